@@ -149,7 +149,7 @@ void Canvas::polygon(std::span<const QPoint> points)
     painter_->drawPolygon(points.data(), int(points.size()));
 }
 
-void Canvas::draw_text_at(int x, int y, const QString& text)
+void Canvas::text_out(int x, int y, const QString& text)
 {
     const QFontMetrics metrics(font_, painter_->device());
     if (!brush_clear_)
@@ -161,11 +161,6 @@ void Canvas::draw_text_at(int x, int y, const QString& text)
     painter_->setPen(pen);
 }
 
-void Canvas::text_out(int x, int y, const QString& text)
-{
-    draw_text_at(x, y, text);
-}
-
 void Canvas::text_rect(CanvasRect rect, int x, int y, const QString& text)
 {
     if (rect.empty())
@@ -174,7 +169,7 @@ void Canvas::text_rect(CanvasRect rect, int x, int y, const QString& text)
     painter_->save();
     painter_->setClipRect(fill_area(rect), Qt::IntersectClip);
     const bool clear = std::exchange(brush_clear_, true); // the rectangle is filled already
-    draw_text_at(x, y, text);
+    text_out(x, y, text);
     brush_clear_ = clear;
     painter_->restore();
 }

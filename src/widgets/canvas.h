@@ -90,8 +90,6 @@ public:
     void xor_image(QPoint at, const QImage& image);
 
 private:
-    void draw_text_at(int x, int y, const QString& text);
-
     std::optional<QPainter> own_painter_;
     QPainter* painter_;
     std::uint32_t pen_color_ = color_black;
