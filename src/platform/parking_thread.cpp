@@ -4,6 +4,10 @@
 
 void ParkingThread::start(std::function<void()> pass, ThreadPriority priority)
 {
+    {
+        std::lock_guard lock(mutex_);
+        resume_pending_ = parked_ = terminated_ = false;
+    }
     pass_ = std::move(pass);
     thread_ = std::thread([this, priority] { run(priority); });
 }

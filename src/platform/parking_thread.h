@@ -19,7 +19,7 @@ public:
     ParkingThread& operator=(const ParkingThread&) = delete;
 
     // Starts the thread parked; once resumed it calls pass() again and again
-    // until terminated. Call once.
+    // until terminated. Not while started; again after stop().
     void start(std::function<void()> pass, ThreadPriority priority = ThreadPriority::time_critical);
     bool started() const { return thread_.joinable(); }
 
