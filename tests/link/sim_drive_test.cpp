@@ -254,4 +254,65 @@ TEST_F(SimDriveTest, RequestInPiecesIsOneFrameAndGarbageEndsAtSilence)
     expect_only_answer_next(probe, probe_answer);
 }
 
+TEST_F(SimDriveTest, OtherSubCommands)
+{
+    auto image = SimDrive::test_image();
+    for (std::uint8_t i = 0; i < 16; ++i)
+        image[2 + i] = static_cast<std::uint8_t>(0x81 + i);   // alarm history
+    image[1086] = 5;                                          // its index, w534
+    drive.set_image(image);
+    drive.set_scope_setup(1000, 0x1234, 2);
+    drive.push_scope_answer({0x46, 1, 2, 3, 4, 0xAA});
+
+    Bytes history = {1, 0x6E, 19, 5};
+    for (std::uint8_t i = 0; i < 16; ++i)
+        history.push_back(static_cast<std::uint8_t>(0x81 + i));
+    history.push_back(5);
+    Bytes motor = {1, 0x6E, 32, 9};
+    for (std::uint8_t i = 1; i <= 30; ++i)
+        motor.push_back(i);
+
+    struct Case { const char* what; Bytes request, answer; };
+    const Case cases[] = {
+        {"terminal character, printed with %c", with_crc({1, 0x6E, 3, 1, 'A'}),
+         with_crc({1, 0x6E, 9, 1, '%', 'c', 0, 0, 0, 0, 'A'})},
+        {"alarm history", with_crc({1, 0x6E, 2, 5}), with_crc(history)},
+        {"motor record", with_crc(motor), with_crc({1, 0x6E, 2, 9})},
+        {"progress of the motor record", with_crc({1, 0x6E, 3, 7, 1}), {}},
+        {"cam chunk, first and last", with_crc({1, 0x6E, 8, 18, 0x01, 0xDA, 2, 7, 0xAB, 0xCD}),
+         with_crc({1, 0x6E, 2, 18})},
+        {"scope set-up, low bytes first", with_crc({1, 0x6E, 7, 12, 1, 2, 3, 4, 0}),
+         with_crc({1, 0x6E, 7, 12, 0xE8, 0x03, 0x34, 0x12, 2})},
+        {"scripted scope poll", with_crc({1, 0x6E, 4, 11, 0, 0}), with_crc({1, 0x6E, 8, 11, 0x46, 1, 2, 3, 4, 0xAA})},
+        {"scope poll, first status piece", with_crc({1, 0x6E, 4, 11, 0, 0}),
+         with_crc({1, 0x6E, 7, 11, 0, 0, 0, 0, 0})},
+        {"clear the alarm history", with_crc({1, 0x6E, 3, 8, 2}), with_crc({1, 0x6E, 2, 8})},
+        {"unknown sub-command", with_crc({1, 0x6E, 2, 45}), with_crc({1, 0x6E, 2, 45})},
+    };
+    for (const auto& c : cases) {
+        if (c.answer.empty()) {   // kind 1: only its tail matters here, 2 x 30 + 2
+            const auto answer = port.exchange(c.request, 37);
+            ASSERT_EQ(answer.size(), 37u);
+            EXPECT_EQ(Bytes(answer.begin() + 33, answer.end() - 2), (Bytes{0, 62})) << c.what;
+            continue;
+        }
+        EXPECT_EQ(port.exchange(c.request, c.answer.size()), c.answer) << c.what;
+    }
+
+    const auto after = drive.image();
+    EXPECT_EQ(Bytes(after.begin() + 362, after.begin() + 366), (Bytes{2, 1, 4, 3}));        // w172, w173
+    EXPECT_EQ(Bytes(after.begin() + 390, after.begin() + 392), (Bytes{30, 29}));            // w186
+    EXPECT_EQ(Bytes(after.begin() + 492, after.begin() + 494), (Bytes{0xCD, 0xAB}));        // w237
+    EXPECT_EQ(Bytes(after.begin() + 2, after.begin() + 18), Bytes(16, 0));
+    EXPECT_EQ(after[1086], 0);
+}
+
+TEST_F(SimDriveTest, EmulatedBaudRateTakesTheWireTime)
+{
+    drive.set_baud(9600);   // 6 + 8 bytes of 11 bits: 16.0 ms
+    const auto sent = Clock::now();
+    EXPECT_EQ(port.exchange(probe, probe_answer.size()), probe_answer);
+    EXPECT_GE(Clock::now() - sent, 16ms);
+}
+
 } // namespace
