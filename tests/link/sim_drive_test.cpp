@@ -186,10 +186,11 @@ TEST_F(SimDriveTest, BadRequestsAndOtherAddressesGetNoAnswer)
     broken.back() ^= 1;
     port.send(broken);
     port.send(with_crc({2, 0x6E, 2, 10}));
+    port.send(with_crc({1, 0x6E, 1}));   // whole, but no room for a sub-command
     expect_only_answer_next(status_poll, zero_status_answer());
 
     const auto frames = drive.frames();
-    ASSERT_EQ(frames.size(), 3u);
+    ASSERT_EQ(frames.size(), 4u);
     EXPECT_EQ(frames[0].bytes, broken);
     EXPECT_FALSE(frames[0].crc_ok());
     EXPECT_TRUE(frames[1].crc_ok());

@@ -304,6 +304,8 @@ std::optional<SimDrive::Bytes> SimDrive::answer_register(const Bytes& request)
 
 std::optional<SimDrive::Bytes> SimDrive::answer_n(const Bytes& request)
 {
+    if (request.size() < 6)   // no room for a sub-command
+        return std::nullopt;
     const std::uint8_t sub = request[3];
     const std::uint8_t* p = request.data() + 4;
     const std::size_t np = request.size() - 6;

@@ -87,7 +87,9 @@ public:
     void set_baud(unsigned baud);                      // wire time of 11 bits a byte; 0: none
     void set_frame_gap(ms gap);                        // silence that ends a garbled frame (50 ms)
 
-    // What it received.
+    // What it received: every frame, and bytes it could not make sense of as
+    // one frame per silence. Predicates run under the drive's lock: they must
+    // not call the drive.
     void set_recording(bool on);                       // a long run by hand records nothing
     std::vector<Frame> frames() const;
     void clear_frames();
