@@ -190,8 +190,10 @@ void Stbarx::panel_resize()
 
 void Stbarx::repaint_operating_mode_panels()
 {
-    const std::vector<Stbarx*> now = bars; // a slot may close a window
+    const std::vector<Stbarx*> now = bars; // a slot may close a window and its bar
     for (Stbarx* bar : now) {
+        if (std::find(bars.begin(), bars.end(), bar) == bars.end())
+            continue;
         bool repainted = false;
         for (std::uint16_t i = 0; i < bar->count(); ++i)
             if (bar->panels_[i].painter == paint_operating_mode) {

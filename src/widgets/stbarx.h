@@ -50,7 +50,7 @@ class Stbarx : public QObject {
     Q_OBJECT
 
 public:
-    // Covers `host` (and follows its size) with the panels of the table, and
+    // Covers `host` (not null; and follows its size) with the panels of the table, and
     // with a size grip at the bottom-right corner when `grip` is set. The
     // table is copied; the bar is a child of the host and goes with it, or
     // earlier when its window deletes it.

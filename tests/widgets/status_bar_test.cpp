@@ -411,3 +411,15 @@ TEST_F(StatusBar, ResizeRedrawsOnlyThePanelsNearTheEdges)
     EXPECT_EQ(paint_calls, (std::array<int, 8>{0, 1, 0, 0, 0, 0, 0, 0})) << "shrunk";
     EXPECT_GE(bar.image().width(), 900) << "the image never shrinks";
 }
+
+TEST_F(StatusBar, BarGoesWithItsHostWindow)
+{
+    auto* window = new QWidget;
+    window->resize(600, 20);
+    QPointer<Stbarx> bar = new Stbarx(window, pos_test_status_panels, true);
+    delete window;
+    EXPECT_TRUE(bar.isNull());
+    connect_drive();
+    update_operating_mode(); // no bar left to repaint
+    EXPECT_EQ(operating_mode_shown, mode_stop);
+}
