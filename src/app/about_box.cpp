@@ -1,6 +1,7 @@
 #include "app/about_box.h"
 
 #include "app/edition.h"
+#include "app/logo_view.h"
 #include "app/main_texts.h"
 
 #include <QDesktopServices>
@@ -49,7 +50,7 @@ TForm_AboutBox::TForm_AboutBox(QWidget* parent)
     setWindowTitle(QStringLiteral("About"));
 
     Image_about->setAlignment(Qt::AlignCenter);
-    Image_about->setMinimumHeight(300);
+    Image_about->setFixedSize(600, 330);
     Panel_ver_ZEK_Lunaro->setAlignment(Qt::AlignCenter);
     Panel_ver_ZEK_Lunaro->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     QFont bold = Panel_ver_ZEK_Lunaro->font();
@@ -89,6 +90,7 @@ void TForm_AboutBox::FormShow()
     Label_Internet_Site->setText(text_in(internet_site, lang));
     Memo_indirizzo_ditta->setPlainText(edition().address_lines.join(QLatin1Char('\n')));
     Label_sito_internet->setText(edition().web_address);
+    show_logo(*Image_about);
 }
 
 void TForm_AboutBox::showEvent(QShowEvent* event)

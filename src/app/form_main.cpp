@@ -6,6 +6,9 @@
 #include "app/modal.h"
 #include "app/password_dialog.h"
 #include "app/splash.h"
+#include "link/records/drive_image.h"
+#include "link/records/image_defaults.h"
+#include "link/records/link_records.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -108,6 +111,7 @@ TForm_main::TForm_main(QWidget* parent)
     layout->addWidget(PanelMainStb);
     setCentralWidget(central);
 
+    init_all_defaults(drive_image[image_staging]);
     start_folder_check();
 
     resize(800, 560);
@@ -120,6 +124,7 @@ TForm_main::TForm_main(QWidget* parent)
         ComboBox_address_slave->addItem(QString::number(address));
     ComboBox_address_slave->setCurrentIndex(0);
 
+    drive_image[image_live].type_control = 0;
     main_set_language(language());
 
     // Nothing shows the terminal item; the monitor menu waits for the service code.
@@ -354,6 +359,13 @@ void TForm_main::Menu_ZEKDriveClick()
 
 void TForm_main::closeEvent(QCloseEvent* event)
 {
+    app.close_requested = 1;
+    // The position-test window's restoring frames are still on their way:
+    // the close is carried out later by the main timer.
+    if (app.timed_op_running != 0) {
+        event->ignore();
+        return;
+    }
     event->accept();
     emit closed();
 }

@@ -1,5 +1,7 @@
 #include "app/main_texts.h"
 
+#include "link/records/link_records.h"
+
 #include <QLocale>
 
 namespace {
@@ -83,10 +85,6 @@ const ControlText control_texts[] = {
 
 int language_byte = 1;
 
-// The program's data version and release.
-constexpr int data_version = 7;
-constexpr int data_release = 4;
-
 } // namespace
 
 namespace main_text {
@@ -138,7 +136,7 @@ bool system_language_italian()
 
 QString version_text()
 {
-    return QStringLiteral("%1.%2").arg(data_version).arg(data_release, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1.%2").arg(ver_soft.data_version).arg(ver_soft.release, 2, 10, QLatin1Char('0'));
 }
 
 QString main_window_caption(int language)

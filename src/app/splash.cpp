@@ -1,5 +1,7 @@
 #include "app/splash.h"
 
+#include "app/logo_view.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QTimer>
@@ -13,13 +15,13 @@ TForm_Splash::TForm_Splash(QWidget* parent)
     setObjectName(QStringLiteral("Form_Splash"));
     Image_about->setObjectName(QStringLiteral("Image_about"));
     Timer_check->setObjectName(QStringLiteral("Timer_check"));
-    Image_about->setAlignment(Qt::AlignCenter);
+    Image_about->setFixedSize(600, 340);
 
     auto* panel = new QFrame(this);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setLineWidth(2);
     auto* panel_layout = new QVBoxLayout(panel);
-    panel_layout->addWidget(Image_about);
+    panel_layout->addWidget(Image_about, 0, Qt::AlignCenter);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(panel);
@@ -32,6 +34,7 @@ TForm_Splash::TForm_Splash(QWidget* parent)
 
 void TForm_Splash::showEvent(QShowEvent* event)
 {
+    show_logo(*Image_about);
     Timer_check->start();
     QDialog::showEvent(event);
 }

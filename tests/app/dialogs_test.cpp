@@ -104,6 +104,7 @@ TEST_F(DialogsTest, AboutBoxShowsVersionAddressAndOpensTheSite)
     EXPECT_EQ(about.Label_Internet_Site->text(), QStringLiteral("Internet Site: "));
     EXPECT_EQ(about.Memo_indirizzo_ditta->toPlainText(), QStringLiteral("ZEK Drives - Test Street 1"));
     EXPECT_EQ(about.Label_sito_internet->text(), QStringLiteral("www.zek.example"));
+    EXPECT_FALSE(about.Image_about->pixmap().isNull());
 
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");

@@ -4,6 +4,7 @@
 #include "app/form_main.h"
 #include "app/main_texts.h"
 #include "app/password_dialog.h"
+#include "link/records/link_records.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -128,4 +129,18 @@ TEST_F(FormMainTest, CloseLetsTheProgramEnd)
     form.Menu_ExitClick();
     EXPECT_EQ(closed.count(), 1);
     EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(FormMainTest, CloseIsRefusedWhileATimedOperationRuns)
+{
+    TForm_main form;
+    QSignalSpy closed(&form, &TForm_main::closed);
+    form.show();
+    app.timed_op_running = 1;
+    form.close();
+    app.timed_op_running = 0;
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(app.close_requested, 1);
+    app.close_requested = 0;
 }
