@@ -3,6 +3,7 @@
 #include "app/edition.h"
 #include "app/logo_view.h"
 #include "app/main_texts.h"
+#include "widgets/ui_language.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -85,7 +86,7 @@ TForm_AboutBox::TForm_AboutBox(QWidget* parent)
 
 void TForm_AboutBox::FormShow()
 {
-    const int lang = language();
+    const int lang = ui_language();
     Panel_ver_ZEK_Lunaro->setText(text_in(version_caption, lang) + version_text());
     Label_Internet_Site->setText(text_in(internet_site, lang));
     Memo_indirizzo_ditta->setPlainText(edition().address_lines.join(QLatin1Char('\n')));

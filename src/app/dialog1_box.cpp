@@ -1,6 +1,8 @@
 #include "app/dialog1_box.h"
 
 #include "app/main_texts.h"
+#include "widgets/ui_language.h"
+#include "widgets/message_box.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -53,9 +55,9 @@ TForm_dialog1_box::TForm_dialog1_box(QWidget* parent)
 
 void TForm_dialog1_box::showEvent(QShowEvent* event)
 {
-    const int lang = language();
+    const int lang = ui_language();
     BitBtn_close->setText(text_in(close_caption, lang));
     BitBtn_continua->setText(text_in(continue_caption, lang));
-    GroupBox_attenzione->setTitle(text_in(main_text::attention, lang));
+    GroupBox_attenzione->setTitle(message_title(lang));
     QDialog::showEvent(event);
 }

@@ -1,6 +1,7 @@
 #include "app/form_allarmi.h"
 
 #include "app/main_texts.h"
+#include "widgets/ui_language.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -52,7 +53,7 @@ TForm_allarmi::~TForm_allarmi()
 
 void TForm_allarmi::alarm_list_set_language()
 {
-    const int lang = language();
+    const int lang = ui_language();
     setWindowTitle(text_in(system_state, lang));
     GroupBox_Allarme->setTitle(text_in(system_state, lang));
     BitBtn_chiudi->setText(text_in(close_caption, lang));

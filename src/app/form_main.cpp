@@ -3,6 +3,7 @@
 #include "app/about_box.h"
 #include "app/form_allarmi.h"
 #include "app/main_texts.h"
+#include "widgets/ui_language.h"
 #include "app/modal.h"
 #include "app/password_dialog.h"
 #include "app/splash.h"
@@ -117,7 +118,7 @@ TForm_main::TForm_main(QWidget* parent)
     resize(800, 560);
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
-    language_item(language())->setChecked(true);
+    language_item(ui_language())->setChecked(true);
 
     ComboBox_address_slave->clear();
     for (int address = 1; address <= 247; ++address)
@@ -125,7 +126,7 @@ TForm_main::TForm_main(QWidget* parent)
     ComboBox_address_slave->setCurrentIndex(0);
 
     drive_image[image_live].type_control = 0;
-    main_set_language(language());
+    main_set_language(ui_language());
 
     // Nothing shows the terminal item; the monitor menu waits for the service code.
     Menu_Terminal->setVisible(false);
@@ -335,7 +336,7 @@ QAction* TForm_main::language_item(int language) const
 
 void TForm_main::choose_language(int language)
 {
-    set_language_byte(language);
+    set_ui_language(language);
     language_item(language)->setChecked(true);
     main_set_language(language);
 }

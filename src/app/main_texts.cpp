@@ -83,12 +83,9 @@ const ControlText control_texts[] = {
     {"GroupBox_output", caption, same("Output")},
 };
 
-int language_byte = 1;
-
 } // namespace
 
 namespace main_text {
-const Text4 attention = {"Attenzione", "Attention", "Attention", "Dikkat"};
 const Text4 main_caption = it_en("Principale", "Main");
 const Text4 version = it_en("Versione", "Version");
 const Text4 start_folder_unwritable = {
@@ -102,16 +99,6 @@ const Text4 start_folder_unwritable = {
     "Program bellekteki varsayılan ayarlarla çalışıyor.",
 };
 } // namespace main_text
-
-int language()
-{
-    return language_byte;
-}
-
-void set_language_byte(int language)
-{
-    language_byte = language >= 0 && language < 4 ? language : 1;
-}
 
 QString text_in(const Text4& text, int language)
 {

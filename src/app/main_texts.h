@@ -7,10 +7,6 @@
 
 using Text4 = std::array<const char*, 4>;
 
-// The language byte in force (0..3).
-int language();
-void set_language_byte(int language);
-
 // The text of a four-language table in `language` (English for a bad byte).
 QString text_in(const Text4& text, int language);
 
@@ -27,7 +23,6 @@ struct ControlText {
 std::span<const ControlText> main_control_texts();
 
 namespace main_text {
-extern const Text4 attention;      // message box title
 extern const Text4 main_caption;   // "Main"
 extern const Text4 version;        // "Version"
 extern const Text4 start_folder_unwritable;

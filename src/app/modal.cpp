@@ -4,8 +4,8 @@
 
 namespace {
 
-MessageHook message_hook;
-DialogHook dialog_hook;
+ModalMessageHook message_hook;
+ModalDialogHook dialog_hook;
 
 } // namespace
 
@@ -24,12 +24,12 @@ int run_dialog(QDialog& dialog)
     return dialog.exec();
 }
 
-void set_message_hook(MessageHook hook)
+void set_modal_message_hook(ModalMessageHook hook)
 {
     message_hook = std::move(hook);
 }
 
-void set_dialog_hook(DialogHook hook)
+void set_dialog_hook(ModalDialogHook hook)
 {
     dialog_hook = std::move(hook);
 }

@@ -23,7 +23,7 @@ int run_dialog(QDialog& dialog);
 
 // Hooks that replace the real boxes and loops while set (tests); empty
 // functions restore them.
-using MessageHook = std::function<int(const MessageRequest&)>;
-using DialogHook = std::function<int(QDialog&)>;
-void set_message_hook(MessageHook hook);
-void set_dialog_hook(DialogHook hook);
+using ModalMessageHook = std::function<int(const MessageRequest&)>;
+using ModalDialogHook = std::function<int(QDialog&)>;
+void set_modal_message_hook(ModalMessageHook hook);
+void set_dialog_hook(ModalDialogHook hook);

@@ -3,6 +3,8 @@
 #include "app/access_code.h"
 #include "app/form_main.h"
 #include "app/main_texts.h"
+#include "widgets/ui_language.h"
+#include "widgets/message_box.h"
 #include "app/modal.h"
 
 #include <QHBoxLayout>
@@ -71,7 +73,7 @@ TForm_Password::~TForm_Password()
 
 void TForm_Password::FormShow()
 {
-    const int lang = language();
+    const int lang = ui_language();
     setWindowTitle(text_in(password_caption, lang));
     Label_password->setText(text_in(password_caption, lang));
     BitBtn_cancel->setText(text_in(cancel_caption, lang));
@@ -88,19 +90,19 @@ void TForm_Password::BitBtn_okClick()
 {
     const QString text = Password->text();
     Password->clear();
-    const int lang = language();
+    const int lang = ui_language();
     if (is_service_code(text)) {
         if (access_code != text) {
             access_code = text;
             if (Form_main != nullptr)
                 Form_main->open_service_level();
         }
-        show_message({this, QMessageBox::Information, text_in(main_text::attention, lang),
+        show_message({this, QMessageBox::Information, message_title(lang),
                       text_in(accepted_text, lang), QMessageBox::Ok});
         accept();
         return;
     }
-    show_message({this, QMessageBox::Warning, text_in(main_text::attention, lang),
+    show_message({this, QMessageBox::Warning, message_title(lang),
                   text_in(refused_text, lang), QMessageBox::Ok});
     Password->setFocus();
 }

@@ -43,7 +43,7 @@ protected:
         write_edition(dir.filePath(QStringLiteral("edition.ini")), test_service_code);
         load_edition(dir.filePath(QStringLiteral("edition.ini")));
         access_code.clear();
-        set_message_hook([this](const MessageRequest& request) {
+        set_modal_message_hook([this](const MessageRequest& request) {
             messages.push_back(request);
             return int(QMessageBox::Ok);
         });
@@ -55,7 +55,7 @@ protected:
 
     void TearDown() override
     {
-        set_message_hook({});
+        set_modal_message_hook({});
         set_dialog_hook({});
         access_code.clear();
         QDir::setCurrent(saved_dir);

@@ -6,6 +6,7 @@
 #include "app/main_texts.h"
 #include "app/password_dialog.h"
 #include "app/splash.h"
+#include "widgets/ui_language.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -48,7 +49,7 @@ TEST_F(DialogsTest, AccessCodeIsComparedExactly)
         {"", false},
         {"XYZ1234", false},
     };
-    set_language_byte(1);
+    set_ui_language(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         access_code.clear();
@@ -74,7 +75,7 @@ TEST_F(DialogsTest, RefusalTextInEachLanguage)
     const char* const expected[] = {"Password  Errata !", "Incorrect Password !", "Mot de Passe Incorrect",
                                     "Hatalı Şifre !"};
     for (int lang = 0; lang < 4; ++lang) {
-        set_language_byte(lang);
+        set_ui_language(lang);
         messages.clear();
         TForm_Password dialog;
         dialog.Password->setText(QStringLiteral("abc1234"));
@@ -82,7 +83,7 @@ TEST_F(DialogsTest, RefusalTextInEachLanguage)
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, QString::fromUtf8(expected[lang]));
     }
-    set_language_byte(1);
+    set_ui_language(1);
 }
 
 TEST_F(DialogsTest, WithoutConfiguredCodeTheServiceLevelStaysClosed)
@@ -97,7 +98,7 @@ TEST_F(DialogsTest, WithoutConfiguredCodeTheServiceLevelStaysClosed)
 
 TEST_F(DialogsTest, AboutBoxShowsVersionAddressAndOpensTheSite)
 {
-    set_language_byte(1);
+    set_ui_language(1);
     TForm_AboutBox about;
     about.show();
     EXPECT_EQ(about.Panel_ver_ZEK_Lunaro->text(), QStringLiteral("Software Version: 7.04"));
@@ -139,7 +140,7 @@ TEST(WebSiteUrl, TakesTheHttpSchemeInFront)
 
 TEST_F(DialogsTest, WarningDialogResults)
 {
-    set_language_byte(0);
+    set_ui_language(0);
     TForm_dialog1_box box;
     box.show();
     EXPECT_EQ(box.BitBtn_continua->text(), QStringLiteral("Continua"));
@@ -152,7 +153,7 @@ TEST_F(DialogsTest, WarningDialogResults)
     box.show();
     box.close();
     EXPECT_EQ(box.result(), 2);
-    set_language_byte(1);
+    set_ui_language(1);
 }
 
 TEST_F(DialogsTest, SplashClosesItselfAfterTwoSeconds)
