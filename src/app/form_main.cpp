@@ -128,12 +128,14 @@ TForm_main::TForm_main(QWidget* parent)
     drive_image[image_live].type_control = 0;
     main_set_language(ui_language());
 
+    link_flags.A.set(flag_a::offline_to_draw);
     // Nothing shows the terminal item; the monitor menu waits for the service code.
     Menu_Terminal->setVisible(false);
     Menu_Monitor->menuAction()->setVisible(false);
 
     TForm_Splash splash;
     run_dialog(splash);
+    Timer_com->start();
 }
 
 TForm_main::~TForm_main()
