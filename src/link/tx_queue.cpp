@@ -2,6 +2,7 @@
 
 #include "link/crc16.h"
 #include "link/records/link_records.h"
+#include "link/records/scope_state.h"
 
 #include <algorithm>
 #include <atomic>
@@ -65,6 +66,8 @@ private:
 
 constexpr std::uint8_t sub_terminal = 1;
 constexpr std::uint8_t sub_write = 4;
+constexpr std::uint8_t sub_block = 6;
+constexpr std::uint8_t sub_motor_record = 9;
 constexpr std::uint8_t sub_scope_poll = 11;
 constexpr std::uint8_t sub_write_and_poll = 13;
 constexpr std::uint8_t scope_poll_plain_count = 4; // count 7 carries a generator setting
@@ -94,7 +97,7 @@ bool merge_into_queued_write(const _Tx_Msg& msg)
 
 bool holds_back_while_busy(const _Tx_Msg& msg)
 {
-    return msg.is_n_sub(4) || msg.is_n_sub(6) || msg.is_n_sub(9);
+    return msg.is_n_sub(sub_write) || msg.is_n_sub(sub_block) || msg.is_n_sub(sub_motor_record);
 }
 
 // Drive busy: a terminal character queued behind a held-back write moves to
@@ -109,6 +112,26 @@ bool move_terminal_frame_to_head()
     entries.erase(it);
     entries.push_front(terminal);
     return true;
+}
+
+// While a capture runs, a parameter write at the head carries the queued scope
+// poll's received-byte counter with it (sub-command 13) and the poll goes. A
+// poll that carries a generator setting is never joined: the setting would be
+// lost, so the write goes out plainly and the poll keeps its place.
+void queue_merge_scope_req(_Tx_Msg& head)
+{
+    if (capture_on.load() == 0 || !is_word_write(head))
+        return;
+    const auto poll = std::find_if(entries.begin() + 1, entries.end(),
+                                   [](const Entry& e) { return e->is_n_sub(sub_scope_poll); });
+    if (poll == entries.end() || (*poll)->frame[2] != scope_poll_plain_count)
+        return;
+    auto& frame = head.frame;
+    frame.insert(frame.end() - 2, {(*poll)->frame[4], (*poll)->frame[5]});
+    frame[2] = static_cast<std::uint8_t>(frame[2] + 2);
+    frame[3] = sub_write_and_poll;
+    put_crc(head);
+    entries.erase(poll);
 }
 
 } // namespace
@@ -158,6 +181,7 @@ Tx_Frame queue_peek_next()
         return poll;
     if (drive_busy && holds_back_while_busy(*entries.front()) && !move_terminal_frame_to_head())
         return poll;
+    queue_merge_scope_req(*entries.front());
     return entries.front();
 }
 

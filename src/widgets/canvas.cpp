@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPalette>
-#include <QPolygon>
 #include <algorithm>
 #include <utility>
 

@@ -2,6 +2,7 @@
 
 #include "link/crc16.h"
 #include "link/records/link_records.h"
+#include "link/records/scope_state.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,7 @@ protected:
     {
         queue_clear();
         stato_drive.store({});
+        capture_on = 0;
     }
 
     static void set_busy(bool busy)
@@ -162,6 +164,43 @@ TEST_F(TxQueue, BusyDriveHoldsBackWritesAndLetsTerminalFramesPass)
         set_busy(false);
         EXPECT_EQ(drain(), c.after);
     }
+}
+
+TEST_F(TxQueue, DuringACaptureAWriteCarriesThePlainScopePollWithIt)
+{
+    using F = std::unique_ptr<_Tx_Msg> (*)();
+    const F w10 = [] { return write_w(10, 0x1234); };
+    const F poll4 = [] { return n_sub(11, {0x01, 0x02}); };
+    const F poll7 = [] { return n_sub(11, {0x01, 0x02, 3, 0, 50}); }; // generator setting rides
+    const F s1 = [] { return n_sub(1, {'x'}); };
+    struct Case {
+        const char* what;
+        bool capture;
+        std::vector<F> queued;
+        std::vector<std::string> sent;
+    };
+    const Case cases[] = {
+        {"joined into sub 13", true, {w10, s1, poll4}, {"s13", "s1"}},
+        {"poll with a generator setting stays", true, {w10, s1, poll7}, {"w10=4660", "s1", "s11"}},
+        {"no capture, no join", false, {w10, poll4}, {"w10=4660", "s11"}},
+        {"only a write joins", true, {s1, poll4}, {"s1", "s11"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        capture_on = c.capture ? 1 : 0;
+        for (auto make : c.queued)
+            ASSERT_TRUE(queue_put(make()));
+        EXPECT_EQ(drain(), c.sent);
+    }
+
+    capture_on = 1;
+    ASSERT_TRUE(queue_put(w10()));
+    ASSERT_TRUE(queue_put(poll4()));
+    const Bytes joined{0x01, 0x6E, 0x0C, 0x0D, 0x00, 0x0A, 0x00, 0x02, 0x12, 0x34, 0x00, 0x00, 0x01, 0x02};
+    const Tx_Frame f = queue_peek_next();
+    EXPECT_EQ(Bytes(f->frame.begin(), f->frame.end() - 2), joined);
+    EXPECT_EQ(queue_count(), 1);
+    EXPECT_FALSE(queue_has_sub(11));
 }
 
 TEST_F(TxQueue, TheFrameOnTheWireOutlivesItsRemovalAndIsDroppedByIdentity)
