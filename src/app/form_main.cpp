@@ -3,10 +3,12 @@
 #include "app/about_box.h"
 #include "app/form_allarmi.h"
 #include "app/main_texts.h"
+#include "widgets/message_box.h"
 #include "widgets/ui_language.h"
 #include "app/modal.h"
 #include "app/password_dialog.h"
 #include "app/splash.h"
+#include "app/files/settings_file.h"
 #include "link/records/drive_image.h"
 #include "link/records/image_defaults.h"
 #include "link/records/link_records.h"
@@ -66,6 +68,7 @@ QLabel* value_panel(const char* name)
     panel->setAutoFillBackground(true);
     panel->setBackgroundRole(QPalette::Base);
     panel->setMinimumWidth(70);
+    panel->setFixedHeight(20);
     return panel;
 }
 
@@ -113,17 +116,20 @@ TForm_main::TForm_main(QWidget* parent)
     setCentralWidget(central);
 
     init_all_defaults(drive_image[image_staging]);
-    start_folder_check();
+    init_all_defaults(drive_image[image_live]);
+    init_all_defaults(drive_image[image_file]);
+    report_settings_error(load_set_dat());
+    set_ui_language(set_dat.language);
 
-    resize(800, 560);
+    resize(set_dat.main_width, set_dat.main_height);
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
-    language_item(ui_language())->setChecked(true);
+    language_item(set_dat.language)->setChecked(true);
 
     ComboBox_address_slave->clear();
     for (int address = 1; address <= 247; ++address)
         ComboBox_address_slave->addItem(QString::number(address));
-    ComboBox_address_slave->setCurrentIndex(0);
+    ComboBox_address_slave->setCurrentIndex(set_dat.slave_address - 1);
 
     drive_image[image_live].type_control = 0;
     main_set_language(ui_language());
@@ -258,6 +264,7 @@ QWidget* TForm_main::build_monitor_column()
     Panel_monitor_dati = named(new QWidget, "Panel_monitor_dati");
     auto* column = new QVBoxLayout(Panel_monitor_dati);
     column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
 
     GroupBoxmonitor_dati = named(new QGroupBox, "GroupBoxmonitor_dati");
     Panel_str_speed = named(new QLabel, "Panel_str_speed");
@@ -268,6 +275,8 @@ QWidget* TForm_main::build_monitor_column()
     Panel_giri = value_panel("Panel_giri");
     Panel_offset_giro = value_panel("Panel_offset_giro");
     auto* monitor = new QGridLayout(GroupBoxmonitor_dati);
+    monitor->setVerticalSpacing(1);
+    monitor->setContentsMargins(4, 2, 4, 2);
     monitor->addWidget(Panel_str_speed, 0, 0);
     monitor->addWidget(Panel_speed, 0, 1, 1, 2);
     monitor->addWidget(Panel_str_current, 1, 0);
@@ -279,14 +288,17 @@ QWidget* TForm_main::build_monitor_column()
 
     GroupBox_input = named(new QGroupBox, "GroupBox_input");
     auto* inputs = new QGridLayout(GroupBox_input);
-    inputs->setVerticalSpacing(1);
+    inputs->setVerticalSpacing(0);
+    inputs->setContentsMargins(4, 2, 4, 2);
     for (int k = 0; k < 10; ++k) {
         SpeedButton_input[k] = named(new QToolButton, qPrintable(QStringLiteral("SpeedButton_input_%1").arg(k)));
         SpeedButton_input[k]->setCheckable(true);
         SpeedButton_input[k]->setText(QStringLiteral("I.%1").arg(k));
+        SpeedButton_input[k]->setFixedHeight(18);
         Panel_CM_input[k] = named(new QLabel, qPrintable(QStringLiteral("Panel_CM_input_%1").arg(k)));
         Panel_CM_input[k]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         Panel_CM_input[k]->setMinimumWidth(150);
+        Panel_CM_input[k]->setFixedHeight(18);
         inputs->addWidget(SpeedButton_input[k], k, 0);
         inputs->addWidget(Panel_CM_input[k], k, 1);
     }
@@ -294,8 +306,9 @@ QWidget* TForm_main::build_monitor_column()
 
     GroupBox_output = named(new QGroupBox, "GroupBox_output");
     Image_output = named(new QLabel, "Image_output");
-    Image_output->setMinimumHeight(6 * 18);
+    Image_output->setMinimumHeight(6 * 15);
     auto* outputs = new QVBoxLayout(GroupBox_output);
+    outputs->setContentsMargins(4, 2, 4, 2);
     outputs->addWidget(Image_output);
     column->addWidget(GroupBox_output);
     column->addStretch();
@@ -326,8 +339,17 @@ QWidget* TForm_main::build_page_area()
     return splitter;
 }
 
-void TForm_main::start_folder_check()
+void TForm_main::report_settings_error(const file_error& error)
 {
+    // Said once: after that the program knows it runs on settings in memory.
+    if (!error || settings_error_reported)
+        return;
+    settings_error_reported = true;
+    const int lang = ui_language();
+    const QString where = QString::fromStdString(error.path.string()) + QStringLiteral(" (")
+        + QString::fromStdString(error.code.message()) + QLatin1Char(')');
+    show_message({this, QMessageBox::Warning, message_title(lang),
+                  text_in(main_text::start_folder_unwritable, lang).arg(where), QMessageBox::Ok});
 }
 
 QAction* TForm_main::language_item(int language) const
@@ -338,8 +360,10 @@ QAction* TForm_main::language_item(int language) const
 
 void TForm_main::choose_language(int language)
 {
-    set_ui_language(language);
+    set_dat.language = static_cast<std::uint8_t>(language);
+    set_ui_language(set_dat.language);
     language_item(language)->setChecked(true);
+    report_settings_error(save_set_dat());
     main_set_language(language);
 }
 
@@ -369,6 +393,9 @@ void TForm_main::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    set_dat.main_height = static_cast<std::uint16_t>(height());
+    set_dat.main_width = static_cast<std::uint16_t>(width());
+    report_settings_error(save_set_dat());
     event->accept();
     emit closed();
 }

@@ -3,6 +3,8 @@
 // area, the monitor column and the status bar host.
 #include <QMainWindow>
 
+struct file_error;
+
 class QAction;
 class QActionGroup;
 class QComboBox;
@@ -126,9 +128,10 @@ private:
     QWidget* build_page_area();
     void choose_language(int language);
     QAction* language_item(int language) const;
-    void start_folder_check();
+    void report_settings_error(const file_error& error);
 
     QActionGroup* language_group;
+    bool settings_error_reported = false;
 };
 
 extern TForm_main* Form_main;

@@ -1,6 +1,7 @@
 // Lunapp: one running copy per user, then the main, terminal and alarm-list
 // windows for the whole run.
 #include "app/edition.h"
+#include "app/files/settings_file.h"
 #include "app/form_allarmi.h"
 #include "app/form_main.h"
 #include "app/form_terminal.h"
@@ -16,7 +17,7 @@ int main(int argc, char** argv)
     SingleInstance instance("Only_one_process_kfo_programm");
     if (instance.state() == InstanceLock::already_running) {
         QApplication app(argc, argv);
-        QMessageBox::critical(nullptr, QString(), already_running_text(system_language_italian()));
+        QMessageBox::critical(nullptr, QString(), already_running_text(system_language()));
         return 0;
     }
     if (instance.state() == InstanceLock::unavailable)

@@ -2,7 +2,6 @@
 
 #include "link/records/link_records.h"
 
-#include <QLocale>
 
 namespace {
 
@@ -110,15 +109,10 @@ std::span<const ControlText> main_control_texts()
     return control_texts;
 }
 
-QString already_running_text(bool system_italian)
+QString already_running_text(int system_language)
 {
-    return system_italian ? QStringLiteral("Programma già in esecuzione !")
+    return system_language == 0 ? QStringLiteral("Programma già in esecuzione !")
                           : QStringLiteral("Program already running !");
-}
-
-bool system_language_italian()
-{
-    return QLocale::system().language() == QLocale::Italian;
 }
 
 QString version_text()

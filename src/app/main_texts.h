@@ -28,11 +28,8 @@ extern const Text4 version;        // "Version"
 extern const Text4 start_folder_unwritable;
 }
 
-// The refusal of a second start, in Italian when the system language is Italian.
-QString already_running_text(bool system_italian);
-
-// True when the system's language is Italian.
-bool system_language_italian();
+// The refusal of a second start: Italian for language 0 of the system, else English.
+QString already_running_text(int system_language);
 
 // The version as shown: data version, a point, the release in two digits ("7.04").
 QString version_text();

@@ -4,6 +4,8 @@
 #include "app/form_main.h"
 #include "app/main_texts.h"
 #include "app/password_dialog.h"
+#include "widgets/ui_language.h"
+#include "app/files/settings_file.h"
 #include "link/records/link_records.h"
 
 #include <QAction>
@@ -14,7 +16,10 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
+#include <unistd.h>
 
 namespace {
 
@@ -34,6 +39,12 @@ QString caption_of(const TForm_main& form, const char* name)
     if (auto* label = qobject_cast<QLabel*>(control))
         return label->text();
     return QStringLiteral("<missing %1>").arg(QLatin1String(name));
+}
+
+QByteArray settings_file_bytes(const QTemporaryDir& dir)
+{
+    QFile file(dir.filePath(QStringLiteral("set_dat.dat")));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -143,4 +154,68 @@ TEST_F(FormMainTest, CloseIsRefusedWhileATimedOperationRuns)
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(app.close_requested, 1);
     app.close_requested = 0;
+}
+
+TEST_F(FormMainTest, StartInAnEmptyFolderWritesTheDefaultSettingsAndTheDataFolders)
+{
+    TForm_main form;
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(settings_file_bytes(dir).size(), 931);
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("Inverter"))).isDir());
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("Motor"))).isDir());
+    EXPECT_EQ(form.size(), QSize(800, 560));
+    EXPECT_EQ(form.ComboBox_address_slave->currentIndex(), 0);
+}
+
+TEST_F(FormMainTest, LanguageChoiceIsSavedAndTakenAtTheNextStart)
+{
+    {
+        TForm_main form;
+        form.Menu_FranceseClick();
+        EXPECT_EQ(static_cast<unsigned char>(settings_file_bytes(dir).at(1 + 18)), 2u);
+    }
+    set_ui_language(1);
+    TForm_main again;
+    EXPECT_TRUE(again.Menu_Francese->isChecked());
+    EXPECT_EQ(caption_of(again, "GroupBox_dati_drive"), QStringLiteral("Données Variateur"));
+    again.Menu_IngleseClick();
+}
+
+TEST_F(FormMainTest, WindowSizeIsSavedAtCloseAndAppliedAtStart)
+{
+    {
+        TForm_main form;
+        form.show();
+        form.resize(900, 610);
+        form.close();
+    }
+    TForm_main again;
+    EXPECT_EQ(again.size(), QSize(900, 610));
+    EXPECT_LE(again.minimumSizeHint().height(), 560) << "the default size must hold the whole layout";
+}
+
+TEST_F(FormMainTest, UnwritableStartFolderIsReportedOnceAndTheProgramRunsOnDefaults)
+{
+    // root writes into any folder of its own, but into no folder of /proc
+    const bool root = geteuid() == 0;
+    const QString start = root ? QStringLiteral("/proc") : dir.path();
+    if (!root) {
+        ASSERT_TRUE(QFile::setPermissions(start, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    ASSERT_TRUE(QDir::setCurrent(start));
+    {
+        TForm_main form;
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].icon, QMessageBox::Warning);
+        EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("Cannot write in the start folder:")));
+        EXPECT_TRUE(messages[0].text.contains(start));
+        form.Menu_FranceseClick();
+        form.close();
+        EXPECT_EQ(messages.size(), 1u);
+        EXPECT_EQ(set_dat.language, 2);
+        form.Menu_IngleseClick();
+    }
+    QDir::setCurrent(dir.path());
+    if (!root)
+        QFile::setPermissions(start, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }

@@ -1,3 +1,4 @@
+#include "app/files/settings_file.h"
 #include "app/main_texts.h"
 #include "platform/single_instance.h"
 
@@ -80,6 +81,8 @@ TEST_F(SingleInstanceTest, WithoutXdgRuntimeDirThePrivateTmpFolderIsUsed)
 
 TEST(AlreadyRunningText, FollowsTheSystemLanguage)
 {
-    EXPECT_EQ(already_running_text(true), QStringLiteral("Programma già in esecuzione !"));
-    EXPECT_EQ(already_running_text(false), QStringLiteral("Program already running !"));
+    EXPECT_EQ(already_running_text(language_from_locale("it_IT.UTF-8")),
+              QStringLiteral("Programma già in esecuzione !"));
+    EXPECT_EQ(already_running_text(language_from_locale("en_US.UTF-8")), QStringLiteral("Program already running !"));
+    EXPECT_EQ(already_running_text(language_from_locale("fr_FR.UTF-8")), QStringLiteral("Program already running !"));
 }
