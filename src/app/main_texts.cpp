@@ -99,11 +99,6 @@ const Text4 start_folder_unwritable = {
 };
 } // namespace main_text
 
-QString text_in(const Text4& text, int language)
-{
-    return QString::fromUtf8(text[language >= 0 && language < 4 ? language : 1]);
-}
-
 std::span<const ControlText> main_control_texts()
 {
     return control_texts;

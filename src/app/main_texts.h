@@ -1,14 +1,9 @@
 #pragma once
 // The main window's texts in Italian, English, French and Turkish, indexed by
 // the language byte (0 Italian, 1 English, 2 French, 3 Turkish).
-#include <QString>
-#include <array>
+#include "widgets/text4.h"
+
 #include <span>
-
-using Text4 = std::array<const char*, 4>;
-
-// The text of a four-language table in `language` (English for a bad byte).
-QString text_in(const Text4& text, int language);
 
 // What of a control a text sets.
 enum class TextRole { caption, hint };

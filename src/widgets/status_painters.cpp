@@ -1,4 +1,5 @@
 #include "widgets/status_painters.h"
+#include "widgets/text4.h"
 
 #include "link/records/drive_image.h"
 #include "link/records/link_records.h"
@@ -23,7 +24,7 @@ const stbar_panel send_status_panels[2] = {{130, paint_com_state_short},
 
 namespace {
 
-using Texts = std::array<const char*, 4>; // Italian, English, French, Turkish
+using Texts = Text4;
 
 const Texts link_off_text = {"COM - OFF", "COM - OFF", "COM - OFF", "COM-Kapalı"};
 const Texts link_ok_text = {"COM - OK", "COM - OK", "COM - OK", "COM-Hazır"};
