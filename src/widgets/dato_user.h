@@ -80,7 +80,7 @@ private:
 };
 
 // Signed 32-bit variable.
-class Dato_long : public FieldBinding<int32_t, int32_t>
+class Dato_long final : public FieldBinding<int32_t, int32_t>
 {
 public:
     using FieldBinding::FieldBinding;
@@ -90,21 +90,21 @@ public:
 };
 
 // Unsigned 32-bit variable: compared unsigned, never takes a "-".
-class Dato_usn_long : public FieldBinding<uint32_t, uint32_t>
+class Dato_usn_long final : public FieldBinding<uint32_t, uint32_t>
 {
 public:
     using FieldBinding::FieldBinding;
 };
 
 // Signed 16-bit variable, 32-bit limits.
-class Dato_short : public FieldBinding<int16_t, int32_t>
+class Dato_short final : public FieldBinding<int16_t, int32_t>
 {
 public:
     using FieldBinding::FieldBinding;
 };
 
 // Unsigned 16-bit variable, 32-bit signed limits.
-class Dato_usn_short : public FieldBinding<uint16_t, int32_t>
+class Dato_usn_short final : public FieldBinding<uint16_t, int32_t>
 {
 public:
     using FieldBinding::FieldBinding;
