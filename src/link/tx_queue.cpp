@@ -1,0 +1,220 @@
+#include "link/tx_queue.h"
+
+#include "link/crc16.h"
+#include "link/records/link_records.h"
+#include "link/records/scope_state.h"
+
+#include <algorithm>
+#include <atomic>
+#include <deque>
+#include <mutex>
+
+Guarded<Tx_Frame> poll_frame;
+Guarded<Tx_Frame> probe_frame;
+
+namespace {
+
+using Entry = std::shared_ptr<_Tx_Msg>;
+
+// The queue's lock. It exists only between create and close. A plain mutex
+// is enough: every operation under it is a short walk of at most 100 entries
+// with no I/O, no callback and no other lock, so no taker waits long.
+class Queue_Lock {
+public:
+    bool take()
+    {
+        if (!exists_.load())
+            return false;
+        mutex_.lock();
+        if (exists_.load())
+            return true;
+        mutex_.unlock();
+        return false;
+    }
+    void release() { mutex_.unlock(); }
+    void set_exists(bool exists) { exists_.store(exists); }
+
+private:
+    std::mutex mutex_;
+    std::atomic<bool> exists_{false};
+};
+
+Queue_Lock queue_sem;
+std::deque<Entry> entries;          // head first; only under queue_sem
+std::atomic<std::uint16_t> waiting{0}; // entries.size(), for readers without the lock
+
+class Locked {
+public:
+    Locked() : taken_(queue_sem.take()) {}
+    ~Locked()
+    {
+        if (taken_) {
+            waiting.store(static_cast<std::uint16_t>(entries.size()));
+            queue_sem.release();
+        }
+    }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+    explicit operator bool() const { return taken_; }
+
+private:
+    bool taken_;
+};
+
+constexpr std::uint8_t scope_poll_plain_count = 4; // count 7 carries a generator setting
+constexpr std::size_t write_frame_len = 14;
+
+bool is_word_write(const _Tx_Msg& msg)
+{
+    return msg.is_n_sub(sub::write_param) && msg.len() == write_frame_len;
+}
+
+// Merge mode: the first queued write of the same word, other than the head
+// (which may be on the wire), takes the new data.
+bool merge_into_queued_write(const _Tx_Msg& msg)
+{
+    if (!is_word_write(msg) || !entries.back()->is_n())
+        return false;
+    for (auto it = entries.begin() + 1; it != entries.end(); ++it) {
+        _Tx_Msg& queued = **it;
+        if (is_word_write(queued) && queued.frame[4] == msg.frame[4] && queued.frame[5] == msg.frame[5]) {
+            std::copy_n(msg.frame.begin() + 8, 4, queued.frame.begin() + 8);
+            put_crc(queued);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool holds_back_while_busy(const _Tx_Msg& msg)
+{
+    return msg.is_n_sub(sub::write_param) || msg.is_n_sub(sub::block) || msg.is_n_sub(sub::motor_record);
+}
+
+// Drive busy: a terminal character queued behind a held-back write moves to
+// the head and goes first.
+bool move_terminal_frame_to_head()
+{
+    const auto it = std::find_if(entries.begin() + 1, entries.end(),
+                                 [](const Entry& e) { return e->is_n_sub(sub::terminal); });
+    if (it == entries.end())
+        return false;
+    Entry terminal = *it;
+    entries.erase(it);
+    entries.push_front(terminal);
+    return true;
+}
+
+// While a capture runs, a parameter write at the head carries the queued scope
+// poll's received-byte counter with it (sub-command 13) and the poll goes. A
+// poll that carries a generator setting is never joined: the setting would be
+// lost, so the write goes out plainly and the poll keeps its place.
+void queue_merge_scope_req(_Tx_Msg& head)
+{
+    if (capture_on.load() == 0 || !is_word_write(head))
+        return;
+    const auto poll = std::find_if(entries.begin() + 1, entries.end(),
+                                   [](const Entry& e) { return e->is_n_sub(sub::scope_poll); });
+    if (poll == entries.end() || (*poll)->frame[2] != scope_poll_plain_count)
+        return;
+    auto& frame = head.frame;
+    frame.insert(frame.end() - 2, {(*poll)->frame[4], (*poll)->frame[5]});
+    frame[2] = static_cast<std::uint8_t>(frame[2] + 2);
+    frame[3] = sub::write_and_poll;
+    put_crc(head);
+    entries.erase(poll);
+}
+
+} // namespace
+
+void put_crc(_Tx_Msg& msg)
+{
+    const auto n = msg.frame.size();
+    if (n < 2)
+        return;
+    const std::uint16_t crc = crc16_modbus(msg.frame.data(), n - 2);
+    msg.frame[n - 2] = static_cast<std::uint8_t>(crc & 0xFF);
+    msg.frame[n - 1] = static_cast<std::uint8_t>(crc >> 8);
+}
+
+void queue_lock_create()
+{
+    queue_sem.set_exists(true);
+}
+
+void queue_lock_close()
+{
+    queue_sem.set_exists(false);
+}
+
+bool queue_put(std::unique_ptr<_Tx_Msg> msg, Queue_Mode mode)
+{
+    if (!msg || msg->frame.size() < 4)
+        return false;
+    Locked lock;
+    if (!lock || entries.size() >= queue_limit)
+        return false;
+    if (mode == Queue_Mode::merge && !entries.empty() && merge_into_queued_write(*msg))
+        return true;
+    entries.push_back(std::move(msg));
+    return true;
+}
+
+Tx_Frame queue_peek_next()
+{
+    // Read before the queue lock so that no other lock is taken under it.
+    const bool drive_busy = (stato_drive.load().status & status_bit::busy) != 0;
+    Tx_Frame poll = poll_frame.load();
+    Locked lock;
+    if (!lock)
+        return nullptr;
+    if (entries.empty())
+        return poll;
+    if (drive_busy && holds_back_while_busy(*entries.front()) && !move_terminal_frame_to_head())
+        return poll;
+    queue_merge_scope_req(*entries.front());
+    return entries.front();
+}
+
+void queue_drop_head(const Tx_Frame& sent)
+{
+    if (!sent)
+        return;
+    Locked lock;
+    if (!lock)
+        return;
+    const auto it = std::find_if(entries.begin(), entries.end(),
+                                 [&](const Entry& e) { return e.get() == sent.get(); });
+    if (it != entries.end())
+        entries.erase(it);
+}
+
+void queue_remove_sub(std::uint8_t sub)
+{
+    if (waiting.load() == 0)
+        return;
+    Locked lock;
+    if (lock)
+        std::erase_if(entries, [sub](const Entry& e) { return e->is_n_sub(sub); });
+}
+
+bool queue_has_sub(std::uint8_t sub)
+{
+    if (waiting.load() == 0)
+        return false;
+    Locked lock;
+    return lock && std::any_of(entries.begin(), entries.end(),
+                               [sub](const Entry& e) { return e->is_n_sub(sub); });
+}
+
+void queue_clear()
+{
+    Locked lock;
+    if (lock)
+        entries.clear();
+}
+
+std::uint16_t queue_count()
+{
+    return waiting.load();
+}

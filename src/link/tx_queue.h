@@ -1,0 +1,69 @@
+#pragma once
+// The transmit queue: request frames wait here, oldest first, until the
+// transmit thread sends them one at a time. Every operation takes the queue's
+// own short lock; before the lock exists and after it is closed an operation
+// gives up and says so.
+//
+// Ownership: queue_put takes the frame. The transmit thread gets the frame it
+// sends as a shared reference (Tx_Frame), so a frame on the wire stays alive
+// even when another thread removes it from the queue meanwhile, and the drop
+// after its answer removes exactly that frame, never another one.
+#include "link/frame_n.h"
+#include "link/records/guarded.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+inline constexpr std::uint16_t queue_limit = 100;
+
+struct _Tx_Msg {
+    std::vector<std::uint8_t> frame; // the whole frame, CRC-16 in its last two bytes
+
+    std::uint16_t len() const { return static_cast<std::uint16_t>(frame.size()); }
+    bool is_n() const { return frame.size() >= 6 && frame[1] == fn_private; }
+    bool is_n_sub(std::uint8_t sub) const { return is_n() && frame[3] == sub; }
+};
+
+using Tx_Frame = std::shared_ptr<const _Tx_Msg>;
+
+// Writes the CRC-16 of all bytes before the last two into the last two, low
+// byte first. Builders seal their frames with it, and the queue reseals the
+// frames it changes, so a queued frame is always ready for the wire.
+void put_crc(_Tx_Msg& msg);
+
+enum class Queue_Mode : std::uint8_t {
+    append = 0,
+    merge = 1, // a queued write of the same word (not the head) takes the new data
+};
+
+// The lock exists between ser_init and ser_shutdown; outside that time every
+// operation behaves as if the lock could not be taken.
+void queue_lock_create();
+void queue_lock_close();
+
+// Queues msg (or merges it, see Queue_Mode). Returns false when it was
+// discarded: lock not taken, queue full, or an empty message.
+bool queue_put(std::unique_ptr<_Tx_Msg> msg, Queue_Mode mode = Queue_Mode::append);
+
+// The frame to send now: the head, or poll_frame when the queue is empty, with
+// the busy rule and the scope join applied. Null when the lock was not taken
+// (or no poll frame is built).
+Tx_Frame queue_peek_next();
+
+// After an answer: removes the frame that was sent, found by identity; nothing
+// when it is not queued any more (or it is poll_frame).
+void queue_drop_head(const Tx_Frame& sent);
+
+// Removes every queued 'n' frame with that sub-command.
+void queue_remove_sub(std::uint8_t sub);
+bool queue_has_sub(std::uint8_t sub);
+void queue_clear();
+
+// Frames waiting; read without the lock (windows poll only while fewer than 10 wait).
+std::uint16_t queue_count();
+
+// The static status poll and version probe: never queued, never freed by the
+// queue; rebuilt by frames.h when the slave address changes.
+extern Guarded<Tx_Frame> poll_frame;
+extern Guarded<Tx_Frame> probe_frame;

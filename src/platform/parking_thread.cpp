@@ -1,0 +1,75 @@
+#include "platform/parking_thread.h"
+
+#include <chrono>
+
+void ParkingThread::start(std::function<void()> pass, ThreadPriority priority)
+{
+    {
+        std::lock_guard lock(mutex_);
+        resume_pending_ = parked_ = terminated_ = false;
+    }
+    pass_ = std::move(pass);
+    thread_ = std::thread([this, priority] { run(priority); });
+}
+
+void ParkingThread::run(ThreadPriority priority)
+{
+    set_thread_priority(pthread_self(), priority);
+    park();
+    while (!terminated())
+        pass_();
+}
+
+void ParkingThread::park()
+{
+    std::unique_lock lock(mutex_);
+    parked_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return resume_pending_ || terminated_; });
+    resume_pending_ = false;
+    parked_ = false;
+}
+
+void ParkingThread::resume()
+{
+    {
+        std::lock_guard lock(mutex_);
+        resume_pending_ = true;
+    }
+    changed_.notify_all();
+}
+
+bool ParkingThread::wait_parked(int timeout_ms)
+{
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms),
+                             [this] { return parked_ && !resume_pending_; });
+}
+
+void ParkingThread::terminate()
+{
+    {
+        std::lock_guard lock(mutex_);
+        terminated_ = true;
+    }
+    changed_.notify_all();
+}
+
+bool ParkingThread::terminated() const
+{
+    std::lock_guard lock(mutex_);
+    return terminated_;
+}
+
+void ParkingThread::stop()
+{
+    terminate();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void ParkingThread::set_priority(ThreadPriority priority)
+{
+    if (thread_.joinable())
+        set_thread_priority(thread_.native_handle(), priority);
+}

@@ -1,0 +1,457 @@
+#include "sim/sim_drive.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdexcept>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace sim_wire;
+
+namespace {
+
+constexpr std::size_t max_request = 290;    // longer garbage is cut
+constexpr std::size_t motor_record_at = 18 + 2 * 172;
+constexpr std::size_t history_index_at = 18 + 2 * 534;
+
+[[noreturn]] void fail(const char* what)
+{
+    throw std::runtime_error(std::string("simulated drive: ") + what + ": " + std::strerror(errno));
+}
+
+std::uint16_t be16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
+
+} // namespace
+
+bool SimDrive::Frame::is_n(std::uint8_t sub) const
+{
+    return bytes.size() >= 6 && bytes[1] == fn_n && bytes[3] == sub;
+}
+
+SimDrive::SimDrive(std::uint8_t address) : address_(address), image_(test_image())
+{
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
+        fail("no pseudo-terminal");
+    char name[128];
+    if (ptsname_r(master_, name, sizeof name) != 0)
+        fail("no pseudo-terminal name");
+    slave_path_ = name;
+    slave_ = open(name, O_RDWR | O_NOCTTY);
+    if (slave_ < 0)
+        fail("cannot open the pseudo-terminal");
+    // Raw, so that no echo or line editing touches the bytes before the program sets its own mode.
+    termios tio{};
+    tcgetattr(slave_, &tio);
+    cfmakeraw(&tio);
+    tcsetattr(slave_, TCSANOW, &tio);
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    if (pipe(wake_) != 0)
+        fail("no pipe");
+    thread_ = std::thread([this] { run(); });
+}
+
+SimDrive::~SimDrive()
+{
+    const std::uint8_t stop = 1;
+    while (write(wake_[1], &stop, 1) < 0 && errno == EINTR) {
+    }
+    thread_.join();
+    for (const int fd : {wake_[0], wake_[1], slave_, master_})
+        close(fd);
+}
+
+SimDrive::Image SimDrive::test_image()
+{
+    Image image{};
+    for (std::size_t i = 0; i < 18; ++i)
+        image[i] = static_cast<std::uint8_t>(0x10 + i);
+    for (std::size_t n = 0; n < 546; ++n) {
+        // An odd multiplier keeps every word distinct, so a misplaced block shows.
+        const auto word = static_cast<std::uint16_t>(n * 0x9E37u + 0x1234u);
+        image[18 + 2 * n] = static_cast<std::uint8_t>(word & 0xFF);
+        image[19 + 2 * n] = static_cast<std::uint8_t>(word >> 8);
+    }
+    image[1110] = image[1111] = 0xA5;
+    return image;
+}
+
+// ---- settings ---------------------------------------------------------------
+
+template <class Change>
+void SimDrive::locked(Change change)
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    change();
+}
+
+void SimDrive::set_address(std::uint8_t address) { locked([&] { address_ = address; }); }
+void SimDrive::set_version(std::uint8_t version, std::uint8_t release) { locked([&] { version_ = version; release_ = release; }); }
+void SimDrive::set_image(const Image& host_image) { locked([&] { image_ = host_image; }); }
+void SimDrive::set_status(const Status& status) { locked([&] { status_ = status; }); }
+void SimDrive::set_busy(bool busy)
+{
+    locked([&] {
+        status_.status_word = static_cast<std::uint16_t>(busy ? status_.status_word | 0x0200
+                                                              : status_.status_word & ~0x0200);
+    });
+}
+void SimDrive::set_status_ext(const std::array<std::uint32_t, 3>& ext) { locked([&] { status_ext_ = ext; }); }
+void SimDrive::set_progress(std::optional<std::uint16_t> progress) { locked([&] { progress_set_ = progress; }); }
+void SimDrive::set_resolver(std::uint32_t value, std::uint8_t code) { locked([&] { resolver_ = value; resolver_code_ = code; }); }
+void SimDrive::set_temperatures(std::uint8_t drive, std::uint8_t motor) { locked([&] { temperatures_ = {drive, motor}; }); }
+void SimDrive::set_terminal_reply(std::optional<Bytes> payload) { locked([&] { terminal_reply_ = std::move(payload); }); }
+void SimDrive::set_scope_setup(std::uint16_t modulus, std::uint16_t fullscale, std::uint8_t mode)
+{
+    locked([&] { scope_modulus_ = modulus; scope_fullscale_ = fullscale; scope_mode_ = mode; });
+}
+void SimDrive::push_scope_answer(const Bytes& payload) { locked([&] { scope_answers_.push_back(payload); }); }
+void SimDrive::set_silent(bool silent) { locked([&] { silent_ = silent; }); }
+void SimDrive::set_answer_delay(ms delay) { locked([&] { delay_ = delay; }); }
+void SimDrive::set_answer_address(std::optional<std::uint8_t> address) { locked([&] { answer_address_ = address; }); }
+void SimDrive::corrupt_next_crc(int count) { locked([&] { corrupt_ = count; }); }
+void SimDrive::drop_next_answers(int count) { locked([&] { drop_ = count; }); }
+void SimDrive::set_split(std::size_t piece, ms pause) { locked([&] { split_piece_ = piece; split_pause_ = pause; }); }
+void SimDrive::set_baud(unsigned baud) { locked([&] { baud_ = baud; }); }
+void SimDrive::set_frame_gap(ms gap) { locked([&] { frame_gap_ = gap; }); }
+void SimDrive::set_recording(bool on) { locked([&] { recording_ = on; }); }
+void SimDrive::clear_frames() { locked([&] { frames_.clear(); }); }
+
+
+SimDrive::Image SimDrive::image() const
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return image_;
+}
+
+SimDrive::Status SimDrive::status() const
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return status_;
+}
+
+std::vector<SimDrive::Frame> SimDrive::frames() const
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return frames_;
+}
+
+bool SimDrive::wait_for(const FramesPredicate& predicate, ms timeout) const
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    return recorded_.wait_for(lock, timeout, [&] { return predicate(frames_); });
+}
+
+bool SimDrive::wait_for_frames(std::size_t count, ms timeout) const
+{
+    return wait_for([count](const std::vector<Frame>& f) { return f.size() >= count; }, timeout);
+}
+
+// ---- the thread -------------------------------------------------------------
+
+void SimDrive::run()
+{
+    for (;;) {
+        pollfd fds[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+        const int ready = poll(fds, 2, poll_timeout(Clock::now()));
+        if (ready < 0 && errno != EINTR)
+            return;
+        if (fds[1].revents != 0)
+            return;
+        const auto now = Clock::now();
+        if (fds[0].revents & POLLIN) {
+            std::uint8_t bytes[512];
+            const auto n = read(master_, bytes, sizeof bytes);
+            if (n > 0)
+                take_bytes(bytes, static_cast<std::size_t>(n), now);
+        }
+        cut_frames(now);
+        send_due(now);
+    }
+}
+
+int SimDrive::poll_timeout(Clock::time_point now) const
+{
+    std::optional<Clock::time_point> next;
+    if (!pending_.empty())
+        next = pending_.front().due;
+    if (!rx_.empty()) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const auto gap_end = last_byte_ + frame_gap_;
+        next = next ? std::min(*next, gap_end) : gap_end;
+    }
+    if (!next)
+        return -1;
+    const auto wait = std::chrono::ceil<ms>(*next - now).count();
+    return static_cast<int>(std::clamp<decltype(wait)>(wait, 0, 60'000));
+}
+
+void SimDrive::take_bytes(const std::uint8_t* bytes, std::size_t n, Clock::time_point now)
+{
+    cut_frames(now);   // bytes after a silence start a new frame
+    rx_.insert(rx_.end(), bytes, bytes + n);
+    last_byte_ = now;
+    cut_frames(now);
+}
+
+void SimDrive::cut_frames(Clock::time_point now)
+{
+    while (!rx_.empty()) {
+        const auto length = request_length(rx_);
+        if (length != 0 && rx_.size() >= length) {
+            end_frame(length, now);
+            continue;
+        }
+        ms gap;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            gap = frame_gap_;
+        }
+        if (rx_.size() >= max_request || now - last_byte_ >= gap)
+            end_frame(rx_.size(), now);
+        return;
+    }
+}
+
+void SimDrive::end_frame(std::size_t length, Clock::time_point now)
+{
+    Bytes frame(rx_.begin(), rx_.begin() + static_cast<std::ptrdiff_t>(length));
+    rx_.erase(rx_.begin(), rx_.begin() + static_cast<std::ptrdiff_t>(length));
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (recording_)
+            frames_.push_back({frame, now});
+        if (auto answer = answer_to(frame))
+            schedule(std::move(*answer), frame.size(), now);
+    }
+    recorded_.notify_all();
+}
+
+void SimDrive::schedule(Bytes answer, std::size_t request_length, Clock::time_point now)
+{
+    auto due = now + delay_;
+    if (baud_ != 0)
+        due += std::chrono::microseconds((request_length + answer.size()) * 11 * 1'000'000ull / baud_);
+    if (!pending_.empty())
+        due = std::max(due, pending_.back().due);   // one line: answers go in turn
+    const auto piece = split_piece_ == 0 ? answer.size() : split_piece_;
+    for (std::size_t at = 0; at < answer.size(); at += piece, due += split_pause_) {
+        const auto end = std::min(answer.size(), at + piece);
+        pending_.push_back({Bytes(answer.begin() + static_cast<std::ptrdiff_t>(at),
+                                  answer.begin() + static_cast<std::ptrdiff_t>(end)),
+                            due});
+    }
+}
+
+void SimDrive::send_due(Clock::time_point now)
+{
+    while (!pending_.empty() && pending_.front().due <= now) {
+        const auto& bytes = pending_.front().bytes;
+        // Nobody reading and the buffer full: the rest is lost, as on a cut cable.
+        std::size_t sent = 0;
+        while (sent < bytes.size()) {
+            const auto n = write(master_, bytes.data() + sent, bytes.size() - sent);
+            if (n <= 0 && errno != EINTR)
+                break;
+            if (n > 0)
+                sent += static_cast<std::size_t>(n);
+        }
+        pending_.pop_front();
+    }
+}
+
+// ---- answers (under the lock) -----------------------------------------------
+
+std::optional<SimDrive::Bytes> SimDrive::answer_to(const Bytes& request)
+{
+    if (silent_ || !crc_ok(request) || request[0] != address_)
+        return std::nullopt;
+    auto answer = request[1] == fn_n ? answer_n(request) : answer_register(request);
+    if (!answer)
+        return std::nullopt;
+    if (drop_ > 0) {
+        --drop_;
+        return std::nullopt;
+    }
+    if (answer_address_) {
+        (*answer)[0] = *answer_address_;
+        answer->resize(answer->size() - 2);
+        append_crc(*answer);
+    }
+    if (corrupt_ > 0) {
+        --corrupt_;
+        answer->back() ^= 0x5A;
+    }
+    return answer;
+}
+
+std::optional<SimDrive::Bytes> SimDrive::answer_register(const Bytes& request)
+{
+    if (request[1] == fn_write_register) {
+        const int word = register_to_word(be16(&request[2]));
+        if (word >= 0) {
+            image_[18 + 2 * word] = request[5];
+            image_[19 + 2 * word] = request[4];
+        }
+    } else if (request[1] != fn_write_coil) {
+        return std::nullopt;
+    }
+    return request;   // both are answered by their echo
+}
+
+std::optional<SimDrive::Bytes> SimDrive::answer_n(const Bytes& request)
+{
+    if (request.size() < 6)   // no room for a sub-command
+        return std::nullopt;
+    const std::uint8_t sub = request[3];
+    const std::uint8_t* p = request.data() + 4;
+    const std::size_t np = request.size() - 6;
+    const Bytes ack = n_frame(address_, sub, {});
+    switch (sub) {
+    case 1: {
+        if (np < 1)
+            return std::nullopt;
+        Bytes text = terminal_reply_.value_or(Bytes{'%', 'c', 0});
+        if (!terminal_reply_)
+            put_u32(text, p[0]);
+        return n_frame(address_, sub, text);
+    }
+    case 2: {
+        Bytes status = status_to_wire(status_);
+        if (status_.status_word & 0x0800)
+            for (const auto v : status_ext_)
+                put_u32(status, v);
+        return n_frame(address_, sub, status);
+    }
+    case 3: {
+        if (np < 3)
+            return std::nullopt;
+        const Image wire = image_to_wire(image_);
+        const std::size_t from = std::min<std::size_t>(be16(p), image_size);
+        const std::size_t to = std::min<std::size_t>(from + p[2], image_size);
+        return n_frame(address_, sub, Bytes(wire.begin() + from, wire.begin() + to));
+    }
+    case 4:
+    case 13:   // a write with a scope acknowledgement riding along
+        if (np < 8)
+            return std::nullopt;
+        write_word(be16(p), be16(p + 2), p + 4);
+        return ack;
+    case 5: {
+        Bytes history(image_.begin() + 2, image_.begin() + 18);
+        history.push_back(image_[history_index_at]);
+        return n_frame(address_, sub, history);
+    }
+    case 6:
+    case 19:
+        if (np < 4 || np < 4u + p[2])
+            return std::nullopt;
+        write_wire(18 + be16(p), p + 4, p[2]);
+        take_chunk(be16(p) == 0, p[2], p[3] != 0, sub == 19 ? 1514 : 2);
+        return ack;
+    case 18:
+        if (np < 4 || np < 4u + p[2])
+            return std::nullopt;
+        write_wire(18 + be16(p), p + 4, p[2]);
+        take_chunk(p[3] & 4, p[2], p[3] & 2, 2);
+        return ack;
+    case 7:
+        if (np < 1)
+            return std::nullopt;
+        return n_frame(address_, sub, answer_command(p[0]));
+    case 8:
+        if (np < 1)
+            return std::nullopt;
+        if (p[0] == 2) {   // clear the alarm history
+            std::fill(image_.begin() + 2, image_.begin() + 18, 0);
+            image_[history_index_at] = image_[history_index_at + 1] = 0;
+        }
+        return ack;
+    case 9:
+        write_wire(motor_record_at, p, std::min<std::size_t>(np, 30));
+        take_chunk(true, np, true, 2);
+        return ack;
+    case 10:
+        return n_frame(address_, sub, {version_, release_});
+    case 11:
+        return n_frame(address_, sub, answer_scope_poll());
+    case 12:
+        return n_frame(address_, sub,
+                       {static_cast<std::uint8_t>(scope_modulus_ & 0xFF), static_cast<std::uint8_t>(scope_modulus_ >> 8),
+                        static_cast<std::uint8_t>(scope_fullscale_ & 0xFF), static_cast<std::uint8_t>(scope_fullscale_ >> 8),
+                        scope_mode_});
+    default:
+        return ack;
+    }
+}
+
+SimDrive::Bytes SimDrive::answer_command(std::uint8_t kind)
+{
+    Bytes out{kind};
+    const Bytes status = status_to_wire(status_);
+    out.insert(out.end(), status.begin(), status.end());
+    switch (kind) {
+    case 1:
+        put_u16(out, progress_set_.value_or(static_cast<std::uint16_t>(2 * received_ + end_extra_)));
+        break;
+    case 2:
+        put_u32(out, resolver_);
+        out.push_back(resolver_code_);
+        break;
+    case 3:
+        out.insert(out.end(), temperatures_.begin(), temperatures_.end());
+        break;
+    default:
+        break;
+    }
+    return out;
+}
+
+SimDrive::Bytes SimDrive::answer_scope_poll()
+{
+    if (!scope_answers_.empty()) {
+        Bytes payload = std::move(scope_answers_.front());
+        scope_answers_.pop_front();
+        return payload;
+    }
+    const Bytes status = status_to_wire(status_);
+    Bytes payload{scope_slot_};
+    payload.insert(payload.end(), status.begin() + 4 * scope_slot_, status.begin() + 4 * scope_slot_ + 4);
+    scope_slot_ = static_cast<std::uint8_t>((scope_slot_ + 1) % 7);
+    return payload;
+}
+
+void SimDrive::write_word(std::size_t index, std::size_t size, const std::uint8_t* data)
+{
+    const std::size_t at = 18 + 2 * index;
+    if ((size != 2 && size != 4) || at + size > image_size)
+        return;
+    if (size == 2) {
+        image_[at] = data[1];
+        image_[at + 1] = data[0];
+    } else {
+        for (std::size_t i = 0; i < 4; ++i)
+            image_[at + i] = data[3 - i];
+    }
+}
+
+void SimDrive::write_wire(std::size_t offset, const std::uint8_t* bytes, std::size_t n)
+{
+    Image wire = image_to_wire(image_);
+    const std::size_t end = std::min(offset + n, image_size);
+    if (offset < end)
+        std::copy(bytes, bytes + (end - offset), wire.begin() + offset);
+    image_ = image_from_wire(wire);
+}
+
+void SimDrive::take_chunk(bool first, std::size_t n, bool last, std::uint16_t end_extra)
+{
+    if (first)
+        received_ = end_extra_ = 0;
+    received_ = static_cast<std::uint16_t>(received_ + n);
+    if (last)
+        end_extra_ = end_extra;
+}

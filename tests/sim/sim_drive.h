@@ -1,0 +1,164 @@
+#pragma once
+// A simulated ZEK drive on the far side of a pseudo-terminal.
+//
+//   SimDrive drive;                        // address 1, data version 7.04, test image
+//   open(drive.slave_path().c_str(), ...)  // or hand the path to the link
+//   drive.set_busy(true);                  // change what it answers at any time
+//   ASSERT_TRUE(drive.wait_for_frames(5, 2s));
+//   EXPECT_EQ(drive.frames()[0].bytes, expected);
+//
+// It reads requests on its own thread, cuts them by their length (or by a
+// silence of frame_gap for bytes it cannot make sense of), records every frame
+// it received, and answers from its own state: image, status block, version,
+// transfer progress, resolver and temperature values. Fault modes make it
+// stay silent, answer late, from another address, with a broken CRC, in
+// pieces with pauses, or drop a number of answers. With set_baud it takes as
+// long as a real line would. All members are safe to call from any thread.
+#include "sim/sim_wire.h"
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+class SimDrive {
+public:
+    using Bytes = sim_wire::Bytes;
+    using Image = sim_wire::Image;
+    using Status = sim_wire::Status;
+    using Clock = std::chrono::steady_clock;
+    using ms = std::chrono::milliseconds;
+
+    struct Frame {
+        Bytes bytes;                // as received, CRC included
+        Clock::time_point at;       // when its last byte was read
+        bool crc_ok() const { return sim_wire::crc_ok(bytes); }
+        bool is_n(std::uint8_t sub) const;   // an 'n' frame with this sub-command
+    };
+    using FramesPredicate = std::function<bool(const std::vector<Frame>&)>;
+
+    explicit SimDrive(std::uint8_t address = 1);
+    ~SimDrive();
+    SimDrive(const SimDrive&) = delete;
+    SimDrive& operator=(const SimDrive&) = delete;
+
+    // The pseudo-terminal the program opens, e.g. "/dev/pts/3".
+    const std::string& slave_path() const { return slave_path_; }
+
+    // What the drive holds and answers.
+    void set_address(std::uint8_t address);
+    void set_version(std::uint8_t version, std::uint8_t release);
+    void set_image(const Image& host_image);           // little-endian, as the program keeps it
+    Image image() const;                               // with every write applied
+    static Image test_image();                         // distinct words, end marker 0xA5A5
+    void set_status(const Status& status);
+    Status status() const;
+    void set_busy(bool busy);                          // status word bit 9
+    void set_status_ext(const std::array<std::uint32_t, 3>& ext);  // sent while bit 11 is set
+    // Transfer progress answered to sub-command 7 kind 1. By default it counts
+    // 2 per byte received and reaches 2 x total + 2 (+ 1514 for the defaults)
+    // with the last chunk; a set value is answered as it is.
+    void set_progress(std::optional<std::uint16_t> progress);
+    void set_resolver(std::uint32_t value, std::uint8_t code);       // sub-command 7 kind 2
+    void set_temperatures(std::uint8_t drive, std::uint8_t motor);   // sub-command 7 kind 3
+    // Payload of the printf text answered to a terminal character; by default
+    // the format "%c" with the character as its argument.
+    void set_terminal_reply(std::optional<Bytes> payload);
+    // Scope set-up answer (both values go low byte first) and scripted poll
+    // answers: each pushed payload (status byte, 4 status bytes, samples)
+    // answers one poll; with none left a poll gets the next status piece only.
+    void set_scope_setup(std::uint16_t modulus, std::uint16_t fullscale, std::uint8_t mode);
+    void push_scope_answer(const Bytes& payload);
+
+    // Faults and timing.
+    void set_silent(bool silent);                      // hears nothing, answers nothing
+    void set_answer_delay(ms delay);
+    void set_answer_address(std::optional<std::uint8_t> address);  // answers as another drive
+    void corrupt_next_crc(int count = 1);
+    void drop_next_answers(int count);                 // acts on the request, answer lost
+    void set_split(std::size_t piece, ms pause);       // answers go in pieces; 0: whole
+    void set_baud(unsigned baud);                      // wire time of 11 bits a byte; 0: none
+    void set_frame_gap(ms gap);                        // silence that ends a garbled frame (50 ms)
+
+    // What it received: every frame, and bytes it could not make sense of as
+    // one frame per silence. Predicates run under the drive's lock: they must
+    // not call the drive.
+    void set_recording(bool on);                       // a long run by hand records nothing
+    std::vector<Frame> frames() const;
+    void clear_frames();
+    bool wait_for_frames(std::size_t count, ms timeout) const;
+    bool wait_for(const FramesPredicate& predicate, ms timeout) const;
+
+private:
+    struct Pending {
+        Bytes bytes;
+        Clock::time_point due;
+    };
+
+    template <class Change>
+    void locked(Change change);
+    void run();
+    void take_bytes(const std::uint8_t* bytes, std::size_t n, Clock::time_point now);
+    void cut_frames(Clock::time_point now);
+    void end_frame(std::size_t length, Clock::time_point now);
+    std::optional<Bytes> answer_to(const Bytes& request);
+    std::optional<Bytes> answer_n(const Bytes& request);
+    std::optional<Bytes> answer_register(const Bytes& request);
+    Bytes answer_command(std::uint8_t kind);
+    Bytes answer_scope_poll();
+    void write_word(std::size_t index, std::size_t size, const std::uint8_t* data);
+    void write_wire(std::size_t offset, const std::uint8_t* bytes, std::size_t n);
+    void take_chunk(bool first, std::size_t n, bool last, std::uint16_t end_extra);
+    void schedule(Bytes answer, std::size_t request_length, Clock::time_point now);
+    void send_due(Clock::time_point now);
+    int poll_timeout(Clock::time_point now) const;
+
+    int master_ = -1;
+    int slave_ = -1;          // held open so the master never sees a hang-up
+    int wake_[2] = {-1, -1};  // stop signal for the thread
+    std::string slave_path_;
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable recorded_;
+    std::vector<Frame> frames_;
+    bool recording_ = true;
+
+    std::uint8_t address_;
+    std::uint8_t version_ = 7, release_ = 4;
+    Image image_;
+    Status status_;
+    std::array<std::uint32_t, 3> status_ext_ = {0, 0, 0};
+    std::optional<std::uint16_t> progress_set_;
+    std::uint16_t received_ = 0, end_extra_ = 0;
+    std::uint32_t resolver_ = 0;
+    std::uint8_t resolver_code_ = 0;
+    std::array<std::uint8_t, 2> temperatures_ = {0, 0};
+    std::optional<Bytes> terminal_reply_;
+    std::uint16_t scope_modulus_ = 1000, scope_fullscale_ = 0;
+    std::uint8_t scope_mode_ = 1;
+    std::deque<Bytes> scope_answers_;
+    std::uint8_t scope_slot_ = 0;
+
+    bool silent_ = false;
+    ms delay_{0};
+    std::optional<std::uint8_t> answer_address_;
+    int corrupt_ = 0, drop_ = 0;
+    std::size_t split_piece_ = 0;
+    ms split_pause_{0};
+    unsigned baud_ = 0;
+    ms frame_gap_{50};
+
+    // Owned by the thread alone.
+    Bytes rx_;
+    Clock::time_point last_byte_{};
+    std::deque<Pending> pending_;
+
+    std::thread thread_;
+};
