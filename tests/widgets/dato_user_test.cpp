@@ -30,7 +30,10 @@ struct FieldFixture {
         focus.layout->addWidget(caption);
         focus.layout->addWidget(memo);
         focus.layout->addWidget(arrows);
-        binding.send = [this](const void* field, unsigned size) { sends.push_back({field, size}); };
+        binding.send = [this](const void* field, unsigned size) {
+            sends.push_back({field, size});
+            return true;
+        };
         binding.setup_edit(memo, arrows, caption);
         binding.show_value(memo);
     }

@@ -1,5 +1,8 @@
 #include "widgets/page_access.h"
 
+#include "link/records/drive_image.h"
+#include "link/records/link_records.h"
+
 #include "field_test_support.h"
 #include "widgets/date_text.h"
 #include "widgets/onoff_label.h"
@@ -49,18 +52,39 @@ TEST(PageAccess, FlagsAndAccessWordForEachCase)
         {"live, power on, I.5", 7, live_set, true, false, false, 7},
     };
     for (const Case& c : cases) {
+        app.access_state = 0xFFFF;
+        const Access3 three = access_flags3(c.state, c.set);
+        EXPECT_EQ(app.access_state, 0xFFFF) << "access_flags3 writes no access word";
         const Access2 two = access_flags2(c.state, c.set);
+        EXPECT_EQ(app.access_state, c.word) << c.situation;
         EXPECT_EQ(two.always, c.always) << c.situation;
         EXPECT_EQ(two.stopped_only, c.stopped_only) << c.situation;
         EXPECT_EQ(two.always_colour, c.always ? text : grey) << c.situation;
         EXPECT_EQ(two.stopped_only_colour, c.stopped_only ? text : grey) << c.situation;
         EXPECT_EQ(two.access_word, c.word) << c.situation;
-        const Access3 three = access_flags3(c.state, c.set);
         EXPECT_EQ(three.always, c.always) << c.situation;
         EXPECT_EQ(three.stopped_only, c.stopped_only) << c.situation;
         EXPECT_EQ(three.not_while_running, c.not_while_running) << c.situation;
         EXPECT_EQ(three.not_while_running_colour, c.not_while_running ? text : grey) << c.situation;
     }
+}
+
+TEST(PageAccess, LivePagesTakeTheDrivesStateWhateverImageIsSelected)
+{
+    _Stato_Drive status{};
+    status.status = power_on;
+    status.inputs = i5;
+    stato_drive.store(status);
+    image_sel = image_file;  // the drive data window is open
+    link_flags.A.clear(flag_a::full_access);
+    EXPECT_EQ(get_access_state(live_set), 0);
+    link_flags.A.set(flag_a::full_access);
+    EXPECT_EQ(get_access_state(live_set), 7);
+    EXPECT_FALSE(access_flags2(get_access_state(live_set), live_set).stopped_only);
+    EXPECT_EQ(get_access_state(file_set), 1);
+    link_flags.A.clear(flag_a::full_access);
+    image_sel = image_live;
+    stato_drive.store({});
 }
 
 TEST(PageAccess, ApplyDisablesControlsAndGreysTheCaption)

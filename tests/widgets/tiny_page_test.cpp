@@ -2,6 +2,9 @@
 // image and a spin editor on a target, edited with key presses.
 #include "field_test_support.h"
 #include "link/records/drive_image.h"
+#include "link/records/link_records.h"
+#include "link/records/settings_record.h"
+#include "link/tx_queue.h"
 #include "widgets/dato_user.h"
 #include "widgets/memo_updwx.h"
 #include "widgets/spin_arrows.h"
@@ -54,7 +57,10 @@ protected:
         box->addWidget(memo);
         box->addWidget(arrows);
         form->addRow(label, row);
-        binding.send = [this](const void* field, unsigned size) { record(field, size); };
+        binding.send = [this](const void* field, unsigned size) {
+            record(field, size);
+            return true;
+        };
         binding.setup_edit(memo, arrows, label);
         binding.show_value(memo);
         return memo;
@@ -138,6 +144,78 @@ TEST_F(TinyPage, ArrowClicksStepAndSend)
     EXPECT_TRUE(kp_memo->hasFocus());
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].value, 102u);
+}
+
+} // namespace
+
+namespace {
+
+// With the link running, the bindings' own hook queues the drive write; the
+// file image's binding of the same field queues nothing.
+class LinkedField : public ::testing::Test
+{
+protected:
+    CapturedWarnings warnings;
+    FocusWindow focus;
+    QLineEdit* memo = new QLineEdit(&focus.window);
+    _Dati_Drive saved_live = drive_image[image_live];
+    _Dati_Drive saved_file = drive_image[image_file];
+
+    void SetUp() override
+    {
+        focus.layout->addWidget(memo);
+        queue_lock_create();
+        queue_clear();
+        set_dat.slave_address = 1;
+        port_open = true;
+        tx_state = thread_run;
+        link_flags.A.set(flag_a::full_access);
+        image_sel = image_live;
+        ASSERT_TRUE(focus.show());
+    }
+    void TearDown() override
+    {
+        queue_clear();
+        port_open = false;
+        tx_state = thread_stop;
+        link_flags.A.clear(flag_a::full_access);
+        drive_image[image_live] = saved_live;
+        drive_image[image_file] = saved_file;
+    }
+
+    std::vector<std::vector<uint8_t>> queued()
+    {
+        std::vector<std::vector<uint8_t>> frames;
+        while (queue_count() > 0) {
+            const Tx_Frame f = queue_peek_next();
+            frames.push_back(f->frame);
+            queue_drop_head(f);
+        }
+        return frames;
+    }
+};
+
+TEST_F(LinkedField, EnterQueuesTheExactWrite)
+{
+    drive_image[image_live].PID_speed_kp = 100;
+    Dato_usn_short kp(&drive_image[image_live].PID_speed_kp, 3000, 1, 0);
+    kp.setup_edit(memo, nullptr);
+    FocusWindow::type_into(memo, QStringLiteral("2500"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    const std::vector<std::vector<uint8_t>> expected = {
+        {0x01, 0x6E, 0x0A, 0x04, 0x00, 0x05, 0x00, 0x02, 0x09, 0xC4, 0x00, 0x00, 0x2F, 0x69}};
+    EXPECT_EQ(queued(), expected);
+}
+
+TEST_F(LinkedField, FileImageNeverQueues)
+{
+    Dato_usn_short kp(&drive_image[image_file].PID_speed_kp, 3000, 1, 0);
+    kp.setup_edit(memo, nullptr);
+    FocusWindow::type_into(memo, QStringLiteral("42"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    focus.leave();
+    EXPECT_EQ(drive_image[image_file].PID_speed_kp, 42);
+    EXPECT_EQ(queue_count(), 0);
 }
 
 } // namespace
