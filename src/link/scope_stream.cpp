@@ -60,16 +60,26 @@ std::uint32_t cmp_ring_advance(std::uint32_t n)
 void cmp_ring_put(const std::int32_t sample[4])
 {
     const auto slot = ring_write.load(std::memory_order_relaxed);
+    // A full ring drops its oldest sample before the new one is published:
+    // tested afterwards, a display that has just caught up would look full.
+    auto oldest = ring_index_add(slot, 1, cmp_ring_size);
+    ring_read.compare_exchange_strong(oldest, ring_index_add(oldest, 1, cmp_ring_size),
+                                      std::memory_order_acq_rel);
     for (int c = 0; c < 4; ++c)
         cmp_ring[slot][c].store(sample[c], std::memory_order_relaxed);
-    auto full = cmp_ring_advance(1);
-    ring_read.compare_exchange_strong(full, ring_index_add(full, 1, cmp_ring_size),
-                                      std::memory_order_acq_rel);
+    cmp_ring_advance(1);
 }
 
 bool cmp_ring_take(std::uint32_t from, std::uint32_t to)
 {
-    return ring_read.compare_exchange_strong(from, to, std::memory_order_acq_rel);
+    auto current = from;
+    const auto taken = ring_distance(to, from, cmp_ring_size);
+    // When the receive thread dropped samples meanwhile, move on from its
+    // position, unless it already lies beyond what the display took.
+    while (!ring_read.compare_exchange_weak(current, to, std::memory_order_acq_rel))
+        if (ring_distance(current, from, cmp_ring_size) > taken)
+            return false;
+    return true;
 }
 
 std::uint32_t ring_index_add(std::uint32_t index, std::uint32_t n, std::uint32_t size)

@@ -20,11 +20,12 @@ bool decode_sample_frame(const std::uint8_t* buffer, bit_position& reader, std::
 // The sample ring. Hand-over without a lock: the receive thread stores a
 // slot's four values, then publishes it by moving `ring_write` on with release
 // order; the display loads `ring_write` with acquire order and reads only the
-// slots from `ring_read` up to it, so every slot it reads is complete. The
-// values are relaxed atomics because on an overrun the receive thread
-// overwrites the oldest slot, which the display may be reading at that moment;
-// both then push `ring_read` with a compare-exchange, never backwards past
-// the other's move.
+// slots from `ring_read` up to it, so every slot it reads is complete. On an
+// overrun the receive thread pushes `ring_read` on and overwrites the oldest
+// slot, which the display may be reading at that moment: the values are
+// relaxed atomics for that case (the display then sees a gap, never a fault),
+// and both sides move `ring_read` by compare-exchange so that neither takes
+// it back behind the other's move.
 constexpr std::uint32_t cmp_ring_size = 20002;
 extern std::atomic<std::int32_t> cmp_ring[cmp_ring_size][4];
 extern std::atomic<std::uint32_t> ring_write;
@@ -35,8 +36,8 @@ std::uint32_t cmp_ring_advance(std::uint32_t n);
 // Receive thread: stores one sample and advances; on a full ring the oldest
 // unread sample is dropped (the newest is kept).
 void cmp_ring_put(const std::int32_t sample[4]);
-// Display: marks the samples up to `to` as taken, unless the receive thread
-// moved `ring_read` since `from` was loaded. Returns whether it moved.
+// Display: marks the samples from `from` up to `to` as taken. False when the
+// receive thread has meanwhile dropped samples beyond `to`.
 bool cmp_ring_take(std::uint32_t from, std::uint32_t to);
 
 std::uint32_t ring_index_add(std::uint32_t index, std::uint32_t n, std::uint32_t size);

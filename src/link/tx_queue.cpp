@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <deque>
 #include <mutex>
 
@@ -17,28 +16,26 @@ namespace {
 
 using Entry = std::shared_ptr<_Tx_Msg>;
 
-// The queue's lock: a timed mutex that exists only between create and close.
+// The queue's lock. It exists only between create and close. A plain mutex
+// is enough: every operation under it is a short walk of at most 100 entries
+// with no I/O, no callback and no other lock, so no taker waits long.
 class Queue_Lock {
 public:
     bool take()
     {
         if (!exists_.load())
             return false;
-        for (int wait = 0; wait < 3; ++wait) {
-            if (mutex_.try_lock_for(std::chrono::milliseconds(20))) {
-                if (exists_.load())
-                    return true;
-                mutex_.unlock();
-                return false;
-            }
-        }
+        mutex_.lock();
+        if (exists_.load())
+            return true;
+        mutex_.unlock();
         return false;
     }
     void release() { mutex_.unlock(); }
     void set_exists(bool exists) { exists_.store(exists); }
 
 private:
-    std::timed_mutex mutex_;
+    std::mutex mutex_;
     std::atomic<bool> exists_{false};
 };
 
@@ -64,18 +61,12 @@ private:
     bool taken_;
 };
 
-constexpr std::uint8_t sub_terminal = 1;
-constexpr std::uint8_t sub_write = 4;
-constexpr std::uint8_t sub_block = 6;
-constexpr std::uint8_t sub_motor_record = 9;
-constexpr std::uint8_t sub_scope_poll = 11;
-constexpr std::uint8_t sub_write_and_poll = 13;
 constexpr std::uint8_t scope_poll_plain_count = 4; // count 7 carries a generator setting
 constexpr std::size_t write_frame_len = 14;
 
 bool is_word_write(const _Tx_Msg& msg)
 {
-    return msg.is_n_sub(sub_write) && msg.len() == write_frame_len;
+    return msg.is_n_sub(sub::write_param) && msg.len() == write_frame_len;
 }
 
 // Merge mode: the first queued write of the same word, other than the head
@@ -97,7 +88,7 @@ bool merge_into_queued_write(const _Tx_Msg& msg)
 
 bool holds_back_while_busy(const _Tx_Msg& msg)
 {
-    return msg.is_n_sub(sub_write) || msg.is_n_sub(sub_block) || msg.is_n_sub(sub_motor_record);
+    return msg.is_n_sub(sub::write_param) || msg.is_n_sub(sub::block) || msg.is_n_sub(sub::motor_record);
 }
 
 // Drive busy: a terminal character queued behind a held-back write moves to
@@ -105,7 +96,7 @@ bool holds_back_while_busy(const _Tx_Msg& msg)
 bool move_terminal_frame_to_head()
 {
     const auto it = std::find_if(entries.begin() + 1, entries.end(),
-                                 [](const Entry& e) { return e->is_n_sub(sub_terminal); });
+                                 [](const Entry& e) { return e->is_n_sub(sub::terminal); });
     if (it == entries.end())
         return false;
     Entry terminal = *it;
@@ -123,13 +114,13 @@ void queue_merge_scope_req(_Tx_Msg& head)
     if (capture_on.load() == 0 || !is_word_write(head))
         return;
     const auto poll = std::find_if(entries.begin() + 1, entries.end(),
-                                   [](const Entry& e) { return e->is_n_sub(sub_scope_poll); });
+                                   [](const Entry& e) { return e->is_n_sub(sub::scope_poll); });
     if (poll == entries.end() || (*poll)->frame[2] != scope_poll_plain_count)
         return;
     auto& frame = head.frame;
     frame.insert(frame.end() - 2, {(*poll)->frame[4], (*poll)->frame[5]});
     frame[2] = static_cast<std::uint8_t>(frame[2] + 2);
-    frame[3] = sub_write_and_poll;
+    frame[3] = sub::write_and_poll;
     put_crc(head);
     entries.erase(poll);
 }

@@ -1,20 +1,20 @@
 #pragma once
 // The transmit queue: request frames wait here, oldest first, until the
 // transmit thread sends them one at a time. Every operation takes the queue's
-// own lock with at most three waits of 20 ms; an operation that cannot take it
+// own short lock; before the lock exists and after it is closed an operation
 // gives up and says so.
 //
 // Ownership: queue_put takes the frame. The transmit thread gets the frame it
 // sends as a shared reference (Tx_Frame), so a frame on the wire stays alive
 // even when another thread removes it from the queue meanwhile, and the drop
 // after its answer removes exactly that frame, never another one.
+#include "link/frame_n.h"
 #include "link/records/guarded.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-inline constexpr std::uint8_t fn_private = 0x6E; // the drive's function 'n'
 inline constexpr std::uint16_t queue_limit = 100;
 
 struct _Tx_Msg {

@@ -140,8 +140,13 @@ TEST_F(SampleRing, FullRingKeepsTheNewest20001)
     EXPECT_EQ(ring_distance(ring_write.load(), ring_read.load(), cmp_ring_size), 20001u);
     EXPECT_EQ(cmp_ring[1][0].load(), 1); // oldest kept
     EXPECT_EQ(cmp_ring[20001][1].load(), -20001); // newest
-    EXPECT_FALSE(cmp_ring_take(0, 5)) << "the receive thread moved ring_read";
-    EXPECT_TRUE(cmp_ring_take(1, 5));
+    // The display took 0..4 while the receive thread dropped sample 0.
+    EXPECT_TRUE(cmp_ring_take(0, 5));
+    EXPECT_EQ(ring_read.load(), 5u);
+    // The receive thread dropped more than the display took: its move stands.
+    ring_read.store(10);
+    EXPECT_FALSE(cmp_ring_take(5, 7));
+    EXPECT_EQ(ring_read.load(), 10u);
 }
 
 TEST_F(SampleRing, DisplayReadsWhileReceiveThreadWrites)

@@ -22,6 +22,8 @@ std::atomic<std::uint8_t> xfer_started{0};
 Guarded<_Resolver_Result> resolver_result;
 Guarded<std::array<std::uint8_t, 2>> i2t_temps;
 
+std::atomic<std::uint16_t> capture_ack{0};
+
 _App app;
 
 namespace {

@@ -152,6 +152,13 @@ struct _Resolver_Result {
 extern Guarded<_Resolver_Result> resolver_result;
 extern Guarded<std::array<std::uint8_t, 2>> i2t_temps; // shown as byte + 25
 
+// ---- scope capture ------------------------------------------------------------
+
+// Sample payload bytes received since the capture was configured, modulo the
+// drive's modulus: written by the receive thread, sent back with every scope
+// poll, set to 0 by scope_setup.
+extern std::atomic<std::uint16_t> capture_ack;
+
 // ---- application record --------------------------------------------------------
 
 struct _DebVx {
