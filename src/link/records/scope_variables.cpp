@@ -43,8 +43,8 @@ void cmp_variable_rescale(std::uint16_t current_base, std::uint8_t voltage_mode)
     const cmp_scale voltage{1, voltage_mode == 1 ? 1u : 2u};
     for (auto& row : cmp_variable) {
         if (row.kind == 1)
-            row.scale.store(current, std::memory_order_release);
+            row.scale.store(current);
         else if (row.kind == 2)
-            row.scale.store(voltage, std::memory_order_release);
+            row.scale.store(voltage);
     }
 }

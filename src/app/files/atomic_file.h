@@ -1,0 +1,17 @@
+#pragma once
+// Whole-file writes that a crash or a full disk cannot leave half done.
+#include <cstddef>
+#include <filesystem>
+#include <system_error>
+
+struct file_error {
+    std::filesystem::path path; // what could not be made or written
+    std::error_code code;       // empty when all went well
+    explicit operator bool() const { return static_cast<bool>(code); }
+};
+
+// Replaces the file at `path` with `length` bytes: they go to a temporary
+// file in the same folder, reach the disk, and only then take the file's
+// name. The folder is created with its missing parents. On an error the old
+// file is left as it was.
+file_error write_file_atomic(const std::filesystem::path& path, const void* bytes, std::size_t length);

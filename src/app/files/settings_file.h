@@ -1,0 +1,47 @@
+#pragma once
+// "set_dat.dat": the settings record behind a one-byte check (the XOR of the
+// 930 record bytes), in the folder the program was started from, beside the
+// data folders "Inverter" and "Motor".
+#include "app/files/atomic_file.h"
+#include "link/records/settings_record.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+constexpr std::size_t set_dat_file_size = 1 + sizeof(_Set_Dat);
+
+// Set once by load_set_dat.
+extern std::filesystem::path base_dir;
+extern std::filesystem::path set_dat_path;
+extern std::filesystem::path drive_dir;
+extern std::filesystem::path motor_dir;
+
+// Start-up: takes `start_dir` (the current folder) as `base_dir`, creates a
+// missing "Inverter" or "Motor" folder and loads the settings. A missing,
+// short, long or damaged file gives the defaults, which are written at once;
+// a field out of its range takes its default. The settings are in force
+// whatever happens; an error tells what could not be made or written, for
+// the caller to report.
+file_error load_set_dat();
+file_error load_set_dat(const std::filesystem::path& start_dir);
+// Fills `set_dat` with the defaults and writes the file.
+file_error default_set_dat();
+// Writes `set_dat` with its check byte; the old file stays whole on an error.
+file_error save_set_dat();
+
+// The parts of the above that need no file.
+std::uint8_t set_dat_check_byte(const _Set_Dat& record);
+void set_dat_fill_defaults(_Set_Dat& record, std::uint8_t language);
+// Takes the record from a file's bytes when there are 931 of them and they
+// XOR to 0; otherwise false and `record` untouched.
+bool set_dat_from_bytes(const std::uint8_t* bytes, std::size_t n, _Set_Dat& record);
+// Puts every field outside its range back to its default; returns how many.
+unsigned set_dat_repair(_Set_Dat& record, std::uint8_t default_language);
+
+// The baud rates the link has an answer time-out for.
+bool is_known_baud_rate(std::uint32_t baud);
+// 0 (Italian) for an Italian-Italy locale name such as "it_IT.UTF-8", else 1 (English).
+std::uint8_t language_from_locale(const char* locale_name);
+// The language of the user's locale (LC_ALL, LC_MESSAGES, LANG).
+std::uint8_t system_language();

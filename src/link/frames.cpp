@@ -1,0 +1,375 @@
+#include "link/frames.h"
+
+#include "link/frame_n.h"
+#include "link/records/drive_image.h"
+#include "link/records/link_records.h"
+#include "link/records/scope_state.h"
+#include "link/records/settings_record.h"
+#include "link/tx_queue.h"
+
+#include <atomic>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The settings' slave address as the frames use it; the window thread sets it
+// with the static frames, the link threads only read it.
+std::atomic<std::uint8_t> frame_slave{1};
+
+// ---- gates ----
+
+bool link_runs()
+{
+    return port_open.load() && tx_state.load() == thread_run;
+}
+bool full_access()
+{
+    return link_flags.A.test(flag_a::full_access);
+}
+bool full_or_older()
+{
+    return link_flags.A.test(flag_a::full_access | flag_a::drive_older);
+}
+bool live_shown()
+{
+    return image_sel.load() == image_live;
+}
+
+// ---- frame making ----
+
+std::uint8_t hi(unsigned v) { return static_cast<std::uint8_t>((v >> 8) & 0xFF); }
+std::uint8_t lo(unsigned v) { return static_cast<std::uint8_t>(v & 0xFF); }
+
+using Bytes = std::vector<std::uint8_t>;
+
+// [slave, function, body..., tail..., CRC]
+std::unique_ptr<_Tx_Msg> frame(std::uint8_t function, const Bytes& body, const std::uint8_t* tail = nullptr,
+                               std::size_t tail_len = 0)
+{
+    auto msg = std::make_unique<_Tx_Msg>();
+    auto& f = msg->frame;
+    f.reserve(2 + body.size() + tail_len + crc_size);
+    f.push_back(frame_slave.load());
+    f.push_back(function);
+    f.insert(f.end(), body.begin(), body.end());
+    if (tail_len > 0)
+        f.insert(f.end(), tail, tail + tail_len);
+    f.resize(f.size() + crc_size);
+    put_crc(*msg);
+    return msg;
+}
+
+// An 'n' frame: [slave, 'n', count, sub, payload..., tail..., CRC], where the
+// count is the frame length - 4.
+std::unique_ptr<_Tx_Msg> n_frame(std::uint8_t sub, std::initializer_list<std::uint8_t> payload,
+                                 const std::uint8_t* tail = nullptr, std::size_t tail_len = 0)
+{
+    const std::size_t length = 4 + payload.size() + tail_len + crc_size;
+    const auto count = static_cast<std::uint8_t>(length - frame_n_overhead);
+    Bytes body{count, sub};
+    body.insert(body.end(), payload);
+    return frame(fn_private, body, tail, tail_len);
+}
+
+bool queue_n(std::uint8_t sub, std::initializer_list<std::uint8_t> payload = {})
+{
+    return queue_put(n_frame(sub, payload));
+}
+
+// The chunk at done: the rest when fewer than 241 bytes are left (the last
+// chunk), else 240 bytes.
+bool next_chunk(std::uint16_t done, std::uint16_t total, std::uint16_t& chunk, bool& last)
+{
+    if (done >= total || total > xfer_block_size)
+        return false;
+    const unsigned left = total - done;
+    last = left <= block_chunk_max;
+    chunk = static_cast<std::uint16_t>(last ? left : block_chunk_max);
+    return true;
+}
+
+bool send_block(std::uint8_t sub, std::uint16_t done, std::uint16_t& chunk, std::uint16_t total,
+                const std::uint8_t* block)
+{
+    bool last = false;
+    if (!link_runs() || !full_or_older() || !next_chunk(done, total, chunk, last))
+        return false;
+    return queue_put(n_frame(sub, {hi(done), lo(done), lo(chunk), std::uint8_t(last ? 1 : 0)}, block + done, chunk));
+}
+
+// ---- signal generator ----
+
+// The generator settings as the window last handed them over; the transmit
+// thread reads only this copy.
+waveg_values waveg_wanted{};
+
+enum : std::uint8_t { item_all = 0, item_enable = 1, item_wave = 2, item_period = 3, item_current = 4, item_speed = 5 };
+
+std::uint16_t item_of(const waveg_values& v, std::uint8_t item)
+{
+    switch (item) {
+    case item_enable: return v.enable;
+    case item_wave: return v.wave_type;
+    case item_period: return v.period;
+    case item_current: return v.current_amplitude;
+    default: return v.speed_amplitude;
+    }
+}
+
+void set_item(waveg_values& v, std::uint8_t item, std::uint16_t value)
+{
+    switch (item) {
+    case item_enable: v.enable = static_cast<std::uint8_t>(value); break;
+    case item_wave: v.wave_type = static_cast<std::uint8_t>(value); break;
+    case item_period: v.period = value; break;
+    case item_current: v.current_amplitude = value; break;
+    default: v.speed_amplitude = value; break;
+    }
+}
+
+// The first setting (in item order) whose wanted value differs from the one
+// last sent; false when all were sent.
+bool changed_waveg_item(std::uint8_t& item, std::uint16_t& value)
+{
+    for (std::uint8_t i = item_enable; i <= item_speed; ++i)
+        if (item_of(waveg_wanted, i) != item_of(waveg_sent, i)) {
+            item = i;
+            value = item_of(waveg_wanted, i);
+            return true;
+        }
+    return false;
+}
+
+// A setting's present value: window thread, straight from the settings.
+std::uint16_t waveg_setting(std::uint8_t item)
+{
+    switch (item) {
+    case item_enable: return waveg_enable.load() != 0 ? 1 : 0;
+    case item_wave: return set_dat.waveg_type;
+    case item_period: return set_dat.waveg_period;
+    case item_current: return set_dat.waveg_current_amplitude;
+    default: return set_dat.waveg_speed_amplitude;
+    }
+}
+
+// A register window: image bytes [start, start + length) are the registers
+// from first on, one per word.
+struct _Bus_Win {
+    std::uint16_t start;
+    std::uint16_t first;
+    std::uint16_t length;
+};
+constexpr _Bus_Win bus_windows[4] = {
+    {18, 0, 374},     // w0..w186
+    {1008, 400, 46},  // w495..w517
+    {392, 700, 12},   // w187..w192
+    {404, 1400, 604}, // w193..w494
+};
+
+} // namespace
+
+bool send_terminal_char(char c)
+{
+    return link_runs() && queue_n(sub::terminal, {static_cast<std::uint8_t>(c)});
+}
+
+bool queue_status_poll()
+{
+    return live_shown() && link_runs() && full_access() && queue_n(sub::status);
+}
+
+bool request_image_block(std::uint16_t offset, std::uint16_t& left)
+{
+    constexpr std::uint16_t block_max = 249;
+    if (!link_runs() || !full_access())
+        return false;
+    if (left > block_max)
+        left = block_max;
+    return queue_n(sub::image_block, {hi(offset), lo(offset), lo(left)});
+}
+
+bool send_param(const void* field, unsigned size)
+{
+    if (!live_shown() || !link_runs() || !full_access() || (size != 2 && size != 4))
+        return false;
+    const int index = word_index(field, size);
+    if (index < 0)
+        return false;
+    std::uint8_t d[4] = {};
+    if (size == 2) {
+        std::uint16_t v;
+        std::memcpy(&v, field, 2);
+        d[0] = hi(v);
+        d[1] = lo(v);
+    } else {
+        std::uint32_t v;
+        std::memcpy(&v, field, 4);
+        d[0] = hi(v >> 16);
+        d[1] = lo(v >> 16);
+        d[2] = hi(v);
+        d[3] = lo(v);
+    }
+    const auto w = static_cast<unsigned>(index);
+    return queue_put(n_frame(sub::write_param, {hi(w), lo(w), hi(size), lo(size), d[0], d[1], d[2], d[3]}),
+                     Queue_Mode::merge);
+}
+
+bool request_alarm_history()
+{
+    return link_runs() && full_access() && queue_n(sub::alarm_history);
+}
+
+bool send_cmd_sub7(std::uint8_t arg)
+{
+    return link_runs() && full_or_older() && queue_n(sub::cmd_value, {arg});
+}
+
+bool send_cmd_sub8(std::uint8_t arg)
+{
+    return link_runs() && full_access() && queue_n(sub::cmd_order, {arg});
+}
+
+bool send_raw_sub9(const std::uint8_t* bytes, std::uint8_t n)
+{
+    constexpr std::uint8_t raw_max = 255 - 2; // the count byte holds n + 2
+    if (!link_runs() || !full_or_older() || n > raw_max)
+        return false;
+    return queue_put(n_frame(sub::motor_record, {}, bytes, n));
+}
+
+bool send_block_sub6(std::uint16_t done, std::uint16_t& chunk, std::uint16_t total, const std::uint8_t* block)
+{
+    return send_block(sub::block, done, chunk, total, block);
+}
+
+bool send_block_sub19(std::uint16_t done, std::uint16_t& chunk, std::uint16_t total, const std::uint8_t* block)
+{
+    return send_block(sub::defaults_block, done, chunk, total, block);
+}
+
+bool send_block_sub18(std::uint16_t done, std::uint16_t dest, std::uint16_t& chunk, std::uint16_t total,
+                      const std::uint8_t* block, bool first)
+{
+    bool last = false;
+    if (!link_runs() || !full_or_older() || !next_chunk(done, total, chunk, last))
+        return false;
+    const std::uint8_t flags = static_cast<std::uint8_t>((last ? 2 : 1) + (first ? 4 : 0));
+    return queue_put(n_frame(sub::cam_block, {hi(dest), lo(dest), lo(chunk), flags}, block + done, chunk));
+}
+
+bool queue_scope_poll()
+{
+    if (!link_runs() || !full_access() || !link_flags.B.test(flag_b::image_taken))
+        return false;
+    const std::uint16_t ack = capture_ack.load();
+    std::uint8_t item = 0;
+    std::uint16_t value = 0;
+    if (pid_window_open.load() != 0 && changed_waveg_item(item, value)) {
+        if (!queue_n(sub::scope_poll, {hi(ack), lo(ack), item, hi(value), lo(value)}))
+            return false;
+        set_item(waveg_sent, item, value);
+        return true;
+    }
+    return queue_n(sub::scope_poll, {hi(ack), lo(ack)});
+}
+
+bool scope_setup()
+{
+    if (!link_runs() || !full_access())
+        return false;
+    const auto& ch = set_dat.scope.ch;
+    if (!queue_n(sub::scope_setup,
+                 {ch[0].variable, ch[1].variable, ch[2].variable, ch[3].variable, set_dat.scope.period_index}))
+        return false;
+    capture_ack = 0;
+    return true;
+}
+
+bool send_scope_param(std::uint8_t index)
+{
+    if (!link_runs() || !full_access() || capture_on.load() != 0 || index > item_speed)
+        return false;
+    if (index != item_all) {
+        const std::uint16_t v = waveg_setting(index);
+        if (!queue_n(sub::scope_param, {index, hi(v), lo(v)}))
+            return false;
+        set_item(waveg_sent, index, v);
+        return true;
+    }
+    std::uint16_t v[item_speed + 1];
+    for (std::uint8_t item = item_enable; item <= item_speed; ++item)
+        v[item] = waveg_setting(item);
+    if (!queue_n(sub::scope_param, {item_all, lo(v[item_enable]), lo(v[item_wave]), hi(v[item_period]),
+                                    lo(v[item_period]), hi(v[item_current]), lo(v[item_current]),
+                                    hi(v[item_speed]), lo(v[item_speed])}))
+        return false;
+    for (std::uint8_t item = item_enable; item <= item_speed; ++item)
+        set_item(waveg_sent, item, v[item]);
+    return true;
+}
+
+void publish_waveg_settings()
+{
+    for (std::uint8_t item = item_enable; item <= item_speed; ++item)
+        set_item(waveg_wanted, item, waveg_setting(item));
+}
+
+bool send_modbus_write_coil(std::uint16_t coil, std::uint16_t value)
+{
+    return link_runs() && full_access() &&
+           queue_put(frame(fn_write_coil, {hi(coil), lo(coil), hi(value), lo(value)}));
+}
+
+bool send_modbus_write_reg(std::uint16_t reg, std::uint16_t value)
+{
+    return link_runs() && queue_put(frame(fn_write_register, {hi(reg), lo(reg), hi(value), lo(value)}));
+}
+
+std::uint16_t image_addr_to_register(const void* word)
+{
+    const auto base = reinterpret_cast<std::uintptr_t>(&drive_image[image_live]);
+    const auto at = reinterpret_cast<std::uintptr_t>(word);
+    if (at < base)
+        return no_register;
+    const auto offset = at - base;
+    for (const auto& win : bus_windows)
+        if (offset >= win.start && offset < win.start + win.length)
+            return (offset - win.start) % 2 == 0 ? static_cast<std::uint16_t>(win.first + (offset - win.start) / 2)
+                                                 : no_register;
+    return no_register;
+}
+
+bool send_bus_register(const void* word)
+{
+    const std::uint16_t reg = image_addr_to_register(word);
+    if (reg == no_register)
+        return false;
+    std::uint16_t value;
+    std::memcpy(&value, word, 2);
+    return send_modbus_write_reg(reg, value);
+}
+
+void make_poll_frame()
+{
+    frame_slave.store(set_dat.slave_address);
+    poll_frame.store(Tx_Frame(n_frame(sub::status, {})));
+}
+
+void make_probe_frame()
+{
+    frame_slave.store(set_dat.slave_address);
+    probe_frame.store(Tx_Frame(n_frame(sub::version, {})));
+}
+
+void free_poll_frame()
+{
+    poll_frame.store(nullptr);
+}
+
+void free_probe_frame()
+{
+    probe_frame.store(nullptr);
+}

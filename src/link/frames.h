@@ -1,0 +1,71 @@
+#pragma once
+// The request builders: each makes one frame and hands it to the transmit
+// queue. A builder queues nothing unless its gates hold (P the port is open,
+// R the link runs, F full access, O the drive is older, L the live image is
+// shown, D the views hold the live data), and returns whether its frame was
+// queued, so that a caller can tell the user when a value did not go out.
+// Builders run in whichever thread calls them.
+#include <cstdint>
+
+// ---- 'n' requests --------------------------------------------------------------
+
+bool send_terminal_char(char c);                                     // 1, P R
+bool queue_status_poll();                                            // 2, L P R F
+bool request_image_block(std::uint16_t offset, std::uint16_t& left); // 3, P R F; left capped to 249
+bool send_param(const void* field, unsigned size);                   // 4, L P R F, merge mode
+bool request_alarm_history();                                        // 5, P R F
+bool send_cmd_sub7(std::uint8_t arg);                                // 7, P R F|O
+bool send_cmd_sub8(std::uint8_t arg);                                // 8, P R F
+bool send_raw_sub9(const std::uint8_t* bytes, std::uint8_t n);       // 9, P R F|O
+
+// Block writes in chunks of at most 240 bytes: the chunk is block[done ..
+// done + chunk); its length is written back into `chunk`. Sub-commands 6 and
+// 19 carry done as the offset and mark the last chunk; 18 carries the
+// destination offset (bytes from w0) and flags 1 more / 2 last, + 4 first.
+// P R F|O. False as well when nothing is left (done >= total).
+inline constexpr std::uint16_t block_chunk_max = 240;
+bool send_block_sub6(std::uint16_t done, std::uint16_t& chunk, std::uint16_t total, const std::uint8_t* block);
+bool send_block_sub19(std::uint16_t done, std::uint16_t& chunk, std::uint16_t total, const std::uint8_t* block);
+bool send_block_sub18(std::uint16_t done, std::uint16_t dest, std::uint16_t& chunk, std::uint16_t total,
+                      const std::uint8_t* block, bool first);
+
+// ---- oscilloscope and signal generator ----------------------------------------
+
+// 11, P R F D; transmit thread. Carries capture_ack and, while the tuning
+// window is open, the first generator setting that differs from the one last
+// sent (enable, wave type, period, current amplitude, speed amplitude).
+bool queue_scope_poll();
+// 12, P R F; the channels' variables and the sampling period of the scope
+// settings. Sets capture_ack to 0; the receive thread resets its decoder when
+// the drive answers.
+bool scope_setup();
+// 14, P R F and no capture running: index 0 all five generator settings,
+// 1 enable, 2 wave type, 3 period, 4 current amplitude, 5 speed amplitude.
+// What goes out is noted as sent.
+bool send_scope_param(std::uint8_t index);
+// Window thread: hands the generator settings (in set_dat, and the enable box)
+// over to the transmit thread for the scope polls. Call after changing any.
+void publish_waveg_settings();
+
+// ---- Modbus writes -----------------------------------------------------------
+
+inline constexpr std::uint16_t coil_on = 0xFF00;
+inline constexpr std::uint16_t coil_off = 0x0000;
+bool send_modbus_write_coil(std::uint16_t coil, std::uint16_t value); // P R F
+bool send_modbus_write_reg(std::uint16_t reg, std::uint16_t value);   // P R
+
+inline constexpr std::uint16_t no_register = 0xFFFF;
+// The Modbus register of a 16-bit word of the live image, or no_register.
+std::uint16_t image_addr_to_register(const void* word);
+// Writes the word's present value to its register; false when it has none.
+bool send_bus_register(const void* word);
+
+// ---- the static status poll and version probe ----------------------------------
+
+// Built at start-up and again whenever the slave address changes (window
+// thread): they also take the slave address for every other builder, so the
+// link threads never read the settings record.
+void make_poll_frame();
+void make_probe_frame();
+void free_poll_frame();
+void free_probe_frame();

@@ -1,0 +1,3 @@
+#include "link/records/settings_record.h"
+
+_Set_Dat set_dat{};
