@@ -12,6 +12,19 @@
 #include "link/records/drive_image.h"
 #include "link/records/image_defaults.h"
 #include "link/records/link_records.h"
+#include "app/link_state_machine.h"
+#include "app/main_commands.h"
+#include "app/main_hooks.h"
+#include "app/monitor_panels.h"
+#include "link/link_control.h"
+#include "link/serial_link.h"
+#include "link/tx_queue.h"
+#include "link/records/scope_state.h"
+#include "platform/tick.h"
+#include "widgets/link_view_state.h"
+#include "widgets/port_combo.h"
+#include "widgets/status_painters.h"
+#include "widgets/stbarx.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -36,6 +49,11 @@
 TForm_main* Form_main = nullptr;
 
 namespace {
+
+// How long the close waits for queued frames to reach an answering drive.
+constexpr std::uint32_t close_drain_ms = 2000;
+// How long a refused close may be carried out by the timer.
+constexpr std::uint32_t timed_op_bound_ms = 2000;
 
 template <typename T>
 T* named(T* object, const char* name)
@@ -125,29 +143,136 @@ TForm_main::TForm_main(QWidget* parent)
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
     language_item(set_dat.language)->setChecked(true);
+    set_answer_timeout(set_dat.baud_rate);
+    set_status_baud_rate(set_dat.baud_rate);
 
     ComboBox_address_slave->clear();
     for (int address = 1; address <= 247; ++address)
         ComboBox_address_slave->addItem(QString::number(address));
-    ComboBox_address_slave->setCurrentIndex(set_dat.slave_address - 1);
+    select_address_combo(*ComboBox_address_slave);
+    scan_serial_ports(this);
+    fill_port_combo(*ComboBox_porta_com, port_list);
+    register_port_combo(ComboBox_porta_com);
+    link_init();
 
     drive_image[image_live].type_control = 0;
+    control_type_shown = 0;
     main_set_language(ui_language());
 
     link_flags.A.set(flag_a::offline_to_draw);
     // Nothing shows the terminal item; the monitor menu waits for the service code.
     Menu_Terminal->setVisible(false);
     Menu_Monitor->menuAction()->setVisible(false);
+    connect_commands();
 
     TForm_Splash splash;
     run_dialog(splash);
     Timer_com->start();
+    stbar_main = new Stbarx(PanelMainStb, main_status_panels, true);
 }
 
 TForm_main::~TForm_main()
 {
+    // A window that never went through its close still ends its link.
+    ser_shutdown();
     if (Form_main == this)
         Form_main = nullptr;
+}
+
+void TForm_main::connect_commands()
+{
+    connect(Timer_com, &QTimer::timeout, this, &TForm_main::Timer_comTimer);
+    connect(Timer_com_control, &QTimer::timeout, this, &TForm_main::Timer_com_controlTimer);
+    connect(BitBtn_connect, &QToolButton::clicked, this, &TForm_main::BitBtn_connectClick);
+    connect(BitBtn_disconnect, &QToolButton::clicked, this, &TForm_main::BitBtn_disconnectClick);
+    connect(ComboBox_porta_com, &QComboBox::activated, this, &TForm_main::ComboBox_porta_comChange);
+    connect(ComboBox_address_slave, &QComboBox::activated, this, &TForm_main::ComboBox_address_slaveChange);
+    for (int k = 0; k < 10; ++k)
+        connect(SpeedButton_input[k], &QToolButton::clicked, this, [this, k] { SpeedButton_inputClick(k); });
+    connect(BitBtn_carica_default, &QToolButton::clicked, this, &TForm_main::BitBtn_carica_defaultClick);
+    connect(Menu_CaricaDefault, &QAction::triggered, this, &TForm_main::BitBtn_carica_defaultClick);
+    connect(BitBtn_tar_resolv, &QToolButton::clicked, this, &TForm_main::BitBtn_tar_resolvClick);
+    connect(Menu_TaraturaResolver, &QAction::triggered, this, &TForm_main::BitBtn_tar_resolvClick);
+    connect(BitBtn_stato, &QToolButton::clicked, this, &TForm_main::BitBtn_statoClick);
+    connect(Menu_Terminal, &QAction::triggered, this, &TForm_main::Menu_TerminalClick);
+}
+
+void TForm_main::Timer_comTimer()
+{
+    if (main_hooks.terminal_tick)
+        main_hooks.terminal_tick();
+    monitor_tick();
+    refresh_port_list(tick_ms());
+    deferred_close_check();
+}
+
+void TForm_main::Timer_com_controlTimer()
+{
+    const bool answers = link_flags.A.test(flag_a::drive_answers);
+    const bool older = link_flags.A.test(flag_a::drive_older);
+    const bool full = link_flags.A.test(flag_a::full_access);
+    auto open = [](const std::function<bool()>& is_open) { return is_open && is_open(); };
+    const std::function<void()>* show = nullptr;
+    if (answers && older && !open(main_hooks.partial_window_open))
+        show = &main_hooks.show_partial_window;
+    else if (answers && !full && !older && !open(main_hooks.incompatible_window_open))
+        show = &main_hooks.show_incompatible_window;
+    if (show == nullptr || !*show) {
+        Timer_com_control->stop();
+        return;
+    }
+    if (close_secondary_windows())
+        return; // they close first; the window comes at the next tick
+    Timer_com_control->stop();
+    (*show)();
+}
+
+void TForm_main::enable_image_commands()
+{
+    for (QObject* command : std::initializer_list<QObject*>{
+             BitBtn_preview, Menu_AnteprimadiStampa, BitBtn_print, Menu_Stampa, BitBtn_salva_dati_drive,
+             BitBtn_salva_dati_motor, Menu_Salva_Drive, Menu_Salva_Motore, BitBtn_oscx})
+        command->setProperty("enabled", true);
+}
+
+void TForm_main::deferred_close_check()
+{
+    if (draining) {
+        const bool answering = link_running() && link_flags.A.test(flag_a::drive_answers);
+        if (queue_count() == 0 || !answering || tick_ms() - drain_start_tick >= close_drain_ms) {
+            draining = false;
+            drain_done = true;
+            close();
+        }
+        return;
+    }
+    if (app.timed_op_running == 0)
+        return;
+    const bool answering = port_open.load() && link_running() && link_flags.A.test(flag_a::drive_answers);
+    if (!answering || tick_ms() - app.timed_op_tick >= timed_op_bound_ms) {
+        app.timed_op_running = 0;
+        return;
+    }
+    const std::uint16_t waiting = queue_count();
+    if (app.timed_op_state != 1 || (waiting > 1 || (waiting == 1 && capture_on.load() == 0)))
+        return;
+    app.timed_op_running = 0;
+    if (app.close_requested != 0) {
+        app.close_requested = 0;
+        close();
+    }
+}
+
+bool TForm_main::wait_for_queue_at_close()
+{
+    if (drain_done || draining)
+        return draining;
+    if (!link_running() || !link_flags.A.test(flag_a::drive_answers) || queue_count() == 0)
+        return false;
+    // Frames that release the drive (generator off, inputs released) go out first.
+    draining = true;
+    drain_start_tick = tick_ms();
+    return true;
 }
 
 void TForm_main::build_menus()
@@ -393,9 +518,18 @@ void TForm_main::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    if (wait_for_queue_at_close()) {
+        event->ignore();
+        return;
+    }
     set_dat.main_height = static_cast<std::uint16_t>(height());
     set_dat.main_width = static_cast<std::uint16_t>(width());
     report_settings_error(save_set_dat());
+    Timer_com->stop();
+    Timer_com_control->stop();
+    ser_shutdown();
+    delete stbar_main;
+    stbar_main = nullptr;
     event->accept();
     emit closed();
 }
@@ -408,8 +542,15 @@ void main_set_language(int language)
                 set_control_text(control, entry.role, text_in(entry.text, language));
         form->setWindowTitle(main_window_caption(language));
     }
+    repaint_secondary_bars();
+    if (Form_main && Form_main->stbar_main)
+        Form_main->stbar_main->paint_all();
+    // The input captions follow at the next tick.
+    if (image_sel.load() == image_live)
+        input_config_shown = input_config_none;
     if (Form_allarmi != nullptr)
         Form_allarmi->alarm_list_set_language();
+    draw_outputs();
 }
 
 bool close_secondary_windows()

@@ -2,8 +2,10 @@
 // The main window: menus, tool bars, the page tree on the left of the page
 // area, the monitor column and the status bar host.
 #include <QMainWindow>
+#include <cstdint>
 
 struct file_error;
+class Stbarx;
 
 class QAction;
 class QActionGroup;
@@ -32,6 +34,26 @@ public:
     void Menu_PasswordClick();
     void Menu_ZEKDriveClick();
     void Menu_ExitClick() { close(); }
+    void Menu_TerminalClick();
+
+    // Link commands
+    void BitBtn_connectClick();
+    void BitBtn_disconnectClick();
+    void ComboBox_porta_comChange();
+    void ComboBox_address_slaveChange();
+    // The ten virtual inputs differ only in k.
+    void SpeedButton_inputClick(int k);
+    void BitBtn_carica_defaultClick();
+    void BitBtn_tar_resolvClick();
+    void BitBtn_statoClick();
+
+    // Every 30 ms: terminal, link state machine, port list, deferred close.
+    void Timer_comTimer();
+    // Opens the partial-compatibility or incompatible-drive window.
+    void Timer_com_controlTimer();
+
+    // A new full image is in the views: saving, printing and the oscilloscope come alive.
+    void enable_image_commands();
 
     // The service access code has just been accepted: reserved pages and monitor menu.
     void open_service_level();
@@ -108,8 +130,9 @@ public:
     QGroupBox* GroupBox_dati_drive;
     QScrollArea* ScrollBox_Menu;
 
-    // Host of the main status bar
+    // Host of the main status bar, and the bar
     QWidget* PanelMainStb;
+    Stbarx* stbar_main = nullptr;
 
     QTimer* Timer_com;
     QTimer* Timer_com_control;
@@ -122,6 +145,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void connect_commands();
+    void deferred_close_check();
+    bool wait_for_queue_at_close();
     void build_menus();
     void build_tool_bars();
     QWidget* build_monitor_column();
@@ -132,6 +158,10 @@ private:
 
     QActionGroup* language_group;
     bool settings_error_reported = false;
+    // The close waits for the queue to drain while the drive answers.
+    std::uint32_t drain_start_tick = 0;
+    bool draining = false;
+    bool drain_done = false;
 };
 
 extern TForm_main* Form_main;

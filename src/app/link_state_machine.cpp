@@ -1,0 +1,291 @@
+#include "app/link_state_machine.h"
+
+#include "app/form_allarmi.h"
+#include "app/form_main.h"
+#include "app/main_commands.h"
+#include "app/main_hooks.h"
+#include "app/monitor_panels.h"
+#include "link/frames.h"
+#include "link/records/drive_image.h"
+#include "link/records/image_handover.h"
+#include "link/records/link_records.h"
+#include "link/records/scope_state.h"
+#include "platform/tick.h"
+#include "widgets/canvas.h"
+#include "widgets/link_view_state.h"
+#include "widgets/page_access.h"
+#include "widgets/status_painters.h"
+#include "widgets/stbarx.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+#include <QToolButton>
+#include <cstring>
+
+namespace {
+
+constexpr std::uint16_t input_i5 = 1u << 5;
+constexpr int released_inputs = 9; // I.0..I.8; I.9 keeps its state across a new image
+
+// Set by force_page_access, taken by the next update_page_access.
+bool access_forced = false;
+// Whether the views held the live image when the access was last applied.
+bool access_image_taken_shown = false;
+
+enum class Alarm_Text { off, error, none, ok, alarm };
+
+void set_panel_alarm(Alarm_Text what)
+{
+    if (Form_allarmi == nullptr)
+        return;
+    QLabel* panel = Form_allarmi->Panel_alarm;
+    std::uint32_t color = color_red;
+    QString text;
+    switch (what) {
+    case Alarm_Text::off:
+        color = color_black;
+        text = QStringLiteral("COM - OFF");
+        break;
+    case Alarm_Text::error:
+        text = QStringLiteral("COM - ER");
+        break;
+    case Alarm_Text::none:
+        break;
+    case Alarm_Text::ok:
+        color = color_green;
+        text = QStringLiteral("Drive-OK");
+        break;
+    case Alarm_Text::alarm:
+        text = QStringLiteral("ALARM");
+        break;
+    }
+    panel->setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: bold; }").arg(bgr_color(color).name()));
+    panel->setText(text);
+}
+
+void repaint_main_bar()
+{
+    if (Form_main && Form_main->stbar_main)
+        Form_main->stbar_main->paint_all();
+}
+
+void repaint_main_panel(std::uint16_t index)
+{
+    if (Form_main && Form_main->stbar_main)
+        Form_main->stbar_main->paint_panel(index);
+}
+
+void set_oscx_enabled(bool enabled)
+{
+    if (Form_main)
+        Form_main->BitBtn_oscx->setEnabled(enabled);
+}
+
+void panels_offline()
+{
+    show_monitor_values(false);
+    refresh_input_panels(false);
+    refresh_outputs_state(false);
+    update_page_access(false);
+    set_oscx_enabled(false);
+}
+
+// The alarm indication ends without the link (probing, partial, incompatible).
+void end_alarm_indication()
+{
+    if (!link_flags.B.test(flag_b::alarm_shown))
+        return;
+    link_flags.B.clear(flag_b::alarm_shown);
+    repaint_secondary_bars();
+}
+
+void draw_offline()
+{
+    link_flags.A.clear(flag_a::offline_to_draw | flag_a::drive_answers | flag_a::full_access
+                       | flag_a::full_layout | flag_a::drive_older);
+    if (Form_main) {
+        Form_main->Timer_com_control->stop();
+        set_oscx_enabled(false);
+    }
+    repaint_main_bar();
+    repaint_secondary_bars();
+    show_monitor_values(false);
+    refresh_input_panels(false);
+    set_panel_alarm(Alarm_Text::off);
+    std::memset(&stato_shown, 0, sizeof stato_shown);
+    refresh_outputs_state(false);
+    update_page_access(false);
+    link_flags.B.clear(flag_b::new_image);
+}
+
+void probing_tick()
+{
+    if (link_flags.A.test(flag_a::answer_layout)) {
+        link_flags.A.clear(flag_a::answer_layout | flag_a::full_layout);
+        panels_offline();
+        end_alarm_indication();
+        repaint_main_bar();
+    }
+    if (toggle_com_blink(tick_ms())) {
+        repaint_main_panel(0);
+        repaint_secondary_bars();
+        set_panel_alarm(link_flags.A.test(flag_a::link_blink) ? Alarm_Text::error : Alarm_Text::none);
+    }
+}
+
+// Every view takes the image the link has just read (or a transfer has just written).
+void take_new_image_into_views()
+{
+    TForm_main* form = Form_main;
+    take_new_image(drive_image[image_live]);
+    for (int k = 0; k < released_inputs; ++k)
+        form->SpeedButton_input[k]->setChecked(false);
+    form->enable_image_commands();
+    force_page_access();
+    const std::uint16_t control_type = drive_image[image_live].type_control;
+    if (control_type != control_type_shown && main_hooks.control_type_changed)
+        main_hooks.control_type_changed(control_type);
+    control_type_shown = control_type;
+    if (main_hooks.refresh_current_page)
+        main_hooks.refresh_current_page(live_set);
+    draw_outputs();
+    end_new_image();
+    if (capture_on.load() != 0)
+        scope_setup();
+    link_flags.B.set(flag_b::image_taken);
+}
+
+void alarm_tick()
+{
+    const bool alarm = (stato_drive.load().status & status_bit::alarm) != 0;
+    if (alarm) {
+        link_flags.B.set(flag_b::alarm_shown);
+        if (toggle_alarm_blink(tick_ms())) {
+            repaint_secondary_bars();
+            repaint_main_panel(1);
+            set_panel_alarm(link_flags.B.test(flag_b::alarm_blink) ? Alarm_Text::alarm : Alarm_Text::none);
+        }
+        return;
+    }
+    if (link_flags.B.test(flag_b::alarm_shown)) {
+        link_flags.B.clear(flag_b::alarm_shown);
+        repaint_secondary_bars();
+        repaint_main_panel(1);
+        set_panel_alarm(Alarm_Text::ok);
+    }
+}
+
+void connected_tick()
+{
+    show_monitor_values(true);
+    refresh_input_panels(true);
+    refresh_input_states();
+    if (link_flags.B.test(flag_b::new_image))
+        take_new_image_into_views();
+    refresh_outputs_state(true);
+    update_page_access(true);
+    if (!link_flags.A.test(flag_a::full_layout)) {
+        link_flags.A.set(flag_a::full_layout);
+        repaint_main_bar();
+        repaint_secondary_bars();
+        set_panel_alarm(Alarm_Text::ok);
+    }
+    alarm_tick();
+}
+
+void other_version_tick()
+{
+    if (link_flags.A.test(flag_a::full_layout)) {
+        link_flags.A.clear(flag_a::full_layout);
+        panels_offline();
+        if (link_flags.B.test(flag_b::alarm_shown)) {
+            end_alarm_indication();
+            repaint_main_bar();
+        }
+    }
+    QTimer* control = Form_main->Timer_com_control;
+    if (control->isActive())
+        return;
+    const bool older = link_flags.A.test(flag_a::drive_older);
+    const auto& open = older ? main_hooks.partial_window_open : main_hooks.incompatible_window_open;
+    if (!open || !open())
+        control->start();
+}
+
+void answering_tick()
+{
+    const bool full = link_flags.A.test(flag_a::full_access);
+    if (full && main_hooks.partial_window_open && main_hooks.partial_window_open() && !close_secondary_windows()
+        && main_hooks.close_partial_window)
+        main_hooks.close_partial_window();
+    if (full)
+        connected_tick();
+    else
+        other_version_tick();
+    if (!link_flags.A.test(flag_a::answer_layout)) {
+        link_flags.A.set(flag_a::answer_layout);
+        repaint_main_bar();
+        repaint_secondary_bars();
+    }
+}
+
+} // namespace
+
+void monitor_tick()
+{
+    if (Form_main == nullptr)
+        return;
+    if (!link_running()) {
+        if (link_flags.A.test(flag_a::offline_to_draw))
+            draw_offline();
+    } else if (!link_flags.A.test(flag_a::drive_answers)) {
+        probing_tick();
+    } else {
+        answering_tick();
+    }
+    update_operating_mode();
+}
+
+void force_page_access()
+{
+    access_forced = true;
+}
+
+void update_page_access(bool online)
+{
+    if (!online) {
+        if (main_hooks.set_live_page_access)
+            main_hooks.set_live_page_access(0);
+        update_command_enables(0);
+        access_status_shown = 0;
+        access_inputs_shown = 0;
+        access_image_taken_shown = false;
+        return;
+    }
+    const _Stato_Drive status = stato_drive.load();
+    stato_shown.status = std::uint16_t((stato_shown.status & ~status_bit::power_on) | (status.status & status_bit::power_on));
+    const bool image_taken = link_flags.B.test(flag_b::image_taken);
+    const bool same = (access_status_shown & status_bit::power_on) == (stato_shown.status & status_bit::power_on)
+        && (access_inputs_shown & input_i5) == (status.inputs & input_i5) && image_taken == access_image_taken_shown;
+    if (same && !access_forced)
+        return;
+    access_forced = false;
+    access_inputs_shown = status.inputs;
+    access_status_shown = stato_shown.status;
+    access_image_taken_shown = image_taken;
+    const std::uint8_t state =
+        page_access_state(link_flags.A.test(flag_a::full_access), access_status_shown, access_inputs_shown);
+    if (main_hooks.set_live_page_access)
+        main_hooks.set_live_page_access(state);
+    update_command_enables(state);
+}
+
+void repaint_secondary_bars()
+{
+    const Stbarx* main_bar = Form_main ? Form_main->stbar_main : nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        for (Stbarx* bar : window->findChildren<Stbarx*>())
+            if (bar != main_bar)
+                bar->paint_all();
+}

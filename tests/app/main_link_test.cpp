@@ -1,0 +1,400 @@
+// The main window against the simulated drive on a virtual port: connecting,
+// the link states on the status bar, the live panels, the commands and the close.
+#include "app_fixture.h"
+
+#include "app/form_allarmi.h"
+#include "app/form_main.h"
+#include "app/link_state_machine.h"
+#include "app/main_commands.h"
+#include "app/main_hooks.h"
+#include "app/monitor_panels.h"
+#include "link/crc16.h"
+#include "link/records/image_defaults.h"
+#include "link/records/link_records.h"
+#include "link/tx_queue.h"
+#include "sim/sim_drive.h"
+#include "widgets/input_config.h"
+#include "widgets/page_access.h"
+#include "widgets/port_combo.h"
+#include "widgets/stbarx.h"
+#include "widgets/ui_language.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Bytes = SimDrive::Bytes;
+
+// Processes events until the condition holds; false after the time-out.
+bool wait_until(const std::function<bool()>& done, int timeout_ms = 5000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeout_ms)
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+Bytes with_crc(Bytes frame)
+{
+    const std::uint16_t crc = crc16_modbus(frame.data(), frame.size());
+    frame.push_back(std::uint8_t(crc & 0xFF));
+    frame.push_back(std::uint8_t(crc >> 8));
+    return frame;
+}
+
+SimDrive::Image image_bytes(const _Dati_Drive& image)
+{
+    SimDrive::Image bytes;
+    std::memcpy(bytes.data(), &image, bytes.size());
+    return bytes;
+}
+
+// A drive image that makes sense to the panels: the defaults, remote control
+// through Modbus, and a few distinct words the tests look for.
+_Dati_Drive sane_image()
+{
+    _Dati_Drive image{};
+    init_all_defaults(image, image);
+    image.bus_control_type = 1;
+    image.modbus_address = 11;
+    image.modbus_parity = 2;
+    image.modbus_baud = 3;
+    image.profibus_address = 44;
+    image.canbus_bits = 1;
+    image.rif_main_vel = 1234;
+    return image;
+}
+
+class MainLinkTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        // A virtual port ttyV0 in a device folder of our own, leading to the drive.
+        root = fs::path(dir.path().toStdString()) / "ports";
+        fs::create_directories(root / "sys");
+        fs::create_directories(root / "dev");
+        fs::create_directory_symlink("/dev/pts", root / "dev" / "pts");
+        fs::create_symlink(drive.slave_path(), root / "dev" / "ttyV0");
+        saved_roots = port_roots;
+        port_roots = {root / "sys", root / "dev"};
+        drive.set_image(image_bytes(sane_image()));
+        form = std::make_unique<TForm_main>();
+        // The first tick draws the offline layout.
+        ASSERT_TRUE(wait_until([] { return !link_flags.A.test(flag_a::offline_to_draw); }));
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        port_roots = saved_roots;
+        main_hooks = {};
+        virtual_inputs = 0;
+        AppFixture::TearDown();
+    }
+
+    QString link_panel() const { return form->stbar_main->panel_text(0); }
+
+    void connect_drive()
+    {
+        form->BitBtn_connect->click();
+        ASSERT_TRUE(messages.empty()) << messages.front().text.toStdString();
+    }
+
+    // Connected, the whole image read and taken over by the views.
+    void connect_and_wait_live()
+    {
+        connect_drive();
+        ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }))
+            << link_panel().toStdString();
+        ASSERT_TRUE(wait_until([this] { return form->BitBtn_carica_default->isEnabled(); }));
+    }
+
+    std::vector<Bytes> frames_with(std::uint8_t function) const
+    {
+        std::vector<Bytes> found;
+        for (const SimDrive::Frame& frame : drive.frames())
+            if (frame.bytes.size() > 1 && frame.bytes[1] == function)
+                found.push_back(frame.bytes);
+        return found;
+    }
+
+    SimDrive drive;
+    fs::path root;
+    Port_Roots saved_roots;
+    std::unique_ptr<TForm_main> form;
+};
+
+bool is_probe(const SimDrive::Frame& frame)
+{
+    return frame.is_n(10);
+}
+
+} // namespace
+
+TEST_F(MainLinkTest, TheVirtualPortIsOfferedAndTheLinkStartsOff)
+{
+    ASSERT_EQ(form->ComboBox_porta_com->count(), 1);
+    EXPECT_EQ(form->ComboBox_porta_com->currentText(), QStringLiteral("ttyV0"));
+    ASSERT_TRUE(wait_until([this] { return link_panel() == QStringLiteral("COM - OFF"); }));
+    EXPECT_EQ(form->Panel_speed->text(), QStringLiteral("-----"));
+    EXPECT_EQ(form->Panel_CM_input[0]->text(), QStringLiteral(" ----"));
+    EXPECT_FALSE(form->BitBtn_carica_default->isEnabled());
+    EXPECT_FALSE(form->BitBtn_disconnect->isEnabled());
+}
+
+TEST_F(MainLinkTest, ASilentDriveBlinksTheLinkErrorAndIsOnlyProbed)
+{
+    TForm_allarmi alarms;
+    drive.set_silent(true);
+    connect_drive();
+    EXPECT_FALSE(form->BitBtn_connect->isEnabled());
+    EXPECT_FALSE(form->ComboBox_address_slave->isEnabled());
+    bool lit = false, dark = false;
+    ASSERT_TRUE(wait_until([&] {
+        lit = lit || link_panel() == QStringLiteral("COM - ER [57600]");
+        dark = dark || (lit && link_panel() == QStringLiteral("[57600]"));
+        return lit && dark && drive.frames().size() >= 3;
+    }));
+    EXPECT_TRUE(alarms.Panel_alarm->text() == QStringLiteral("COM - ER") || alarms.Panel_alarm->text().isEmpty());
+    for (const SimDrive::Frame& frame : drive.frames())
+        EXPECT_TRUE(is_probe(frame));
+    EXPECT_EQ(form->Panel_speed->text(), QStringLiteral("-----"));
+    EXPECT_FALSE(form->BitBtn_carica_default->isEnabled());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MainLinkTest, AnAnsweringDriveComesAliveAfterItsWholeImage)
+{
+    SimDrive::Status status;
+    status.speed = -1500;
+    status.current = -250;
+    status.turns = 12;
+    status.in_turn = 3456;
+    status.inputs = 0x0001;
+    drive.set_status(status);
+    connect_drive();
+    ASSERT_TRUE(wait_until([this] { return link_panel() == QStringLiteral("COM - OK [57600]"); }));
+    ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }));
+
+    // The probe, the drive told to end an I2t test, then the five blocks in order.
+    std::vector<std::pair<std::uint16_t, std::uint8_t>> blocks;
+    for (const SimDrive::Frame& frame : drive.frames())
+        if (frame.is_n(3))
+            blocks.emplace_back(std::uint16_t(frame.bytes[4] << 8 | frame.bytes[5]), frame.bytes[6]);
+    const std::vector<std::pair<std::uint16_t, std::uint8_t>> expected = {
+        {0, 249}, {249, 249}, {498, 249}, {747, 249}, {996, 116}};
+    EXPECT_EQ(blocks, expected);
+    EXPECT_TRUE(is_probe(drive.frames().front()));
+    EXPECT_EQ(std::memcmp(&drive_image[image_live], drive.image().data(), image_size), 0);
+
+    ASSERT_TRUE(wait_until([this] { return form->Panel_speed->text() == QStringLiteral("-1500"); }));
+    EXPECT_EQ(form->Panel_corr->text(), QStringLiteral("-2.50"));
+    EXPECT_EQ(form->Panel_giri->text(), QStringLiteral("12"));
+    EXPECT_EQ(form->Panel_offset_giro->text(), QStringLiteral("3456"));
+    const std::uint16_t config = input_mode_index(drive_image[image_live]);
+    EXPECT_EQ(form->Panel_CM_input[0]->text(), QString::fromUtf8(input_function_names[config][1][0]));
+    for (QObject* command : std::initializer_list<QObject*>{form->BitBtn_carica_default, form->BitBtn_tar_resolv,
+                                                            form->Menu_CaricaDefault, form->BitBtn_salva_dati_drive,
+                                                            form->Menu_Stampa, form->BitBtn_oscx})
+        EXPECT_TRUE(command->property("enabled").toBool()) << command->objectName().toStdString();
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MainLinkTest, PowerStageOnDisablesTheDriveRewritingCommands)
+{
+    std::vector<std::uint8_t> states;
+    main_hooks.set_live_page_access = [&states](std::uint8_t state) { states.push_back(state); };
+    connect_and_wait_live();
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back(), access_connected);
+
+    SimDrive::Status status;
+    status.status_word = status_bit::power_on;
+    status.inputs = 1u << 5;
+    drive.set_status(status);
+    ASSERT_TRUE(wait_until([this] { return !form->BitBtn_carica_default->isEnabled(); }));
+    EXPECT_FALSE(form->Menu_CaricaDefault->isEnabled());
+    EXPECT_FALSE(form->BitBtn_tar_resolv->isEnabled());
+    EXPECT_FALSE(form->Menu_TaraturaResolver->isEnabled());
+    EXPECT_EQ(states.back(), access_connected | access_power_on | access_running);
+
+    // A click that comes anyway (a queued event) sends nothing.
+    bool opened = false;
+    main_hooks.open_defaults_send = [&opened](bool) { opened = true; };
+    form->BitBtn_carica_defaultClick();
+    EXPECT_FALSE(opened);
+
+    drive.set_status({});
+    ASSERT_TRUE(wait_until([this] { return form->BitBtn_carica_default->isEnabled(); }));
+    EXPECT_EQ(states.back(), access_connected);
+}
+
+TEST_F(MainLinkTest, ASilentDriveGoesBackToProbingAndItsImageIsReadAnew)
+{
+    connect_and_wait_live();
+    drive.set_silent(true);
+    ASSERT_TRUE(wait_until([this] { return link_panel().contains(QStringLiteral("[57600]"))
+                                            && !link_panel().contains(QStringLiteral("COM - OK")); }));
+    ASSERT_TRUE(wait_until([this] { return form->Panel_speed->text() == QStringLiteral("-----"); }));
+    EXPECT_FALSE(form->BitBtn_carica_default->isEnabled());
+    EXPECT_FALSE(link_flags.B.test(flag_b::image_taken));
+
+    drive.clear_frames();
+    _Dati_Drive changed = sane_image();
+    changed.rif_main_vel = 4321;
+    drive.set_image(image_bytes(changed));
+    drive.set_silent(false);
+    ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }));
+    EXPECT_EQ(drive_image[image_live].rif_main_vel, 4321);
+    EXPECT_EQ(frames_with(0x6E).empty(), false);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MainLinkTest, DisconnectAndConnectAtOnceManyTimes)
+{
+    for (int round = 0; round < 15; ++round) {
+        form->BitBtn_connectClick();
+        ASSERT_TRUE(messages.empty()) << "round " << round;
+        if (round % 3 == 0)
+            QTest::qWait(round % 2 == 0 ? 1 : 40);
+        form->BitBtn_disconnectClick();
+        EXPECT_TRUE(form->BitBtn_connect->isEnabled());
+    }
+    ASSERT_TRUE(wait_until([this] { return link_panel() == QStringLiteral("COM - OFF"); }));
+    connect_and_wait_live();
+    EXPECT_EQ(link_panel(), QStringLiteral("COM - OK [57600]"));
+}
+
+TEST_F(MainLinkTest, VirtualInputsWriteTheirCoils)
+{
+    connect_and_wait_live();
+    drive.clear_frames();
+    struct Case {
+        int k;
+        bool down;
+        Bytes frame;
+        std::uint16_t inputs;
+    };
+    const Case cases[] = {
+        {3, true, with_crc({1, 5, 0, 3, 0xFF, 0x00}), 0x0008},
+        {9, true, with_crc({1, 5, 0, 9, 0xFF, 0x00}), 0x0208},
+        {3, false, with_crc({1, 5, 0, 3, 0x00, 0x00}), 0x0200},
+    };
+    for (const Case& c : cases) {
+        form->SpeedButton_input[c.k]->setChecked(c.down);
+        form->SpeedButton_inputClick(c.k);
+        EXPECT_EQ(virtual_inputs, c.inputs);
+        ASSERT_TRUE(drive.wait_for([&c](const std::vector<SimDrive::Frame>& frames) {
+            return std::any_of(frames.begin(), frames.end(), [&c](const auto& f) { return f.bytes == c.frame; });
+        }, 2000ms)) << "input " << c.k;
+    }
+    // A new image releases I.0..I.8 (without a coil) and leaves I.9 pressed.
+    form->SpeedButton_input[2]->setChecked(true);
+    link_flags.B.set(flag_b::new_image);
+    ASSERT_TRUE(wait_until([] { return !link_flags.B.test(flag_b::new_image); }));
+    EXPECT_FALSE(form->SpeedButton_input[2]->isChecked());
+    EXPECT_TRUE(form->SpeedButton_input[9]->isChecked());
+}
+
+TEST_F(MainLinkTest, AnInputClickWithoutTheLinkOnlyMovesTheButton)
+{
+    form->SpeedButton_input[4]->setChecked(true);
+    form->SpeedButton_inputClick(4);
+    EXPECT_EQ(virtual_inputs, 0);
+    EXPECT_TRUE(drive.frames().empty());
+}
+
+TEST_F(MainLinkTest, DefaultsKeepTheDriveOwnedWordsByRelease)
+{
+    struct Case {
+        std::uint8_t release;
+        bool send_all;
+        std::uint16_t profibus_address; // w539: kept before release 5 only
+    };
+    const _Dati_Drive defaults = [] {
+        _Dati_Drive image{};
+        init_all_defaults(image, image);
+        return image;
+    }();
+    for (const Case c : {Case{4, true, 44}, Case{5, false, defaults.profibus_address}}) {
+        SCOPED_TRACE(int(c.release));
+        drive.set_version(7, c.release);
+        connect_and_wait_live();
+        std::optional<bool> send_all;
+        main_hooks.open_defaults_send = [&send_all](bool all) { send_all = all; };
+        form->BitBtn_carica_default->click();
+        ASSERT_TRUE(send_all.has_value());
+        EXPECT_EQ(*send_all, c.send_all);
+        EXPECT_EQ(defaults_image.modbus_address, 11);
+        EXPECT_EQ(defaults_image.modbus_baud, 3);
+        EXPECT_EQ(defaults_image.profibus_address, c.profibus_address);
+        EXPECT_EQ(defaults_image.rif_main_vel, defaults.rif_main_vel);
+        const _Xfer_State xfer = xfer_state.load();
+        EXPECT_EQ(xfer.total, transfer_block_size);
+        // Word 536 (modbus address) goes big-endian at its place in the block.
+        EXPECT_EQ(xfer.block[536 * 2], 0);
+        EXPECT_EQ(xfer.block[536 * 2 + 1], 11);
+        ASSERT_TRUE(xfer.on_done);
+
+        drive.clear_frames();
+        xfer.on_done();
+        EXPECT_EQ(std::memcmp(&drive_image[image_live], &defaults_image, image_size), 0);
+        EXPECT_TRUE(drive.wait_for([](const std::vector<SimDrive::Frame>& frames) {
+            return std::any_of(frames.begin(), frames.end(), [](const auto& f) { return f.is_n(5); });
+        }, 2000ms));
+        form->BitBtn_disconnectClick();
+        main_hooks.open_defaults_send = {};
+    }
+}
+
+TEST_F(MainLinkTest, InputCaptionsFollowTheLanguageAtTheNextTick)
+{
+    connect_and_wait_live();
+    const std::uint16_t config = input_mode_index(drive_image[image_live]);
+    for (int lang : {2, 3, 0, 1}) {
+        SCOPED_TRACE(lang);
+        (form.get()->*std::array{&TForm_main::Menu_ItalianoClick, &TForm_main::Menu_IngleseClick,
+                                &TForm_main::Menu_FranceseClick, &TForm_main::Menu_TurcoClick}[lang])();
+        ASSERT_TRUE(wait_until([&] {
+            return form->Panel_CM_input[1]->text() == QString::fromUtf8(input_function_names[config][lang][1]);
+        }));
+    }
+}
+
+TEST_F(MainLinkTest, TheCloseWaitsForQueuedFramesWhileTheDriveAnswers)
+{
+    connect_and_wait_live();
+    form->show();
+    QSignalSpy closed(form.get(), &TForm_main::closed);
+    drive.set_answer_delay(60ms);
+    drive.clear_frames();
+    for (int k = 0; k < 6; ++k) {
+        form->SpeedButton_input[k]->setChecked(true);
+        form->SpeedButton_inputClick(k);
+    }
+    ASSERT_GT(queue_count(), 0);
+    form->close();
+    EXPECT_EQ(closed.count(), 0) << "closed with frames still queued";
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_TRUE(wait_until([&closed] { return closed.count() == 1; }, 4000));
+    EXPECT_EQ(frames_with(5).size(), 6u);
+    EXPECT_EQ(form->stbar_main, nullptr);
+    EXPECT_EQ(tx_state.load(), thread_end) << "the link ends with the close";
+}
