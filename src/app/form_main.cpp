@@ -431,7 +431,9 @@ QWidget* TForm_main::build_monitor_column()
 
     GroupBox_output = named(new QGroupBox, "GroupBox_output");
     Image_output = named(new QLabel, "Image_output");
-    Image_output->setMinimumHeight(6 * 15);
+    Image_output->setMinimumSize(120, 6 * 15);
+    // The lamps are drawn at the label's size, never the other way round.
+    Image_output->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     auto* outputs = new QVBoxLayout(GroupBox_output);
     outputs->setContentsMargins(4, 2, 4, 2);
     outputs->addWidget(Image_output);
@@ -532,6 +534,12 @@ void TForm_main::closeEvent(QCloseEvent* event)
     stbar_main = nullptr;
     event->accept();
     emit closed();
+}
+
+void TForm_main::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    draw_outputs(); // the lamps fill the output panel's width
 }
 
 void main_set_language(int language)

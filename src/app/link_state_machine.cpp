@@ -60,7 +60,8 @@ void set_panel_alarm(Alarm_Text what)
         text = QStringLiteral("ALARM");
         break;
     }
-    panel->setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: bold; }").arg(bgr_color(color).name()));
+    panel->setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: bold; background: palette(tool-tip-base); }")
+                             .arg(bgr_color(color).name()));
     panel->setText(text);
 }
 
@@ -113,6 +114,8 @@ void draw_offline()
     show_monitor_values(false);
     refresh_input_panels(false);
     set_panel_alarm(Alarm_Text::off);
+    if (main_hooks.clear_alarm_list)
+        main_hooks.clear_alarm_list();
     std::memset(&stato_shown, 0, sizeof stato_shown);
     refresh_outputs_state(false);
     update_page_access(false);

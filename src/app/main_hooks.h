@@ -18,6 +18,9 @@ struct Main_Hooks {
     // refresh and set_language with set 0.
     std::function<void()> refresh_input_pages;
 
+    // Alarm list window: forget the listed codes and their count (the link went off).
+    std::function<void()> clear_alarm_list;
+
     // Terminal: its text refresh and the answers-per-second rate, every tick.
     std::function<void()> terminal_tick;
 
