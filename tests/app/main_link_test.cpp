@@ -12,6 +12,7 @@
 #include "link/records/image_defaults.h"
 #include "link/records/link_records.h"
 #include "link/tx_queue.h"
+#include "link/records/settings_record.h"
 #include "sim/sim_drive.h"
 #include "widgets/input_config.h"
 #include "widgets/page_access.h"
@@ -397,4 +398,29 @@ TEST_F(MainLinkTest, TheCloseWaitsForQueuedFramesWhileTheDriveAnswers)
     EXPECT_EQ(frames_with(5).size(), 6u);
     EXPECT_EQ(form->stbar_main, nullptr);
     EXPECT_EQ(tx_state.load(), thread_end) << "the link ends with the close";
+}
+
+TEST_F(MainLinkTest, AnotherSlaveAddressTakesEffectForTheNextConnection)
+{
+    drive.set_address(12);
+    form->ComboBox_address_slave->setCurrentIndex(11);
+    form->ComboBox_address_slaveChange();
+    EXPECT_EQ(set_dat.slave_address, 12);
+    EXPECT_EQ(probe_frame.load()->frame[0], 12);
+    EXPECT_EQ(poll_frame.load()->frame[0], 12);
+    connect_and_wait_live();
+    EXPECT_FALSE(form->ComboBox_address_slave->isEnabled());
+}
+
+TEST_F(MainLinkTest, ConnectWithoutAnyPortSaysSo)
+{
+    fs::remove(root / "dev" / "ttyV0");
+    scan_serial_ports(form.get());
+    fill_port_combo(*form->ComboBox_porta_com, port_list);
+    form->BitBtn_connect->click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("ERROR: No serial Port!"));
+    EXPECT_EQ(messages[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(form->BitBtn_connect->isEnabled());
+    EXPECT_EQ(tx_state.load(), thread_stop);
 }
