@@ -191,12 +191,14 @@ TEST_F(SerialSettings, AddressChangeRebuildsTheProbeAndThePoll)
     EXPECT_EQ(main_combo.currentText(), "12");
 }
 
-TEST_F(SerialSettings, ChoosingTheNoPortEntryStoresItsText)
+TEST_F(SerialSettings, PortNameIsTheComboTextCutToTheField)
 {
     TForm_set_ser dialog;
     fill_port_combo(dialog.ComboBox_porta_com, {});
     choose(dialog.ComboBox_porta_com, 0);
     EXPECT_STREQ(set_dat.port_name, "- - - - -");
+    change_port_name(QStringLiteral("ttyUSB12345"));
+    EXPECT_STREQ(set_dat.port_name, "ttyUSB123");
 }
 
 TEST_F(SerialSettings, TextsInFourLanguages)

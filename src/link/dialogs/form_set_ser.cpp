@@ -17,7 +17,6 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <array>
-#include <cstring>
 
 TForm_set_ser* Form_set_ser = nullptr;
 
@@ -145,11 +144,7 @@ void TForm_set_ser::set_language(int language)
 
 void TForm_set_ser::ComboBox_porta_comChange()
 {
-    // The settings field holds at most 9 characters and its terminating zero.
-    const QByteArray name = ComboBox_porta_com->currentText().toLatin1().left(sizeof set_dat.port_name - 1);
-    std::memset(set_dat.port_name, 0, sizeof set_dat.port_name);
-    std::memcpy(set_dat.port_name, name.constData(), static_cast<std::size_t>(name.size()));
-    save_set_dat();
+    change_port_name(ComboBox_porta_com->currentText());
 }
 
 void TForm_set_ser::ComboBox_parityChange()

@@ -15,7 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QScrollBar>
+#include <QScreen>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -138,6 +138,8 @@ TForm_terminal::TForm_terminal(QWidget* parent)
     layout->addLayout(body, 1);
     layout->addWidget(Panel_TerminalStb);
     resize(507, 473);
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
 
     stbar_terminal = new Stbarx(Panel_TerminalStb, terminal_status_panels, true);
     connect(SpeedButton8, &QToolButton::clicked, this, &TForm_terminal::SpeedButton8Click);

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <algorithm>
+#include <cstring>
 
 _Port_List port_list;
 
@@ -71,6 +72,14 @@ void fill_address_combo(QComboBox* combo)
 void select_address_combo(QComboBox* combo)
 {
     combo->setCurrentIndex(set_dat.slave_address - 1);
+}
+
+file_error change_port_name(const QString& name)
+{
+    const QByteArray bytes = name.toLatin1().left(sizeof set_dat.port_name - 1);
+    std::memset(set_dat.port_name, 0, sizeof set_dat.port_name);
+    std::memcpy(set_dat.port_name, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return save_set_dat();
 }
 
 file_error change_slave_address(std::uint8_t address)

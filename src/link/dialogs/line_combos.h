@@ -30,6 +30,10 @@ void fill_port_combo(QComboBox* combo, const _Port_List& list);
 void fill_address_combo(QComboBox* combo);
 void select_address_combo(QComboBox* combo);
 
+// The user chose a port (or Connect takes the combo's text): at most 9
+// characters of it go into the settings, which are saved.
+file_error change_port_name(const QString& name);
+
 // The user chose a slave address: it goes into the settings, the status poll
 // and the version probe are built again with it (every later frame carries
 // it), and the settings are saved.
