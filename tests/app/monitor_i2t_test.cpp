@@ -3,12 +3,19 @@
 #include "link/records/link_records.h"
 #include "link/records/settings_record.h"
 #include "link/frames.h"
+#include "link/link_control.h"
+#include "link/records/image_handover.h"
+#include "link/serial_link.h"
 #include "link/tx_queue.h"
+#include "sim/sim_drive.h"
 #include "widgets/ui_language.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -156,6 +163,54 @@ TEST(MonitorI2tLifetime, DeletedWindowLeavesNoPointerBehind)
     EXPECT_EQ(Form_monitor_I2t, form);
     delete form;
     EXPECT_EQ(Form_monitor_I2t, nullptr);
+}
+
+// End to end: the window's requests go through the link threads to the
+// simulated drive, and its answers come back into the panels.
+class MonitorI2tLink : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        set_ui_language(1);
+        set_dat.slave_address = 1;
+        link_init();
+    }
+    void TearDown() override
+    {
+        link_disconnect();
+        ser_shutdown();
+        for (Flag_Byte* f : {&link_flags.A, &link_flags.B, &link_flags.C})
+            f->clear(0xFF);
+        _Dati_Drive scratch;
+        take_new_image(scratch);
+        stato_drive.store({});
+        i2t_temps.store({0, 0});
+    }
+
+    SimDrive drive;
+};
+
+TEST_F(MonitorI2tLink, ShowsTheTemperaturesOfTheDrive)
+{
+    drive.set_temperatures(240, 30);
+    const std::filesystem::path port = drive.slave_path();
+    ASSERT_TRUE(link_connect(port.filename().string(), 115200, Parity::none, port.parent_path()));
+    ASSERT_TRUE(QTest::qWaitFor([] { return link_state() == Link_State::connected; }, 20000));
+
+    TForm_monitor_I2t form;
+    form.show();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return form.Panel_I2t_drive->text() == QString::fromUtf8("265 °")
+                && form.Panel_I2t_motore->text() == QString::fromUtf8("55 °");
+        },
+        20000))
+        << form.Panel_I2t_drive->text().toStdString() << " / " << form.Panel_I2t_motore->text().toStdString();
+    const auto frames = drive.frames();
+    const SimDrive::Bytes temperature_request = {1, 0x6E, 3, 7, 3};
+    EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [&](const SimDrive::Frame& f) {
+        return f.crc_ok() && SimDrive::Bytes(f.bytes.begin(), f.bytes.end() - 2) == temperature_request;
+    }));
 }
 
 } // namespace
