@@ -364,9 +364,8 @@ TEST_F(SendWindowsTest, ClosedWindowLetsItsTransferFinishAndNoOtherStartsMeanwhi
     motor.set_block(Bytes(30, 0x5A), {});
     motor.write_warning(QStringLiteral("x"));
     motor.show();
-    QTest::qWait(20);
-    EXPECT_FALSE(motor.BitBtn_continua->isEnabled());
-    motor.BitBtn_continuaClick();
+    EXPECT_TRUE(wait([&] { return !motor.BitBtn_continua->isEnabled(); }));
+    motor.BitBtn_continuaClick(); // even pressed at once, it does not start
     EXPECT_EQ(motor.state_line(), QStringLiteral("x"));
 
     drive.set_progress(std::nullopt);
