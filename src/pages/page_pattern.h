@@ -43,7 +43,7 @@ class QLineEdit;
 class SpinArrows;
 struct Access3;
 
-// Who may edit a control of the live page (Part of the page access state):
+// Who may edit a control of the live page, by the page access state:
 // always while connected, only with the power stage off, or with the power
 // stage off or the drive not running.
 enum class Access : uint8_t { always, stopped_only, not_while_running };
