@@ -6,12 +6,14 @@
 #include "widgets/message_box.h"
 #include "widgets/ui_language.h"
 #include "app/modal.h"
+#include "app/page_tree.h"
 #include "app/password_dialog.h"
 #include "app/splash.h"
 #include "app/files/settings_file.h"
 #include "link/records/drive_image.h"
 #include "link/records/image_defaults.h"
 #include "link/records/link_records.h"
+#include "widgets/link_view_state.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -132,6 +134,8 @@ TForm_main::TForm_main(QWidget* parent)
     ComboBox_address_slave->setCurrentIndex(set_dat.slave_address - 1);
 
     drive_image[image_live].type_control = 0;
+    control_type_shown = 0;
+    tree_connect(TreeView_menu, image_live, ScrollBox_Menu);
     main_set_language(ui_language());
 
     link_flags.A.set(flag_a::offline_to_draw);
@@ -369,6 +373,7 @@ void TForm_main::choose_language(int language)
 
 void TForm_main::open_service_level()
 {
+    add_reserved_pages();
     Menu_Monitor->menuAction()->setVisible(true);
 }
 
@@ -387,6 +392,7 @@ void TForm_main::Menu_ZEKDriveClick()
 void TForm_main::closeEvent(QCloseEvent* event)
 {
     app.close_requested = 1;
+    tree_drop_page(image_live);
     // The position-test window's restoring frames are still on their way:
     // the close is carried out later by the main timer.
     if (app.timed_op_running != 0) {
@@ -408,6 +414,7 @@ void main_set_language(int language)
                 set_control_text(control, entry.role, text_in(entry.text, language));
         form->setWindowTitle(main_window_caption(language));
     }
+    tree_set_language(static_cast<std::uint8_t>(language));
     if (Form_allarmi != nullptr)
         Form_allarmi->alarm_list_set_language();
 }
