@@ -1,0 +1,53 @@
+#include "app/files/cut_transfer.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace {
+
+// w518..w535: the words every older layout keeps at its end.
+constexpr std::size_t tail_from = image_header_size + 2 * 518; // image byte 1054
+constexpr std::size_t tail_size = 2 * (535 - 518 + 1);         // 36
+
+// Bytes of the image from w0 on that a drive of each data version keeps.
+std::size_t head_size(std::uint8_t version)
+{
+    switch (version) {
+    case 2: return 2 * 187; // w0..w186
+    case 3: return 2 * 188; // w0..w187
+    case 4: return 2 * 491; // w0..w490
+    case 5: return 2 * 495; // w0..w494
+    default: return 0;
+    }
+}
+
+bool motor_record_taken(std::uint8_t version)
+{
+    return version == 2 || version == 3;
+}
+
+} // namespace
+
+std::uint16_t cut_image_for_drive(std::uint8_t version, const _Dati_Drive& image, CutBlock& block)
+{
+    const std::size_t head = head_size(version);
+    if (head == 0)
+        return 0;
+    _Dati_Drive wire = image;
+    swap_long_fields(wire);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&wire);
+    std::memcpy(block.data(), bytes + image_header_size, head);
+    std::memcpy(block.data() + head, bytes + tail_from, tail_size);
+    const std::size_t total = head + tail_size;
+    swap_words(block.data(), total);
+    return static_cast<std::uint16_t>(total);
+}
+
+std::uint16_t cut_motor_for_drive(std::uint8_t version, const _Dati_Motor& record, CutBlock& block)
+{
+    if (!motor_record_taken(version))
+        return 0;
+    std::memcpy(block.data(), &record, sizeof record);
+    swap_words(block.data(), sizeof record);
+    return sizeof record;
+}
