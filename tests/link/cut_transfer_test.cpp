@@ -63,6 +63,8 @@ TEST(CutTransfer, EachOlderDriveTakesItsOwnWords)
     const _Dati_Drive image = numbered_image();
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.version));
+        EXPECT_TRUE(drive_takes_cut_image(c.version));
+        EXPECT_EQ(drive_takes_cut_motor(c.version), c.version <= 3);
         CutBlock block{};
         ASSERT_EQ(cut_image_for_drive(c.version, image, block), c.total);
         EXPECT_EQ(Bytes(block.begin(), block.begin() + c.total), expected_block(c.last_head_word));
@@ -75,6 +77,8 @@ TEST(CutTransfer, VersionsWithoutARuleLeaveTheBlockAlone)
     const _Dati_Motor record = image.motor;
     for (const std::uint8_t version : {0, 1, 6, 7, 8, 255}) {
         SCOPED_TRACE(int(version));
+        EXPECT_FALSE(drive_takes_cut_image(version));
+        EXPECT_FALSE(drive_takes_cut_motor(version));
         CutBlock block;
         block.fill(0xEE);
         EXPECT_EQ(cut_image_for_drive(version, image, block), 0);

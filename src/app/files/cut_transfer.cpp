@@ -21,12 +21,17 @@ std::size_t head_size(std::uint8_t version)
     }
 }
 
-bool motor_record_taken(std::uint8_t version)
+} // namespace
+
+bool drive_takes_cut_image(std::uint8_t version)
+{
+    return head_size(version) != 0;
+}
+
+bool drive_takes_cut_motor(std::uint8_t version)
 {
     return version == 2 || version == 3;
 }
-
-} // namespace
 
 std::uint16_t cut_image_for_drive(std::uint8_t version, const _Dati_Drive& image, CutBlock& block)
 {
@@ -45,7 +50,7 @@ std::uint16_t cut_image_for_drive(std::uint8_t version, const _Dati_Drive& image
 
 std::uint16_t cut_motor_for_drive(std::uint8_t version, const _Dati_Motor& record, CutBlock& block)
 {
-    if (!motor_record_taken(version))
+    if (!drive_takes_cut_motor(version))
         return 0;
     std::memcpy(block.data(), &record, sizeof record);
     swap_words(block.data(), sizeof record);

@@ -11,6 +11,11 @@
 
 using CutBlock = std::array<std::uint8_t, xfer_block_size>;
 
+// Whether a drive of data version `version` takes a cut drive data file (2 to
+// 5) or a motor file (2 and 3).
+bool drive_takes_cut_image(std::uint8_t version);
+bool drive_takes_cut_motor(std::uint8_t version);
+
 // The block for a drive of data version `version` (2 to 5) and its length;
 // 0, with the block untouched, for a version no rule is known for.
 std::uint16_t cut_image_for_drive(std::uint8_t version, const _Dati_Drive& image, CutBlock& block);
