@@ -4,10 +4,14 @@
 // the value with its decimals, filters the keys, takes the typed text back
 // into the variable when it is in range, and gives the edit its look. After
 // every exit, Enter and arrow step, whether a value was taken or not, it
-// calls `send` with the variable, as the page sends the field to the drive.
+// calls `send` with the variable, as the page sends the field to the drive:
+// send_param, which writes only fields of the live image while the live
+// image is shown, so bindings over the file image or working copies never
+// send.
 //
 // Bindings are long-lived (built with the page units, over the live or the
 // file image); setup_edit attaches one to the memo of the frame shown.
+#include "link/frames.h"
 #include "widgets/number_memo.h"
 
 #include <cstdint>
@@ -23,7 +27,8 @@ class FieldBinding : public NumberMemoHandler
 public:
     using value_type = T;
     using limit_type = Limit;
-    using SendHook = std::function<void(const void* field, unsigned size)>;
+    // Returns whether the write was queued.
+    using SendHook = std::function<bool(const void* field, unsigned size)>;
 
     FieldBinding(T* value, Limit max, Limit min, unsigned decimals);
     FieldBinding(const FieldBinding&) = delete;
@@ -52,8 +57,7 @@ public:
     uint32_t scale() const { return scale_; }
     QString text_of(int64_t raw) const;
 
-    // Set by the owner: the live image's bindings send their field.
-    SendHook send;
+    SendHook send = send_param;
 
 protected:
     void set_bounds(Limit max, Limit min);
@@ -80,7 +84,7 @@ private:
 };
 
 // Signed 32-bit variable.
-class Dato_long : public FieldBinding<int32_t, int32_t>
+class Dato_long final : public FieldBinding<int32_t, int32_t>
 {
 public:
     using FieldBinding::FieldBinding;
@@ -90,21 +94,21 @@ public:
 };
 
 // Unsigned 32-bit variable: compared unsigned, never takes a "-".
-class Dato_usn_long : public FieldBinding<uint32_t, uint32_t>
+class Dato_usn_long final : public FieldBinding<uint32_t, uint32_t>
 {
 public:
     using FieldBinding::FieldBinding;
 };
 
 // Signed 16-bit variable, 32-bit limits.
-class Dato_short : public FieldBinding<int16_t, int32_t>
+class Dato_short final : public FieldBinding<int16_t, int32_t>
 {
 public:
     using FieldBinding::FieldBinding;
 };
 
 // Unsigned 16-bit variable, 32-bit signed limits.
-class Dato_usn_short : public FieldBinding<uint16_t, int32_t>
+class Dato_usn_short final : public FieldBinding<uint16_t, int32_t>
 {
 public:
     using FieldBinding::FieldBinding;

@@ -21,7 +21,7 @@ class QWidget;
 class SpinArrows;
 
 template <typename T>
-class MemoUpDwx : public NumberMemoHandler
+class MemoUpDwx final : public NumberMemoHandler
 {
 public:
     // Called with the variable and its size (2 or 4) after a value has been

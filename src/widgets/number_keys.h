@@ -19,7 +19,7 @@ enum class NumberKey {
 };
 
 // What a key press does in a field with `decimals`, whose minimum allows a
-// sign or not, given the text it holds now.
+// sign or not, given the text that the key would leave in place.
 NumberKey number_key(const QKeyEvent& key, const QString& text, unsigned decimals, bool minus_allowed);
 
 // The sign toggle: removes the leading character when the text holds a "-",

@@ -70,7 +70,11 @@ bool MemoFilter::eventFilter(QObject* watched, QEvent* event)
 
 bool MemoFilter::key_pressed(QKeyEvent* key)
 {
-    switch (number_key(*key, memo_->text(), handler_->memo_decimals(), handler_->minus_allowed())) {
+    // Typing replaces the selection, so a separator inside it is no obstacle.
+    QString kept = memo_->text();
+    if (memo_->hasSelectedText())
+        kept.remove(memo_->selectionStart(), memo_->selectedText().size());
+    switch (number_key(*key, kept, handler_->memo_decimals(), handler_->minus_allowed())) {
     case NumberKey::pass:
         return false;
     case NumberKey::swallow:

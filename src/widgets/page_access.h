@@ -26,6 +26,11 @@ constexpr uint8_t file_set = 1;
 // bit (bit 12 of the status word) and input I.5 (bit 5 of the input word).
 uint8_t page_access_state(bool connected, uint16_t status_word, uint16_t input_word);
 
+// The state a page of `image_set` applies: on the file set everything counts
+// as connected with the power stage off; on the live set the link's and the
+// drive's present state.
+uint8_t get_access_state(uint8_t image_set);
+
 // Caption colours: window text when editable, greyed otherwise.
 QColor access_colour(bool enabled);
 
@@ -39,7 +44,8 @@ struct Access2 {
     uint16_t access_word;
 };
 
-// What a page of `image_set` may edit in `state`.
+// What a page of `image_set` may edit in `state`; stores the access word in
+// app.access_state.
 Access2 access_flags2(uint8_t state, uint8_t image_set);
 
 struct Access3 {

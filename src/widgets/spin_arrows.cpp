@@ -11,7 +11,8 @@ QToolButton* make_arrow(QWidget* parent, Qt::ArrowType arrow)
     button->setArrowType(arrow);
     button->setAutoRepeat(true);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    button->setMinimumSize(8, 6);
     return button;
 }
 

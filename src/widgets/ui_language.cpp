@@ -1,15 +1,13 @@
 #include "widgets/ui_language.h"
 
-namespace {
-uint8_t language = 1;
-}
+#include "link/records/settings_record.h"
 
 uint8_t ui_language()
 {
-    return language <= 3 ? language : 1;
+    return set_dat.language <= 3 ? set_dat.language : 1;
 }
 
-void set_ui_language(uint8_t new_language)
+void set_ui_language(uint8_t language)
 {
-    language = new_language;
+    set_dat.language = language;
 }
