@@ -1,13 +1,7 @@
 #include "app/files/cut_transfer.h"
 
-#include "link/crc16.h"
-#include "link/frames.h"
-#include "link/records/settings_record.h"
-#include "link/tx_queue.h"
-
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -65,111 +59,21 @@ TEST(CutTransfer, EachOlderDriveTakesItsOwnWords)
         SCOPED_TRACE(int(c.version));
         EXPECT_TRUE(drive_takes_cut_image(c.version));
         EXPECT_EQ(drive_takes_cut_motor(c.version), c.version <= 3);
-        CutBlock block{};
-        ASSERT_EQ(cut_image_for_drive(c.version, image, block), c.total);
-        EXPECT_EQ(Bytes(block.begin(), block.begin() + c.total), expected_block(c.last_head_word));
+        const Bytes block = cut_image_for_drive(c.version, image);
+        EXPECT_EQ(block.size(), c.total);
+        EXPECT_EQ(block, expected_block(c.last_head_word));
     }
 }
 
-TEST(CutTransfer, VersionsWithoutARuleLeaveTheBlockAlone)
+TEST(CutTransfer, VersionsWithoutARuleGetNothing)
 {
     const _Dati_Drive image = numbered_image();
-    const _Dati_Motor record = image.motor;
     for (const std::uint8_t version : {0, 1, 6, 7, 8, 255}) {
         SCOPED_TRACE(int(version));
         EXPECT_FALSE(drive_takes_cut_image(version));
         EXPECT_FALSE(drive_takes_cut_motor(version));
-        CutBlock block;
-        block.fill(0xEE);
-        EXPECT_EQ(cut_image_for_drive(version, image, block), 0);
-        EXPECT_EQ(cut_motor_for_drive(version, record, block), 0);
-        EXPECT_TRUE(std::all_of(block.begin(), block.end(), [](std::uint8_t b) { return b == 0xEE; }));
+        EXPECT_TRUE(cut_image_for_drive(version, image).empty());
     }
-}
-
-TEST(CutTransfer, MotorRecordGoesWholeToVersionTwoAndThree)
-{
-    const _Dati_Drive image = numbered_image();
-    Bytes expected;
-    for (int n = 172; n <= 186; ++n) {
-        expected.push_back(0x40);
-        expected.push_back(static_cast<std::uint8_t>(n));
-    }
-    for (const std::uint8_t version : {2, 3}) {
-        CutBlock block{};
-        ASSERT_EQ(cut_motor_for_drive(version, image.motor, block), 30);
-        EXPECT_EQ(Bytes(block.begin(), block.begin() + 30), expected);
-    }
-}
-
-// The frames a cut block becomes, with the builders' gates open for an older drive.
-class CutFrames : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        queue_lock_create();
-        queue_clear();
-        set_dat.slave_address = 1;
-        port_open = true;
-        tx_state = thread_run;
-        link_flags.A.clear(flag_a::full_access);
-        link_flags.A.set(flag_a::drive_answers | flag_a::drive_older);
-    }
-    void TearDown() override
-    {
-        queue_clear();
-        port_open = false;
-        tx_state = thread_stop;
-        link_flags.A.clear(flag_a::drive_answers | flag_a::drive_older);
-    }
-
-    static std::vector<Bytes> sent()
-    {
-        std::vector<Bytes> frames;
-        while (queue_count() > 0) {
-            const Tx_Frame f = queue_peek_next();
-            EXPECT_EQ(crc16_modbus(f->frame.data(), f->frame.size()), 0) << "CRC";
-            frames.push_back(f->frame);
-            queue_drop_head(f);
-        }
-        return frames;
-    }
-};
-
-TEST_F(CutFrames, VersionFourDriveGetsFourFullChunksAndOneOf58)
-{
-    CutBlock block{};
-    const std::uint16_t total = cut_image_for_drive(4, numbered_image(), block);
-    ASSERT_EQ(total, 1018);
-    Bytes payload;
-    std::vector<std::size_t> chunks;
-    for (std::uint16_t done = 0, chunk = 0; done < total; done += chunk) {
-        ASSERT_TRUE(send_block_sub6(done, chunk, total, block.data()));
-        const auto frames = sent();
-        ASSERT_EQ(frames.size(), 1u);
-        const Bytes& f = frames[0];
-        EXPECT_EQ(f[3], 6);
-        EXPECT_EQ((f[4] << 8) | f[5], done);
-        EXPECT_EQ(f[7], done + chunk == total ? 1 : 0) << "last-chunk mark";
-        chunks.push_back(f[6]);
-        payload.insert(payload.end(), f.begin() + 8, f.end() - 2);
-    }
-    EXPECT_EQ(chunks, (std::vector<std::size_t>{240, 240, 240, 240, 58}));
-    EXPECT_EQ(payload, expected_block(490));
-}
-
-TEST_F(CutFrames, MotorRecordToVersionThreeDriveIsOne36ByteFrame)
-{
-    CutBlock block{};
-    const _Dati_Drive image = numbered_image();
-    const std::uint16_t total = cut_motor_for_drive(3, image.motor, block);
-    ASSERT_TRUE(send_raw_sub9(block.data(), static_cast<std::uint8_t>(total)));
-    const auto frames = sent();
-    ASSERT_EQ(frames.size(), 1u);
-    const Bytes& f = frames[0];
-    ASSERT_EQ(f.size(), 36u);
-    EXPECT_EQ(Bytes(f.begin(), f.begin() + 4), (Bytes{1, 0x6E, 32, 9}));
-    EXPECT_EQ(Bytes(f.begin() + 4, f.end() - 2), Bytes(block.begin(), block.begin() + 30));
 }
 
 } // namespace

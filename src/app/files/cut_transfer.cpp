@@ -1,7 +1,6 @@
 #include "app/files/cut_transfer.h"
 
 #include <cstddef>
-#include <cstring>
 
 namespace {
 
@@ -33,26 +32,16 @@ bool drive_takes_cut_motor(std::uint8_t version)
     return version == 2 || version == 3;
 }
 
-std::uint16_t cut_image_for_drive(std::uint8_t version, const _Dati_Drive& image, CutBlock& block)
+std::vector<std::uint8_t> cut_image_for_drive(std::uint8_t version, const _Dati_Drive& image)
 {
     const std::size_t head = head_size(version);
     if (head == 0)
-        return 0;
+        return {};
     _Dati_Drive wire = image;
     swap_long_fields(wire);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(&wire);
-    std::memcpy(block.data(), bytes + image_header_size, head);
-    std::memcpy(block.data() + head, bytes + tail_from, tail_size);
-    const std::size_t total = head + tail_size;
-    swap_words(block.data(), total);
-    return static_cast<std::uint16_t>(total);
-}
-
-std::uint16_t cut_motor_for_drive(std::uint8_t version, const _Dati_Motor& record, CutBlock& block)
-{
-    if (!drive_takes_cut_motor(version))
-        return 0;
-    std::memcpy(block.data(), &record, sizeof record);
-    swap_words(block.data(), sizeof record);
-    return sizeof record;
+    std::vector<std::uint8_t> block(bytes + image_header_size, bytes + image_header_size + head);
+    block.insert(block.end(), bytes + tail_from, bytes + tail_from + tail_size);
+    swap_words(block.data(), block.size());
+    return block;
 }
