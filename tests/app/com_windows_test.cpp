@@ -186,10 +186,14 @@ TEST_F(ComWindows, IncompatibleWindowOffersOnlyDisconnect)
 TEST_F(ComWindows, ClosingTheIncompatibleWindowDisconnects)
 {
     answering(true, 9);
-    TForm_com_off form(count_disconnects());
-    form.show();
-    form.close();
-    EXPECT_EQ(disconnects, 1);
+    {
+        TForm_com_off form(count_disconnects());
+        EXPECT_EQ(Form_com_off, &form);
+        form.show();
+        form.close();
+        EXPECT_EQ(disconnects, 1);
+    }
+    EXPECT_EQ(Form_com_off, nullptr);
 }
 
 TEST_F(ComWindows, VersionPanelsShowDashesWithoutAnAnsweringDrive)
@@ -405,11 +409,13 @@ TEST_F(ComWindows, OnlyTheUsersCloseDisconnects)
     answering(true, 4, true);
     {
         TForm_com_parz form(count_disconnects());
+        EXPECT_EQ(Form_com_parz, &form);
         form.show();
         form.close_compatible();
         EXPECT_FALSE(form.isVisible());
         EXPECT_EQ(disconnects, 0) << "the drive became compatible: the link stays";
     }
+    EXPECT_EQ(Form_com_parz, nullptr);
     {
         TForm_com_parz form(count_disconnects());
         form.show();

@@ -16,6 +16,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+TForm_com_off* Form_com_off = nullptr;
+
 namespace {
 
 const Text4 caption = {"Comunicazione Incompatibile", "Cummunication Incompatible", "Communication Incompatible",
@@ -90,7 +92,14 @@ TForm_com_off::TForm_com_off(std::function<void()> disconnect_drive, QWidget* pa
 
     connect(BitBtn_disconnect, &QPushButton::clicked, this, &TForm_com_off::BitBtn_disconnectClick);
     stbar_com_off = make_version_bar(PanelCom_off_Stb, com_off_paint_pc_version, com_off_paint_drive_version);
+    Form_com_off = this;
     com_off_relabel();
+}
+
+TForm_com_off::~TForm_com_off()
+{
+    if (Form_com_off == this)
+        Form_com_off = nullptr;
 }
 
 void TForm_com_off::com_off_relabel()

@@ -17,6 +17,7 @@ class TForm_com_off : public QDialog {
 public:
     // `disconnect_drive` stops the link; the main window passes its own.
     explicit TForm_com_off(std::function<void()> disconnect_drive, QWidget* parent = nullptr);
+    ~TForm_com_off() override;
 
     void BitBtn_disconnectClick();
     // Opens the edition's web site in the desktop's browser (http and https only).
@@ -44,3 +45,6 @@ private:
 
     std::function<void()> disconnect_drive_;
 };
+
+// The window while it exists (the main window's timers ask whether it is open).
+extern TForm_com_off* Form_com_off;

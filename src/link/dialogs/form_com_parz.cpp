@@ -21,6 +21,8 @@
 #include <filesystem>
 #include <optional>
 
+TForm_com_parz* Form_com_parz = nullptr;
+
 namespace {
 
 const Text4 caption = {"Comunicazione Parziale", "Cummunication Partial", "Communication Partielle",
@@ -130,7 +132,14 @@ TForm_com_parz::TForm_com_parz(std::function<void()> disconnect_drive, QWidget* 
     connect(BitBtn_load_dati_motor, &QToolButton::clicked, this, &TForm_com_parz::BitBtn_load_dati_motorClick);
     connect(BitBtn_disconnect, &QToolButton::clicked, this, &TForm_com_parz::BitBtn_disconnectClick);
     stbar_com_parz = make_version_bar(PanelCom_Parz_Stb, com_parz_paint_pc_version, com_parz_paint_drive_version);
+    Form_com_parz = this;
     com_parz_relabel();
+}
+
+TForm_com_parz::~TForm_com_parz()
+{
+    if (Form_com_parz == this)
+        Form_com_parz = nullptr;
 }
 
 void TForm_com_parz::com_parz_relabel()

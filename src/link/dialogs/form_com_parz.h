@@ -19,6 +19,7 @@ class TForm_com_parz : public QDialog {
 public:
     // `disconnect_drive` stops the link; the main window passes its own.
     explicit TForm_com_parz(std::function<void()> disconnect_drive, QWidget* parent = nullptr);
+    ~TForm_com_parz() override;
 
     // The link state machine closes the window this way once the drive's data
     // version equals the program's: the link stays up.
@@ -55,3 +56,6 @@ private:
     std::function<void()> disconnect_drive_;
     bool keep_link_ = false;
 };
+
+// The window while it exists (the main window's timers ask whether it is open).
+extern TForm_com_parz* Form_com_parz;
