@@ -195,6 +195,26 @@ void TForm_com_parz::warn(const QString& text)
     show_message({this, QMessageBox::Warning, text_now(text_attention), text, QMessageBox::Ok});
 }
 
+template <class Record>
+std::optional<Record> TForm_com_parz::read_chosen_file(QFileDialog& dialog, Reader read, Taker<Record> take)
+{
+    const QString name = choose_file(dialog);
+    if (name.isEmpty())
+        return std::nullopt;
+    const DataFile file = read(file_path(name));
+    if (const auto fault = file_fault(file)) {
+        warn(text_now(*fault));
+        return std::nullopt;
+    }
+    // A record of our own: the staging image belongs to the link's image reads.
+    Record record{};
+    if (!take(file.check, file.bytes, record)) {
+        warn(text_now(text_corrupt_file));
+        return std::nullopt;
+    }
+    return record;
+}
+
 void TForm_com_parz::BitBtn_load_dati_driveClick()
 {
     const std::uint8_t version = drive_version.load();
@@ -202,42 +222,16 @@ void TForm_com_parz::BitBtn_load_dati_driveClick()
         warn(text_now(no_cut_layout));
         return;
     }
-    const QString name = choose_file(*OpenDialog_open_drive);
-    if (name.isEmpty())
-        return;
-    const DataFile file = read_drive_file(file_path(name));
-    if (const auto fault = file_fault(file)) {
-        warn(text_now(*fault));
-        return;
-    }
-    // A copy of our own: the staging image belongs to the link's image reads.
-    _Dati_Drive image{};
-    if (!take_drive_data(file.check, file.bytes, image)) {
-        warn(text_now(text_corrupt_file));
-        return;
-    }
-    send_cut_block_to_drive(this, cut_image_for_drive(version, image));
+    if (const auto image = read_chosen_file<_Dati_Drive>(*OpenDialog_open_drive, read_drive_file, take_drive_data))
+        send_cut_block_to_drive(this, cut_image_for_drive(version, *image));
 }
 
 void TForm_com_parz::BitBtn_load_dati_motorClick()
 {
-    const std::uint8_t version = drive_version.load();
-    if (!drive_takes_cut_motor(version)) {
+    if (!drive_takes_cut_motor(drive_version.load())) {
         warn(text_now(no_cut_layout));
         return;
     }
-    const QString name = choose_file(*OpenDialog_open_motor);
-    if (name.isEmpty())
-        return;
-    const DataFile file = read_motor_file(file_path(name));
-    if (const auto fault = file_fault(file)) {
-        warn(text_now(*fault));
-        return;
-    }
-    _Dati_Motor record{};
-    if (!take_motor_data(file.check, file.bytes, record)) {
-        warn(text_now(text_corrupt_file));
-        return;
-    }
-    send_motor_to_drive(this, record);
+    if (const auto record = read_chosen_file<_Dati_Motor>(*OpenDialog_open_motor, read_motor_file, take_motor_data))
+        send_motor_to_drive(this, *record);
 }

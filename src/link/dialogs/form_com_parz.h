@@ -4,8 +4,13 @@
 // only send it a drive data file or a motor data file cut to the drive's
 // older layout, or disconnect. Closing it by the user disconnects the drive;
 // the link state machine's close, when the drive has become compatible, does not.
+#include "app/files/data_files.h"
+
 #include <QDialog>
+#include <filesystem>
 #include <functional>
+#include <optional>
+#include <span>
 
 class QFileDialog;
 class QGroupBox;
@@ -51,6 +56,13 @@ protected:
 private:
     void com_parz_relabel();
     QString choose_file(QFileDialog& dialog);
+    // The data of the file the user picks, read, checked and converted; the
+    // user is told why when it cannot be used.
+    using Reader = DataFile (*)(const std::filesystem::path&);
+    template <class Record>
+    using Taker = bool (*)(const DataFileCheck&, std::span<const std::uint8_t>, Record&);
+    template <class Record>
+    std::optional<Record> read_chosen_file(QFileDialog& dialog, Reader read, Taker<Record> take);
     void warn(const QString& text);
 
     std::function<void()> disconnect_drive_;
