@@ -1,6 +1,8 @@
 #include "link/serial_link.h"
 
+#include "link/frames.h"
 #include "link/records/link_records.h"
+#include "link/rx_assembly.h"
 #include "link/tx_queue.h"
 
 SerialPort com_handle;
@@ -12,6 +14,8 @@ std::atomic<std::uint32_t> answer_timeout{1000};
 
 void ser_init(std::function<void()> tx_pass, std::function<void()> rx_pass)
 {
+    make_poll_frame();
+    make_probe_frame();
     tx_state = thread_stop;
     rx_state = thread_stop;
     queue_lock_create();
@@ -28,6 +32,7 @@ bool ser_open_port(std::string_view port_name, std::uint32_t baud, Parity parity
     if (com_handle.open(port_name, baud, parity, dev_root))
         return false;
     port_open = true;
+    rx_assembly_reset();
     // Left over from the last stop: they would end the first waits early.
     answer_sem.acquire(0);
     rx_stop_event.consume();
@@ -62,6 +67,8 @@ void ser_shutdown()
         rx_thread.stop();
     }
     queue_clear();
+    free_poll_frame();
+    free_probe_frame();
     queue_lock_close();
     ser_close_port();
 }

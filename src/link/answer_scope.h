@@ -1,0 +1,27 @@
+#pragma once
+// The oscilloscope's answers in the receive thread: the capture configuration
+// answer (sub-command 12) and the poll answer (sub-command 11) with its status
+// piece and packed samples, reconstructed into the sample ring.
+#include <atomic>
+#include <cstdint>
+
+// Status byte of the last poll answer; the scope window clears its bit 4
+// when it asks whether to restart.
+extern std::atomic<std::uint8_t> capture_status;
+// The buffer bar's cached value; 0xFFFF makes the scope window redraw it.
+extern std::atomic<std::uint16_t> capture_bar;
+
+namespace capture_bit {
+inline constexpr std::uint8_t slot = 0x0F;       // which 4-byte status piece rides along
+inline constexpr std::uint8_t ended = 0x10;      // capture ended or the drive's buffer overflowed
+inline constexpr std::uint8_t wants_status = 0x40;
+}
+
+inline constexpr unsigned scope_setup_payload = 5;
+inline constexpr unsigned scope_data_header = 5; // status byte and one status piece
+
+// Payload of a configuration answer: modulus and current base low byte first,
+// then the voltage mode. Resets the decoder; the capture runs from now on.
+void rx_n_scope_setup(const std::uint8_t* payload, std::uint16_t n);
+// Payload of a poll answer (at least scope_data_header bytes).
+void rx_n_scope_data(const std::uint8_t* payload, std::uint16_t n);

@@ -1,0 +1,52 @@
+#include "link/link_control.h"
+
+#include "link/records/link_records.h"
+#include "link/rx_thread.h"
+#include "link/serial_link.h"
+#include "link/tx_thread.h"
+
+namespace {
+
+constexpr std::uint8_t drive_flags = flag_a::drive_answers | flag_a::full_access | flag_a::drive_older;
+
+} // namespace
+
+void link_init()
+{
+    ser_init(TRD_SER_TX{}, TRD_SER_RX{});
+}
+
+bool link_connect(std::string_view port_name, std::uint32_t baud, Parity parity,
+                  const std::filesystem::path& dev_root)
+{
+    set_answer_timeout(baud);
+    link_flags.A.clear(drive_flags);
+    link_flags.B.clear(flag_b::image_taken);
+    return ser_open_port(port_name, baud, parity, dev_root);
+}
+
+bool link_disconnect()
+{
+    if (!tx_thread.started())
+        return !com_handle.is_open();
+    if (tx_state.load() == thread_run)
+        tx_state = thread_stop;
+    answer_sem.release(); // ends a pending wait for an answer
+    const bool parked = tx_thread.wait_parked(link_stop_bound_ms) && rx_thread.wait_parked(link_stop_bound_ms);
+    link_flags.A.clear(drive_flags);
+    return parked && !com_handle.is_open();
+}
+
+Link_State link_state()
+{
+    if (tx_state.load() != thread_run)
+        return Link_State::off;
+    const std::uint8_t a = link_flags.A.load();
+    if (!(a & flag_a::drive_answers))
+        return Link_State::probing;
+    if (a & flag_a::full_access)
+        return Link_State::connected;
+    if (a & flag_a::drive_older)
+        return Link_State::partial;
+    return Link_State::incompatible;
+}

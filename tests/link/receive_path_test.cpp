@@ -1,0 +1,367 @@
+// The receive path without a port: frame assembly, matching an answer to the
+// frame in flight, and what each answer handler keeps.
+#include "link_test_support.h"
+
+#include "link/answer_match.h"
+#include "link/answer_scope.h"
+#include "link/frames.h"
+#include "link/image_read.h"
+#include "link/records/drive_image.h"
+#include "link/records/image_handover.h"
+#include "link/records/link_records.h"
+#include "link/records/settings_record.h"
+#include "link/rx_assembly.h"
+#include "link/serial_link.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using namespace link_test;
+
+const Bytes status_poll = with_crc({1, 0x6E, 2, 2});
+const Bytes probe = with_crc({1, 0x6E, 2, 10});
+
+Bytes status_wire(std::uint16_t status_word, std::int16_t speed)
+{
+    Bytes s(28, 0);
+    s[3] = 0x05;                                   // alarms = 5
+    s[8] = static_cast<std::uint8_t>(status_word >> 8);
+    s[9] = static_cast<std::uint8_t>(status_word);
+    s[10] = static_cast<std::uint8_t>(speed >> 8);
+    s[11] = static_cast<std::uint8_t>(speed);
+    s[24] = 0xAB;                                  // carried unconverted
+    s[27] = 0x21;                                  // inputs, low byte
+    return s;
+}
+
+class ReceivePath : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        queue_lock_create();
+        queue_clear();
+        set_dat.slave_address = 1;
+        make_poll_frame();
+        make_probe_frame();
+        port_open = true;
+        tx_state = thread_run;
+        link_flags.A.set(flag_a::full_access);
+        answer_sem.acquire(0);
+        stato_drive.store({});
+    }
+    void TearDown() override
+    {
+        queue_clear();
+        port_open = false;
+        tx_state = thread_stop;
+        for (Flag_Byte* f : {&link_flags.A, &link_flags.B, &link_flags.C})
+            f->clear(0xFF);
+        wait_answer(0);
+        _Dati_Drive scratch;
+        take_new_image(scratch);
+        take_alarm_history(scratch);
+    }
+
+    void feed(const Bytes& bytes, std::uint32_t gap_ms = 100)
+    {
+        tick_ += gap_ms;
+        rx_take_bytes(bytes.data(), bytes.size(), tick_);
+    }
+
+    // The request goes out, the answer comes in: true when it was taken.
+    bool exchange(const Tx_Frame& req, const Bytes& answer)
+    {
+        expect_answer(req);
+        rx_assembly_reset();
+        feed(answer);
+        return wait_answer(0);
+    }
+
+    // The next queued frame, taken off the queue.
+    static Tx_Frame next_queued()
+    {
+        if (queue_count() == 0)
+            return nullptr;
+        Tx_Frame f = queue_peek_next();
+        queue_drop_head(f);
+        return f;
+    }
+
+    std::uint32_t tick_ = 1000;
+};
+
+TEST(FrameAssembly, ExpectedLengthFromTheHeader)
+{
+    struct Case { Bytes head; std::uint16_t expected; };
+    const Case cases[] = {
+        {{}, 0},
+        {{1, 0x6E}, 0},
+        {{1, 0x6E, 0}, 4},
+        {{1, 0x6E, 253}, 257},
+        {{1, 0x6E, 255}, 259},  // a full scope answer: more than 256
+        {{1, 0x83}, 5},         // exception
+        {{1, 0xEE}, 5},
+        {{1, 3}, 0},
+        {{1, 3, 4}, 9},
+        {{1, 5}, 8},
+        {{1, 16}, 8},
+        {{1, 6, 0}, 0},         // no length rule: the CRC decides
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(frame_expected_len(c.head.data(), static_cast<std::uint16_t>(c.head.size())), c.expected)
+            << testing::PrintToString(c.head);
+}
+
+TEST_F(ReceivePath, AnAnswerBelongsToTheFrameInFlight)
+{
+    const Bytes image_req = with_crc({1, 0x6E, 5, 3, 0, 0, 249});
+    const Bytes coil = with_crc({1, 5, 0, 3, 0xFF, 0});
+    const Bytes reg = with_crc({1, 6, 0x05, 0x78, 0x12, 0x34});
+    const Bytes write = with_crc({1, 0x6E, 10, 4, 0, 10, 0, 2, 0x12, 0x34, 0, 0});
+    const Bytes progress_req = with_crc({1, 0x6E, 3, 7, 1});
+    const Bytes scope_req = with_crc({1, 0x6E, 4, 11, 0, 0});
+    const Bytes odd_req = with_crc({1, 0x6E, 2, 45});
+    auto command = [](std::uint8_t kind, std::size_t extra) {
+        Bytes p{kind};
+        const Bytes s = status_wire(0, 0);
+        p.insert(p.end(), s.begin(), s.end());
+        p.resize(p.size() + extra);
+        return p;
+    };
+    struct Case { const char* what; Bytes req, answer; bool taken; };
+    const Case cases[] = {
+        {"status", status_poll, n_frame(1, 2, status_wire(0, 0)), true},
+        {"status too short", status_poll, n_frame(1, 2, Bytes(27)), false},
+        {"another slave", status_poll, n_frame(2, 2, status_wire(0, 0)), false},
+        {"another sub-command", status_poll, n_frame(1, 10, {7, 4}), false},
+        {"version", probe, n_frame(1, 10, {7, 4}), true},
+        {"version with count 5", probe, n_frame(1, 10, {7, 4, 0}), false},
+        {"image block as asked", image_req, n_frame(1, 3, filled(249)), true},
+        {"image block short", image_req, n_frame(1, 3, filled(248)), false},
+        {"coil echo", coil, coil, true},
+        {"register echo", reg, reg, true},
+        {"exception to a write", write, with_crc({1, 0xEE, 2}), true},
+        {"exception to a coil write", coil, with_crc({1, 0x85, 2}), true},
+        {"progress", progress_req, n_frame(1, 7, command(1, 2)), true},
+        {"progress short", progress_req, n_frame(1, 7, command(1, 1)), false},
+        {"another kind", progress_req, n_frame(1, 7, command(2, 5)), false},
+        {"scope answer of 259 bytes", scope_req, n_frame(1, 11, Bytes(253)), true},
+        {"unknown sub-command", odd_req, n_frame(1, 45), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(exchange(request(c.req), c.answer), c.taken) << c.what;
+}
+
+TEST_F(ReceivePath, FramesSplitByTheEightyMillisecondGap)
+{
+    const Bytes answer = n_frame(1, 10, {7, 4});
+    const Bytes head(answer.begin(), answer.begin() + 3);
+    const Bytes tail(answer.begin() + 3, answer.end());
+    struct Case { Bytes before; std::uint32_t gap; bool taken; };
+    const Case cases[] = {
+        {head, 0, true},
+        {head, 80, true},
+        {head, 81, false},                        // the tail alone is no frame
+        {Bytes{0x55, 0x66}, 81, true},            // garbage, then a whole answer after a pause
+        {Bytes(289, 0x55), 81, true},             // overflow dropped, then an answer
+    };
+    for (const auto& c : cases) {
+        expect_answer(request(probe));
+        rx_assembly_reset();
+        feed(c.before);
+        feed(c.before == head ? tail : answer, c.gap);
+        EXPECT_EQ(wait_answer(0), c.taken) << c.before.size() << " bytes, gap " << c.gap;
+    }
+}
+
+TEST_F(ReceivePath, AnswerWithNobodyWaitingIsDroppedAndReleasesNothing)
+{
+    feed(n_frame(1, 2, status_wire(0, 1234)));
+    EXPECT_FALSE(answer_sem.acquire(0));
+    EXPECT_EQ(stato_drive.load().speed, 0);
+}
+
+TEST_F(ReceivePath, AnAnswerIsActedOnOnce)
+{
+    expect_answer(request(status_poll));
+    feed(n_frame(1, 2, status_wire(0, 100)));
+    feed(n_frame(1, 2, status_wire(0, 200)));   // a late duplicate
+    EXPECT_TRUE(wait_answer(0));
+    EXPECT_FALSE(answer_sem.acquire(0));        // one token only
+    EXPECT_EQ(stato_drive.load().speed, 100);
+}
+
+TEST_F(ReceivePath, StatusAnswerAndItsExtension)
+{
+    status_ext.store({1, 2, 3});
+    ASSERT_TRUE(exchange(request(status_poll), n_frame(1, 2, status_wire(0x0040, -2))));
+    _Stato_Drive s = stato_drive.load();
+    EXPECT_EQ(s.alarms, 5u);
+    EXPECT_EQ(s.status, 0x0040);
+    EXPECT_EQ(s.speed, -2);
+    EXPECT_EQ(s.raw[0], 0xAB);
+    EXPECT_EQ(s.inputs, 0x21);
+    EXPECT_EQ(status_ext.load(), (Status_Ext{1, 2, 3}));   // bit 11 clear: kept
+    EXPECT_FALSE(link_flags.B.test(flag_b::status_ext_in));
+
+    Bytes with_ext = status_wire(status_bit::ext_follows, 0);
+    for (std::uint8_t b : {0, 0, 0, 7, 0xFF, 0xFF, 0xFF, 0xFE, 0x80, 0, 0, 0})
+        with_ext.push_back(b);
+    ASSERT_TRUE(exchange(request(status_poll), n_frame(1, 2, with_ext)));
+    EXPECT_EQ(status_ext.load(), (Status_Ext{7, 0xFFFFFFFE, 0x80000000}));
+    EXPECT_TRUE(link_flags.B.test(flag_b::status_ext_in));
+}
+
+TEST_F(ReceivePath, VersionAnswerSetsTheAccessFlags)
+{
+    struct Case { std::uint8_t version; bool full, older; };
+    const Case cases[] = {{7, true, false}, {6, false, true}, {8, false, false}};
+    for (const auto& c : cases) {
+        link_flags.B.clear(flag_b::version_in);
+        ASSERT_TRUE(exchange(request(probe), n_frame(1, 10, {c.version, 3})));
+        EXPECT_EQ(link_flags.A.test(flag_a::full_access), c.full) << int(c.version);
+        EXPECT_EQ(link_flags.A.test(flag_a::drive_older), c.older) << int(c.version);
+        EXPECT_TRUE(link_flags.B.test(flag_b::version_in));
+        EXPECT_EQ(drive_version.load(), c.version);
+        EXPECT_EQ(drive_release.load(), 3);
+    }
+}
+
+TEST_F(ReceivePath, CommandAnswersByKind)
+{
+    auto answer = [](std::uint8_t kind, const Bytes& value) {
+        Bytes p{kind};
+        const Bytes s = status_wire(0, 42);
+        p.insert(p.end(), s.begin(), s.end());
+        p.insert(p.end(), value.begin(), value.end());
+        return n_frame(1, 7, p);
+    };
+    ASSERT_TRUE(exchange(request(with_crc({1, 0x6E, 3, 7, 1})), answer(1, {0x08, 0x9A})));
+    EXPECT_EQ(xfer_state.load().progress, 0x089A);
+    EXPECT_TRUE(link_flags.B.test(flag_b::progress_in));
+    EXPECT_EQ(stato_drive.load().speed, 42);
+    ASSERT_TRUE(exchange(request(with_crc({1, 0x6E, 3, 7, 2})), answer(2, {0x09, 0x02, 0x80, 0x00, 2})));
+    EXPECT_EQ(resolver_result.load().value, 0x09028000u);
+    EXPECT_EQ(resolver_result.load().state, 2);
+    ASSERT_TRUE(exchange(request(with_crc({1, 0x6E, 3, 7, 3})), answer(3, {30, 45})));
+    EXPECT_EQ(i2t_temps.load(), (std::array<std::uint8_t, 2>{30, 45}));
+}
+
+TEST_F(ReceivePath, AlarmHistoryIsHandedToTheWindow)
+{
+    Bytes payload = filled(16, 0x81);
+    payload.push_back(9);
+    ASSERT_TRUE(exchange(request(with_crc({1, 0x6E, 2, 5})), n_frame(1, 5, payload)));
+    EXPECT_TRUE(link_flags.B.test(flag_b::alarm_hist_in));
+    _Dati_Drive live{};
+    ASSERT_TRUE(take_alarm_history(live));
+    EXPECT_EQ(0, std::memcmp(live.alarm_hist, payload.data(), 16));
+    EXPECT_EQ(live.alarm_hist_index, 9);
+}
+
+TEST_F(ReceivePath, MonitorBlockSentUnaskedIsTakenWithoutARelease)
+{
+    Bytes block(18, 0);
+    block[0] = 0x01;   // speed 0x0102
+    block[1] = 0x02;
+    block[16] = 0x00;  // inputs 0x0033
+    block[17] = 0x33;
+    feed(n_frame(1, 0, block));
+    EXPECT_EQ(stato_drive.load().speed, 0x0102);
+    EXPECT_EQ(stato_drive.load().inputs, 0x33);
+    EXPECT_FALSE(answer_sem.acquire(0));
+}
+
+TEST_F(ReceivePath, WholeImageReadInFiveBlocks)
+{
+    // The drive's image in wire order: words big-endian.
+    Bytes wire = filled(image_size, 3);
+    ASSERT_TRUE(image_read_start());
+    std::vector<std::pair<int, int>> asked;
+    while (const Tx_Frame req = next_queued()) {
+        ASSERT_EQ(req->frame[3], 3);
+        const int at = req->frame[4] << 8 | req->frame[5];
+        const int n = req->frame[6];
+        asked.emplace_back(at, n);
+        EXPECT_FALSE(link_flags.B.test(flag_b::new_image));
+        ASSERT_TRUE(exchange(req, n_frame(1, 3, Bytes(wire.begin() + at, wire.begin() + at + n))));
+    }
+    EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{0, 249}, {249, 249}, {498, 249}, {747, 249}, {996, 116}}));
+    EXPECT_TRUE(link_flags.B.test(flag_b::new_image));
+    _Dati_Drive live{};
+    ASSERT_TRUE(take_new_image(live));
+    const auto* got = reinterpret_cast<const std::uint8_t*>(&live);
+    EXPECT_EQ(got[5], wire[5]);                    // header as it came
+    EXPECT_EQ(got[18], wire[19]);                  // w0 byte-swapped
+    EXPECT_EQ(got[19], wire[18]);
+    EXPECT_EQ(live.modulo_master, std::uint32_t{wire[404]} << 24 | wire[405] << 16 | wire[406] << 8 | wire[407]);
+}
+
+TEST_F(ReceivePath, ABlockAtAnotherPlaceIsNotCopied)
+{
+    ASSERT_TRUE(image_read_start());
+    next_queued();
+    image_read_block(249, filled(249).data(), 249);   // the read is at 0
+    EXPECT_EQ(queue_count(), 0);
+    EXPECT_FALSE(link_flags.B.test(flag_b::new_image));
+}
+
+TEST_F(ReceivePath, EachAcknowledgedChunkCountsOnceAndQueuesTheNext)
+{
+    struct Case { std::uint8_t sub; std::uint16_t dest; };
+    for (const Case c : {Case{6, 0}, Case{19, 0}, Case{18, 474}}) {
+        xfer_state.update([&](_Xfer_State& x) {
+            x.total = 514;
+            x.done = 0;
+            x.dest = c.dest;
+            x.block.fill(0x5A);
+        });
+        std::uint16_t chunk = 0;
+        const auto x = xfer_state.load();
+        if (c.sub == 6)
+            send_block_sub6(0, chunk, x.total, x.block.data());
+        else if (c.sub == 19)
+            send_block_sub19(0, chunk, x.total, x.block.data());
+        else
+            send_block_sub18(0, c.dest, chunk, x.total, x.block.data(), true);
+        const Tx_Frame first = next_queued();
+        ASSERT_TRUE(first);
+        ASSERT_TRUE(exchange(first, n_frame(1, c.sub)));
+        EXPECT_EQ(xfer_state.load().done, 240) << int(c.sub);
+        feed(n_frame(1, c.sub));                               // duplicate: nobody waits
+        ASSERT_FALSE(exchange(first, n_frame(1, 2, status_wire(0, 0))));
+        ASSERT_TRUE(exchange(first, n_frame(1, c.sub)));        // a stale chunk answered again
+        EXPECT_EQ(xfer_state.load().done, 240) << int(c.sub);
+        EXPECT_EQ(xfer_state.load().dest, c.dest + (c.sub == 18 ? 240 : 0));
+
+        const Tx_Frame second = next_queued();
+        ASSERT_TRUE(second);
+        EXPECT_EQ(second->frame[3], c.sub);
+        EXPECT_EQ(second->frame[4] << 8 | second->frame[5], c.sub == 18 ? c.dest + 240 : 240);
+        EXPECT_EQ(second->frame[6], 240);
+        EXPECT_EQ(queue_count(), 0);   // one next chunk, not two
+    }
+}
+
+TEST_F(ReceivePath, ScopeStatusPiecesAreConvertedFromACopyOnce)
+{
+    const Bytes record = status_wire(0x1000, 300);
+    const Tx_Frame poll = request(with_crc({1, 0x6E, 4, 11, 0, 0}));
+    for (std::uint8_t slot = 0; slot < 7; ++slot) {
+        EXPECT_EQ(stato_drive.load().speed, 0) << int(slot);
+        const Bytes payload{slot, record[4 * slot], record[4 * slot + 1], record[4 * slot + 2], record[4 * slot + 3]};
+        ASSERT_TRUE(exchange(poll, n_frame(1, 11, payload)));
+    }
+    EXPECT_EQ(stato_drive.load().speed, 300);
+    EXPECT_EQ(stato_drive.load().status, 0x1000);
+    EXPECT_EQ(Bytes(app.status_pieces.begin(), app.status_pieces.end()), record);   // still as it came
+
+    // A slot beyond the record takes nothing and converts nothing again.
+    ASSERT_TRUE(exchange(poll, n_frame(1, 11, {7, 0xFF, 0xFF, 0xFF, 0xFF})));
+    EXPECT_EQ(stato_drive.load().speed, 300);
+}
+
+} // namespace
