@@ -24,9 +24,4 @@ const Text4 text_data_loaded = {"Dati Caricati", "Data Loaded", "Données Charg�
 
 const Text4 text_save = {"Salva", "Save", "Enregistrer", "Kaydet"};
 
-const Text4 text_close = {"Chiudi", "Close", "Fermer", "Kapalı"};
-
 const Text4 text_modified = {"Modificato", "Modified", "Modifié", "Degiştirilmiş"};
-
-const Text4 text_load_file_data = {"Carica Dati da File", "Load File Data", "Charger Données du Fichier",
-                                   "Dosya verisini yükle"};

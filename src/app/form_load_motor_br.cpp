@@ -9,8 +9,10 @@
 #include "app/files/settings_file.h"
 #include "app/form_pid_corrente_br.h"
 #include "app/modal.h"
+#include "app/send_commands.h"
 #include "link/records/image_defaults.h"
 #include "link/records/link_records.h"
+#include "app/send_texts.h"
 #include "widgets/dato_user.h"
 #include "widgets/spin_arrows.h"
 #include "widgets/status_painters.h"
@@ -115,9 +117,6 @@ const Text4 text_open_default = {"Apri Def.", "Open Def.", "Ouvrir Def.", "Açik
 const Text4 text_show = {"Visualizza", "Show", "Visualiser", "Görünüm"};
 const Text4 text_motor_poles = {"Poli Motore", "Motor Poles", "Pôles Moteur", "Motor Kutupları"};
 const Text4 text_resolver_poles = {"Poli Resolver", "Resolver Poles", "Pôles Résolveur", "Resolver Kutupları"};
-const Text4 text_motor_rewritten = {"I dati Motore saranno riscritti!", "Motor data will be rewritten!",
-                                    "Les données du Moteur vont être réécrites! ",
-                                    "Motor verileri yeniden yazılacak!"};
 
 // "2", "4", ... for 1 to `pairs` pole pairs; the selection is kept.
 void fill_pole_list(QComboBox* list, int pairs)
@@ -407,9 +406,8 @@ void TForm_load_motor_BR::Menu_VisualizzaClick()
 
 void TForm_load_motor_BR::BitBtn_inviaClick()
 {
-    if (!link_flags.A.test(flag_a::full_access))
-        return;
-    // TODO: the motor send window
+    if (link_flags.A.test(flag_a::full_access))
+        send_motor_to_drive(this, motor_edit);
 }
 
 void TForm_load_motor_BR::ComboBox_BR_poli_motoreChange(int index)
@@ -446,7 +444,7 @@ void TForm_load_motor_BR::motor_editor_texts()
     Menu_Save->setText(text_now(text_save));
     BitBtn_salva_dati_motor->setToolTip(text_now(text_save));
     Menu_Save_as->setText(text_now(text_save_as));
-    Menu_Chiudi->setText(text_now(text_close));
+    Menu_Chiudi->setText(text_now(send_text::close));
     Menu_PID_Corrente->setTitle(text_now(text_current_pid));
     Menu_Visualizza->setText(text_now(text_show));
     for (std::size_t i = 0; i < fields.size(); ++i)

@@ -52,6 +52,11 @@ public:
     void ComboBox_BR_poli_motoreChange(int index);
     void ComboBox_BR_poli_resolverChange(int index);
 
+    // Every way of closing (the menu, the close box, Escape) comes here: the
+    // save question first; a save the user wanted but did not get keeps the
+    // window open.
+    void done(int result) override;
+
     // A numeric field: its caption (`Panel_` + name), memo and arrows.
     struct FieldControls {
         QLabel* panel;
@@ -87,10 +92,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // Every way of closing (the menu, the close box, Escape) comes here: the
-    // save question first; a save the user wanted but did not get keeps the
-    // window open.
-    void done(int result) override;
 
 private:
     void build_menu();

@@ -2,6 +2,7 @@
 
 #include "app/data_editor_texts.h"
 #include "app/form_load_motor_br.h"
+#include "app/send_texts.h"
 #include "widgets/dato_user.h"
 #include "widgets/spin_arrows.h"
 #include "widgets/text4.h"
@@ -94,7 +95,7 @@ void TForm_PID_corrente_BR::pid_window_texts()
 {
     setWindowTitle(text_now(text_current_pid));
     GroupBox_PID_corr->setTitle(text_now(text_current_pid));
-    BitBtn_chiudi->setText(text_now(text_close));
+    BitBtn_chiudi->setText(text_now(send_text::close));
     for (std::size_t i = 0; i < fields.size(); ++i)
         fields[i].panel->setText(text_now(gain_fields[i].label));
 }

@@ -8,6 +8,7 @@
 #include "app/files/settings_file.h"
 #include "app/form_load_motor_br.h"
 #include "app/form_pid_corrente_br.h"
+#include "app/motor_data_commands.h"
 #include "link/records/image_defaults.h"
 #include "link/records/link_records.h"
 #include "link/records/settings_record.h"
@@ -404,6 +405,36 @@ TEST_F(MotorWindow, UnwritableFolderReportsTheFailedWrite)
     EXPECT_EQ(motor_modified, 1);
     answers = {QMessageBox::No};
     window.close();
+}
+
+// The main window's three motor commands.
+TEST_F(MotorWindow, MainWindowCommands)
+{
+    ASSERT_FALSE(write_motor_file(motor_dir / "sample.mot", sample_record()));
+    paths = {in_motor_dir("sample.mot")};
+    EXPECT_TRUE(load_motor_data_command(nullptr));
+    EXPECT_EQ(dialogs, std::vector<QString>{QStringLiteral("TForm_load_motor_BR")});
+    EXPECT_EQ(file_dialogs.at(0).folder, path_text(motor_dir));
+    EXPECT_EQ(motor_edit.BR_vel_nom, 1500);
+    EXPECT_EQ(std::memcmp(&motor_edit, &motor_snapshot, sizeof motor_edit), 0);
+    EXPECT_EQ(motor_file_name, motor_dir / "sample.mot");
+
+    paths.clear(); // cancelled: no window
+    EXPECT_FALSE(load_motor_data_command(nullptr));
+    EXPECT_EQ(dialogs.size(), 1u);
+
+    open_default_motor_data_command(nullptr);
+    EXPECT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(motor_edit.BR_vel_nom, 3000);
+    EXPECT_TRUE(motor_file_name.empty());
+
+    const _Dati_Motor saved_live = drive_image[image_live].motor;
+    drive_image[image_live].motor = sample_record();
+    paths = {in_motor_dir("live.mot")};
+    save_motor_data_command(nullptr);
+    EXPECT_EQ(file_bytes(motor_dir / "live.mot"), motor_file_bytes(sample_record()));
+    EXPECT_EQ(message_texts().back(), QStringLiteral("Data Saved !"));
+    drive_image[image_live].motor = saved_live;
 }
 
 } // namespace
