@@ -27,6 +27,13 @@ QString run_file_dialog(QWidget* parent, const FileDialogRequest& request)
     return dialog.selectedFiles().constFirst();
 }
 
+void start_in_folder(FileDialogRequest& request, const std::filesystem::path& folder)
+{
+    std::error_code error;
+    if (!folder.empty() && std::filesystem::is_directory(folder, error))
+        request.folder = path_text(folder);
+}
+
 FileDialogHook set_file_dialog_hook(FileDialogHook hook)
 {
     std::swap(dialog_hook, hook);

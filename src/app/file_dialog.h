@@ -21,6 +21,9 @@ struct FileDialogRequest {
 // dialog asks before overwriting one. The chosen path, empty when cancelled.
 QString run_file_dialog(QWidget* parent, const FileDialogRequest& request);
 
+// The folder becomes the request's start folder when it exists.
+void start_in_folder(FileDialogRequest& request, const std::filesystem::path& folder);
+
 // While set, the hook answers in place of the dialog (tests); an empty
 // function restores the dialogs. Returns the hook it replaces.
 using FileDialogHook = std::function<QString(const FileDialogRequest&)>;

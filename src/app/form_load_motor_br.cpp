@@ -10,9 +10,9 @@
 #include "app/form_pid_corrente_br.h"
 #include "app/modal.h"
 #include "app/send_commands.h"
+#include "app/send_texts.h"
 #include "link/records/image_defaults.h"
 #include "link/records/link_records.h"
-#include "app/send_texts.h"
 #include "widgets/dato_user.h"
 #include "widgets/spin_arrows.h"
 #include "widgets/status_painters.h"
@@ -108,8 +108,6 @@ const stbar_panel motor_status_panels[] = {{130, paint_com_state_short},
 constexpr std::uint16_t panel_modified = 2;
 constexpr std::uint16_t panel_file = 3;
 
-const QString motor_filter = QStringLiteral("Motor  files (*.mot)");
-
 const Text4 text_caption = {"Motore Brushless", "Brushless Motor", "Moteur sans Balais", "Servo Motor"};
 const Text4 text_motor_data = {"Dati Motore", "Motor Data", "Données Moteur", "Motor Verisi"};
 const Text4 text_new = {"Nuovo", "New", "Nouveau", "Yeni"};
@@ -135,6 +133,14 @@ void select_pole_pairs(QComboBox* list, std::uint16_t pairs)
 }
 
 } // namespace
+
+FileDialogRequest motor_file_dialog(FileDialogRequest::Kind kind)
+{
+    const QString filter = QStringLiteral("Motor  files (*.mot)");
+    if (kind == FileDialogRequest::save)
+        return {kind, {}, {}, filter, QStringLiteral("mot")};
+    return {kind, {}, {}, filter, {}};
+}
 
 QString paint_motor_modified(Canvas& canvas, const stbar_panel* panels, std::uint16_t index)
 {
@@ -163,8 +169,8 @@ TForm_load_motor_BR::TForm_load_motor_BR(QWidget* parent)
     layout->addWidget(Panel_Load_dat_MOTSBar);
     stbar = new Stbarx(Panel_Load_dat_MOTSBar, motor_status_panels, false);
 
-    SaveDialog_dati_motor = {FileDialogRequest::save, {}, {}, motor_filter, QStringLiteral("mot")};
-    OpenDialog_open_motor = {FileDialogRequest::open, {}, {}, motor_filter, {}};
+    SaveDialog_dati_motor = motor_file_dialog(FileDialogRequest::save);
+    OpenDialog_open_motor = motor_file_dialog(FileDialogRequest::open);
 
     Timer_run = new QTimer(this);
     Timer_run->setInterval(50);
@@ -321,8 +327,16 @@ bool TForm_load_motor_BR::save_motor_file(const QString& path)
     return true;
 }
 
+void TForm_load_motor_BR::take_typed_value()
+{
+    if (QWidget* focused = focusWidget())
+        focused->clearFocus();
+    motor_check_modified();
+}
+
 bool TForm_load_motor_BR::motor_save_prompt()
 {
+    take_typed_value();
     if (!motor_modified)
         return true;
     if (motor_file_name.empty()) {
@@ -340,13 +354,6 @@ bool TForm_load_motor_BR::motor_save_prompt()
     return save_motor_file(path_text(motor_file_name));
 }
 
-void TForm_load_motor_BR::start_in_motor_dir(FileDialogRequest& dialog) const
-{
-    std::error_code error;
-    if (!motor_dir.empty() && std::filesystem::is_directory(motor_dir, error))
-        dialog.folder = path_text(motor_dir);
-}
-
 void TForm_load_motor_BR::BitBtn_open_dati_motor_defClick()
 {
     if (!motor_save_prompt())
@@ -361,7 +368,7 @@ void TForm_load_motor_BR::BitBtn_open_dati_motor_defClick()
 
 void TForm_load_motor_BR::BitBtn_load_dati_motorClick()
 {
-    start_in_motor_dir(OpenDialog_open_motor);
+    start_in_folder(OpenDialog_open_motor, motor_dir);
     if (!motor_save_prompt())
         return;
     OpenDialog_open_motor.title = text_now(text_open);
@@ -376,7 +383,8 @@ void TForm_load_motor_BR::BitBtn_load_dati_motorClick()
 
 void TForm_load_motor_BR::BitBtn_salva_dati_motorClick()
 {
-    start_in_motor_dir(SaveDialog_dati_motor);
+    take_typed_value();
+    start_in_folder(SaveDialog_dati_motor, motor_dir);
     QString path = path_text(motor_file_name);
     if (path.isEmpty())
         path = run_file_dialog(this, SaveDialog_dati_motor);
@@ -386,7 +394,8 @@ void TForm_load_motor_BR::BitBtn_salva_dati_motorClick()
 
 void TForm_load_motor_BR::Menu_Save_asClick()
 {
-    start_in_motor_dir(SaveDialog_dati_motor);
+    take_typed_value();
+    start_in_folder(SaveDialog_dati_motor, motor_dir);
     SaveDialog_dati_motor.title = text_now(text_save_as);
     const QString path = run_file_dialog(this, SaveDialog_dati_motor);
     if (!path.isEmpty())
@@ -406,8 +415,10 @@ void TForm_load_motor_BR::Menu_VisualizzaClick()
 
 void TForm_load_motor_BR::BitBtn_inviaClick()
 {
-    if (link_flags.A.test(flag_a::full_access))
-        send_motor_to_drive(this, motor_edit);
+    if (!link_flags.A.test(flag_a::full_access))
+        return;
+    take_typed_value();
+    send_motor_to_drive(this, motor_edit);
 }
 
 void TForm_load_motor_BR::ComboBox_BR_poli_motoreChange(int index)

@@ -32,6 +32,9 @@ extern _Dati_Motor motor_snapshot;  // motor_edit as last loaded, saved or defau
 extern std::uint8_t motor_modified; // motor_edit differs from motor_snapshot
 extern std::uint8_t motor_edit_ready; // 0 while the window fills its controls
 
+// A motor data file dialog as designed: "*.mot" files, saved with that extension.
+FileDialogRequest motor_file_dialog(FileDialogRequest::Kind kind);
+
 // Status panels 2 and 3: the modified mark and the file in use.
 QString paint_motor_modified(Canvas& canvas, const stbar_panel* panels, std::uint16_t index);
 QString paint_motor_file(Canvas& canvas, const stbar_panel* panels, std::uint16_t index);
@@ -97,6 +100,9 @@ private:
     void build_menu();
     void build_tool_bar();
     QWidget* build_fields();
+    // The tool buttons and menu items take no focus: a value typed but not
+    // yet confirmed is taken (or refused) before the record is saved or sent.
+    void take_typed_value();
     bool motor_save_prompt();
     bool save_motor_file(const QString& path);
     void motor_mark_saved();
@@ -105,5 +111,4 @@ private:
     void motor_editor_refresh();
     void motor_editor_texts();
     void set_save_enabled(bool enabled);
-    void start_in_motor_dir(FileDialogRequest& dialog) const;
 };

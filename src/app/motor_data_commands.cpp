@@ -13,17 +13,9 @@
 
 namespace {
 
-const QString motor_filter = QStringLiteral("Motor  files (*.mot)");
-
 // The main window's two motor dialogs; their titles and folders stay.
-FileDialogRequest OpenDialog_open_motor{FileDialogRequest::open, {}, {}, motor_filter, {}};
-FileDialogRequest SaveDialog_dati_motor{FileDialogRequest::save, {}, {}, motor_filter, QStringLiteral("mot")};
-
-bool motor_dir_exists()
-{
-    std::error_code error;
-    return !motor_dir.empty() && std::filesystem::is_directory(motor_dir, error);
-}
+FileDialogRequest OpenDialog_open_motor = motor_file_dialog(FileDialogRequest::open);
+FileDialogRequest SaveDialog_dati_motor = motor_file_dialog(FileDialogRequest::save);
 
 void show_motor_window(QWidget* parent)
 {
@@ -35,8 +27,7 @@ void show_motor_window(QWidget* parent)
 
 bool load_motor_data_command(QWidget* parent)
 {
-    if (motor_dir_exists())
-        OpenDialog_open_motor.folder = path_text(motor_dir);
+    start_in_folder(OpenDialog_open_motor, motor_dir);
     OpenDialog_open_motor.title = text_now(text_open);
     const QString path = run_file_dialog(parent, OpenDialog_open_motor);
     if (!load_motor_file(parent, path, motor_edit, SaveDialog_dati_motor))
@@ -56,8 +47,6 @@ void open_default_motor_data_command(QWidget* parent)
 
 void save_motor_data_command(QWidget* parent)
 {
-    if (motor_dir_exists())
-        OpenDialog_open_motor.folder = path_text(motor_dir);
     SaveDialog_dati_motor.folder = path_text(motor_dir);
     const QString path = run_file_dialog(parent, SaveDialog_dati_motor);
     if (path.isEmpty())

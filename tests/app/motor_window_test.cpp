@@ -338,6 +338,24 @@ TEST_F(MotorWindow, SaveQuestionOnClose)
     }
 }
 
+TEST_F(MotorWindow, ValueStillBeingTypedIsSavedOnClose)
+{
+    open_window();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QLineEdit* volt = memo("BR_volt_nom");
+    volt->setFocus(Qt::MouseFocusReason);
+    volt->selectAll();
+    QTest::keyClicks(volt, QStringLiteral("230")); // no Enter, the focus stays
+    answers = {QMessageBox::Yes};
+    paths = {in_motor_dir("typed.mot")};
+    window.close();
+    EXPECT_EQ(message_texts(), QStringList{QStringLiteral("Do you want to save Data on File ?")});
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(motor_edit.BR_volt_nom, 230);
+    EXPECT_EQ(file_bytes(motor_dir / "typed.mot"), motor_file_bytes(motor_edit));
+}
+
 TEST_F(MotorWindow, SaveQuestionNamesTheFileInUse)
 {
     ASSERT_FALSE(write_motor_file(motor_dir / "inuse.mot", motor_edit));
