@@ -4,8 +4,8 @@
 #include "app/files/settings_file.h"
 #include "app/form_allarmi.h"
 #include "app/form_main.h"
-#include "app/form_terminal.h"
 #include "app/main_texts.h"
+#include "link/dialogs/form_terminal.h"
 #include "platform/single_instance.h"
 
 #include <QApplication>

@@ -10,6 +10,7 @@
 #include "link/records/link_records.h"
 #include "link/records/settings_record.h"
 #include "link/serial_link.h"
+#include "link/text_ring.h"
 #include "link/tx_queue.h"
 #include "platform/tick.h"
 #include "sim/sim_drive.h"
@@ -299,6 +300,16 @@ TEST_F(LinkThreads, LateAnswersNeverLandABlockAtTheWrongPlace)
     const _Dati_Drive live = take_image();
     const SimDrive::Image image = drive.image();
     EXPECT_EQ(0, std::memcmp(&live, image.data(), image_size));
+}
+
+TEST_F(LinkThreads, TerminalKeysAreEchoedByTheDrivesText)
+{
+    connect_and_read_image();
+    text_ring.take();
+    ASSERT_TRUE(send_terminal_char('O'));
+    ASSERT_TRUE(send_terminal_char('K'));
+    std::string shown;
+    EXPECT_TRUE(eventually([&] { return (shown += text_ring.take()) == "OK"; })) << shown;
 }
 
 TEST_F(LinkThreads, AddressChangeWhileRunning)
