@@ -6,6 +6,10 @@
 #include "widgets/message_box.h"
 #include "widgets/ui_language.h"
 #include "app/modal.h"
+#include "app/form_monitor_i2t.h"
+#include "app/form_send_drive.h"
+#include "app/form_send_motor.h"
+#include "app/page_tree.h"
 #include "app/password_dialog.h"
 #include "app/splash.h"
 #include "app/files/settings_file.h"
@@ -14,7 +18,6 @@
 #include "link/records/link_records.h"
 #include "app/link_state_machine.h"
 #include "app/main_commands.h"
-#include "app/main_hooks.h"
 #include "app/monitor_panels.h"
 #include "link/link_control.h"
 #include "link/serial_link.h"
@@ -22,7 +25,10 @@
 #include "link/records/scope_state.h"
 #include "platform/tick.h"
 #include "widgets/link_view_state.h"
-#include "widgets/port_combo.h"
+#include "link/dialogs/form_com_off.h"
+#include "link/dialogs/form_com_parz.h"
+#include "link/dialogs/form_terminal.h"
+#include "link/dialogs/line_combos.h"
 #include "widgets/status_painters.h"
 #include "widgets/stbarx.h"
 
@@ -146,17 +152,14 @@ TForm_main::TForm_main(QWidget* parent)
     set_answer_timeout(set_dat.baud_rate);
     set_status_baud_rate(set_dat.baud_rate);
 
-    ComboBox_address_slave->clear();
-    for (int address = 1; address <= 247; ++address)
-        ComboBox_address_slave->addItem(QString::number(address));
-    select_address_combo(*ComboBox_address_slave);
+    fill_address_combo(ComboBox_address_slave);
     scan_serial_ports(this);
-    fill_port_combo(*ComboBox_porta_com, port_list);
-    register_port_combo(ComboBox_porta_com);
+    fill_port_combo(ComboBox_porta_com, port_list);
     link_init();
 
     drive_image[image_live].type_control = 0;
     control_type_shown = 0;
+    tree_connect(TreeView_menu, image_live, ScrollBox_Menu);
     main_set_language(ui_language());
 
     link_flags.A.set(flag_a::offline_to_draw);
@@ -195,14 +198,16 @@ void TForm_main::connect_commands()
     connect(Menu_TaraturaResolver, &QAction::triggered, this, &TForm_main::BitBtn_tar_resolvClick);
     connect(BitBtn_stato, &QToolButton::clicked, this, &TForm_main::BitBtn_statoClick);
     connect(Menu_Terminal, &QAction::triggered, this, &TForm_main::Menu_TerminalClick);
+    connect(Menu_MonitorI2t, &QAction::triggered, this, &TForm_main::Menu_MonitorI2tClick);
+    connect(BitBtn_set_port_com, &QToolButton::clicked, this, &TForm_main::BitBtn_set_port_comClick);
 }
 
 void TForm_main::Timer_comTimer()
 {
-    if (main_hooks.terminal_tick)
-        main_hooks.terminal_tick();
+    terminal_refresh();
+    update_answer_rate();
     monitor_tick();
-    refresh_port_list(tick_ms());
+    refresh_port_list(ComboBox_porta_com);
     deferred_close_check();
 }
 
@@ -211,20 +216,22 @@ void TForm_main::Timer_com_controlTimer()
     const bool answers = link_flags.A.test(flag_a::drive_answers);
     const bool older = link_flags.A.test(flag_a::drive_older);
     const bool full = link_flags.A.test(flag_a::full_access);
-    auto open = [](const std::function<bool()>& is_open) { return is_open && is_open(); };
-    const std::function<void()>* show = nullptr;
-    if (answers && older && !open(main_hooks.partial_window_open))
-        show = &main_hooks.show_partial_window;
-    else if (answers && !full && !older && !open(main_hooks.incompatible_window_open))
-        show = &main_hooks.show_incompatible_window;
-    if (show == nullptr || !*show) {
+    const bool partial = answers && older && Form_com_parz == nullptr;
+    const bool incompatible = !partial && answers && !full && !older && Form_com_off == nullptr;
+    if (!partial && !incompatible) {
         Timer_com_control->stop();
         return;
     }
     if (close_secondary_windows())
         return; // they close first; the window comes at the next tick
     Timer_com_control->stop();
-    (*show)();
+    if (partial) {
+        TForm_com_parz window(disconnect_drive);
+        run_dialog(window);
+    } else {
+        TForm_com_off window(disconnect_drive);
+        run_dialog(window);
+    }
 }
 
 void TForm_main::enable_image_commands()
@@ -496,6 +503,7 @@ void TForm_main::choose_language(int language)
 
 void TForm_main::open_service_level()
 {
+    add_reserved_pages();
     Menu_Monitor->menuAction()->setVisible(true);
 }
 
@@ -514,6 +522,7 @@ void TForm_main::Menu_ZEKDriveClick()
 void TForm_main::closeEvent(QCloseEvent* event)
 {
     app.close_requested = 1;
+    tree_drop_page(image_live);
     // The position-test window's restoring frames are still on their way:
     // the close is carried out later by the main timer.
     if (app.timed_op_running != 0) {
@@ -556,6 +565,9 @@ void main_set_language(int language)
     // The input captions follow at the next tick.
     if (image_sel.load() == image_live)
         input_config_shown = input_config_none;
+    tree_set_language(static_cast<std::uint8_t>(language));
+    if (Form_monitor_I2t != nullptr)
+        Form_monitor_I2t->monitor_i2t_set_language();
     if (Form_allarmi != nullptr)
         Form_allarmi->alarm_list_set_language();
     draw_outputs();
@@ -565,10 +577,13 @@ bool close_secondary_windows()
 {
     if (Form_allarmi != nullptr)
         Form_allarmi->close();
+    delete Form_monitor_I2t; // clears its variable
     bool was_open = false;
-    if (Form_Password != nullptr) {
-        Form_Password->close();
-        was_open = true;
+    for (QWidget* window : std::initializer_list<QWidget*>{Form_Password, Form_send_drive, Form_send_motor}) {
+        if (window != nullptr) {
+            window->close();
+            was_open = true;
+        }
     }
     return was_open;
 }

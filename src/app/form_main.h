@@ -35,10 +35,12 @@ public:
     void Menu_ZEKDriveClick();
     void Menu_ExitClick() { close(); }
     void Menu_TerminalClick();
+    void Menu_MonitorI2tClick();
 
     // Link commands
     void BitBtn_connectClick();
     void BitBtn_disconnectClick();
+    void BitBtn_set_port_comClick();
     void ComboBox_porta_comChange();
     void ComboBox_address_slaveChange();
     // The ten virtual inputs differ only in k.
@@ -49,7 +51,7 @@ public:
 
     // Every 30 ms: terminal, link state machine, port list, deferred close.
     void Timer_comTimer();
-    // Opens the partial-compatibility or incompatible-drive window.
+    // Opens the partial-compatibility or incompatible-drive window, modally.
     void Timer_com_controlTimer();
 
     // A new full image is in the views: saving, printing and the oscilloscope come alive.

@@ -3,8 +3,10 @@
 #include "app/form_allarmi.h"
 #include "app/form_main.h"
 #include "app/main_commands.h"
-#include "app/main_hooks.h"
 #include "app/monitor_panels.h"
+#include "app/page_tree.h"
+#include "link/dialogs/form_com_off.h"
+#include "link/dialogs/form_com_parz.h"
 #include "link/frames.h"
 #include "link/records/drive_image.h"
 #include "link/records/image_handover.h"
@@ -39,30 +41,13 @@ void set_panel_alarm(Alarm_Text what)
 {
     if (Form_allarmi == nullptr)
         return;
-    QLabel* panel = Form_allarmi->Panel_alarm;
-    std::uint32_t color = color_red;
-    QString text;
     switch (what) {
-    case Alarm_Text::off:
-        color = color_black;
-        text = QStringLiteral("COM - OFF");
-        break;
-    case Alarm_Text::error:
-        text = QStringLiteral("COM - ER");
-        break;
-    case Alarm_Text::none:
-        break;
-    case Alarm_Text::ok:
-        color = color_green;
-        text = QStringLiteral("Drive-OK");
-        break;
-    case Alarm_Text::alarm:
-        text = QStringLiteral("ALARM");
-        break;
+    case Alarm_Text::off: Form_allarmi->show_state(QStringLiteral("COM - OFF"), color_black); break;
+    case Alarm_Text::error: Form_allarmi->show_state(QStringLiteral("COM - ER"), color_red); break;
+    case Alarm_Text::none: Form_allarmi->show_state(QString(), color_red); break;
+    case Alarm_Text::ok: Form_allarmi->show_state(QStringLiteral("Drive-OK"), color_green); break;
+    case Alarm_Text::alarm: Form_allarmi->show_state(QStringLiteral("ALARM"), color_red); break;
     }
-    panel->setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: bold; background: palette(tool-tip-base); }")
-                             .arg(bgr_color(color).name()));
-    panel->setText(text);
 }
 
 void repaint_main_bar()
@@ -114,8 +99,7 @@ void draw_offline()
     show_monitor_values(false);
     refresh_input_panels(false);
     set_panel_alarm(Alarm_Text::off);
-    if (main_hooks.clear_alarm_list)
-        main_hooks.clear_alarm_list();
+    alarm_list_clear();
     std::memset(&stato_shown, 0, sizeof stato_shown);
     refresh_outputs_state(false);
     update_page_access(false);
@@ -147,11 +131,12 @@ void take_new_image_into_views()
     form->enable_image_commands();
     force_page_access();
     const std::uint16_t control_type = drive_image[image_live].type_control;
-    if (control_type != control_type_shown && main_hooks.control_type_changed)
-        main_hooks.control_type_changed(control_type);
+    if (current_record(live_set) != nullptr && control_type != control_type_shown)
+        tree_build_control_pages(live_set);
     control_type_shown = control_type;
-    if (main_hooks.refresh_current_page)
-        main_hooks.refresh_current_page(live_set);
+    refresh_current_page(live_set);
+    // Captions and lamps are written anew, whatever image came in.
+    input_config_shown = input_config_none;
     draw_outputs();
     end_new_image();
     if (capture_on.load() != 0)
@@ -208,20 +193,17 @@ void other_version_tick()
         }
     }
     QTimer* control = Form_main->Timer_com_control;
-    if (control->isActive())
-        return;
     const bool older = link_flags.A.test(flag_a::drive_older);
-    const auto& open = older ? main_hooks.partial_window_open : main_hooks.incompatible_window_open;
-    if (!open || !open())
+    const bool window_open = older ? Form_com_parz != nullptr : Form_com_off != nullptr;
+    if (!control->isActive() && !window_open)
         control->start();
 }
 
 void answering_tick()
 {
     const bool full = link_flags.A.test(flag_a::full_access);
-    if (full && main_hooks.partial_window_open && main_hooks.partial_window_open() && !close_secondary_windows()
-        && main_hooks.close_partial_window)
-        main_hooks.close_partial_window();
+    if (full && Form_com_parz != nullptr && !close_secondary_windows())
+        Form_com_parz->close_compatible();
     if (full)
         connected_tick();
     else
@@ -258,8 +240,7 @@ void force_page_access()
 void update_page_access(bool online)
 {
     if (!online) {
-        if (main_hooks.set_live_page_access)
-            main_hooks.set_live_page_access(0);
+        set_access_current_page(0);
         update_command_enables(0);
         access_status_shown = 0;
         access_inputs_shown = 0;
@@ -279,8 +260,7 @@ void update_page_access(bool online)
     access_image_taken_shown = image_taken;
     const std::uint8_t state =
         page_access_state(link_flags.A.test(flag_a::full_access), access_status_shown, access_inputs_shown);
-    if (main_hooks.set_live_page_access)
-        main_hooks.set_live_page_access(state);
+    set_access_current_page(state);
     update_command_enables(state);
 }
 

@@ -4,8 +4,9 @@
 #include "app/files/settings_file.h"
 #include "app/form_allarmi.h"
 #include "app/form_main.h"
-#include "app/form_terminal.h"
 #include "app/main_texts.h"
+#include "link/dialogs/form_terminal.h"
+#include "pages/page_registry.h"
 #include "platform/single_instance.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     // The main window ends the run when its close goes through, whatever else is open.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    install_pages();
     TForm_main main_window;
     TForm_terminal terminal;
     TForm_allarmi alarm_list;

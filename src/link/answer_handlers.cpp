@@ -10,9 +10,11 @@
 #include "link/records/link_records.h"
 #include "link/rx_assembly.h"
 #include "link/scope_stream.h"
+#include "link/text_ring.h"
 
 #include <array>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -103,7 +105,7 @@ void rx_n_terminal(const std::uint8_t* payload, std::uint16_t n)
 {
     char text[printf_room];
     const std::size_t length = format_drive_printf(text, sizeof text, payload, n);
-    (void)length; // PENDING text ring
+    text_ring.append(std::string_view(text, length));
 }
 
 // Converts a copy of the 28-byte record into stato_drive; returns the status word.

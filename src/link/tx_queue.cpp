@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 
@@ -16,27 +18,42 @@ namespace {
 
 using Entry = std::shared_ptr<_Tx_Msg>;
 
-// The queue's lock. It exists only between create and close. A plain mutex
-// is enough: every operation under it is a short walk of at most 100 entries
-// with no I/O, no callback and no other lock, so no taker waits long.
+// The queue's lock: taken with at most three waits of 20 ms, after which the
+// operation gives up. It exists only between create and close. Made of a
+// mutex and a condition variable, which the thread sanitizer understands.
 class Queue_Lock {
 public:
     bool take()
     {
-        if (!exists_.load())
+        std::unique_lock lock(mutex_);
+        if (!freed_.wait_for(lock, take_bound, [this] { return !taken_ || !exists_; }) || !exists_)
             return false;
-        mutex_.lock();
-        if (exists_.load())
-            return true;
-        mutex_.unlock();
-        return false;
+        taken_ = true;
+        return true;
     }
-    void release() { mutex_.unlock(); }
-    void set_exists(bool exists) { exists_.store(exists); }
+    void release()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            taken_ = false;
+        }
+        freed_.notify_one();
+    }
+    void set_exists(bool exists)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            exists_ = exists;
+        }
+        freed_.notify_all();
+    }
 
 private:
+    static constexpr std::chrono::milliseconds take_bound{3 * 20};
     std::mutex mutex_;
-    std::atomic<bool> exists_{false};
+    std::condition_variable freed_;
+    bool taken_ = false;
+    bool exists_ = false;
 };
 
 Queue_Lock queue_sem;

@@ -1,8 +1,8 @@
 #pragma once
 // The transmit queue: request frames wait here, oldest first, until the
 // transmit thread sends them one at a time. Every operation takes the queue's
-// own short lock; before the lock exists and after it is closed an operation
-// gives up and says so.
+// own lock with at most three waits of 20 ms; an operation that cannot take it
+// (or runs before the lock exists or after it is closed) gives up and says so.
 //
 // Ownership: queue_put takes the frame. The transmit thread gets the frame it
 // sends as a shared reference (Tx_Frame), so a frame on the wire stays alive

@@ -16,7 +16,7 @@
 #include "sim/sim_drive.h"
 #include "widgets/input_config.h"
 #include "widgets/page_access.h"
-#include "widgets/port_combo.h"
+#include "link/dialogs/line_combos.h"
 #include "widgets/stbarx.h"
 #include "widgets/ui_language.h"
 
@@ -93,8 +93,8 @@ protected:
         fs::create_directories(root / "dev");
         fs::create_directory_symlink("/dev/pts", root / "dev" / "pts");
         fs::create_symlink(drive.slave_path(), root / "dev" / "ttyV0");
-        saved_roots = port_roots;
-        port_roots = {root / "sys", root / "dev"};
+        set_port_scan_roots(root / "sys", root / "dev");
+        set_connect_dev_root(root / "dev");
         drive.set_image(image_bytes(sane_image()));
         form = std::make_unique<TForm_main>();
         // The first tick draws the offline layout.
@@ -104,9 +104,16 @@ protected:
     void TearDown() override
     {
         form.reset();
-        port_roots = saved_roots;
+        set_port_scan_roots("/sys/class/tty", "/dev");
+        set_connect_dev_root("/dev");
         main_hooks = {};
+        // The link records as a fresh start has them, for the tests that follow.
         virtual_inputs = 0;
+        app.answered_frames = 0;
+        link_flags.A.clear(0xFF);
+        link_flags.B.clear(0xFF);
+        link_flags.C.clear(0xFF);
+        stato_drive.store({});
         AppFixture::TearDown();
     }
 
@@ -138,13 +145,17 @@ protected:
 
     SimDrive drive;
     fs::path root;
-    Port_Roots saved_roots;
     std::unique_ptr<TForm_main> form;
 };
 
 bool is_probe(const SimDrive::Frame& frame)
 {
     return frame.is_n(10);
+}
+
+bool drive_flags_probing()
+{
+    return tx_state.load() == thread_run && !link_flags.A.test(flag_a::drive_answers);
 }
 
 } // namespace
@@ -220,11 +231,8 @@ TEST_F(MainLinkTest, AnAnsweringDriveComesAliveAfterItsWholeImage)
 
 TEST_F(MainLinkTest, PowerStageOnDisablesTheDriveRewritingCommands)
 {
-    std::vector<std::uint8_t> states;
-    main_hooks.set_live_page_access = [&states](std::uint8_t state) { states.push_back(state); };
     connect_and_wait_live();
-    ASSERT_FALSE(states.empty());
-    EXPECT_EQ(states.back(), access_connected);
+    EXPECT_EQ(app.access_state, access_connected);
 
     SimDrive::Status status;
     status.status_word = status_bit::power_on;
@@ -234,17 +242,17 @@ TEST_F(MainLinkTest, PowerStageOnDisablesTheDriveRewritingCommands)
     EXPECT_FALSE(form->Menu_CaricaDefault->isEnabled());
     EXPECT_FALSE(form->BitBtn_tar_resolv->isEnabled());
     EXPECT_FALSE(form->Menu_TaraturaResolver->isEnabled());
-    EXPECT_EQ(states.back(), access_connected | access_power_on | access_running);
+    EXPECT_EQ(app.access_state, access_connected | access_power_on | access_running);
 
-    // A click that comes anyway (a queued event) sends nothing.
-    bool opened = false;
-    main_hooks.open_defaults_send = [&opened](bool) { opened = true; };
+    // A click that comes anyway (a queued event) opens nothing.
+    dialogs.clear();
     form->BitBtn_carica_defaultClick();
-    EXPECT_FALSE(opened);
+    form->BitBtn_tar_resolvClick();
+    EXPECT_TRUE(dialogs.empty());
 
     drive.set_status({});
     ASSERT_TRUE(wait_until([this] { return form->BitBtn_carica_default->isEnabled(); }));
-    EXPECT_EQ(states.back(), access_connected);
+    EXPECT_EQ(app.access_state, access_connected);
 }
 
 TEST_F(MainLinkTest, ASilentDriveGoesBackToProbingAndItsImageIsReadAnew)
@@ -322,47 +330,20 @@ TEST_F(MainLinkTest, AnInputClickWithoutTheLinkOnlyMovesTheButton)
     EXPECT_TRUE(drive.frames().empty());
 }
 
-TEST_F(MainLinkTest, DefaultsKeepTheDriveOwnedWordsByRelease)
+TEST_F(MainLinkTest, LoadDefaultOpensTheSendWindowOnceTheImageIsRead)
 {
-    struct Case {
-        std::uint8_t release;
-        bool send_all;
-        std::uint16_t profibus_address; // w539: kept before release 5 only
-    };
-    const _Dati_Drive defaults = [] {
-        _Dati_Drive image{};
-        init_all_defaults(image, image);
-        return image;
-    }();
-    for (const Case c : {Case{4, true, 44}, Case{5, false, defaults.profibus_address}}) {
-        SCOPED_TRACE(int(c.release));
-        drive.set_version(7, c.release);
-        connect_and_wait_live();
-        std::optional<bool> send_all;
-        main_hooks.open_defaults_send = [&send_all](bool all) { send_all = all; };
-        form->BitBtn_carica_default->click();
-        ASSERT_TRUE(send_all.has_value());
-        EXPECT_EQ(*send_all, c.send_all);
-        EXPECT_EQ(defaults_image.modbus_address, 11);
-        EXPECT_EQ(defaults_image.modbus_baud, 3);
-        EXPECT_EQ(defaults_image.profibus_address, c.profibus_address);
-        EXPECT_EQ(defaults_image.rif_main_vel, defaults.rif_main_vel);
-        const _Xfer_State xfer = xfer_state.load();
-        EXPECT_EQ(xfer.total, transfer_block_size);
-        // Word 536 (modbus address) goes big-endian at its place in the block.
-        EXPECT_EQ(xfer.block[536 * 2], 0);
-        EXPECT_EQ(xfer.block[536 * 2 + 1], 11);
-        ASSERT_TRUE(xfer.on_done);
+    drive.set_silent(true);
+    connect_drive();
+    ASSERT_TRUE(wait_until([] { return drive_flags_probing(); }));
+    dialogs.clear();
+    form->BitBtn_carica_defaultClick();
+    EXPECT_TRUE(dialogs.empty()) << "no defaults before the drive's image";
 
-        drive.clear_frames();
-        xfer.on_done();
-        EXPECT_EQ(std::memcmp(&drive_image[image_live], &defaults_image, image_size), 0);
-        EXPECT_TRUE(drive.wait_for([](const std::vector<SimDrive::Frame>& frames) {
-            return std::any_of(frames.begin(), frames.end(), [](const auto& f) { return f.is_n(5); });
-        }, 2000ms));
-        form->BitBtn_disconnectClick();
-        main_hooks.open_defaults_send = {};
-    }
+    drive.set_silent(false);
+    ASSERT_TRUE(wait_until([this] { return form->BitBtn_carica_default->isEnabled(); }));
+    form->BitBtn_carica_default->click();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0], QStringLiteral("TForm_send_drive"));
 }
 
 TEST_F(MainLinkTest, InputCaptionsFollowTheLanguageAtTheNextTick)
@@ -416,7 +397,7 @@ TEST_F(MainLinkTest, ConnectWithoutAnyPortSaysSo)
 {
     fs::remove(root / "dev" / "ttyV0");
     scan_serial_ports(form.get());
-    fill_port_combo(*form->ComboBox_porta_com, port_list);
+    fill_port_combo(form->ComboBox_porta_com, port_list);
     form->BitBtn_connect->click();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, QStringLiteral("ERROR: No serial Port!"));

@@ -12,6 +12,7 @@
 #include "link/records/settings_record.h"
 #include "link/rx_assembly.h"
 #include "link/serial_link.h"
+#include "link/text_ring.h"
 
 #include <gtest/gtest.h>
 
@@ -273,6 +274,15 @@ TEST_F(ReceivePath, MonitorBlockSentUnaskedIsTakenWithoutARelease)
     EXPECT_EQ(stato_drive.load().speed, 0x0102);
     EXPECT_EQ(stato_drive.load().inputs, 0x33);
     EXPECT_FALSE(answer_sem.acquire(0));
+}
+
+TEST_F(ReceivePath, DriveTextGoesToTheTerminalRing)
+{
+    text_ring.take();
+    const Tx_Frame key = request(with_crc({1, 0x6E, 3, 1, 'x'}));
+    ASSERT_TRUE(exchange(key, n_frame(1, 1, {'n', '=', '%', 'd', 0, 0x00, 0x00, 0x04, 0xD2})));
+    ASSERT_TRUE(exchange(key, n_frame(1, 1, {'%', 's', '%', 'n', '!', 0, 'a', 'b', 0})));
+    EXPECT_EQ(text_ring.take(), "n=1234ab!");
 }
 
 TEST_F(ReceivePath, WholeImageReadInFiveBlocks)

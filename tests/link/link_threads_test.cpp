@@ -1,0 +1,425 @@
+// The two link threads against the simulated drive on a pseudo-terminal:
+// probing, the whole-image read, the status polls, retries, link loss, the
+// faults of the line, and quick Disconnect and Connect.
+#include "link_test_support.h"
+
+#include "link/frames.h"
+#include "link/link_control.h"
+#include "link/records/drive_image.h"
+#include "link/records/image_handover.h"
+#include "link/records/link_records.h"
+#include "link/records/settings_record.h"
+#include "link/serial_link.h"
+#include "link/text_ring.h"
+#include "link/tx_queue.h"
+#include "platform/tick.h"
+#include "sim/sim_drive.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace link_test;
+
+namespace {
+
+using Frames = std::vector<SimDrive::Frame>;
+
+const Bytes probe = {0x01, 0x6E, 0x02, 0x0A, 0xE1, 0x62};
+const Bytes status_poll = {0x01, 0x6E, 0x02, 0x02, 0xE0, 0xA4};
+const Bytes i2t_off = with_crc({1, 0x6E, 3, 8, 4});
+
+Bytes image_request(unsigned offset, unsigned n)
+{
+    return with_crc({1, 0x6E, 5, 3, static_cast<std::uint8_t>(offset >> 8), static_cast<std::uint8_t>(offset),
+                     static_cast<std::uint8_t>(n)});
+}
+
+const std::vector<Bytes> image_requests = {image_request(0, 249), image_request(249, 249), image_request(498, 249),
+                                           image_request(747, 249), image_request(996, 116)};
+
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 20s)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        sleep_ms(1);
+    }
+    return true;
+}
+
+std::size_t count_of(const Frames& frames, const Bytes& bytes)
+{
+    return static_cast<std::size_t>(
+        std::count_if(frames.begin(), frames.end(), [&](const SimDrive::Frame& f) { return f.bytes == bytes; }));
+}
+
+long ms_between(const SimDrive::Frame& a, const SimDrive::Frame& b)
+{
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(b.at - a.at).count());
+}
+
+bool new_image_announced()
+{
+    return link_flags.B.test(flag_b::new_image);
+}
+
+void clear_link_records()
+{
+    for (Flag_Byte* f : {&link_flags.A, &link_flags.B, &link_flags.C})
+        f->clear(0xFF);
+    _Dati_Drive scratch;
+    take_new_image(scratch);
+    take_alarm_history(scratch);
+    stato_drive.store({});
+    image_sel = image_live;
+}
+
+class LinkThreads : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        clear_link_records();
+        set_dat.slave_address = 1;
+        link_init();
+    }
+
+    void TearDown() override
+    {
+        ser_shutdown();
+        clear_link_records();
+    }
+
+    bool connect(std::uint32_t baud = 115200)
+    {
+        const fs::path path = drive.slave_path();
+        return link_connect(path.filename().string(), baud, Parity::none, path.parent_path());
+    }
+
+    // The window's side of a new image: takes it and ends the announcement.
+    static _Dati_Drive take_image()
+    {
+        _Dati_Drive live{};
+        EXPECT_TRUE(take_new_image(live));
+        end_new_image();
+        return live;
+    }
+
+    void connect_and_read_image()
+    {
+        ASSERT_TRUE(connect());
+        ASSERT_TRUE(eventually(new_image_announced));
+        take_image();
+    }
+
+    bool polls_after(std::size_t first, std::size_t count)
+    {
+        return drive.wait_for(
+            [&](const Frames& f) {
+                return f.size() >= first + count
+                    && std::all_of(f.begin() + static_cast<std::ptrdiff_t>(first), f.end(),
+                                   [](const SimDrive::Frame& x) { return x.bytes == status_poll; });
+            },
+            10s);
+    }
+
+    SimDrive drive;
+};
+
+TEST_F(LinkThreads, SilentDriveIsOnlyProbedAboutEvery100Ms)
+{
+    drive.set_silent(true);
+    ASSERT_TRUE(connect());
+    ASSERT_TRUE(drive.wait_for_frames(6, 10s));
+    const Frames frames = drive.frames();
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].bytes, probe) << i;
+        if (i > 0) {
+            EXPECT_GE(ms_between(frames[i - 1], frames[i]), 80) << i;
+            EXPECT_LE(ms_between(frames[i - 1], frames[i]), 500) << i;
+        }
+    }
+    EXPECT_EQ(link_state(), Link_State::probing);
+    EXPECT_FALSE(new_image_announced());
+    EXPECT_TRUE(link_disconnect());
+    EXPECT_EQ(link_state(), Link_State::off);
+}
+
+TEST_F(LinkThreads, CurrentDriveGetsI2tOffThenTheImageInFiveBlocksThenStatusPolls)
+{
+    SimDrive::Image image = SimDrive::test_image();
+    const std::uint8_t long_at_404[4] = {0x44, 0x33, 0x22, 0x11};   // modulo_master 0x11223344
+    std::copy(std::begin(long_at_404), std::end(long_at_404), image.begin() + 404);
+    drive.set_image(image);
+    ASSERT_TRUE(connect());
+    ASSERT_TRUE(eventually(new_image_announced));
+    EXPECT_EQ(link_state(), Link_State::connected);
+
+    std::vector<Bytes> expected = {probe, i2t_off};
+    expected.insert(expected.end(), image_requests.begin(), image_requests.end());
+    ASSERT_TRUE(polls_after(expected.size(), 5));
+    const Frames frames = drive.frames();
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(frames[i].bytes, expected[i]) << i;
+    // Back to back: each poll goes as soon as the last one was answered.
+    for (std::size_t i = expected.size() + 1; i < frames.size(); ++i)
+        EXPECT_LT(ms_between(frames[i - 1], frames[i]), static_cast<long>(answer_timeout.load())) << i;
+
+    const _Dati_Drive live = take_image();
+    EXPECT_EQ(0, std::memcmp(&live, image.data(), image_size));
+    EXPECT_EQ(live.modulo_master, 0x11223344u);
+
+    // One image only: more polls, no second announcement.
+    ASSERT_TRUE(polls_after(expected.size(), 15));
+    EXPECT_FALSE(new_image_announced());
+    _Dati_Drive again;
+    EXPECT_FALSE(take_new_image(again));
+}
+
+TEST_F(LinkThreads, OlderAndNewerDrivesAreFlaggedAndNotRead)
+{
+    struct Case { std::uint8_t version; Link_State state; bool older; };
+    const Case cases[] = {{6, Link_State::partial, true}, {8, Link_State::incompatible, false}};
+    for (const auto& c : cases) {
+        drive.clear_frames();
+        drive.set_version(c.version, 1);
+        ASSERT_TRUE(connect());
+        ASSERT_TRUE(eventually([&] { return link_state() == c.state; })) << int(c.version);
+        EXPECT_FALSE(link_flags.A.test(flag_a::full_access));
+        EXPECT_EQ(link_flags.A.test(flag_a::drive_older), c.older);
+        EXPECT_EQ(drive_version.load(), c.version);
+        ASSERT_TRUE(polls_after(1, 3));   // nothing but the status poll after the probe
+        EXPECT_TRUE(link_disconnect());
+    }
+}
+
+TEST_F(LinkThreads, UnansweredWriteGoesThreeTimesThenProbingThenTheImageAnew)
+{
+    connect_and_read_image();
+    // No idle polls from here, so that the write is the only frame.
+    free_poll_frame();
+    ASSERT_TRUE(queue_status_poll());
+    ASSERT_TRUE(eventually([] { return queue_count() == 0; }));
+    drive.set_silent(true);
+    drive.clear_frames();
+
+    drive_image[image_live].PID_speed_kp = 0x1234;
+    ASSERT_TRUE(send_param(&drive_image[image_live].PID_speed_kp, 2));
+    const Bytes write = with_crc({1, 0x6E, 10, 4, 0, 5, 0, 2, 0x12, 0x34, 0, 0});
+    ASSERT_TRUE(drive.wait_for_frames(5, 10s));
+    Frames frames = drive.frames();
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(frames[i].bytes, write) << i;
+    for (std::size_t i = 1; i < 3; ++i) {
+        EXPECT_GE(ms_between(frames[i - 1], frames[i]), 180) << i;   // the 200 ms of 115200 baud
+        EXPECT_LE(ms_between(frames[i - 1], frames[i]), 600) << i;
+    }
+    for (std::size_t i = 3; i < frames.size(); ++i)
+        EXPECT_EQ(frames[i].bytes, probe) << i;
+    ASSERT_TRUE(eventually([] { return link_state() == Link_State::probing; }));
+    EXPECT_EQ(queue_count(), 1);   // the write waits at the head
+
+    // The drive answers again: the write goes first, then the image is read anew.
+    const std::size_t before = drive.frames().size();
+    drive.set_silent(false);
+    ASSERT_TRUE(eventually(new_image_announced));
+    frames = drive.frames();
+    std::vector<Bytes> after;
+    for (std::size_t i = before; i < frames.size(); ++i)
+        if (frames[i].bytes != probe || !after.empty())
+            after.push_back(frames[i].bytes);
+    std::vector<Bytes> expected = {write, i2t_off};
+    expected.insert(expected.end(), image_requests.begin(), image_requests.end());
+    EXPECT_EQ(after, expected);
+    const _Dati_Drive live = take_image();
+    EXPECT_EQ(live.PID_speed_kp, 0x1234);
+}
+
+TEST_F(LinkThreads, AnswerCutByMoreThan80MsOfSilenceIsNoAnswer)
+{
+    // At 9600 baud the time-out is 1200 ms: every split answer arrives within it.
+    struct Case { std::chrono::milliseconds pause; bool read; };
+    for (const Case c : {Case{20ms, true}, Case{150ms, false}}) {
+        drive.clear_frames();
+        drive.set_split(64, c.pause);   // image blocks come in four pieces, short answers whole
+        ASSERT_TRUE(connect(9600));
+        if (c.read) {
+            EXPECT_TRUE(eventually(new_image_announced)) << c.pause.count();
+            take_image();
+        } else {
+            ASSERT_TRUE(drive.wait_for([](const Frames& f) { return count_of(f, image_requests[0]) >= 3; }, 20s));
+            EXPECT_FALSE(new_image_announced());
+            EXPECT_EQ(count_of(drive.frames(), image_requests[1]), 0u);
+        }
+        EXPECT_TRUE(link_disconnect());
+    }
+}
+
+TEST_F(LinkThreads, AnswersFromAnotherAddressAreIgnored)
+{
+    drive.set_answer_address(5);
+    ASSERT_TRUE(connect());
+    ASSERT_TRUE(drive.wait_for_frames(4, 10s));
+    for (const auto& f : drive.frames())
+        EXPECT_EQ(f.bytes, probe);
+    EXPECT_EQ(link_state(), Link_State::probing);
+    drive.set_answer_address(std::nullopt);
+    EXPECT_TRUE(eventually([] { return link_state() == Link_State::connected; }));
+}
+
+TEST_F(LinkThreads, BadChecksumIsRetriedWithoutLosingTheDrive)
+{
+    connect_and_read_image();
+    drive.clear_frames();
+    drive.corrupt_next_crc(2);
+    ASSERT_TRUE(polls_after(0, 10));   // no probe: the drive was never given up
+    EXPECT_EQ(link_state(), Link_State::connected);
+    EXPECT_FALSE(new_image_announced());
+}
+
+TEST_F(LinkThreads, LateAnswersNeverLandABlockAtTheWrongPlace)
+{
+    // Every answer comes after the 200 ms time-out, while the second send
+    // waits: it answers that, and the second answer is dropped.
+    drive.set_answer_delay(300ms);
+    ASSERT_TRUE(connect());
+    ASSERT_TRUE(eventually(new_image_announced, 30s));
+    EXPECT_GE(count_of(drive.frames(), image_requests[0]), 2u);
+    const _Dati_Drive live = take_image();
+    const SimDrive::Image image = drive.image();
+    EXPECT_EQ(0, std::memcmp(&live, image.data(), image_size));
+}
+
+TEST_F(LinkThreads, TerminalKeysAreEchoedByTheDrivesText)
+{
+    connect_and_read_image();
+    text_ring.take();
+    ASSERT_TRUE(send_terminal_char('O'));
+    ASSERT_TRUE(send_terminal_char('K'));
+    std::string shown;
+    EXPECT_TRUE(eventually([&] { return (shown += text_ring.take()) == "OK"; })) << shown;
+}
+
+TEST_F(LinkThreads, AddressChangeWhileRunning)
+{
+    connect_and_read_image();
+    set_dat.slave_address = 2;
+    make_poll_frame();
+    make_probe_frame();
+    ASSERT_TRUE(eventually([] { return link_state() == Link_State::probing; }));
+    ASSERT_TRUE(drive.wait_for([](const Frames& f) { return !f.empty() && f.back().bytes[0] == 2; }, 10s));
+    drive.set_address(2);
+    ASSERT_TRUE(eventually(new_image_announced));
+    EXPECT_EQ(link_state(), Link_State::connected);
+}
+
+TEST_F(LinkThreads, QuickDisconnectAndConnectManyTimes)
+{
+    for (int round = 0; round < 12; ++round) {
+        ASSERT_TRUE(connect()) << round;
+        if (round % 3 == 1)
+            ASSERT_TRUE(eventually([] { return link_state() == Link_State::connected; })) << round;
+        if (round % 2 == 0) {
+            ASSERT_TRUE(link_disconnect()) << round;
+            EXPECT_FALSE(com_handle.is_open());
+            EXPECT_EQ(queue_count(), 0);
+            EXPECT_EQ(link_state(), Link_State::off);
+        } else {
+            // A stop that nobody waits for: the next connect must wait for it.
+            tx_state = thread_stop;
+            answer_sem.release();
+        }
+    }
+    // The last stop was not waited for: the threads must run again all the same.
+    _Dati_Drive earlier;
+    take_new_image(earlier);
+    end_new_image();
+    ASSERT_TRUE(connect());
+    ASSERT_TRUE(eventually(new_image_announced));
+    EXPECT_EQ(link_state(), Link_State::connected);
+    EXPECT_TRUE(com_handle.is_open());
+}
+
+// A pseudo-terminal of our own, whose master side is closed to unplug it.
+class UnpluggedPort : public LinkThreads {
+protected:
+    void SetUp() override
+    {
+        LinkThreads::SetUp();
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master_, 0);
+        ASSERT_EQ(grantpt(master_), 0);
+        ASSERT_EQ(unlockpt(master_), 0);
+        path_ = ptsname(master_);
+    }
+    void TearDown() override
+    {
+        if (master_ >= 0)
+            close(master_);
+        LinkThreads::TearDown();
+    }
+
+    bool read_one_probe()
+    {
+        Bytes got(probe.size());
+        std::size_t have = 0;
+        while (have < got.size()) {
+            pollfd in{master_, POLLIN, 0};
+            if (poll(&in, 1, 10000) <= 0)
+                return false;
+            const ssize_t r = read(master_, got.data() + have, got.size() - have);
+            if (r <= 0)
+                return false;
+            have += static_cast<std::size_t>(r);
+        }
+        return got == probe;
+    }
+
+    static double cpu_seconds()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+
+    int master_ = -1;
+    fs::path path_;
+};
+
+TEST_F(UnpluggedPort, EndsInACleanLinkLossAndDisconnects)
+{
+    ASSERT_TRUE(link_connect(path_.filename().string(), 115200, Parity::none, path_.parent_path()));
+    ASSERT_TRUE(read_one_probe());
+    close(master_);
+    master_ = -1;
+
+    // Unplugged, the link keeps probing at its pace instead of spinning.
+    const double cpu_before = cpu_seconds();
+    const auto wall_before = std::chrono::steady_clock::now();
+    sleep_ms(500);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
+    EXPECT_LT(cpu_seconds() - cpu_before, 0.5 * wall);
+    EXPECT_EQ(link_state(), Link_State::probing);
+
+    EXPECT_TRUE(link_disconnect());
+    EXPECT_FALSE(com_handle.is_open());
+    EXPECT_EQ(link_state(), Link_State::off);
+
+    // A later connect to a drive that is there works.
+    ASSERT_TRUE(connect());
+    EXPECT_TRUE(eventually(new_image_announced));
+}
+
+} // namespace
