@@ -405,3 +405,27 @@ TEST_F(MainLinkTest, ConnectWithoutAnyPortSaysSo)
     EXPECT_TRUE(form->BitBtn_connect->isEnabled());
     EXPECT_EQ(tx_state.load(), thread_stop);
 }
+
+TEST_F(MainLinkTest, ADriveOfAnotherDataVersionGetsItsWindowAndNoLivePanels)
+{
+    struct Case {
+        std::uint8_t version;
+        const char* window;
+    };
+    for (const Case c : {Case{6, "TForm_com_parz"}, Case{8, "TForm_com_off"}}) {
+        SCOPED_TRACE(c.window);
+        drive.set_version(c.version, 4);
+        dialogs.clear();
+        connect_drive();
+        ASSERT_TRUE(wait_until([this, &c] {
+            return std::find(dialogs.begin(), dialogs.end(), QString::fromLatin1(c.window)) != dialogs.end();
+        }));
+        EXPECT_EQ(link_panel(), QStringLiteral("COM - OK [57600]"));
+        EXPECT_EQ(form->Panel_speed->text(), QStringLiteral("-----"));
+        EXPECT_FALSE(form->BitBtn_carica_default->isEnabled());
+        const std::vector<SimDrive::Frame> frames = drive.frames();
+        EXPECT_TRUE(std::none_of(frames.begin(), frames.end(), [](const SimDrive::Frame& f) { return f.is_n(3); }))
+            << "no image read from a drive of another version";
+        form->BitBtn_disconnectClick();
+    }
+}
