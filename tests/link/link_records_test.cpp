@@ -89,7 +89,10 @@ TEST(LinkRecords, StatusHandOverNeverTearsUnderConcurrentWriters)
 {
     Guarded<_Stato_Drive> dest;
     std::atomic<bool> writing{true};
+    std::atomic<bool> reading{false};
     auto writer = [&](std::uint32_t base) {
+        while (!reading.load()) // the reader must overlap the writers
+            std::this_thread::yield();
         for (std::uint32_t k = base; k < base + 20000; ++k) {
             std::vector<std::uint8_t> r(status_wire_size, std::uint8_t(k));
             status_from_wire(r.data(), dest);
@@ -98,13 +101,14 @@ TEST(LinkRecords, StatusHandOverNeverTearsUnderConcurrentWriters)
     std::thread w1(writer, 0), w2(writer, 7);
     int checked = 0;
     std::thread reader([&] {
-        while (writing.load()) {
+        reading = true;
+        do {
             const _Stato_Drive s = dest.load();
             const auto* bytes = reinterpret_cast<const std::uint8_t*>(&s);
             for (unsigned i = 1; i < sizeof s; ++i)
                 ASSERT_EQ(bytes[i], bytes[0]) << "torn at byte " << i;
             ++checked;
-        }
+        } while (writing.load());
     });
     w1.join();
     w2.join();

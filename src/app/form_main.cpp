@@ -1,0 +1,425 @@
+#include "app/form_main.h"
+
+#include "app/about_box.h"
+#include "app/form_allarmi.h"
+#include "app/main_texts.h"
+#include "widgets/message_box.h"
+#include "widgets/ui_language.h"
+#include "app/modal.h"
+#include "app/password_dialog.h"
+#include "app/splash.h"
+#include "app/files/settings_file.h"
+#include "link/records/drive_image.h"
+#include "link/records/image_defaults.h"
+#include "link/records/link_records.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+TForm_main* Form_main = nullptr;
+
+namespace {
+
+template <typename T>
+T* named(T* object, const char* name)
+{
+    object->setObjectName(QLatin1String(name));
+    return object;
+}
+
+QToolButton* tool_button(QToolBar* bar, const char* name, QStyle::StandardPixmap icon)
+{
+    auto* button = named(new QToolButton(bar), name);
+    button->setIcon(bar->style()->standardIcon(icon));
+    bar->addWidget(button);
+    return button;
+}
+
+// A file button shows its caption beside its icon.
+QToolButton* file_button(QToolBar* bar, const char* name, QStyle::StandardPixmap icon)
+{
+    auto* button = tool_button(bar, name, icon);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    return button;
+}
+
+QLabel* value_panel(const char* name)
+{
+    auto* panel = named(new QLabel, name);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    panel->setAutoFillBackground(true);
+    panel->setBackgroundRole(QPalette::Base);
+    panel->setMinimumWidth(70);
+    panel->setFixedHeight(20);
+    return panel;
+}
+
+void set_control_text(QObject* control, TextRole role, const QString& text)
+{
+    if (auto* menu = qobject_cast<QMenu*>(control)) {
+        menu->setTitle(text);
+    } else if (auto* action = qobject_cast<QAction*>(control)) {
+        role == TextRole::caption ? action->setText(text) : action->setToolTip(text);
+    } else if (auto* widget = qobject_cast<QWidget*>(control); widget && role == TextRole::hint) {
+        widget->setToolTip(text);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        button->setText(text);
+    } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
+        group->setTitle(text);
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
+        label->setText(text);
+    }
+}
+
+} // namespace
+
+TForm_main::TForm_main(QWidget* parent)
+    : QMainWindow(parent)
+    , Timer_com(named(new QTimer(this), "Timer_com"))
+    , Timer_com_control(named(new QTimer(this), "Timer_com_control"))
+{
+    setObjectName(QStringLiteral("Form_main"));
+    Form_main = this;
+    Timer_com->setInterval(30);
+    Timer_com_control->setInterval(30);
+
+    build_menus();
+    build_tool_bars();
+    auto* central = new QWidget(this);
+    auto* columns = new QHBoxLayout;
+    columns->addWidget(build_monitor_column());
+    columns->addWidget(build_page_area(), 1);
+    PanelMainStb = named(new QWidget(central), "PanelMainStb");
+    PanelMainStb->setFixedHeight(24);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(2, 2, 2, 0);
+    layout->addLayout(columns, 1);
+    layout->addWidget(PanelMainStb);
+    setCentralWidget(central);
+
+    init_all_defaults(drive_image[image_staging]);
+    init_all_defaults(drive_image[image_live]);
+    init_all_defaults(drive_image[image_file]);
+    report_settings_error(load_set_dat());
+    set_ui_language(set_dat.language);
+
+    resize(set_dat.main_width, set_dat.main_height);
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    language_item(set_dat.language)->setChecked(true);
+
+    ComboBox_address_slave->clear();
+    for (int address = 1; address <= 247; ++address)
+        ComboBox_address_slave->addItem(QString::number(address));
+    ComboBox_address_slave->setCurrentIndex(set_dat.slave_address - 1);
+
+    drive_image[image_live].type_control = 0;
+    main_set_language(ui_language());
+
+    link_flags.A.set(flag_a::offline_to_draw);
+    // Nothing shows the terminal item; the monitor menu waits for the service code.
+    Menu_Terminal->setVisible(false);
+    Menu_Monitor->menuAction()->setVisible(false);
+
+    TForm_Splash splash;
+    run_dialog(splash);
+    Timer_com->start();
+}
+
+TForm_main::~TForm_main()
+{
+    if (Form_main == this)
+        Form_main = nullptr;
+}
+
+void TForm_main::build_menus()
+{
+    QMenuBar* bar = named(menuBar(), "MainMenu_Main");
+    auto menu = [](QWidget* parent, const char* name, const QString& title = {}) {
+        return named(new QMenu(title, parent), name);
+    };
+    auto item = [this](QMenu* in, const char* name, void (TForm_main::*handler)() = nullptr) {
+        QAction* action = named(in->addAction(QString()), name);
+        if (handler != nullptr)
+            connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+
+    // "File", "Monitor" and "Terminal" keep their captions in every language.
+    Menu_File = menu(bar, "Menu_File", QStringLiteral("File"));
+    Menu_ArchivioDrive = menu(Menu_File, "Menu_ArchivioDrive");
+    Menu_Carica_Drive = item(Menu_ArchivioDrive, "Menu_Carica_Drive");
+    Menu_Salva_Drive = item(Menu_ArchivioDrive, "Menu_Salva_Drive");
+    Menu_ArchivioMotore = menu(Menu_File, "Menu_ArchivioMotore");
+    Menu_Carica_Motore = item(Menu_ArchivioMotore, "Menu_Carica_Motore");
+    Menu_Salva_Motore = item(Menu_ArchivioMotore, "Menu_Salva_Motore");
+    Menu_File->addMenu(Menu_ArchivioDrive);
+    Menu_File->addMenu(Menu_ArchivioMotore);
+    Menu_File->addSeparator();
+    Menu_Exit = item(Menu_File, "Menu_Exit", &TForm_main::Menu_ExitClick);
+
+    Menu_Comandi = menu(bar, "Menu_Comandi");
+    Menu_CaricaDefault = item(Menu_Comandi, "Menu_CaricaDefault");
+    Menu_TaraturaResolver = item(Menu_Comandi, "Menu_TaraturaResolver");
+    Menu_Password = item(Menu_Comandi, "Menu_Password", &TForm_main::Menu_PasswordClick);
+
+    Menu_Printx = menu(bar, "Menu_Printx");
+    Menu_Stampa = item(Menu_Printx, "Menu_Stampa");
+    Menu_AnteprimadiStampa = item(Menu_Printx, "Menu_AnteprimadiStampa");
+
+    Menu_About = menu(bar, "Menu_About");
+    Menu_ZEKDrive = item(Menu_About, "Menu_ZEKDrive", &TForm_main::Menu_ZEKDriveClick);
+
+    Menu_lingua = menu(bar, "Menu_lingua");
+    language_group = new QActionGroup(this);
+    Menu_Italiano = item(Menu_lingua, "Menu_Italiano", &TForm_main::Menu_ItalianoClick);
+    Menu_Inglese = item(Menu_lingua, "Menu_Inglese", &TForm_main::Menu_IngleseClick);
+    Menu_Francese = item(Menu_lingua, "Menu_Francese", &TForm_main::Menu_FranceseClick);
+    Menu_Turco = item(Menu_lingua, "Menu_Turco", &TForm_main::Menu_TurcoClick);
+    for (QAction* action : {Menu_Italiano, Menu_Inglese, Menu_Francese, Menu_Turco}) {
+        action->setCheckable(true);
+        language_group->addAction(action);
+    }
+
+    Menu_Monitor = menu(bar, "Menu_Monitor", QStringLiteral("Monitor"));
+    Menu_MonitorI2t = item(Menu_Monitor, "Menu_MonitorI2t");
+    Menu_Terminal = item(Menu_Monitor, "Menu_Terminal");
+    Menu_Terminal->setText(QStringLiteral("Terminal"));
+
+    for (QMenu* top : {Menu_File, Menu_Comandi, Menu_Printx, Menu_About, Menu_lingua, Menu_Monitor})
+        bar->addMenu(top);
+
+    // Saving and printing need a drive's image first; defaults and calibration need the drive.
+    for (QAction* action : {Menu_Salva_Drive, Menu_Salva_Motore, Menu_Stampa, Menu_AnteprimadiStampa,
+                            Menu_CaricaDefault, Menu_TaraturaResolver})
+        action->setEnabled(false);
+}
+
+void TForm_main::build_tool_bars()
+{
+    auto bar = [this](const char* name) {
+        QToolBar* tool_bar = named(new QToolBar(this), name);
+        tool_bar->setMovable(false);
+        tool_bar->setFloatable(false);
+        addToolBar(Qt::TopToolBarArea, tool_bar);
+        return tool_bar;
+    };
+
+    ToolBar_uno = bar("ToolBar_uno");
+    BitBtn_connect = tool_button(ToolBar_uno, "BitBtn_connect", QStyle::SP_MediaPlay);
+    BitBtn_disconnect = tool_button(ToolBar_uno, "BitBtn_disconnect", QStyle::SP_MediaStop);
+    BitBtn_set_port_com = tool_button(ToolBar_uno, "BitBtn_set_port_com", QStyle::SP_ComputerIcon);
+    ComboBox_porta_com = named(new QComboBox(ToolBar_uno), "ComboBox_porta_com");
+    ComboBox_porta_com->setMinimumContentsLength(10);
+    ToolBar_uno->addWidget(ComboBox_porta_com);
+    ComboBox_address_slave = named(new QComboBox(ToolBar_uno), "ComboBox_address_slave");
+    ComboBox_address_slave->setMinimumContentsLength(3);
+    ToolBar_uno->addWidget(ComboBox_address_slave);
+
+    ToolBar_due = bar("ToolBar_due");
+    BitBtn_print = tool_button(ToolBar_due, "BitBtn_print", QStyle::SP_FileIcon);
+    BitBtn_preview = tool_button(ToolBar_due, "BitBtn_preview", QStyle::SP_FileDialogContentsView);
+    BitBtn_carica_default = file_button(ToolBar_due, "BitBtn_carica_default", QStyle::SP_BrowserReload);
+    BitBtn_tar_resolv = file_button(ToolBar_due, "BitBtn_tar_resolv", QStyle::SP_ArrowRight);
+
+    addToolBarBreak();
+    ToolBar_tre = bar("ToolBar_tre");
+    BitBtn_stato = tool_button(ToolBar_tre, "BitBtn_stato", QStyle::SP_MessageBoxWarning);
+    BitBtn_oscx = tool_button(ToolBar_tre, "BitBtn_oscx", QStyle::SP_DesktopIcon);
+    BitBtn_oscx_open = tool_button(ToolBar_tre, "BitBtn_oscx_open", QStyle::SP_DirOpenIcon);
+    ToolBar_tre->addSeparator();
+    BitBtn_open_dati_drive_def = file_button(ToolBar_tre, "BitBtn_open_dati_drive_def", QStyle::SP_FileIcon);
+    BitBtn_load_dati_drive = file_button(ToolBar_tre, "BitBtn_load_dati_drive", QStyle::SP_DialogOpenButton);
+    BitBtn_salva_dati_drive = file_button(ToolBar_tre, "BitBtn_salva_dati_drive", QStyle::SP_DialogSaveButton);
+    ToolBar_tre->addSeparator();
+    BitBtn_open_dati_motor_def = file_button(ToolBar_tre, "BitBtn_open_dati_motor_def", QStyle::SP_FileIcon);
+    BitBtn_load_dati_motor = file_button(ToolBar_tre, "BitBtn_load_dati_motor", QStyle::SP_DialogOpenButton);
+    BitBtn_salva_dati_motor = file_button(ToolBar_tre, "BitBtn_salva_dati_motor", QStyle::SP_DialogSaveButton);
+
+    for (QToolButton* button : {BitBtn_disconnect, BitBtn_print, BitBtn_preview, BitBtn_carica_default,
+                                BitBtn_tar_resolv, BitBtn_oscx, BitBtn_salva_dati_drive, BitBtn_salva_dati_motor})
+        button->setEnabled(false);
+}
+
+QWidget* TForm_main::build_monitor_column()
+{
+    Panel_monitor_dati = named(new QWidget, "Panel_monitor_dati");
+    auto* column = new QVBoxLayout(Panel_monitor_dati);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+
+    GroupBoxmonitor_dati = named(new QGroupBox, "GroupBoxmonitor_dati");
+    Panel_str_speed = named(new QLabel, "Panel_str_speed");
+    Panel_speed = value_panel("Panel_speed");
+    Panel_str_current = named(new QLabel, "Panel_str_current");
+    Panel_corr = value_panel("Panel_corr");
+    Panel_str_pos = named(new QLabel, "Panel_str_pos");
+    Panel_giri = value_panel("Panel_giri");
+    Panel_offset_giro = value_panel("Panel_offset_giro");
+    auto* monitor = new QGridLayout(GroupBoxmonitor_dati);
+    monitor->setVerticalSpacing(1);
+    monitor->setContentsMargins(4, 2, 4, 2);
+    monitor->addWidget(Panel_str_speed, 0, 0);
+    monitor->addWidget(Panel_speed, 0, 1, 1, 2);
+    monitor->addWidget(Panel_str_current, 1, 0);
+    monitor->addWidget(Panel_corr, 1, 1, 1, 2);
+    monitor->addWidget(Panel_str_pos, 2, 0);
+    monitor->addWidget(Panel_giri, 2, 1);
+    monitor->addWidget(Panel_offset_giro, 2, 2);
+    column->addWidget(GroupBoxmonitor_dati);
+
+    GroupBox_input = named(new QGroupBox, "GroupBox_input");
+    auto* inputs = new QGridLayout(GroupBox_input);
+    inputs->setVerticalSpacing(0);
+    inputs->setContentsMargins(4, 2, 4, 2);
+    for (int k = 0; k < 10; ++k) {
+        SpeedButton_input[k] = named(new QToolButton, qPrintable(QStringLiteral("SpeedButton_input_%1").arg(k)));
+        SpeedButton_input[k]->setCheckable(true);
+        SpeedButton_input[k]->setText(QStringLiteral("I.%1").arg(k));
+        SpeedButton_input[k]->setFixedHeight(18);
+        Panel_CM_input[k] = named(new QLabel, qPrintable(QStringLiteral("Panel_CM_input_%1").arg(k)));
+        Panel_CM_input[k]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        Panel_CM_input[k]->setMinimumWidth(150);
+        Panel_CM_input[k]->setFixedHeight(18);
+        inputs->addWidget(SpeedButton_input[k], k, 0);
+        inputs->addWidget(Panel_CM_input[k], k, 1);
+    }
+    column->addWidget(GroupBox_input);
+
+    GroupBox_output = named(new QGroupBox, "GroupBox_output");
+    Image_output = named(new QLabel, "Image_output");
+    Image_output->setMinimumHeight(6 * 15);
+    auto* outputs = new QVBoxLayout(GroupBox_output);
+    outputs->setContentsMargins(4, 2, 4, 2);
+    outputs->addWidget(Image_output);
+    column->addWidget(GroupBox_output);
+    column->addStretch();
+    return Panel_monitor_dati;
+}
+
+QWidget* TForm_main::build_page_area()
+{
+    auto* splitter = new QSplitter(Qt::Horizontal);
+
+    GroupBox_menu = named(new QGroupBox, "GroupBox_menu");
+    TreeView_menu = named(new QTreeWidget, "TreeView_menu");
+    TreeView_menu->setHeaderHidden(true);
+    auto* menu_layout = new QVBoxLayout(GroupBox_menu);
+    menu_layout->addWidget(TreeView_menu);
+
+    GroupBox_dati_drive = named(new QGroupBox, "GroupBox_dati_drive");
+    ScrollBox_Menu = named(new QScrollArea, "ScrollBox_Menu");
+    ScrollBox_Menu->setWidgetResizable(true);
+    auto* page_layout = new QVBoxLayout(GroupBox_dati_drive);
+    page_layout->addWidget(ScrollBox_Menu);
+
+    splitter->addWidget(GroupBox_menu);
+    splitter->addWidget(GroupBox_dati_drive);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({200, 500});
+    return splitter;
+}
+
+void TForm_main::report_settings_error(const file_error& error)
+{
+    // Said once: after that the program knows it runs on settings in memory.
+    if (!error || settings_error_reported)
+        return;
+    settings_error_reported = true;
+    const int lang = ui_language();
+    const QString where = QString::fromStdString(error.path.string()) + QStringLiteral(" (")
+        + QString::fromStdString(error.code.message()) + QLatin1Char(')');
+    show_message({this, QMessageBox::Warning, message_title(lang),
+                  text_in(main_text::start_folder_unwritable, lang).arg(where), QMessageBox::Ok});
+}
+
+QAction* TForm_main::language_item(int language) const
+{
+    const QAction* items[] = {Menu_Italiano, Menu_Inglese, Menu_Francese, Menu_Turco};
+    return const_cast<QAction*>(items[language >= 0 && language < 4 ? language : 1]);
+}
+
+void TForm_main::choose_language(int language)
+{
+    set_dat.language = static_cast<std::uint8_t>(language);
+    set_ui_language(set_dat.language);
+    language_item(language)->setChecked(true);
+    report_settings_error(save_set_dat());
+    main_set_language(language);
+}
+
+void TForm_main::open_service_level()
+{
+    Menu_Monitor->menuAction()->setVisible(true);
+}
+
+void TForm_main::Menu_PasswordClick()
+{
+    TForm_Password dialog(this);
+    run_dialog(dialog);
+}
+
+void TForm_main::Menu_ZEKDriveClick()
+{
+    TForm_AboutBox dialog(this);
+    run_dialog(dialog);
+}
+
+void TForm_main::closeEvent(QCloseEvent* event)
+{
+    app.close_requested = 1;
+    // The position-test window's restoring frames are still on their way:
+    // the close is carried out later by the main timer.
+    if (app.timed_op_running != 0) {
+        event->ignore();
+        return;
+    }
+    set_dat.main_height = static_cast<std::uint16_t>(height());
+    set_dat.main_width = static_cast<std::uint16_t>(width());
+    report_settings_error(save_set_dat());
+    event->accept();
+    emit closed();
+}
+
+void main_set_language(int language)
+{
+    if (TForm_main* form = Form_main) {
+        for (const ControlText& entry : main_control_texts())
+            if (QObject* control = form->findChild<QObject*>(QLatin1String(entry.control)))
+                set_control_text(control, entry.role, text_in(entry.text, language));
+        form->setWindowTitle(main_window_caption(language));
+    }
+    if (Form_allarmi != nullptr)
+        Form_allarmi->alarm_list_set_language();
+}
+
+bool close_secondary_windows()
+{
+    if (Form_allarmi != nullptr)
+        Form_allarmi->close();
+    bool was_open = false;
+    if (Form_Password != nullptr) {
+        Form_Password->close();
+        was_open = true;
+    }
+    return was_open;
+}

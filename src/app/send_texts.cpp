@@ -1,0 +1,24 @@
+#include "app/send_texts.h"
+
+namespace send_text {
+
+const Text4 caption = {"Dialog", "Dialog", "Dialogue", "Diyalog"};
+const Text4 data_send = {"Invia Dati", "Data Send", "Envoye Données", "Veri Gönderme"};
+const Text4 send_default = {"Invia Default", "Send Default", "Envoye Default", "Varsayılan Gönderme"};
+const Text4 close = {"Chiudi", "Close", "Fermer", "Kapalı"};
+const Text4 attention = {"Attenzione", "Attention", "Attention", "Dikkat"};
+const Text4 writing = {"Scrittura Dati...", "Data Writing...", "Écriture Données..", "Veri Yazılıyor..."};
+const Text4 finished = {"Scrittura Terminata", "Write Finished", "Écriture terminée", "Yazma Bitti"};
+
+// Given in English only: every language takes it.
+const Text4 load_default = {"Load Data Default", "Load Data Default", "Load Data Default", "Load Data Default"};
+const Text4 load_file = {"Carica Dati da File", "Load File Data", "Charger Données du Fichier", "Dosya verisini yükle"};
+const Text4 send_cam = {"Invia Dati Camma", "Send Cam Datas", "Send Cam Datas", "Cam Verileri Gönder"};
+const Text4 all_rewritten = {"Tutti i dati saranno riscritti!", "All data will be rewritten!",
+                             "Toutes les données vont être réécrites!", "Bütün veriler yeniden yazılacak!"};
+const Text4 motor_rewritten = {"I dati Motore saranno riscritti!", "Motor data will be rewritten!",
+                               "Les données du Moteur vont être réécrites! ", "Motor verileri yeniden yazılacak!"};
+const Text4 cam_rewritten = {"I Dati Camma saranno riscritti!", "Cam Datas will be rewritten!",
+                             "Cam Datas will be rewritten!", "Cam Verisi yeniden yazılacak!"};
+
+} // namespace send_text

@@ -1,0 +1,21 @@
+#pragma once
+// The texts of the two send windows and of what their callers write in them.
+#include "widgets/text4.h"
+
+namespace send_text {
+extern const Text4 caption;      // window caption
+extern const Text4 data_send;    // BitBtn_send_all, BitBtn_send_dat, BitBtn_continua
+extern const Text4 send_default; // BitBtn_send_def
+extern const Text4 close;        // BitBtn_close
+extern const Text4 attention;    // GroupBox_attenzione
+extern const Text4 writing;      // state line while sending
+extern const Text4 finished;     // state line at the end
+
+// What the callers set.
+extern const Text4 load_default;      // Panel_dat_send for the defaults
+extern const Text4 load_file;         // Panel_dat_send for a data file or a motor file
+extern const Text4 send_cam;          // Panel_dat_send for the cam table
+extern const Text4 all_rewritten;     // warning of an image send
+extern const Text4 motor_rewritten;   // warning of a motor send
+extern const Text4 cam_rewritten;     // warning of a cam send
+}

@@ -1,0 +1,168 @@
+#include "app/send_transfer.h"
+
+#include "link/frame_n.h"
+#include "link/frames.h"
+#include "link/records/link_records.h"
+#include "link/tx_queue.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr std::uint8_t ask_progress = 1;     // sub-command 7: the transfer progress
+constexpr unsigned poll_queue_limit = 10;    // windows ask only while fewer frames wait
+constexpr std::uint16_t defaults_extra = 1514;
+constexpr std::size_t raw_record_max = 253;  // the count byte of sub-command 9 holds n + 2
+
+bool following = false;
+Send_Kind following_kind = Send_Kind::all;
+QPointer<QTimer> background;
+
+bool frames_queued()
+{
+    return queue_has_sub(sub::block) || queue_has_sub(sub::defaults_block) || queue_has_sub(sub::cam_block)
+        || queue_has_sub(sub::motor_record);
+}
+
+bool queue_first_frame(Send_Kind kind, _Xfer_State& x)
+{
+    switch (kind) {
+    case Send_Kind::all:
+        return send_block_sub6(0, x.chunk, x.total, x.block.data());
+    case Send_Kind::defaults:
+        return send_block_sub19(0, x.chunk, x.total, x.block.data());
+    case Send_Kind::cam:
+        return send_block_sub18(0, x.dest, x.chunk, x.total, x.block.data(), true);
+    case Send_Kind::motor:
+        return send_raw_sub9(x.block.data(), static_cast<std::uint8_t>(x.total));
+    }
+    return false;
+}
+
+// The end of a transfer: the completion runs once, outside the record's lock.
+void complete(Send_Kind kind)
+{
+    std::function<void()> on_done = xfer_state.update([](_Xfer_State& x) { return std::exchange(x.on_done, {}); });
+    const bool acknowledged = kind == Send_Kind::motor || xfer_started.load() != 0;
+    if (on_done && acknowledged && link_flags.A.test(flag_a::full_access))
+        on_done();
+    if (kind == Send_Kind::motor)
+        link_flags.B.set(flag_b::new_image);
+}
+
+void follow_in_background()
+{
+    if (!following) {
+        background->stop();
+        return;
+    }
+    xfer_follow();
+}
+
+} // namespace
+
+bool block_writes_allowed()
+{
+    return link_flags.A.test(flag_a::full_access | flag_a::drive_older);
+}
+
+std::uint16_t progress_end_of(Send_Kind kind, std::size_t total)
+{
+    const std::size_t extra = kind == Send_Kind::defaults ? defaults_extra : 2;
+    return static_cast<std::uint16_t>(2 * total + extra);
+}
+
+bool xfer_in_progress()
+{
+    return following || frames_queued();
+}
+
+bool xfer_start(Send_Job job)
+{
+    const std::size_t total = job.block.size();
+    const std::size_t limit = job.kind == Send_Kind::motor ? raw_record_max : xfer_block_size;
+    if (xfer_in_progress() || total == 0 || total > limit)
+        return false;
+    if (background)
+        background->stop();
+    link_flags.B.clear(flag_b::progress_in);
+    xfer_started = 0;
+    const bool queued = xfer_state.update([&](_Xfer_State& x) {
+        x.total = static_cast<std::uint16_t>(total);
+        x.chunk = 0;
+        x.done = 0;
+        x.dest = job.kind == Send_Kind::cam ? cam_table_offset : 0;
+        x.progress = 0;
+        x.progress_end = progress_end_of(job.kind, total);
+        std::copy(job.block.begin(), job.block.end(), x.block.begin());
+        x.on_done = std::move(job.on_done);
+        if (queue_first_frame(job.kind, x))
+            return true;
+        x.on_done = {};
+        return false;
+    });
+    if (!queued)
+        return false;
+    send_cmd_sub7(ask_progress);
+    following = true;
+    following_kind = job.kind;
+    return true;
+}
+
+Xfer_Step xfer_follow()
+{
+    Xfer_Step step;
+    if (!following)
+        return step;
+    if (!block_writes_allowed()) {
+        following = false;
+        return step;
+    }
+    if (!link_flags.B.test(flag_b::progress_in))
+        return step;
+    // The command answer stores the status before it raises B.6: the busy bit
+    // read now is at least as new as the progress.
+    const auto [progress, end] =
+        xfer_state.update([](const _Xfer_State& x) { return std::pair(x.progress, x.progress_end); });
+    step.progress_in = true;
+    step.progress = progress;
+    const bool busy = (stato_drive.load().status & status_bit::busy) != 0;
+    if (progress >= end && !busy) {
+        following = false;
+        complete(following_kind);
+        step.finished = true;
+        return step;
+    }
+    if (queue_count() < poll_queue_limit) {
+        link_flags.B.clear(flag_b::progress_in);
+        send_cmd_sub7(ask_progress);
+    }
+    return step;
+}
+
+void xfer_abandon()
+{
+    following = false;
+}
+
+void xfer_follow_without_window()
+{
+    if (!following)
+        return;
+    if (!background) {
+        background = new QTimer(QCoreApplication::instance());
+        background->setInterval(send_follow_period_ms);
+        QObject::connect(background, &QTimer::timeout, background, follow_in_background);
+    }
+    background->start();
+}
+
+bool xfer_following()
+{
+    return following;
+}

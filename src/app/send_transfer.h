@@ -1,0 +1,72 @@
+#pragma once
+// One transfer of a whole block to the drive, as the send windows run it: the
+// start (the block into the transfer record, the first frame, the first
+// progress request), the follow-up of the drive's progress, and the end rule:
+// a transfer has ended when the drive's progress has reached its end and the
+// drive is not busy. Window thread only.
+//
+// One transfer at a time: its chunks queue each other from the receive thread
+// and all read the one transfer record, so a transfer starts only once the
+// last one has ended. A window closed during its transfer hands it over to a
+// follow-up without a window, so that its completion still runs at the end.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+enum class Send_Kind : std::uint8_t {
+    all,      // sub-command 6: a data file, or the defaults for a drive before release 5
+    defaults, // sub-command 19: the defaults
+    cam,      // sub-command 18: the cam table, to image word 237
+    motor,    // sub-command 9: the motor record in one frame
+};
+
+inline constexpr std::uint16_t cam_table_offset = 474; // bytes from w0 to w237
+inline constexpr int send_follow_period_ms = 10;
+
+struct Send_Job {
+    Send_Kind kind = Send_Kind::all;
+    std::vector<std::uint8_t> block; // as the drive takes it: big-endian words
+    // Runs once when the transfer has ended with full access; for a block only
+    // once an acknowledgement has queued a further chunk. May be empty.
+    std::function<void()> on_done;
+};
+
+// Block writes and progress requests go out: full access or an older drive.
+bool block_writes_allowed();
+
+// The end of the gauge: 2 x total + 2, for the defaults 2 x total + 1514.
+std::uint16_t progress_end_of(Send_Kind kind, std::size_t total);
+
+// A transfer is on its way: it is followed (by its window or without one), or
+// one of its frames still waits in the transmit queue.
+bool xfer_in_progress();
+
+// Starts a transfer: the record takes the block, its progress end and the
+// completion; the first frame and a progress request are queued. False, and
+// no transfer runs, while another is in progress, for an empty or too long
+// block, or when the first frame could not be queued.
+bool xfer_start(Send_Job job);
+
+struct Xfer_Step {
+    bool progress_in = false; // a progress value came in
+    std::uint16_t progress = 0;
+    bool finished = false;    // the transfer has ended and its completion has run
+};
+
+// One monitor step of the transfer being followed. When a progress value has
+// come in: the transfer ends when it has reached the end with the drive not
+// busy (the completion runs; a motor record also announces a new live image);
+// otherwise the next value is asked for while fewer than 10 frames wait.
+// Without full access or an older drive the follow-up ends, without completion.
+Xfer_Step xfer_follow();
+
+// The link was lost under the window: the follow-up ends without completion.
+void xfer_abandon();
+
+// The window of the running transfer closes: the transfer is followed on
+// every send_follow_period_ms without a window until it ends.
+void xfer_follow_without_window();
+
+// A transfer is being followed.
+bool xfer_following();

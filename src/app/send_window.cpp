@@ -1,0 +1,254 @@
+#include "app/send_window.h"
+
+#include "app/cgauge.h"
+#include "app/send_texts.h"
+#include "link/records/link_records.h"
+#include "widgets/canvas.h"
+#include "widgets/status_painters.h"
+#include "widgets/stbarx.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int state_line_index = 1;
+constexpr int icon_size = 32;
+const QString blank_line = QStringLiteral("      ");
+
+template <class W>
+W* named(W* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QTextCharFormat line_format(std::uint32_t color)
+{
+    QTextCharFormat format;
+    format.setFontWeight(QFont::Bold);
+    format.setForeground(bgr_color(color));
+    return format;
+}
+
+bool power_stage_on()
+{
+    return (stato_drive.load().status & status_bit::power_on) != 0;
+}
+
+} // namespace
+
+Send_Window::Send_Window(QWidget* parent, const char* name, const char* button_panel_name,
+                         const char* status_host_name, int period_ms)
+    : QDialog(parent)
+    , Panel_str_speed(named(new QFrame(this), "Panel_str_speed"))
+    , Panel_dat_send(named(new QLabel(Panel_str_speed), "Panel_dat_send"))
+    , GroupBox_attenzione(named(new QGroupBox(this), "GroupBox_attenzione"))
+    , Panel_cornice_testo(named(new QFrame(GroupBox_attenzione), "Panel_cornice_testo"))
+    , RichEdit_dialog(named(new QTextEdit(Panel_cornice_testo), "RichEdit_dialog"))
+    , Panel1(named(new QFrame(this), "Panel1"))
+    , Panel2(named(new QFrame(Panel1), "Panel2"))
+    , Panel_CGauge_dat_check(named(new QFrame(Panel1), "Panel_CGauge_dat_check"))
+    , CGauge_dat_check(named(new CGauge(Panel_CGauge_dat_check), "CGauge_dat_check"))
+    , BitBtn_close(named(new QPushButton, "BitBtn_close"))
+    , status_host(named(new QWidget(this), status_host_name))
+    , Timer_monitor_seriale(named(new QTimer(this), "Timer_monitor_seriale"))
+    , Panel_buttons(named(new QFrame(this), button_panel_name))
+{
+    setObjectName(QLatin1String(name));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    Panel_str_speed->setFrameShape(QFrame::StyledPanel);
+    Panel_dat_send->setAlignment(Qt::AlignCenter);
+    Panel_dat_send->setAutoFillBackground(true);
+    Panel_dat_send->setStyleSheet(QStringLiteral("QLabel { background: white; color: navy; font-weight: bold; }"));
+    (new QVBoxLayout(Panel_str_speed))->addWidget(Panel_dat_send);
+    Panel_str_speed->layout()->setContentsMargins(2, 2, 2, 2);
+
+    GroupBox_attenzione->setStyleSheet(QStringLiteral("QGroupBox { color: red; font-weight: bold; }"));
+    RichEdit_dialog->setReadOnly(true);
+    RichEdit_dialog->setFrameShape(QFrame::NoFrame);
+    RichEdit_dialog->setFocusPolicy(Qt::NoFocus);
+    RichEdit_dialog->setStyleSheet(QStringLiteral("QTextEdit { background: palette(tool-tip-base); }"));
+    (new QVBoxLayout(Panel_cornice_testo))->addWidget(RichEdit_dialog);
+    Panel_cornice_testo->layout()->setContentsMargins(1, 1, 1, 1);
+    (new QVBoxLayout(GroupBox_attenzione))->addWidget(Panel_cornice_testo);
+
+    (new QHBoxLayout(Panel2))->setContentsMargins(2, 2, 2, 2);
+    (new QVBoxLayout(Panel_CGauge_dat_check))->addWidget(CGauge_dat_check);
+    Panel_CGauge_dat_check->layout()->setContentsMargins(0, 0, 0, 0);
+    CGauge_dat_check->set_range(0, 0);
+    CGauge_dat_check->set_progress(0);
+    auto* icon_row = new QHBoxLayout(Panel1);
+    icon_row->setContentsMargins(2, 2, 2, 2);
+    icon_row->addWidget(Panel2);
+    icon_row->addWidget(Panel_CGauge_dat_check, 1);
+
+    auto* button_row = new QHBoxLayout(Panel_buttons);
+    button_row->setContentsMargins(8, 2, 8, 2);
+    button_row->addStretch();
+    button_row->addWidget(BitBtn_close);
+
+    status_host->setFixedHeight(stbar_height(font()));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(Panel_str_speed);
+    layout->addWidget(GroupBox_attenzione, 1);
+    layout->addWidget(Panel1);
+    layout->addWidget(Panel_buttons);
+    layout->addWidget(status_host);
+
+    status_bar = new Stbarx(status_host, send_status_panels, false);
+
+    connect(BitBtn_close, &QPushButton::clicked, this, &Send_Window::BitBtn_closeClick);
+    Timer_monitor_seriale->setInterval(period_ms);
+    connect(Timer_monitor_seriale, &QTimer::timeout, this, &Send_Window::monitor_step);
+    Timer_monitor_seriale->start();
+}
+
+Send_Window::~Send_Window()
+{
+    FormClose();
+}
+
+QLabel* Send_Window::add_icon(QStyle::StandardPixmap icon, const char* name)
+{
+    auto* label = named(new QLabel, name);
+    label->setPixmap(style()->standardIcon(icon).pixmap(icon_size, icon_size));
+    Panel2->layout()->addWidget(label);
+    return label;
+}
+
+void Send_Window::add_send_button(QPushButton* button, const char* name)
+{
+    button->setObjectName(QLatin1String(name));
+    auto* row = static_cast<QHBoxLayout*>(Panel_buttons->layout());
+    row->insertWidget(row->count() - 2, button);
+}
+
+void Send_Window::write_warning(const QString& warning)
+{
+    RichEdit_dialog->clear();
+    QTextCursor cursor(RichEdit_dialog->document());
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignCenter);
+    cursor.setBlockFormat(centred);
+    cursor.insertText(blank_line, line_format(color_red));
+    cursor.insertBlock(centred);
+    cursor.insertText(warning, line_format(color_red));
+}
+
+QString Send_Window::state_line() const
+{
+    return RichEdit_dialog->document()->findBlockByNumber(state_line_index).text();
+}
+
+void Send_Window::set_state_line(const QString& text, std::uint32_t color)
+{
+    QTextDocument* document = RichEdit_dialog->document();
+    QTextCursor cursor(document);
+    cursor.movePosition(QTextCursor::End);
+    while (document->blockCount() <= state_line_index)
+        cursor.insertBlock();
+    cursor = QTextCursor(document->findBlockByNumber(state_line_index));
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(text, line_format(color));
+}
+
+void Send_Window::showEvent(QShowEvent* event)
+{
+    setWindowTitle(text_now(send_text::caption));
+    BitBtn_close->setText(text_now(send_text::close));
+    GroupBox_attenzione->setTitle(text_now(send_text::attention));
+    set_button_texts();
+    link_seen = true;
+    running = false;
+    // A transfer still on its way keeps the progress its follow-up reads.
+    if (!xfer_in_progress())
+        xfer_state.update([](_Xfer_State& x) { x.progress = 0; });
+    if (status_bar)
+        status_bar->paint_all();
+    QDialog::showEvent(event);
+}
+
+bool Send_Window::start_transfer(Send_Job job, QAbstractButton* button)
+{
+    const Send_Kind kind = job.kind;
+    const std::size_t total = job.block.size();
+    if (!xfer_start(std::move(job)))
+        return false;
+    CGauge_dat_check->set_range(0, progress_end_of(kind, total));
+    CGauge_dat_check->set_progress(0);
+    set_state_line(text_now(send_text::writing), color_red);
+    running = true;
+    button->setEnabled(false);
+    return true;
+}
+
+void Send_Window::set_send_buttons_enabled(bool enabled)
+{
+    for (QAbstractButton* button : send_buttons())
+        if (button->isEnabled() != enabled)
+            button->setEnabled(enabled);
+}
+
+// With the power stage on nothing may be sent; with it off a button comes
+// back once no transfer is on its way any more.
+void Send_Window::update_send_buttons()
+{
+    set_send_buttons_enabled(!power_stage_on() && !running && !xfer_in_progress());
+}
+
+void Send_Window::monitor_step()
+{
+    if (!block_writes_allowed()) {
+        if (link_seen) {
+            link_seen = false;
+            set_send_buttons_enabled(false);
+            if (running) {
+                running = false;
+                xfer_abandon();
+            }
+        }
+        return;
+    }
+    update_send_buttons();
+    if (running) {
+        const Xfer_Step step = xfer_follow();
+        if (step.progress_in && CGauge_dat_check->progress() != step.progress)
+            CGauge_dat_check->set_progress(step.progress);
+        if (step.finished) {
+            running = false;
+            set_state_line(text_now(send_text::finished), color_green);
+            update_send_buttons();
+        }
+    }
+    link_seen = true;
+}
+
+void Send_Window::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}
+
+void Send_Window::FormClose()
+{
+    Timer_monitor_seriale->stop();
+    if (running) {
+        running = false;
+        xfer_follow_without_window();
+    }
+    delete status_bar;
+    status_bar = nullptr;
+}

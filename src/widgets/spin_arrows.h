@@ -1,0 +1,26 @@
+#pragma once
+// The small two-arrow control beside a numeric field. It has no value of its
+// own: a click (repeating while held) only reports the direction.
+#include <QWidget>
+
+class QToolButton;
+
+class SpinArrows : public QWidget
+{
+    Q_OBJECT
+public:
+    enum Direction { up = 1, down = 2 };
+
+    explicit SpinArrows(QWidget* parent = nullptr);
+
+    QToolButton* up_button() const { return up_; }
+    QToolButton* down_button() const { return down_; }
+
+signals:
+    // Emitted for user clicks only.
+    void stepped(int direction);
+
+private:
+    QToolButton* up_;
+    QToolButton* down_;
+};

@@ -1,0 +1,279 @@
+#include "widgets/status_painters.h"
+#include "widgets/text4.h"
+
+#include "link/records/drive_image.h"
+#include "link/records/link_records.h"
+#include "widgets/alarm_names.h"
+#include "widgets/input_config.h"
+#include "widgets/link_view_state.h"
+#include "widgets/ui_language.h"
+
+#include <QLocale>
+#include <array>
+
+std::uint8_t operating_mode_shown = mode_none;
+
+const stbar_panel main_status_panels[6] = {
+    {160, paint_com_state},   {220, paint_drive_state}, {85, paint_operating_mode},
+    {100, paint_dc_bus},      {110, paint_axis_ratio},  {90, paint_firmware_version},
+};
+const stbar_panel pos_test_status_panels[3] = {
+    {160, paint_com_state}, {220, paint_drive_state}, {85, paint_operating_mode}};
+const stbar_panel send_status_panels[2] = {{130, paint_com_state_short},
+                                           {140, paint_drive_state_short}};
+
+namespace {
+
+using Texts = Text4;
+
+const Texts link_off_text = {"COM - OFF", "COM - OFF", "COM - OFF", "COM-Kapalı"};
+const Texts link_ok_text = {"COM - OK", "COM - OK", "COM - OK", "COM-Hazır"};
+const Texts link_error_text = {"COM - ER", "COM - ER", "COM - ER", "COM-Hatası"};
+const Texts drive_ok_text = {"Drive-OK", "Drive-OK", "Drive-OK", "Sürücü Hazır"};
+const Texts alarm_word_text = {"ALLARME", "ALARM", "ALARME", "ALARM"};
+const Texts axis_ratio_text = {"Rap. Asse", "Axis Ratio", "Rapp. Axe", "Axis Oran"};
+const Texts mode_texts[5] = {
+    {"----", "------------", "", ""},
+    {"Emerg.", "Emerg.", "Emerg.", "Acil Durum"},
+    {"Stop", "Stop", "Stop", "Dur"},
+    {"Ena", "Ena", "Ena", "Hazır"},
+    {"Run", "Run", "Run", "Çalış"},
+};
+const std::uint32_t mode_colors[5] = {color_button_face, color_red, color_lime, 0x4080FF,
+                                      color_yellow};
+
+const QString dc_bus_caption = QStringLiteral("DC-Bus");
+const QString volt_unit = QStringLiteral("V");
+const QString version_caption = QStringLiteral("Fir.: ");
+const QString no_value = QStringLiteral("-----");
+const QString no_version = QStringLiteral("--.--");
+
+std::uint32_t baud_rate_shown = 57600;
+
+QString text(const Texts& texts)
+{
+    return QString::fromUtf8(texts[ui_language()]);
+}
+
+// Text "at the top": at the rectangle's left edge, 2 pixels below its top.
+void text_at_top(Canvas& canvas, CanvasRect rect, const QString& text)
+{
+    canvas.text_rect(rect, rect.left, rect.top + 2, text);
+}
+
+bool full_access()
+{
+    return link_running() && link_flags.A.test(flag_a::full_access);
+}
+
+// An empty regular text and no indicator: nothing to show.
+QString paint_nothing(Canvas& canvas, CanvasRect rect)
+{
+    canvas.set_bold(false);
+    text_at_top(canvas, rect, QString());
+    draw_indicator(canvas, rect, color_button_face);
+    return {};
+}
+
+QString paint_link(Canvas& canvas, CanvasRect rect, bool good, bool with_baud)
+{
+    if (!link_running()) {
+        const QString off = text(link_off_text);
+        canvas.set_bold(false);
+        text_at_top(canvas, rect, off);
+        draw_indicator(canvas, rect, color_button_face);
+        return off;
+    }
+    const QString state = text(good ? link_ok_text : link_error_text);
+    const bool lit = good || link_flags.A.test(flag_a::link_blink);
+    canvas.set_bold(true);
+    canvas.set_font_color(good ? color_black : color_red);
+    text_at_top(canvas, rect, lit ? state : QString());
+    QString shown = lit ? state : QString();
+    if (with_baud) {
+        const QString baud = QLatin1Char('[') + QString::number(baud_rate_shown) + QLatin1Char(']');
+        const int x = rect.left + canvas.text_width(state) + 5;
+        canvas.set_bold(false);
+        canvas.set_font_color(color_navy);
+        canvas.text_rect({x, rect.top, rect.right, rect.bottom}, x, rect.top + 2, baud);
+        shown = shown.isEmpty() ? baud : shown + QLatin1Char(' ') + baud;
+    }
+    draw_indicator(canvas, rect, good ? color_lime : lit ? color_red : color_button_face);
+    return shown;
+}
+
+// Long form: " AL - Overcurrent [3]" in red; short form: the word "ALARM" in
+// red for an alarm, yellow for a warning.
+QString paint_drive(Canvas& canvas, CanvasRect rect, bool long_form)
+{
+    if (!full_access())
+        return paint_nothing(canvas, rect);
+    canvas.set_bold(true);
+    const _Stato_Drive status = stato_drive.load();
+    if ((status.status & status_bit::alarm) == 0) {
+        const QString ok = text(drive_ok_text);
+        text_at_top(canvas, rect, ok);
+        draw_indicator(canvas, rect, color_lime);
+        return ok;
+    }
+    if (!link_flags.B.test(flag_b::alarm_blink)) {
+        text_at_top(canvas, rect, QString());
+        draw_indicator(canvas, rect, color_button_face);
+        return {};
+    }
+    const std::uint8_t code = first_active_alarm(status);
+    const unsigned row = code & 63u;
+    const bool alarm = (code & 0x80u) != 0;
+    const std::uint32_t kind_color = alarm ? color_red : color_yellow;
+    const QString shown = long_form ? QString::fromLatin1(alarm ? " AL - " : " WR - ") +
+                                          alarm_name(row, ui_language()) + QStringLiteral(" [") +
+                                          QString::number(row + 1) + QLatin1Char(']')
+                                    : text(alarm_word_text);
+    canvas.set_font_color(long_form ? color_red : kind_color);
+    text_at_top(canvas, rect, shown);
+    draw_indicator(canvas, rect, kind_color);
+    return shown;
+}
+
+} // namespace
+
+void set_status_baud_rate(std::uint32_t baud)
+{
+    baud_rate_shown = baud;
+}
+
+std::uint32_t status_baud_rate()
+{
+    return baud_rate_shown;
+}
+
+QString paint_com_state(Canvas& canvas, const stbar_panel* panels, std::uint16_t index)
+{
+    return paint_link(canvas, stbar_text_rect(panels[index]),
+                      link_flags.A.test(flag_a::drive_answers), true);
+}
+
+QString paint_com_state_short(Canvas& canvas, const stbar_panel* panels, std::uint16_t index)
+{
+    return paint_link(canvas, stbar_text_rect(panels[index]),
+                      link_flags.A.test(flag_a::full_access), false);
+}
+
+QString paint_drive_state(Canvas& canvas, const stbar_panel* panels, std::uint16_t index)
+{
+    return paint_drive(canvas, stbar_text_rect(panels[index]), true);
+}
+
+QString paint_drive_state_short(Canvas& canvas, const stbar_panel* panels, std::uint16_t index)
+{
+    return paint_drive(canvas, stbar_text_rect(panels[index]), false);
+}
+
+QString paint_operating_mode(Canvas& canvas, const stbar_panel* panels, std::uint16_t index)
+{
+    CanvasRect rect = stbar_text_rect(panels[index]);
+    rect.left += 2;
+    const std::uint8_t mode = operating_mode_shown <= mode_running ? operating_mode_shown : mode_none;
+    const QString shown = operating_mode_text(mode, ui_language());
+    canvas.set_bold(mode != mode_none);
+    draw_text_rect(canvas, rect, align_left, shown);
+    draw_indicator(canvas, rect, mode_colors[mode]);
+    return shown;
+}
+
+QString paint_dc_bus(Canvas& canvas, const stbar_panel* panels, std::uint16_t index)
+{
+    const CanvasRect rect = stbar_text_rect(panels[index]);
+    canvas.set_bold(false);
+    draw_text_rect(canvas, {rect.left, rect.top, rect.right - 2, rect.bottom}, align_left,
+                   dc_bus_caption);
+    const int unit_width = canvas.text_width(volt_unit) + 4;
+    const CanvasRect value_rect{rect.left + canvas.text_width(dc_bus_caption) + 1, rect.top,
+                                rect.right - 2 - unit_width, rect.bottom};
+    if (!full_access()) {
+        draw_text_rect(canvas, value_rect, align_right, no_value);
+        return dc_bus_caption + QLatin1Char(' ') + no_value;
+    }
+    const QString value = QString::number(stato_drive.load().dc_bus);
+    canvas.set_bold(true);
+    canvas.set_font_color(color_blue);
+    draw_text_rect(canvas, value_rect, align_right, value);
+    canvas.set_bold(false);
+    canvas.set_font_color(color_black);
+    draw_text_rect(canvas, {rect.right - 2 - unit_width, rect.top, rect.right - 2, rect.bottom},
+                   align_centre, volt_unit);
+    return dc_bus_caption + QLatin1Char(' ') + value + QLatin1Char(' ') + volt_unit;
+}
+
+QString paint_axis_ratio(Canvas& canvas, const stbar_panel* panels, std::uint16_t index)
+{
+    const CanvasRect rect = stbar_text_rect(panels[index]);
+    const QString caption = text(axis_ratio_text);
+    canvas.set_bold(false);
+    draw_text_rect(canvas, {rect.left, rect.top, rect.right - 3, rect.bottom}, align_left, caption);
+    const CanvasRect value_rect{rect.left + canvas.text_width(caption), rect.top, rect.right - 3,
+                                rect.bottom};
+    canvas.set_bold(true);
+    QString value = no_value;
+    if (full_access()) {
+        value = QLocale().toString(stato_drive.load().axis_ratio * 0.001, 'f', 3);
+        canvas.set_font_color(color_blue);
+    }
+    draw_text_rect(canvas, value_rect, align_right, value);
+    return caption + QLatin1Char(' ') + value;
+}
+
+QString paint_firmware_version(Canvas& canvas, const stbar_panel* panels, std::uint16_t index)
+{
+    const CanvasRect rect = stbar_text_rect(panels[index]);
+    canvas.set_bold(false);
+    draw_text_rect(canvas, {rect.left + 2, rect.top, rect.right, rect.bottom}, align_left,
+                   version_caption);
+    const CanvasRect value_rect{rect.left + 2 + canvas.text_width(version_caption) + 2, rect.top,
+                                rect.right, rect.bottom};
+    QString value = no_version;
+    if (link_running() && link_flags.A.test(flag_a::drive_answers)) {
+        value = QStringLiteral("%1.%2").arg(drive_version.load()).arg(drive_release.load(), 2, 10,
+                                                                       QLatin1Char('0'));
+        canvas.set_bold(true);
+        canvas.set_font_color(color_navy);
+    } else {
+        canvas.set_font_color(color_grey);
+    }
+    draw_text_rect(canvas, value_rect, align_centre, value);
+    return version_caption + value;
+}
+
+std::uint8_t operating_mode(const _Dati_Drive& live, const _Stato_Drive& status,
+                            bool full_access, bool image_taken)
+{
+    if (!full_access || !image_taken)
+        return mode_none;
+    const std::uint16_t config = input_mode_index(live, status.status);
+    const bool i3_open = (status.inputs & (1u << 3)) == 0;
+    if (has_emergency_input(config) && i3_open && read_bits(live, input_3_enable) != 0)
+        return mode_emergency;
+    if ((status.status & status_bit::power_on) == 0)
+        return mode_stop;
+    const bool i5_closed = (status.inputs & (1u << 5)) != 0;
+    return i5_closed ? mode_running : mode_enabled;
+}
+
+QString operating_mode_text(std::uint8_t mode, std::uint8_t language)
+{
+    if (mode > mode_running || language > 3)
+        return {};
+    return QString::fromUtf8(mode_texts[mode][language]);
+}
+
+void update_operating_mode()
+{
+    const std::uint8_t mode =
+        operating_mode(drive_image[image_live], stato_drive.load(),
+                       link_flags.A.test(flag_a::full_access),
+                       link_flags.B.test(flag_b::image_taken));
+    if (mode == operating_mode_shown)
+        return;
+    operating_mode_shown = mode;
+    Stbarx::repaint_operating_mode_panels();
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The owner-drawn status bar at the bottom of the main window and of the tool
+// windows. It covers a host widget of its window and is divided into
+// fixed-width panels side by side, 2 pixels apart; each panel is drawn by the
+// painter that the window names in its panel table. The bar draws into an
+// image that only ever grows and repaints single panels when told to: it has
+// no timer of its own.
+//
+//     const stbar_panel pos_test_panels[] = {
+//         {160, paint_com_state}, {220, paint_drive_state}, {85, paint_operating_mode}};
+//     stbar_pos_test = new Stbarx(ui_status_host, pos_test_panels, true);
+//     ...
+//     stbar_pos_test->paint_panel(1);
+
+#include "widgets/canvas.h"
+
+#include <QFont>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+struct stbar_panel;
+
+// Draws the contents of panels[index] and returns the text it drew (pieces
+// joined by a space, empty when it drew none).
+using stbar_painter = QString (*)(Canvas& canvas, const stbar_panel* panels, std::uint16_t index);
+
+struct stbar_panel {
+    std::uint16_t width = 0;         // pixels, given by the window
+    stbar_painter painter = nullptr; // may be null: an empty box
+    // Laid out by the bar: left = previous left + previous width + 2, top 1,
+    // height the bar's image height.
+    std::uint16_t left = 0;
+    std::uint16_t top = 0;
+    std::uint16_t height = 0;
+};
+
+// The rectangle the shared painters draw in: one pixel inside the panel's box.
+CanvasRect stbar_text_rect(const stbar_panel& panel);
+
+// A host height that fits one line of the font.
+int stbar_height(const QFont& font);
+
+class Stbarx : public QObject {
+    Q_OBJECT
+
+public:
+    // Covers `host` (not null; and follows its size) with the panels of the table, and
+    // with a size grip at the bottom-right corner when `grip` is set. The
+    // table is copied; the bar is a child of the host and goes with it, or
+    // earlier when its window deletes it.
+    Stbarx(QWidget* host, std::span<const stbar_panel> panels, bool grip);
+    ~Stbarx() override;
+    Stbarx(const Stbarx&) = delete;
+    Stbarx& operator=(const Stbarx&) = delete;
+
+    void layout();
+    void paint_all();
+    // Redraws one panel (and the grip when it reaches the right edge); an
+    // index at or beyond the count does nothing.
+    void paint_panel(std::uint16_t index);
+    void paint_grip();
+    // After a width change: only the panels near the old and the new right edge.
+    void repaint_resized();
+    // The host's resize.
+    void panel_resize();
+
+    std::uint16_t count() const { return std::uint16_t(panels_.size()); }
+    const stbar_panel& panel(std::uint16_t index) const { return panels_.at(index); }
+    // The text the panel's painter drew last.
+    QString panel_text(std::uint16_t index) const { return texts_.at(index); }
+    const QImage& image() const { return image_; }
+    QWidget* host() const { return host_; }
+
+    // Every bar redraws its operating-mode panels (those drawn by
+    // paint_operating_mode) and emits operating_mode_repainted.
+    static void repaint_operating_mode_panels();
+
+signals:
+    // The oscilloscope redraws its trigger picture after its mode panel.
+    void operating_mode_repainted();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int host_width() const;
+    void begin(Canvas& canvas) const;
+    void call_painter(Canvas& canvas, std::uint16_t index);
+    void draw_box(Canvas& canvas, int left, int right) const;
+    void paint_rest(Canvas& canvas) const;
+    void paint_grip(Canvas& canvas) const;
+    bool widen_image();
+    bool adopt_host_height();
+    void show_image();
+
+    QPointer<QWidget> host_;
+    QPointer<QWidget> view_; // shows the image over the host
+    QImage image_;
+    QFont font_;
+    std::vector<stbar_panel> panels_;
+    std::vector<QString> texts_;
+    int last_width_ = 0;
+    bool grip_ = false;
+};

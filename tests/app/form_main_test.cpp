@@ -1,0 +1,221 @@
+#include "app_fixture.h"
+
+#include "app/form_allarmi.h"
+#include "app/form_main.h"
+#include "app/main_texts.h"
+#include "app/password_dialog.h"
+#include "widgets/ui_language.h"
+#include "app/files/settings_file.h"
+#include "link/records/link_records.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <unistd.h>
+
+namespace {
+
+class FormMainTest : public AppFixture {};
+
+QString caption_of(const TForm_main& form, const char* name)
+{
+    QObject* control = form.findChild<QObject*>(QLatin1String(name));
+    if (auto* menu = qobject_cast<QMenu*>(control))
+        return menu->title();
+    if (auto* action = qobject_cast<QAction*>(control))
+        return action->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+        return button->text();
+    if (auto* group = qobject_cast<QGroupBox*>(control))
+        return group->title();
+    if (auto* label = qobject_cast<QLabel*>(control))
+        return label->text();
+    return QStringLiteral("<missing %1>").arg(QLatin1String(name));
+}
+
+QByteArray settings_file_bytes(const QTemporaryDir& dir)
+{
+    QFile file(dir.filePath(QStringLiteral("set_dat.dat")));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(FormMainTest, CreationShowsTheSplashAndHidesTheServiceMenus)
+{
+    TForm_main form;
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0], QStringLiteral("TForm_Splash"));
+    EXPECT_FALSE(form.Menu_Monitor->menuAction()->isVisible());
+    EXPECT_FALSE(form.Menu_Terminal->isVisible());
+    EXPECT_EQ(form.ComboBox_address_slave->count(), 247);
+    EXPECT_EQ(form.ComboBox_address_slave->itemText(246), QStringLiteral("247"));
+    EXPECT_FALSE(form.BitBtn_salva_dati_drive->isEnabled());
+    EXPECT_FALSE(form.Menu_Salva_Motore->isEnabled());
+    EXPECT_EQ(Form_main, &form);
+}
+
+TEST_F(FormMainTest, LanguageChangeRelabelsEveryWindow)
+{
+    struct Case {
+        void (TForm_main::*item)();
+        const char* caption;
+        const char* exit;
+        const char* english_item;
+        const char* page_group;
+        const char* password;
+        const char* alarm_caption;
+    };
+    const Case cases[] = {
+        {&TForm_main::Menu_ItalianoClick, "Principale - Versione: 7.04", "Esci", "Inglese", "Dati Azionamento",
+         "Password", "STATO SISTEMA"},
+        {&TForm_main::Menu_IngleseClick, "Main - Version: 7.04", "Exit", "Enghish", "Drive Data", "Password",
+         "SYSTEM STATE"},
+        {&TForm_main::Menu_FranceseClick, "Main - Version: 7.04", "Exit", "Enghish", "Données Variateur", "Passe",
+         "ÉTAT SYSTÈME"},
+        {&TForm_main::Menu_TurcoClick, "Main - Version: 7.04", "Exit", "Enghish", "Sürücü Verisi", "Şifre",
+         "SİSTEM DURUMU"},
+    };
+    TForm_main form;
+    TForm_allarmi alarms;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        (form.*c.item)();
+        EXPECT_EQ(form.windowTitle(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(caption_of(form, "Menu_Exit"), QString::fromUtf8(c.exit));
+        EXPECT_EQ(caption_of(form, "Menu_Inglese"), QString::fromUtf8(c.english_item));
+        EXPECT_EQ(caption_of(form, "GroupBox_dati_drive"), QString::fromUtf8(c.page_group));
+        EXPECT_EQ(caption_of(form, "Menu_Password"), QString::fromUtf8(c.password));
+        EXPECT_EQ(alarms.windowTitle(), QString::fromUtf8(c.alarm_caption));
+    }
+    EXPECT_TRUE(form.Menu_Turco->isChecked());
+    EXPECT_FALSE(form.Menu_Inglese->isChecked());
+    form.Menu_IngleseClick();
+}
+
+TEST_F(FormMainTest, EveryTextedControlExists)
+{
+    TForm_main form;
+    for (const ControlText& entry : main_control_texts()) {
+        SCOPED_TRACE(entry.control);
+        EXPECT_NE(form.findChild<QObject*>(QLatin1String(entry.control)), nullptr);
+    }
+    EXPECT_EQ(caption_of(form, "Menu_File"), QStringLiteral("File"));
+    EXPECT_EQ(caption_of(form, "Panel_str_speed"), QStringLiteral("Vel. [rpm]"));
+    EXPECT_EQ(form.BitBtn_connect->toolTip(), QStringLiteral("Connect"));
+}
+
+TEST_F(FormMainTest, AcceptedAccessCodeShowsTheMonitorMenu)
+{
+    TForm_main form;
+    dialogs.clear();
+    set_dialog_hook([this](QDialog& dialog) {
+        auto& password = dynamic_cast<TForm_Password&>(dialog);
+        EXPECT_EQ(Form_Password, &password);
+        EXPECT_TRUE(close_secondary_windows());
+        password.Password->setText(test_service_code);
+        password.BitBtn_okClick();
+        return password.result();
+    });
+    form.Menu_PasswordClick();
+    EXPECT_EQ(Form_Password, nullptr);
+    EXPECT_FALSE(close_secondary_windows());
+    EXPECT_TRUE(service_access_open());
+    EXPECT_TRUE(form.Menu_Monitor->menuAction()->isVisible());
+}
+
+TEST_F(FormMainTest, CloseLetsTheProgramEnd)
+{
+    TForm_main form;
+    QSignalSpy closed(&form, &TForm_main::closed);
+    form.show();
+    form.Menu_ExitClick();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(FormMainTest, CloseIsRefusedWhileATimedOperationRuns)
+{
+    TForm_main form;
+    QSignalSpy closed(&form, &TForm_main::closed);
+    form.show();
+    app.timed_op_running = 1;
+    form.close();
+    app.timed_op_running = 0;
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(app.close_requested, 1);
+    app.close_requested = 0;
+}
+
+TEST_F(FormMainTest, StartInAnEmptyFolderWritesTheDefaultSettingsAndTheDataFolders)
+{
+    TForm_main form;
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(settings_file_bytes(dir).size(), 931);
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("Inverter"))).isDir());
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("Motor"))).isDir());
+    EXPECT_EQ(form.size(), QSize(800, 560));
+    EXPECT_EQ(form.ComboBox_address_slave->currentIndex(), 0);
+}
+
+TEST_F(FormMainTest, LanguageChoiceIsSavedAndTakenAtTheNextStart)
+{
+    {
+        TForm_main form;
+        form.Menu_FranceseClick();
+        EXPECT_EQ(static_cast<unsigned char>(settings_file_bytes(dir).at(1 + 18)), 2u);
+    }
+    set_ui_language(1);
+    TForm_main again;
+    EXPECT_TRUE(again.Menu_Francese->isChecked());
+    EXPECT_EQ(caption_of(again, "GroupBox_dati_drive"), QStringLiteral("Données Variateur"));
+    again.Menu_IngleseClick();
+}
+
+TEST_F(FormMainTest, WindowSizeIsSavedAtCloseAndAppliedAtStart)
+{
+    {
+        TForm_main form;
+        form.show();
+        form.resize(900, 610);
+        form.close();
+    }
+    TForm_main again;
+    EXPECT_EQ(again.size(), QSize(900, 610));
+    EXPECT_LE(again.minimumSizeHint().height(), 560) << "the default size must hold the whole layout";
+}
+
+TEST_F(FormMainTest, UnwritableStartFolderIsReportedOnceAndTheProgramRunsOnDefaults)
+{
+    // root writes into any folder of its own, but into no folder of /proc
+    const bool root = geteuid() == 0;
+    const QString start = root ? QStringLiteral("/proc") : dir.path();
+    if (!root) {
+        ASSERT_TRUE(QFile::setPermissions(start, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    ASSERT_TRUE(QDir::setCurrent(start));
+    {
+        TForm_main form;
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].icon, QMessageBox::Warning);
+        EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("Cannot write in the start folder:")));
+        EXPECT_TRUE(messages[0].text.contains(start));
+        form.Menu_FranceseClick();
+        form.close();
+        EXPECT_EQ(messages.size(), 1u);
+        EXPECT_EQ(set_dat.language, 2);
+        form.Menu_IngleseClick();
+    }
+    QDir::setCurrent(dir.path());
+    if (!root)
+        QFile::setPermissions(start, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
