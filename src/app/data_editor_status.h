@@ -1,0 +1,13 @@
+#pragma once
+// The two status panels of the data windows: the modified mark and the name
+// of the file in use.
+#include "widgets/canvas.h"
+
+#include <filesystem>
+
+// "Modified" bold red, centred on light grey, while `modified`; otherwise
+// the panel in the button face colour. Returns the text drawn.
+QString draw_modified_mark(Canvas& canvas, CanvasRect rect, bool modified);
+// "File: " and the file's name without its folder, left-aligned; nothing
+// while no file is in use. Returns the text drawn.
+QString draw_file_name(Canvas& canvas, CanvasRect rect, const std::filesystem::path& file);
