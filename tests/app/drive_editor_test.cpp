@@ -453,6 +453,27 @@ TEST_F(DriveEditor, DefaultKeepsTheFileInUse)
     EXPECT_EQ(file_modified, 0);
 }
 
+TEST_F(DriveEditor, FileOfAnotherControlTypeRebuildsTheControlPages)
+{
+    _Dati_Drive position = sample_image();
+    position.type_control = 2;
+    ASSERT_FALSE(write_drive_file(drive_dir / "position.ivt", position));
+    drive_image[image_file].type_control = 0;
+    TForm_load_data_drive form;
+    form.show();
+    show_page(form, "Ramps");
+    ASSERT_EQ(current_record(image_file), &page_records[6]);
+
+    paths = {in_drive_dir("position.ivt")};
+    form.BitBtn_open_dati_driveClick();
+    EXPECT_EQ(current_record(image_file), &page_records[record_control_set]);
+    EXPECT_TRUE(form.TreeView_menu->findItems(QStringLiteral("Speed"), Qt::MatchExactly).isEmpty());
+    const auto head = form.TreeView_menu->findItems(QStringLiteral("Position"), Qt::MatchExactly);
+    ASSERT_EQ(head.size(), 1);
+    EXPECT_EQ(head.front()->childCount(), 5);
+    form.done(2);
+}
+
 TEST_F(DriveEditor, SendWaitsForTheDrivesImageAndThePowerStageOff)
 {
     link_flags.B.clear(flag_b::image_taken);
