@@ -124,10 +124,22 @@ protected:
         take_image();
     }
 
+    // The frames after the last probe (the probes before the drive answered,
+    // and a poll or two of an earlier connection, are left behind).
+    static Frames after_probes(const Frames& frames)
+    {
+        const auto last = std::find_if(frames.rbegin(), frames.rend(),
+                                       [](const SimDrive::Frame& f) { return f.bytes == probe; });
+        return Frames(last.base(), frames.end());
+    }
+
+    // Waits until, after the probes and `first` more frames, count status polls
+    // and nothing else came.
     bool polls_after(std::size_t first, std::size_t count)
     {
         return drive.wait_for(
-            [&](const Frames& f) {
+            [&](const Frames& all) {
+                const Frames f = after_probes(all);
                 return f.size() >= first + count
                     && std::all_of(f.begin() + static_cast<std::ptrdiff_t>(first), f.end(),
                                    [](const SimDrive::Frame& x) { return x.bytes == status_poll; });
@@ -135,6 +147,26 @@ protected:
             10s);
     }
 
+    // Connected, then the drive falls silent with a write of w5 = 0x1234 in
+    // flight: the frames the drive heard from the write on, once the link
+    // probes again.
+    Frames lose_drive_with_a_write_waiting()
+    {
+        connect_and_read_image();
+        // No idle polls from here, so that the write is the only frame.
+        free_poll_frame();
+        EXPECT_TRUE(queue_status_poll());
+        EXPECT_TRUE(eventually([] { return queue_count() == 0; }));
+        drive.set_silent(true);
+        drive.clear_frames();
+        drive_image[image_live].PID_speed_kp = 0x1234;
+        EXPECT_TRUE(send_param(&drive_image[image_live].PID_speed_kp, 2));
+        EXPECT_TRUE(drive.wait_for_frames(5, 10s));
+        EXPECT_TRUE(eventually([] { return link_state() == Link_State::probing; }));
+        return drive.frames();
+    }
+
+    const Bytes write_kp = with_crc({1, 0x6E, 10, 4, 0, 5, 0, 2, 0x12, 0x34, 0, 0});
     SimDrive drive;
 };
 
@@ -144,13 +176,12 @@ TEST_F(LinkThreads, SilentDriveIsOnlyProbedAboutEvery100Ms)
     ASSERT_TRUE(connect());
     ASSERT_TRUE(drive.wait_for_frames(6, 10s));
     const Frames frames = drive.frames();
-    for (std::size_t i = 0; i < frames.size(); ++i) {
+    for (std::size_t i = 0; i < frames.size(); ++i)
         EXPECT_EQ(frames[i].bytes, probe) << i;
-        if (i > 0) {
-            EXPECT_GE(ms_between(frames[i - 1], frames[i]), 80) << i;
-            EXPECT_LE(ms_between(frames[i - 1], frames[i]), 500) << i;
-        }
-    }
+    // On average: a single interval shows how late the drive's side read a frame.
+    const long mean = ms_between(frames.front(), frames.back()) / static_cast<long>(frames.size() - 1);
+    EXPECT_GE(mean, 90);
+    EXPECT_LE(mean, 300);
     EXPECT_EQ(link_state(), Link_State::probing);
     EXPECT_FALSE(new_image_announced());
     EXPECT_TRUE(link_disconnect());
@@ -167,10 +198,11 @@ TEST_F(LinkThreads, CurrentDriveGetsI2tOffThenTheImageInFiveBlocksThenStatusPoll
     ASSERT_TRUE(eventually(new_image_announced));
     EXPECT_EQ(link_state(), Link_State::connected);
 
-    std::vector<Bytes> expected = {probe, i2t_off};
+    std::vector<Bytes> expected = {i2t_off};
     expected.insert(expected.end(), image_requests.begin(), image_requests.end());
     ASSERT_TRUE(polls_after(expected.size(), 5));
-    const Frames frames = drive.frames();
+    const Frames frames = after_probes(drive.frames());
+    EXPECT_EQ(drive.frames().front().bytes, probe);
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(frames[i].bytes, expected[i]) << i;
     // Back to back: each poll goes as soon as the last one was answered.
@@ -200,32 +232,20 @@ TEST_F(LinkThreads, OlderAndNewerDrivesAreFlaggedAndNotRead)
         EXPECT_FALSE(link_flags.A.test(flag_a::full_access));
         EXPECT_EQ(link_flags.A.test(flag_a::drive_older), c.older);
         EXPECT_EQ(drive_version.load(), c.version);
-        ASSERT_TRUE(polls_after(1, 3));   // nothing but the status poll after the probe
+        ASSERT_TRUE(polls_after(0, 3));   // nothing but the status poll after the probes
         EXPECT_TRUE(link_disconnect());
     }
 }
 
 TEST_F(LinkThreads, UnansweredWriteGoesThreeTimesThenProbingThenTheImageAnew)
 {
-    connect_and_read_image();
-    // No idle polls from here, so that the write is the only frame.
-    free_poll_frame();
-    ASSERT_TRUE(queue_status_poll());
-    ASSERT_TRUE(eventually([] { return queue_count() == 0; }));
-    drive.set_silent(true);
-    drive.clear_frames();
-
-    drive_image[image_live].PID_speed_kp = 0x1234;
-    ASSERT_TRUE(send_param(&drive_image[image_live].PID_speed_kp, 2));
-    const Bytes write = with_crc({1, 0x6E, 10, 4, 0, 5, 0, 2, 0x12, 0x34, 0, 0});
-    ASSERT_TRUE(drive.wait_for_frames(5, 10s));
-    Frames frames = drive.frames();
+    const Frames frames = lose_drive_with_a_write_waiting();
     for (std::size_t i = 0; i < 3; ++i)
-        EXPECT_EQ(frames[i].bytes, write) << i;
-    for (std::size_t i = 1; i < 3; ++i) {
-        EXPECT_GE(ms_between(frames[i - 1], frames[i]), 180) << i;   // the 200 ms of 115200 baud
-        EXPECT_LE(ms_between(frames[i - 1], frames[i]), 600) << i;
-    }
+        EXPECT_EQ(frames[i].bytes, write_kp) << i;
+    // The 200 ms of 115200 baud between sends, on average: a single interval
+    // shows how late the drive's side read a frame.
+    EXPECT_GE(ms_between(frames[0], frames[2]), 2 * 150);
+    EXPECT_LE(ms_between(frames[0], frames[2]), 2 * 600);
     for (std::size_t i = 3; i < frames.size(); ++i)
         EXPECT_EQ(frames[i].bytes, probe) << i;
     ASSERT_TRUE(eventually([] { return link_state() == Link_State::probing; }));
@@ -235,16 +255,30 @@ TEST_F(LinkThreads, UnansweredWriteGoesThreeTimesThenProbingThenTheImageAnew)
     const std::size_t before = drive.frames().size();
     drive.set_silent(false);
     ASSERT_TRUE(eventually(new_image_announced));
-    frames = drive.frames();
+    const Frames later = drive.frames();
     std::vector<Bytes> after;
-    for (std::size_t i = before; i < frames.size(); ++i)
-        if (frames[i].bytes != probe || !after.empty())
-            after.push_back(frames[i].bytes);
-    std::vector<Bytes> expected = {write, i2t_off};
+    for (std::size_t i = before; i < later.size(); ++i)
+        if (later[i].bytes != probe || !after.empty())
+            after.push_back(later[i].bytes);
+    std::vector<Bytes> expected = {write_kp, i2t_off};
     expected.insert(expected.end(), image_requests.begin(), image_requests.end());
     EXPECT_EQ(after, expected);
     const _Dati_Drive live = take_image();
     EXPECT_EQ(live.PID_speed_kp, 0x1234);
+}
+
+TEST_F(LinkThreads, WritesLeftFromALostDriveDoNotGoToADriveOfAnotherVersion)
+{
+    lose_drive_with_a_write_waiting();
+    ASSERT_EQ(queue_count(), 1);
+    drive.clear_frames();
+    drive.set_version(6, 9);
+    drive.set_silent(false);
+    ASSERT_TRUE(eventually([] { return link_state() == Link_State::partial; }));
+    make_poll_frame();
+    ASSERT_TRUE(drive.wait_for_frames(5, 10s));
+    EXPECT_EQ(count_of(drive.frames(), write_kp), 0u);
+    EXPECT_EQ(queue_count(), 0);
 }
 
 TEST_F(LinkThreads, AnswerCutByMoreThan80MsOfSilenceIsNoAnswer)
@@ -284,7 +318,8 @@ TEST_F(LinkThreads, BadChecksumIsRetriedWithoutLosingTheDrive)
     connect_and_read_image();
     drive.clear_frames();
     drive.corrupt_next_crc(2);
-    ASSERT_TRUE(polls_after(0, 10));   // no probe: the drive was never given up
+    ASSERT_TRUE(polls_after(0, 10));
+    EXPECT_EQ(count_of(drive.frames(), probe), 0u);   // the drive was never given up
     EXPECT_EQ(link_state(), Link_State::connected);
     EXPECT_FALSE(new_image_announced());
 }
@@ -329,8 +364,9 @@ TEST_F(LinkThreads, QuickDisconnectAndConnectManyTimes)
 {
     for (int round = 0; round < 12; ++round) {
         ASSERT_TRUE(connect()) << round;
-        if (round % 3 == 1)
+        if (round % 3 == 1) {
             ASSERT_TRUE(eventually([] { return link_state() == Link_State::connected; })) << round;
+        }
         if (round % 2 == 0) {
             ASSERT_TRUE(link_disconnect()) << round;
             EXPECT_FALSE(com_handle.is_open());
