@@ -6,6 +6,7 @@
 #include "widgets/message_box.h"
 #include "widgets/ui_language.h"
 #include "app/modal.h"
+#include "app/file_commands.h"
 #include "app/form_monitor_i2t.h"
 #include "app/form_send_drive.h"
 #include "app/form_send_motor.h"
@@ -200,6 +201,31 @@ void TForm_main::connect_commands()
     connect(Menu_Terminal, &QAction::triggered, this, &TForm_main::Menu_TerminalClick);
     connect(Menu_MonitorI2t, &QAction::triggered, this, &TForm_main::Menu_MonitorI2tClick);
     connect(BitBtn_set_port_com, &QToolButton::clicked, this, &TForm_main::BitBtn_set_port_comClick);
+
+    // After the drive data window (it had the file image selected) the live
+    // page and the commands take the drive's real state again.
+    auto load_drive = [this] {
+        load_drive_data_command(this);
+        force_page_access();
+    };
+    auto default_drive = [this] {
+        open_default_drive_data_command(this);
+        force_page_access();
+    };
+    auto save_drive = [this] { save_drive_data_command(this); };
+    auto load_motor = [this] { load_motor_data_command(this); };
+    auto default_motor = [this] { open_default_motor_data_command(this); };
+    auto save_motor = [this] { save_motor_data_command(this); };
+    connect(BitBtn_load_dati_drive, &QToolButton::clicked, this, load_drive);
+    connect(Menu_Carica_Drive, &QAction::triggered, this, load_drive);
+    connect(BitBtn_open_dati_drive_def, &QToolButton::clicked, this, default_drive);
+    connect(BitBtn_salva_dati_drive, &QToolButton::clicked, this, save_drive);
+    connect(Menu_Salva_Drive, &QAction::triggered, this, save_drive);
+    connect(BitBtn_load_dati_motor, &QToolButton::clicked, this, load_motor);
+    connect(Menu_Carica_Motore, &QAction::triggered, this, load_motor);
+    connect(BitBtn_open_dati_motor_def, &QToolButton::clicked, this, default_motor);
+    connect(BitBtn_salva_dati_motor, &QToolButton::clicked, this, save_motor);
+    connect(Menu_Salva_Motore, &QAction::triggered, this, save_motor);
 }
 
 void TForm_main::Timer_comTimer()

@@ -429,3 +429,26 @@ TEST_F(MainLinkTest, ADriveOfAnotherDataVersionGetsItsWindowAndNoLivePanels)
         form->BitBtn_disconnectClick();
     }
 }
+
+TEST_F(MainLinkTest, AfterTheDriveDataWindowTheCommandsFollowTheDriveAgain)
+{
+    connect_and_wait_live();
+    SimDrive::Status status;
+    status.status_word = status_bit::power_on;
+    drive.set_status(status);
+    ASSERT_TRUE(wait_until([this] { return !form->BitBtn_carica_default->isEnabled(); }));
+
+    // Whatever the window's file-image pages left behind.
+    set_dialog_hook([this](QDialog& dialog) {
+        dialogs.push_back(QString::fromLatin1(dialog.metaObject()->className()));
+        form->BitBtn_carica_default->setEnabled(true);
+        form->Menu_CaricaDefault->setEnabled(true);
+        return int(QDialog::Accepted);
+    });
+    form->BitBtn_open_dati_drive_def->click();
+    ASSERT_EQ(dialogs.back(), QStringLiteral("TForm_load_data_drive"));
+    EXPECT_EQ(image_sel.load(), image_live);
+    ASSERT_TRUE(wait_until([this] { return !form->BitBtn_carica_default->isEnabled(); }))
+        << "Load Default left enabled with the power stage on";
+    EXPECT_FALSE(form->Menu_CaricaDefault->isEnabled());
+}
