@@ -89,7 +89,7 @@ QStringList pole_items(int pole_pairs_max)
 TFrame_motore Frame_motore;
 
 TFrame_motore::TFrame_motore()
-    : ParamPage("Frame_motore", {340, 380}, motore_items)
+    : ParamPage("Frame_motore", {380, 380}, motore_items)
 {
 }
 
