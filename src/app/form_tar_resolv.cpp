@@ -74,9 +74,6 @@ constexpr std::uint32_t step_ms = 300;
 constexpr int progress_step = 5;
 constexpr int motor_record = 1; // the motor page in the page tree's table
 
-constexpr std::uint32_t green = 0x008000;
-constexpr std::uint32_t red = 0x0000FF;
-
 QLabel* value_panel(const char* name)
 {
     auto* panel = new QLabel;
@@ -303,7 +300,7 @@ void TForm_tar_resolv::BitBtn_startClick()
         return;
     forget_results();
     show_no_values();
-    write_message({text_now(caption) + QStringLiteral("....")}, {green, false, 18, false});
+    write_message({text_now(caption) + QStringLiteral("....")}, {color_green, false, 18, false});
     if (!send_cmd_sub8(order_start)) {
         // Not on its way to the drive: what the drive answers would be its last run's.
         abort_run();
@@ -321,13 +318,13 @@ void TForm_tar_resolv::BitBtn_stopClick()
     tar_resolv_running = 0;
     BitBtn_stop->setEnabled(false);
     BitBtn_close->setEnabled(true);
-    write_message({text_now(incomplete_text), text_now(restart_text)}, {red, false, 12, true});
+    write_message({text_now(incomplete_text), text_now(restart_text)}, {color_red, false, 12, true});
 }
 
 void TForm_tar_resolv::abort_run()
 {
     tar_resolv_running = 0;
-    write_message({text_now(incomplete_text)}, {red, true, 14, true});
+    write_message({text_now(incomplete_text)}, {color_red, true, 14, true});
 }
 
 void TForm_tar_resolv::finish(std::uint16_t angle, std::uint8_t pole_pairs)
@@ -343,7 +340,7 @@ void TForm_tar_resolv::finish(std::uint16_t angle, std::uint8_t pole_pairs)
     motor.resolver_offset = resolver_offset_of(angle);
     show_dial(angle, dial_pointer);
     ProgressBar_tar_resolv->setValue(ProgressBar_tar_resolv->maximum());
-    write_message({text_now(finished_text)}, {green, true, 18, false});
+    write_message({text_now(finished_text)}, {color_green, true, 18, false});
     if (PageOps* page = page_records[motor_record].ops)
         page->refresh(live_set);
 }
