@@ -1,6 +1,7 @@
 #include "pages/page_registry.h"
 
 #include "app/page_tree.h"
+#include "pages/drive/frm_motore.h"
 #include "pages/drive/frm_pid_cor.h"
 #include "pages/drive/frm_pid_pos_alarm.h"
 #include "pages/drive/frm_pid_vel.h"
@@ -10,6 +11,7 @@
 void install_pages()
 {
     const std::pair<int, PageOps*> built[] = {
+        {1, &Frame_motore},
         {27, &Frame_pid_vel},
         {28, &Frame_pid_cor},
         {29, &Frame_pid_pos_alarm},

@@ -1,7 +1,7 @@
 // The send-to-drive windows against the simulated drive: the frames of each
 // transfer byte for byte, the gauge's end, the end rule (progress at its end
 // and the drive not busy), the completion, and one transfer at a time.
-#include "app_fixture.h"
+#include "connected_drive_fixture.h"
 
 #include "app/cgauge.h"
 #include "app/form_send_drive.h"
@@ -26,13 +26,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-
-#include <unistd.h>
 
 namespace {
 
-namespace fs = std::filesystem;
 using link_test::Bytes;
 using namespace std::chrono_literals;
 
@@ -74,42 +70,13 @@ bool wait(const std::function<bool()>& condition)
     return QTest::qWaitFor(condition, wait_ms);
 }
 
-// A drive on a pseudo-terminal, connected, its image read and taken over as
-// the main window does at the new full image.
-class SendWindowsTest : public AppFixture {
+// A connected drive whose transfers are followed by the send windows.
+class SendWindowsTest : public ConnectedDriveTest {
 protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        set_ui_language(1);
-        set_dat.slave_address = 1;
-        port_dir = fs::temp_directory_path() / fs::path("lunaro-send-" + std::to_string(::getpid()));
-        fs::remove_all(port_dir);
-        fs::create_directories(port_dir);
-        fs::create_symlink(drive.slave_path(), port_dir / "ttyV0");
-        link_init();
-    }
-
     void TearDown() override
     {
-        link_disconnect();
-        ser_shutdown();
+        ConnectedDriveTest::TearDown();
         xfer_abandon();
-        link_flags.A.clear(0xFF);
-        link_flags.B.clear(0xFF);
-        fs::remove_all(port_dir);
-        AppFixture::TearDown();
-    }
-
-    void connect_drive(std::uint8_t release = 4)
-    {
-        drive.set_version(7, release);
-        ASSERT_TRUE(link_connect("ttyV0", 57600, Parity::none, port_dir));
-        ASSERT_TRUE(wait([] { return link_flags.B.test(flag_b::new_image); }));
-        ASSERT_TRUE(take_new_image(drive_image[image_live]));
-        end_new_image();
-        link_flags.B.set(flag_b::image_taken);
-        drive.clear_frames();
     }
 
     // Holds the drive's progress below the end, lets the transfer reach the
@@ -133,9 +100,6 @@ protected:
         drive.set_busy(false);
         ASSERT_TRUE(wait([&] { return form.state_line() == QStringLiteral("Write Finished"); }));
     }
-
-    SimDrive drive;
-    fs::path port_dir;
 };
 
 // ---- the defaults ---------------------------------------------------------------

@@ -2,6 +2,7 @@
 // What the page tests share: the pages installed, the images and link state
 // restored after each test, the link gates open as for a connected drive, the
 // warnings captured, and a shown window whose scroll area hosts the page.
+#include "link/crc16.h"
 #include "link/records/drive_image.h"
 #include "link/records/link_records.h"
 #include "link/records/settings_record.h"
@@ -21,6 +22,17 @@
 #include <vector>
 
 using Frame = std::vector<uint8_t>;
+
+// A parameter write of one 16-bit word, CRC included.
+inline Frame word_write(uint16_t word, uint16_t value)
+{
+    Frame f = {0x01, 0x6E, 0x0A, 0x04, uint8_t(word >> 8), uint8_t(word), 0x00, 0x02,
+               uint8_t(value >> 8), uint8_t(value), 0x00, 0x00};
+    const uint16_t crc = crc16_modbus(f.data(), f.size());
+    f.push_back(uint8_t(crc));
+    f.push_back(uint8_t(crc >> 8));
+    return f;
+}
 
 class PageTest : public ::testing::Test
 {

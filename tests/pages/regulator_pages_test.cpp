@@ -3,7 +3,6 @@
 #include "page_test_support.h"
 
 #include "app/page_tree.h"
-#include "link/crc16.h"
 #include "pages/drive/frm_pid_cor.h"
 #include "pages/drive/frm_pid_pos_alarm.h"
 #include "pages/drive/frm_pid_vel.h"
@@ -19,17 +18,6 @@ namespace {
 constexpr int speed_regulator = 27;
 constexpr int current_regulator = 28;
 constexpr int position_regulator = 29;
-
-// A parameter write of one 16-bit word, CRC included.
-Frame word_write(uint16_t word, uint16_t value)
-{
-    Frame f = {0x01, 0x6E, 0x0A, 0x04, uint8_t(word >> 8), uint8_t(word), 0x00, 0x02,
-               uint8_t(value >> 8), uint8_t(value), 0x00, 0x00};
-    const uint16_t crc = crc16_modbus(f.data(), f.size());
-    f.push_back(uint8_t(crc));
-    f.push_back(uint8_t(crc >> 8));
-    return f;
-}
 
 class RegulatorPages : public PageTest
 {

@@ -1,0 +1,439 @@
+#include "app/form_tar_resolv.h"
+
+#include "app/form_main.h"
+#include "app/modal.h"
+#include "app/page_tree.h"
+#include "app/rotor_dial.h"
+#include "link/frame_n.h"
+#include "link/frames.h"
+#include "link/records/drive_image.h"
+#include "link/records/link_records.h"
+#include "link/tx_queue.h"
+#include "platform/tick.h"
+#include "widgets/canvas.h"
+#include "widgets/number_text.h"
+#include "widgets/page_access.h"
+#include "widgets/status_painters.h"
+#include "widgets/stbarx.h"
+#include "widgets/text4.h"
+#include "widgets/ui_language.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <numbers>
+
+std::uint8_t tar_resolv_running = 0;
+std::uint8_t tar_resolv_online = 0;
+std::uint8_t tar_resolv_blink = 0;
+std::uint8_t tar_resolv_last_code = 0;
+std::uint8_t tar_resolv_last_poles = 0;
+TForm_tar_resolv* Form_tar_resolv = nullptr;
+
+namespace {
+
+const Text4 caption = {"Tar. Resolver", "Resolver Tun.", "Régl. Résolveur", "Resolv. Ayarlama"};
+const Text4 position_caption = {"Posizione", "Position", "Position", "Pozisyon"};
+const Text4 poles_caption = {"Poli Motore", "Motor Poles", "Pôles Moteur", "Motor Kutupları"};
+const Text4 offset_caption = {"Offset", "Offset", "Offset", "Ofset"};
+const Text4 start_caption = {"Start", "Start", "Start", "Başlat"};
+const Text4 stop_caption = {"Stop", "Stop", "Stop", "Durdur"};
+const Text4 close_caption = {"Chiudi", "Close", "Fermer", "Kapalı"};
+const Text4 finished_text = {"Taratura  Ok!", "Tuning Ok!", "Réglage Ok!", "Ayarlama Tamam!"};
+const Text4 incomplete_text = {"Attenzione: Taratura Incompleta!", "Attention: Incomplete Tuning!",
+                               "Attention: Réglage Incomplet", "Dikkat: Ayarlama Tamamlanamadı !"};
+const Text4 restart_text = {"Riavviare la Taratura per completarla!", "Restart Tuning to complete it!",
+                            "Redémarrer le Réglage et l’achever!",
+                            "Bunu tamamlamak için ayarlamayı yeniden başlatın!"};
+
+const QString no_value = QStringLiteral("-----");
+const QString degrees = QStringLiteral(" °");
+
+// The drive's calibration: sub-command 8 starts and stops it, sub-command 7
+// asks for its state.
+constexpr std::uint8_t order_start = 0;
+constexpr std::uint8_t order_stop = 1;
+constexpr std::uint8_t value_resolver = 2;
+constexpr std::uint8_t code_running = 2;
+constexpr std::uint8_t phase_finished = 9;
+constexpr std::uint8_t phase_counting = 2; // 2 and 3: the drive counts the poles
+constexpr std::uint8_t phase_last_shown = 3;
+constexpr std::uint16_t angle_pointer_steady = 0xFC00;
+constexpr std::uint16_t poll_queue_limit = 10;
+constexpr std::uint32_t step_ms = 300;
+constexpr int progress_step = 5;
+constexpr int motor_record = 1; // the motor page in the page tree's table
+
+QLabel* value_panel(const char* name)
+{
+    auto* panel = new QLabel;
+    panel->setObjectName(QLatin1String(name));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(palette);
+    return panel;
+}
+
+template <class W>
+W* named(W* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+bool full_access()
+{
+    return link_flags.A.test(flag_a::full_access);
+}
+
+bool alarm_present()
+{
+    return (stato_drive.load().status & status_bit::alarm) != 0;
+}
+
+} // namespace
+
+struct TForm_tar_resolv::Look {
+    std::uint32_t colour;
+    bool bold;
+    int size;
+    bool tool_tip; // tooltip background, else the window's
+};
+
+std::uint16_t resolver_offset_of(std::uint16_t angle)
+{
+    // In 32 unsigned bits: 65535 x 36000 does not fit in a signed 32-bit int.
+    return static_cast<std::uint16_t>((std::uint32_t{angle} * 36000u) >> 16);
+}
+
+QString resolver_angle_text(std::uint16_t angle)
+{
+    return format_raw(resolver_offset_of(angle), 2) + degrees;
+}
+
+TForm_tar_resolv::TForm_tar_resolv(QWidget* parent)
+    : QDialog(parent)
+    , GroupBox_taratura_resolver(named(new QGroupBox(this), "GroupBox_taratura_resolver"))
+    , Image_rotor(named(new QLabel, "Image_rotor"))
+    , Panel_str_position(named(new QLabel, "Panel_str_position"))
+    , Panel_posizione(value_panel("Panel_posizione"))
+    , Panel_str_coppie(named(new QLabel, "Panel_str_coppie"))
+    , Panel_poli_motore(value_panel("Panel_poli_motore"))
+    , Panel_str_Offset(named(new QLabel, "Panel_str_Offset"))
+    , Panel_offset_resolv(value_panel("Panel_offset_resolv"))
+    , BitBtn_start(named(new QPushButton, "BitBtn_start"))
+    , BitBtn_stop(named(new QPushButton, "BitBtn_stop"))
+    , BitBtn_close(named(new QPushButton, "BitBtn_close"))
+    , ProgressBar_tar_resolv(named(new QProgressBar, "ProgressBar_tar_resolv"))
+    , RichEdit_taratura(named(new QTextEdit(this), "RichEdit_taratura"))
+    , PanelTar_ResolvStb(named(new QWidget(this), "PanelTar_ResolvStb"))
+    , Timer_monitor_seriale(named(new QTimer(this), "Timer_monitor_seriale"))
+    , dial_image(218, 162, QImage::Format_RGB32)
+{
+    setObjectName(QStringLiteral("Form_tar_resolv"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    Image_rotor->setFixedSize(dial_image.size());
+    ProgressBar_tar_resolv->setRange(0, 100);
+    ProgressBar_tar_resolv->setValue(0);
+    BitBtn_close->setEnabled(false);
+    RichEdit_taratura->setReadOnly(true);
+    RichEdit_taratura->setFocusPolicy(Qt::NoFocus);
+    RichEdit_taratura->setFixedHeight(70);
+
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* button : {BitBtn_start, BitBtn_stop, BitBtn_close})
+        buttons->addWidget(button);
+    buttons->addStretch();
+    auto* group = new QGridLayout(GroupBox_taratura_resolver);
+    group->addWidget(Image_rotor, 0, 0, 1, 2);
+    group->addLayout(buttons, 0, 2, 4, 1);
+    const std::pair<QLabel*, QLabel*> rows[] = {{Panel_str_position, Panel_posizione},
+                                                {Panel_str_coppie, Panel_poli_motore},
+                                                {Panel_str_Offset, Panel_offset_resolv}};
+    for (int row = 0; row < 3; ++row) {
+        rows[row].first->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        group->addWidget(rows[row].first, row + 1, 0);
+        group->addWidget(rows[row].second, row + 1, 1);
+    }
+    group->addWidget(ProgressBar_tar_resolv, 4, 0, 1, 3);
+
+    PanelTar_ResolvStb->setFixedHeight(stbar_height(font()));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 0);
+    layout->addWidget(GroupBox_taratura_resolver, 1);
+    layout->addWidget(RichEdit_taratura);
+    layout->addWidget(PanelTar_ResolvStb);
+    resize(340, 390);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    status_bar = new Stbarx(PanelTar_ResolvStb, send_status_panels, false);
+
+    connect(BitBtn_start, &QPushButton::clicked, this, &TForm_tar_resolv::BitBtn_startClick);
+    connect(BitBtn_stop, &QPushButton::clicked, this, &TForm_tar_resolv::BitBtn_stopClick);
+    connect(BitBtn_close, &QPushButton::clicked, this, &QDialog::reject);
+    Timer_monitor_seriale->setInterval(1);
+    connect(Timer_monitor_seriale, &QTimer::timeout, this, &TForm_tar_resolv::tar_resolv_monitor);
+    Timer_monitor_seriale->start();
+
+    Form_tar_resolv = this;
+    tar_resolv_running = 0;
+    tar_resolv_set_language();
+}
+
+TForm_tar_resolv::~TForm_tar_resolv()
+{
+    form_close();
+    if (Form_tar_resolv == this)
+        Form_tar_resolv = nullptr;
+}
+
+void TForm_tar_resolv::tar_resolv_set_language()
+{
+    const int lang = ui_language();
+    setWindowTitle(text_in(caption, lang));
+    GroupBox_taratura_resolver->setTitle(text_in(caption, lang));
+    Panel_str_position->setText(text_in(position_caption, lang));
+    Panel_str_coppie->setText(text_in(poles_caption, lang));
+    Panel_str_Offset->setText(text_in(offset_caption, lang));
+    BitBtn_start->setText(text_in(start_caption, lang));
+    BitBtn_stop->setText(text_in(stop_caption, lang));
+    BitBtn_close->setText(text_in(close_caption, lang));
+}
+
+void TForm_tar_resolv::showEvent(QShowEvent* event)
+{
+    tar_resolv_set_language();
+    show_no_values();
+    RichEdit_taratura->clear();
+    tar_resolv_online = 1;
+    show_dial(0, dial_pointer);
+    if (status_bar)
+        status_bar->paint_all();
+    QDialog::showEvent(event);
+}
+
+void TForm_tar_resolv::done(int result)
+{
+    form_close();
+    QDialog::done(result);
+}
+
+void TForm_tar_resolv::form_close()
+{
+    if (full_access() && tar_resolv_running) {
+        send_cmd_sub8(order_stop);
+        tar_resolv_running = 0;
+    }
+    delete status_bar;
+    status_bar = nullptr;
+}
+
+QString TForm_tar_resolv::message() const
+{
+    return RichEdit_taratura->toPlainText();
+}
+
+void TForm_tar_resolv::write_message(std::initializer_list<QString> lines, const Look& look)
+{
+    RichEdit_taratura->clear();
+    RichEdit_taratura->setStyleSheet(look.tool_tip ? QStringLiteral("QTextEdit { background: palette(tool-tip-base); }")
+                                                   : QStringLiteral("QTextEdit { background: palette(window); }"));
+    QTextCharFormat format;
+    format.setForeground(bgr_color(look.colour));
+    format.setFontWeight(look.bold ? QFont::Bold : QFont::Normal);
+    format.setFontPointSize(look.size);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignCenter);
+    QTextCursor cursor(RichEdit_taratura->document());
+    bool first = true;
+    for (const QString& line : lines) {
+        if (first)
+            cursor.setBlockFormat(centred);
+        else
+            cursor.insertBlock(centred);
+        cursor.insertText(line, format);
+        first = false;
+    }
+}
+
+void TForm_tar_resolv::show_dial(std::uint16_t angle, std::uint8_t mode)
+{
+    // The timer ticks every millisecond: draw only what changed.
+    const std::uint32_t drawn = (std::uint32_t{mode} << 16) | angle;
+    if (drawn == dial_drawn)
+        return;
+    dial_drawn = drawn;
+    draw_rotor_dial(dial_image, angle * 2 * std::numbers::pi / 65536.0, mode);
+    Image_rotor->setPixmap(QPixmap::fromImage(dial_image));
+}
+
+void TForm_tar_resolv::show_no_values()
+{
+    for (QLabel* panel : {Panel_posizione, Panel_poli_motore, Panel_offset_resolv})
+        panel->setText(no_value);
+}
+
+void TForm_tar_resolv::forget_results()
+{
+    resolver_result.store({});
+    tar_resolv_last_poles = 0;
+    tar_resolv_last_code = 0;
+}
+
+void TForm_tar_resolv::BitBtn_startClick()
+{
+    if (alarm_present())
+        return;
+    forget_results();
+    show_no_values();
+    write_message({text_now(caption) + QStringLiteral("....")}, {color_green, false, 18, false});
+    if (!send_cmd_sub8(order_start)) {
+        // Not on its way to the drive: what the drive answers would be its last run's.
+        abort_run();
+        return;
+    }
+    tar_resolv_running = 1;
+    start_pending = true;
+}
+
+void TForm_tar_resolv::BitBtn_stopClick()
+{
+    if (alarm_present())
+        return;
+    send_cmd_sub8(order_stop);
+    tar_resolv_running = 0;
+    BitBtn_stop->setEnabled(false);
+    BitBtn_close->setEnabled(true);
+    write_message({text_now(incomplete_text), text_now(restart_text)}, {color_red, false, 12, true});
+}
+
+void TForm_tar_resolv::abort_run()
+{
+    tar_resolv_running = 0;
+    write_message({text_now(incomplete_text)}, {color_red, true, 14, true});
+}
+
+void TForm_tar_resolv::finish(std::uint16_t angle, std::uint8_t pole_pairs)
+{
+    tar_resolv_running = 0;
+    BitBtn_start->setEnabled(true);
+    BitBtn_close->setEnabled(true);
+    Panel_posizione->setText(resolver_angle_text(angle));
+    Panel_offset_resolv->setText(QString::number(angle));
+    // Into the live image only: the drive holds its results already.
+    _Dati_Motor& motor = drive_image[image_live].motor;
+    motor.BR_poli_motore = pole_pairs;
+    motor.resolver_offset = resolver_offset_of(angle);
+    show_dial(angle, dial_pointer);
+    ProgressBar_tar_resolv->setValue(ProgressBar_tar_resolv->maximum());
+    write_message({text_now(finished_text)}, {color_green, true, 18, false});
+    if (PageOps* page = page_records[motor_record].ops)
+        page->refresh(live_set);
+}
+
+void TForm_tar_resolv::step_progress(std::uint32_t now)
+{
+    if (now - progress_tick <= step_ms)
+        return;
+    progress_tick = now;
+    const int value = ProgressBar_tar_resolv->value();
+    ProgressBar_tar_resolv->setValue(value >= ProgressBar_tar_resolv->maximum() ? 0 : value + progress_step);
+}
+
+void TForm_tar_resolv::follow_first_phases(std::uint8_t phase, std::uint16_t angle, std::uint32_t now)
+{
+    if (phase < phase_counting) {
+        if (now - blink_tick > step_ms) {
+            blink_tick = now;
+            tar_resolv_blink ^= 1;
+        }
+        const bool pointer = tar_resolv_blink != 0 || angle >= angle_pointer_steady;
+        show_dial(angle, pointer ? dial_pointer : 0);
+    } else {
+        show_dial(angle, dial_pointer | dial_sweep);
+    }
+    Panel_posizione->setText(resolver_angle_text(angle));
+}
+
+void TForm_tar_resolv::tar_resolv_monitor()
+{
+    const std::uint16_t status = stato_drive.load().status;
+    const bool alarm = (status & status_bit::alarm) != 0;
+    if (!full_access()) {
+        if (tar_resolv_online) {
+            if (tar_resolv_running)
+                abort_run();
+            BitBtn_start->setEnabled(false);
+            BitBtn_stop->setEnabled(false);
+            BitBtn_close->setEnabled(true);
+            tar_resolv_online = 0;
+            tar_resolv_running = 0;
+        }
+        return;
+    }
+
+    if ((status & status_bit::power_on) != 0 || alarm)
+        BitBtn_start->setEnabled(false);
+    else if (!BitBtn_start->isEnabled() && !tar_resolv_running)
+        BitBtn_start->setEnabled(true);
+    if (BitBtn_stop->isEnabled() == BitBtn_start->isEnabled())
+        BitBtn_stop->setEnabled(!BitBtn_start->isEnabled());
+
+    tar_resolv_online = 1;
+    if (!tar_resolv_running) {
+        BitBtn_close->setEnabled(true);
+        return;
+    }
+    BitBtn_close->setEnabled(false);
+    if (start_pending) {
+        // Requests queued before the start are answered before it, with the
+        // state of the run before: read nothing until the start is answered.
+        if (queue_has_sub(sub::cmd_order))
+            return;
+        start_pending = false;
+        forget_results();
+    }
+    if (queue_count() < poll_queue_limit)
+        send_cmd_sub7(value_resolver);
+
+    const _Resolver_Result result = resolver_result.load();
+    const auto phase = static_cast<std::uint8_t>(result.value >> 24);
+    const auto pole_pairs = static_cast<std::uint8_t>(result.value >> 16);
+    const auto angle = static_cast<std::uint16_t>(result.value);
+    const std::uint32_t now = tick_ms();
+    if (phase >= phase_finished)
+        finish(angle, pole_pairs);
+    else
+        step_progress(now);
+    if (phase <= phase_last_shown)
+        follow_first_phases(phase, angle, now);
+    if (phase >= phase_counting && phase <= phase_last_shown && pole_pairs != tar_resolv_last_poles) {
+        tar_resolv_last_poles = pole_pairs;
+        Panel_poli_motore->setText(QString::number(2 * pole_pairs) + QStringLiteral("  "));
+    }
+    if (result.state != tar_resolv_last_code || alarm) {
+        tar_resolv_last_code = result.state;
+        if (alarm || (result.state != code_running && phase != phase_finished))
+            abort_run();
+    }
+}
+
+void open_resolver_calibration()
+{
+    TForm_tar_resolv form(Form_main);
+    run_dialog(form);
+}
