@@ -1,4 +1,5 @@
 #include "app/form_main.h"
+#include "app/form_tar_resolv.h"
 
 #include "app/about_box.h"
 #include "app/form_allarmi.h"
@@ -594,6 +595,8 @@ void main_set_language(int language)
     tree_set_language(static_cast<std::uint8_t>(language));
     if (Form_monitor_I2t != nullptr)
         Form_monitor_I2t->monitor_i2t_set_language();
+    if (Form_tar_resolv != nullptr)
+        Form_tar_resolv->tar_resolv_set_language();
     if (Form_allarmi != nullptr)
         Form_allarmi->alarm_list_set_language();
     draw_outputs();
@@ -605,7 +608,7 @@ bool close_secondary_windows()
         Form_allarmi->close();
     delete Form_monitor_I2t; // clears its variable
     bool was_open = false;
-    for (QWidget* window : std::initializer_list<QWidget*>{Form_Password, Form_send_drive, Form_send_motor}) {
+    for (QWidget* window : std::initializer_list<QWidget*>{Form_Password, Form_send_drive, Form_send_motor, Form_tar_resolv}) {
         if (window != nullptr) {
             window->close();
             was_open = true;

@@ -4,6 +4,7 @@
 #include "app/form_allarmi.h"
 #include "app/form_main.h"
 #include "app/form_monitor_i2t.h"
+#include "app/form_tar_resolv.h"
 #include "app/main_hooks.h"
 #include "app/modal.h"
 #include "app/send_commands.h"
@@ -176,9 +177,8 @@ void TForm_main::BitBtn_tar_resolvClick()
     for (const char* line : {"      ", "Rotor must be free to rotate", "berore start Tuning!"})
         dialog.RichEdit_dialog->append(QString::fromLatin1(line));
     const int result = run_dialog(dialog);
-    if (result == TForm_dialog1_box::result_continue && drive_rewrite_allowed() && !alarm_present()
-        && main_hooks.open_resolver_calibration)
-        main_hooks.open_resolver_calibration();
+    if (result == TForm_dialog1_box::result_continue && drive_rewrite_allowed() && !alarm_present())
+        open_resolver_calibration();
 }
 
 void TForm_main::BitBtn_statoClick()

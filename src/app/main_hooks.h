@@ -9,9 +9,6 @@ struct Main_Hooks {
     // frames exist: refresh and set_language with set 0, so that they follow
     // a new input configuration.
     std::function<void()> refresh_input_pages;
-
-    // The resolver calibration window, shown modally.
-    std::function<void()> open_resolver_calibration;
 };
 
 extern Main_Hooks main_hooks;

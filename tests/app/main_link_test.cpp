@@ -346,6 +346,16 @@ TEST_F(MainLinkTest, LoadDefaultOpensTheSendWindowOnceTheImageIsRead)
     EXPECT_EQ(dialogs[0], QStringLiteral("TForm_send_drive"));
 }
 
+TEST_F(MainLinkTest, ResolverTuningWarnsFirstThenOpensTheCalibrationWindow)
+{
+    connect_and_wait_live();
+    dialogs.clear();
+    form->BitBtn_tar_resolv->click();
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[0], QStringLiteral("TForm_dialog1_box"));
+    EXPECT_EQ(dialogs[1], QStringLiteral("TForm_tar_resolv"));
+}
+
 TEST_F(MainLinkTest, InputCaptionsFollowTheLanguageAtTheNextTick)
 {
     connect_and_wait_live();
