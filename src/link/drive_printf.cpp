@@ -159,9 +159,9 @@ bool parse_directive(std::string_view format, std::size_t& i, Arguments& args, D
 
 // The C format of one conversion, built from the parsed pieces: only the flags
 // and the precision that the conversion defines are kept.
-class Spec {
+class Piece_Format {
 public:
-    Spec(const Directive& d, std::string_view allowed_flags, bool with_precision, std::string_view tail)
+    Piece_Format(const Directive& d, std::string_view allowed_flags, bool with_precision, std::string_view tail)
     {
         add('%');
         if (d.left)
@@ -194,10 +194,10 @@ private:
 };
 
 template <class Value>
-void put_formatted(Output& out, const Spec& spec, Value value)
+void put_formatted(Output& out, const Piece_Format& format, Value value)
 {
     char piece[piece_room];
-    const int n = std::snprintf(piece, sizeof piece, spec.c_str(), value);
+    const int n = std::snprintf(piece, sizeof piece, format.c_str(), value);
     if (n > 0)
         out.put({piece, std::min(static_cast<std::size_t>(n), sizeof piece - 1)});
 }
@@ -214,7 +214,7 @@ bool put_conversion(const Directive& d, Arguments& args, Output& out)
     case 'i':
         if (!args.take_u32(u))
             return false;
-        put_formatted(out, Spec(d, "+ 0", true, ll), static_cast<long long>(static_cast<std::int32_t>(u)));
+        put_formatted(out, Piece_Format(d, "+ 0", true, ll), static_cast<long long>(static_cast<std::int32_t>(u)));
         return true;
     case 'o':
     case 'x':
@@ -222,7 +222,7 @@ bool put_conversion(const Directive& d, Arguments& args, Output& out)
     case 'u':
         if (!args.take_u32(u))
             return false;
-        put_formatted(out, Spec(d, d.conversion == 'u' ? "+ 0" : "+ #0", true, ll),
+        put_formatted(out, Piece_Format(d, d.conversion == 'u' ? "+ 0" : "+ #0", true, ll),
                       static_cast<unsigned long long>(u));
         return true;
     case 'p': { // the drive's pointers are 32 bits: 8 hex digits
@@ -231,13 +231,13 @@ bool put_conversion(const Directive& d, Arguments& args, Output& out)
         Directive hex = d;
         if (hex.precision < 0)
             hex.precision = 8;
-        put_formatted(out, Spec(hex, "+ 0", true, "llX"), static_cast<unsigned long long>(u));
+        put_formatted(out, Piece_Format(hex, "+ 0", true, "llX"), static_cast<unsigned long long>(u));
         return true;
     }
     case 'c':
         if (!args.take_u32(u))
             return false;
-        put_formatted(out, Spec(d, "", false, "c"), static_cast<int>(static_cast<unsigned char>(u)));
+        put_formatted(out, Piece_Format(d, "", false, "c"), static_cast<int>(static_cast<unsigned char>(u)));
         return true;
     case 'e':
     case 'E':
@@ -246,14 +246,14 @@ bool put_conversion(const Directive& d, Arguments& args, Output& out)
     case 'G':
         if (!args.take_double(real))
             return false;
-        put_formatted(out, Spec(d, "+ #0", true, std::string_view(&d.conversion, 1)), real);
+        put_formatted(out, Piece_Format(d, "+ #0", true, std::string_view(&d.conversion, 1)), real);
         return true;
     case 's': {
         if (!args.take_string(string))
             return false;
         char shown[string_shown_max + 1]{};
         string.copy(shown, string_shown_max);
-        put_formatted(out, Spec(d, "", true, "s"), static_cast<const char*>(shown));
+        put_formatted(out, Piece_Format(d, "", true, "s"), static_cast<const char*>(shown));
         return true;
     }
     case '%':
