@@ -95,8 +95,6 @@ protected:
         link_disconnect();
         ser_shutdown();
         xfer_abandon();
-        link_flags.A.clear(0xFF);
-        link_flags.B.clear(0xFF);
         fs::remove_all(port_dir);
         AppFixture::TearDown();
     }
