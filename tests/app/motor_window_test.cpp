@@ -4,6 +4,7 @@
 #include "app_fixture.h"
 
 #include "app/file_dialog.h"
+#include "app/form_main.h"
 #include "app/files/data_files.h"
 #include "app/files/settings_file.h"
 #include "app/form_load_motor_br.h"
@@ -404,3 +405,29 @@ TEST_F(MotorWindow, MainWindowCommands)
 }
 
 } // namespace
+
+// Before a link dialog the main window closes the motor data window and its
+// current-regulator window; a changed record still gets its save question.
+TEST_F(MotorWindow, SecondaryWindowsCloseTakesItAndItsCurrentRegulatorWindow)
+{
+    EXPECT_EQ(Form_load_motor_BR, &window);
+    open_window();
+    motor_edit.PID_corr_kp += 1;
+    window.Timer_runTimer(); // the compare marks the record modified
+    answers = {QMessageBox::No};
+    bool closed = false;
+    set_dialog_hook([&](QDialog& dialog) {
+        auto& pid = dynamic_cast<TForm_PID_corrente_BR&>(dialog);
+        EXPECT_EQ(Form_PID_corrente_BR, &pid);
+        pid.show();
+        closed = close_secondary_windows();
+        EXPECT_FALSE(pid.isVisible());
+        return pid.result();
+    });
+    window.Menu_VisualizzaClick();
+
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(Form_PID_corrente_BR, nullptr);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(messages.size(), 1u) << "the save question of the changed record";
+}
