@@ -3,17 +3,16 @@
 #include "link/records/link_records.h"
 #include "widgets/alarm_names.h"
 #include "widgets/canvas.h"
+#include "widgets/center_on_screen.h"
 #include "widgets/link_view_state.h"
 #include "widgets/text4.h"
 #include "widgets/ui_language.h"
 
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -143,8 +142,7 @@ TForm_allarmi::TForm_allarmi(QWidget* parent)
     layout->addWidget(GroupBox_Allarme, 1);
     layout->addWidget(BitBtn_chiudi, 0, Qt::AlignHCenter);
     resize(457, 308);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    center_on_screen(*this);
 
     connect(BitBtn_chiudi, &QPushButton::clicked, this, &QWidget::close);
     Timer_monitor_seriale->setInterval(refresh_ms);

@@ -152,6 +152,8 @@ QString paint_motor_file(Canvas& canvas, const stbar_panel* panels, std::uint16_
     return draw_file_name(canvas, stbar_text_rect(panels[index]), motor_file_name);
 }
 
+TForm_load_motor_BR* Form_load_motor_BR = nullptr;
+
 TForm_load_motor_BR::TForm_load_motor_BR(QWidget* parent)
     : QDialog(parent)
 {
@@ -177,6 +179,12 @@ TForm_load_motor_BR::TForm_load_motor_BR(QWidget* parent)
     connect(Timer_run, &QTimer::timeout, this, &TForm_load_motor_BR::Timer_runTimer);
 
     resize(592, 305);
+    Form_load_motor_BR = this;
+}
+
+TForm_load_motor_BR::~TForm_load_motor_BR()
+{
+    Form_load_motor_BR = nullptr;
 }
 
 void TForm_load_motor_BR::build_menu()

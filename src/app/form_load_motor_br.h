@@ -43,6 +43,7 @@ class TForm_load_motor_BR : public QDialog {
     Q_OBJECT
 public:
     explicit TForm_load_motor_BR(QWidget* parent = nullptr);
+    ~TForm_load_motor_BR() override;
 
     void Timer_runTimer();
     void BitBtn_open_dati_motor_defClick(); // also Menu_Nuovo
@@ -112,3 +113,7 @@ private:
     void motor_editor_texts();
     void set_save_enabled(bool enabled);
 };
+
+// The open motor data window, null while none is (closed by the main window
+// before a link dialog comes up).
+extern TForm_load_motor_BR* Form_load_motor_BR;

@@ -3,6 +3,9 @@
 
 #include "app/about_box.h"
 #include "app/form_allarmi.h"
+#include "app/form_load_data_drive.h"
+#include "app/form_load_motor_br.h"
+#include "app/form_pid_corrente_br.h"
 #include "app/main_texts.h"
 #include "widgets/message_box.h"
 #include "widgets/ui_language.h"
@@ -608,7 +611,9 @@ bool close_secondary_windows()
         Form_allarmi->close();
     delete Form_monitor_I2t; // clears its variable
     bool was_open = false;
-    for (QWidget* window : std::initializer_list<QWidget*>{Form_Password, Form_send_drive, Form_send_motor, Form_tar_resolv}) {
+    for (QWidget* window : std::initializer_list<QWidget*>{Form_load_data_drive, Form_load_motor_BR, Form_Password,
+                                                           Form_PID_corrente_BR, Form_send_drive, Form_send_motor,
+                                                           Form_tar_resolv}) {
         if (window != nullptr) {
             window->close();
             was_open = true;

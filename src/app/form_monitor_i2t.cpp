@@ -3,14 +3,13 @@
 #include "link/frames.h"
 #include "link/records/link_records.h"
 #include "link/tx_queue.h"
+#include "widgets/center_on_screen.h"
 #include "widgets/text4.h"
 #include "widgets/ui_language.h"
 
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -86,8 +85,7 @@ TForm_monitor_I2t::TForm_monitor_I2t(QWidget* parent)
     layout->addWidget(GroupBoxmonitor_dati, 1);
     layout->addWidget(BitBtn_close, 0, Qt::AlignHCenter);
     resize(161, 246);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    center_on_screen(*this);
 
     connect(BitBtn_close, &QPushButton::clicked, this, &QWidget::close);
     Timer_check_i2t->setInterval(tick_ms);

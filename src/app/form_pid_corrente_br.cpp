@@ -51,6 +51,8 @@ std::array<std::unique_ptr<Dato_usn_short>, std::size(gain_fields)>& gain_bindin
 
 const Text4 text_current_pid = {"PID Corrente", "Current PID", "Courant PID", "Akım PID"};
 
+TForm_PID_corrente_BR* Form_PID_corrente_BR = nullptr;
+
 TForm_PID_corrente_BR::TForm_PID_corrente_BR(QWidget* parent)
     : QDialog(parent)
 {
@@ -78,6 +80,12 @@ TForm_PID_corrente_BR::TForm_PID_corrente_BR(QWidget* parent)
     BitBtn_chiudi->setAutoDefault(false);
     connect(BitBtn_chiudi, &QPushButton::clicked, this, [this] { done(2); });
     layout->addWidget(BitBtn_chiudi, 0, Qt::AlignHCenter);
+    Form_PID_corrente_BR = this;
+}
+
+TForm_PID_corrente_BR::~TForm_PID_corrente_BR()
+{
+    Form_PID_corrente_BR = nullptr;
 }
 
 void TForm_PID_corrente_BR::showEvent(QShowEvent* event)

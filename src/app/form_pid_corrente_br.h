@@ -20,6 +20,7 @@ class TForm_PID_corrente_BR : public QDialog {
     Q_OBJECT
 public:
     explicit TForm_PID_corrente_BR(QWidget* parent = nullptr);
+    ~TForm_PID_corrente_BR() override;
 
     struct FieldControls {
         QLabel* panel;
@@ -37,3 +38,6 @@ protected:
 private:
     void pid_window_texts();
 };
+
+// The open current-regulator window, null while none is.
+extern TForm_PID_corrente_BR* Form_PID_corrente_BR;

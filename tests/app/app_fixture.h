@@ -1,16 +1,25 @@
 #pragma once
 // Window tests start in a temporary folder with an edition file of their own,
-// and answer message boxes and dialogs through the hooks instead of blocking.
+// answer message boxes and dialogs through the hooks instead of blocking, and
+// leave the link records as a fresh start has them.
 #include "app/access_code.h"
 #include "app/edition.h"
+#include "app/file_dialog.h"
 #include "app/modal.h"
+#include "support/link_gates.h"
 
 #include <QCryptographicHash>
 #include <QDialog>
 #include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QStringList>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <vector>
 
 // The service access code of the tests' edition.
@@ -55,6 +64,7 @@ protected:
 
     void TearDown() override
     {
+        reset_link_records();
         set_modal_message_hook({});
         set_dialog_hook({});
         access_code.clear();
@@ -66,3 +76,60 @@ protected:
     std::vector<MessageRequest> messages;
     std::vector<QString> dialogs;
 };
+
+// A window test whose message boxes and file dialogs answer in turn from the
+// lists the test fills.
+class ScriptedAppFixture : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        set_modal_message_hook([this](const MessageRequest& request) {
+            messages.push_back(request);
+            if (answers.empty())
+                return int(QMessageBox::Ok);
+            const int answer = answers.front();
+            answers.pop_front();
+            return answer;
+        });
+        previous_file_hook = set_file_dialog_hook([this](const FileDialogRequest& request) {
+            file_dialogs.push_back(request);
+            if (paths.empty())
+                return QString();
+            const QString path = paths.front();
+            paths.pop_front();
+            return path;
+        });
+    }
+
+    void TearDown() override
+    {
+        set_file_dialog_hook(previous_file_hook);
+        AppFixture::TearDown();
+    }
+
+    QStringList message_texts() const
+    {
+        QStringList texts;
+        for (const auto& m : messages)
+            texts << m.text;
+        return texts;
+    }
+
+    std::deque<int> answers;   // message box answers, Ok once they run out
+    std::deque<QString> paths; // file dialog answers, cancelled once they run out
+    std::vector<FileDialogRequest> file_dialogs;
+    FileDialogHook previous_file_hook;
+};
+
+inline std::vector<std::uint8_t> file_bytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void write_bytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}

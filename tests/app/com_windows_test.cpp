@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "url_catcher.h"
 
 #include "app/files/cut_transfer.h"
 #include "app/files/data_files.h"
@@ -30,16 +31,6 @@
 #include <QToolButton>
 
 namespace {
-
-// Receives the addresses the window hands to the desktop.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public slots:
-    void open(const QUrl& url) { urls << url; }
-
-public:
-    QList<QUrl> urls;
-};
 
 // A drive that answers the version probe with `version`, link running.
 class ComWindows : public AppFixture {
@@ -433,4 +424,3 @@ TEST_F(ComWindows, OnlyTheUsersCloseDisconnects)
 
 } // namespace
 
-#include "com_windows_test.moc"

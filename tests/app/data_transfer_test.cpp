@@ -5,6 +5,7 @@
 #include "link/records/settings_record.h"
 #include "link/tx_queue.h"
 #include "platform/tick.h"
+#include "support/link_gates.h"
 #include "widgets/ui_language.h"
 
 #include <QApplication>
@@ -20,22 +21,11 @@ class DataTransfer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        queue_lock_create();
-        queue_clear();
-        set_dat.slave_address = 1;
+        open_link_gates(flag_a::drive_answers);
         make_poll_frame();
-        port_open = true;
-        tx_state = thread_run;
-        link_flags.A.set(flag_a::drive_answers);
         set_ui_language(1);
     }
-    void TearDown() override
-    {
-        queue_clear();
-        port_open = false;
-        tx_state = thread_stop;
-        link_flags.A.clear(flag_a::drive_answers);
-    }
+    void TearDown() override { reset_link_records(); }
 
     static void queue_frames(int n)
     {

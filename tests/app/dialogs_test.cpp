@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "url_catcher.h"
 
 #include "app/about_box.h"
 #include "app/dialog1_box.h"
@@ -20,16 +21,6 @@
 #include <QTimer>
 
 namespace {
-
-// Receives the addresses the about box hands to the desktop.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public slots:
-    void open(const QUrl& url) { urls << url; }
-
-public:
-    QList<QUrl> urls;
-};
 
 class DialogsTest : public AppFixture {};
 
@@ -165,4 +156,3 @@ TEST_F(DialogsTest, SplashClosesItselfAfterTwoSeconds)
     QTRY_VERIFY_WITH_TIMEOUT(!splash.isVisible(), 10000);
 }
 
-#include "dialogs_test.moc"

@@ -71,9 +71,6 @@ protected:
         link_disconnect();
         ser_shutdown();
         xfer_abandon();
-        queue_clear();
-        link_flags.A.clear(0xFF);
-        link_flags.B.clear(0xFF);
         fs::remove_all(port_dir);
         drive_image[image_file] = saved_file;
         file_modified = 0;

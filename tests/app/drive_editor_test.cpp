@@ -35,18 +35,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes file_bytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_bytes(const fs::path& path, const Bytes& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-}
-
 // The file with another data version and release, its check byte made good again.
 Bytes with_version(Bytes file, std::uint8_t version, std::uint8_t release)
 {
@@ -71,11 +59,11 @@ bool same(const _Dati_Drive& a, const _Dati_Drive& b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-class DriveEditor : public AppFixture {
+class DriveEditor : public ScriptedAppFixture {
 protected:
     void SetUp() override
     {
-        AppFixture::SetUp();
+        ScriptedAppFixture::SetUp();
         install_pages();
         set_ui_language(1);
         saved_live = drive_image[image_live];
@@ -83,60 +71,22 @@ protected:
         fs::create_directories(drive_dir);
         drive_file_name.clear();
         init_all_defaults(drive_image[image_file]);
-        queue_lock_create();
-        queue_clear();
         // Every gate of the single-word writes open, as for a connected drive
         // whose image has been taken over: if a page sent, it would queue.
-        set_dat.slave_address = 1;
-        port_open = true;
-        tx_state = thread_run;
-        link_flags.A.set(flag_a::full_access);
+        open_link_gates();
         link_flags.B.set(flag_b::image_taken);
-        image_sel = image_live;
         stato_drive.store({});
-
-        set_modal_message_hook([this](const MessageRequest& request) {
-            messages.push_back(request);
-            if (answers.empty())
-                return int(QMessageBox::Ok);
-            const int answer = answers.front();
-            answers.pop_front();
-            return answer;
-        });
-        previous_file_hook = set_file_dialog_hook([this](const FileDialogRequest& request) {
-            file_dialogs.push_back(request);
-            if (paths.empty())
-                return QString();
-            const QString path = paths.front();
-            paths.pop_front();
-            return path;
-        });
     }
 
     void TearDown() override
     {
-        set_file_dialog_hook(previous_file_hook);
-        queue_clear();
-        port_open = false;
-        tx_state = thread_stop;
-        link_flags.A.clear(flag_a::full_access);
-        link_flags.B.clear(flag_b::image_taken);
-        image_sel = image_live;
         drive_file_name.clear();
         file_modified = 0;
         drive_image[image_live] = saved_live;
-        AppFixture::TearDown();
+        ScriptedAppFixture::TearDown();
     }
 
     QString in_drive_dir(const char* name) const { return path_text(drive_dir / name); }
-
-    QStringList message_texts() const
-    {
-        QStringList texts;
-        for (const auto& m : messages)
-            texts << m.text;
-        return texts;
-    }
 
     // The window shown, a page of its tree chosen by its caption.
     static void show_page(TForm_load_data_drive& form, const char* caption)
@@ -163,10 +113,6 @@ protected:
     }
 
     _Dati_Drive saved_live{};
-    std::deque<int> answers;   // message box answers, Ok once they run out
-    std::deque<QString> paths; // file dialog answers, cancelled once they run out
-    std::vector<FileDialogRequest> file_dialogs;
-    FileDialogHook previous_file_hook;
 };
 
 TEST_F(DriveEditor, PageEditMarksTheFileModifiedAndSendsNothing)

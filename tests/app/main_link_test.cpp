@@ -109,11 +109,6 @@ protected:
         main_hooks = {};
         // The link records as a fresh start has them, for the tests that follow.
         virtual_inputs = 0;
-        app.answered_frames = 0;
-        link_flags.A.clear(0xFF);
-        link_flags.B.clear(0xFF);
-        link_flags.C.clear(0xFF);
-        stato_drive.store({});
         AppFixture::TearDown();
     }
 

@@ -8,6 +8,7 @@
 #include "link/serial_link.h"
 #include "link/tx_queue.h"
 #include "sim/sim_drive.h"
+#include "support/link_gates.h"
 #include "widgets/ui_language.h"
 
 #include <QGroupBox>
@@ -26,22 +27,13 @@ protected:
     void SetUp() override
     {
         set_ui_language(1);
-        queue_lock_create();
-        queue_clear();
-        set_dat.slave_address = 1;
-        port_open = true;
-        tx_state = thread_run;
-        link_flags.A.set(flag_a::full_access);
+        open_link_gates();
         i2t_temps.store({0, 0});
     }
     void TearDown() override
     {
-        queue_clear();
+        reset_link_records();
         queue_lock_close();
-        port_open = false;
-        tx_state = thread_stop;
-        link_flags.A.clear(flag_a::full_access);
-        i2t_temps.store({0, 0});
     }
 
     // Temperature requests waiting in the queue, each checked to be sub-command 7 kind 3.
@@ -179,12 +171,7 @@ protected:
     {
         link_disconnect();
         ser_shutdown();
-        for (Flag_Byte* f : {&link_flags.A, &link_flags.B, &link_flags.C})
-            f->clear(0xFF);
-        _Dati_Drive scratch;
-        take_new_image(scratch);
-        stato_drive.store({});
-        i2t_temps.store({0, 0});
+        reset_link_records();
     }
 
     SimDrive drive;

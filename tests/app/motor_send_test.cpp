@@ -67,9 +67,6 @@ protected:
     void TearDown() override
     {
         xfer_abandon();
-        queue_clear();
-        link_flags.A.clear(0xFF);
-        link_flags.B.clear(0xFF);
         AppFixture::TearDown();
     }
 
@@ -98,11 +95,7 @@ protected:
 
 TEST_F(MotorSend, SendQueuesTheRecordInOneFrame)
 {
-    queue_lock_create();
-    queue_clear();
-    port_open = true;
-    tx_state = thread_run;
-    link_flags.A.set(flag_a::full_access);
+    open_link_gates();
 
     std::vector<Bytes> queued;
     send_from_window([&](TForm_send_motor& send) {
@@ -110,11 +103,7 @@ TEST_F(MotorSend, SendQueuesTheRecordInOneFrame)
         ASSERT_TRUE(QTest::qWaitFor([&] { return send.BitBtn_continua->isEnabled(); }, wait_ms));
         send.BitBtn_continuaClick();
         EXPECT_EQ(send.CGauge_dat_check->max(), 62);
-        while (queue_count() > 0) {
-            const Tx_Frame f = queue_peek_next();
-            queued.push_back(f->frame);
-            queue_drop_head(f);
-        }
+        queued = take_queued();
     });
     port_open = false;
     tx_state = thread_stop;

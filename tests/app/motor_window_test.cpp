@@ -4,6 +4,7 @@
 #include "app_fixture.h"
 
 #include "app/file_dialog.h"
+#include "app/form_main.h"
 #include "app/files/data_files.h"
 #include "app/files/settings_file.h"
 #include "app/form_load_motor_br.h"
@@ -32,71 +33,31 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes file_bytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_bytes(const fs::path& path, const Bytes& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-}
-
 // A record whose every field reads differently from the defaults.
 _Dati_Motor sample_record()
 {
     return {7, 1500, 1234, 2500, 1800, 400, 65000, 1234, 300, 9, 3, 35999, 800, 150, 30};
 }
 
-class MotorWindow : public AppFixture {
+class MotorWindow : public ScriptedAppFixture {
 protected:
     void SetUp() override
     {
-        AppFixture::SetUp();
+        ScriptedAppFixture::SetUp();
         set_ui_language(1);
         motor_dir = fs::path(dir.path().toStdString()) / "Motor";
         fs::create_directories(motor_dir);
         motor_file_name.clear();
         init_motor(motor_edit);
         motor_snapshot = motor_edit;
-        queue_lock_create();
-        queue_clear();
         // Every gate of the single-word writes open: if a field sent, it would queue.
-        set_dat.slave_address = 1;
-        port_open = true;
-        tx_state = thread_run;
-        link_flags.A.set(flag_a::full_access);
-        image_sel = image_live;
-
-        set_modal_message_hook([this](const MessageRequest& request) {
-            messages.push_back(request);
-            if (answers.empty())
-                return int(QMessageBox::Ok);
-            const int answer = answers.front();
-            answers.pop_front();
-            return answer;
-        });
-        previous_file_hook = set_file_dialog_hook([this](const FileDialogRequest& request) {
-            file_dialogs.push_back(request);
-            if (paths.empty())
-                return QString();
-            const QString path = paths.front();
-            paths.pop_front();
-            return path;
-        });
+        open_link_gates();
     }
 
     void TearDown() override
     {
-        set_file_dialog_hook(previous_file_hook);
-        queue_clear();
-        port_open = false;
-        tx_state = thread_stop;
-        link_flags.A.clear(flag_a::full_access);
         motor_file_name.clear();
-        AppFixture::TearDown();
+        ScriptedAppFixture::TearDown();
     }
 
     QString in_motor_dir(const char* name) const { return path_text(motor_dir / name); }
@@ -122,18 +83,6 @@ protected:
         QTest::keyClick(edit, Qt::Key_Return);
     }
 
-    QStringList message_texts() const
-    {
-        QStringList texts;
-        for (const auto& m : messages)
-            texts << m.text;
-        return texts;
-    }
-
-    std::deque<int> answers;   // message box answers, Ok once they run out
-    std::deque<QString> paths; // file dialog answers, cancelled once they run out
-    std::vector<FileDialogRequest> file_dialogs;
-    FileDialogHook previous_file_hook;
     TForm_load_motor_BR window;
 };
 
@@ -456,3 +405,29 @@ TEST_F(MotorWindow, MainWindowCommands)
 }
 
 } // namespace
+
+// Before a link dialog the main window closes the motor data window and its
+// current-regulator window; a changed record still gets its save question.
+TEST_F(MotorWindow, SecondaryWindowsCloseTakesItAndItsCurrentRegulatorWindow)
+{
+    EXPECT_EQ(Form_load_motor_BR, &window);
+    open_window();
+    motor_edit.PID_corr_kp += 1;
+    window.Timer_runTimer(); // the compare marks the record modified
+    answers = {QMessageBox::No};
+    bool closed = false;
+    set_dialog_hook([&](QDialog& dialog) {
+        auto& pid = dynamic_cast<TForm_PID_corrente_BR&>(dialog);
+        EXPECT_EQ(Form_PID_corrente_BR, &pid);
+        pid.show();
+        closed = close_secondary_windows();
+        EXPECT_FALSE(pid.isVisible());
+        return pid.result();
+    });
+    window.Menu_VisualizzaClick();
+
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(Form_PID_corrente_BR, nullptr);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(messages.size(), 1u) << "the save question of the changed record";
+}

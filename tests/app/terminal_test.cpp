@@ -5,6 +5,7 @@
 #include "link/records/settings_record.h"
 #include "link/text_ring.h"
 #include "link/tx_queue.h"
+#include "support/link_gates.h"
 #include "widgets/canvas.h"
 #include "widgets/ui_language.h"
 
@@ -25,8 +26,8 @@ protected:
     void SetUp() override
     {
         set_ui_language(1);
+        reset_link_records();
         queue_lock_create();
-        queue_clear();
         set_dat.slave_address = 1;
         make_poll_frame();
         text_ring.take();
@@ -35,12 +36,9 @@ protected:
     }
     void TearDown() override
     {
-        link_up(false, false);
-        queue_clear();
+        reset_link_records();
         text_ring.take();
         rate_shown = false;
-        app.answered_frames = 0;
-        app.answers_per_second = 0;
     }
 
     static void link_up(bool running, bool answering)

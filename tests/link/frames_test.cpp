@@ -6,6 +6,7 @@
 #include "link/records/scope_state.h"
 #include "link/records/settings_record.h"
 #include "link/tx_queue.h"
+#include "support/link_gates.h"
 
 #include <gtest/gtest.h>
 
@@ -33,17 +34,14 @@ class Frames : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        queue_lock_create();
-        queue_clear();
-        set_dat.slave_address = 1;
+        open_link_gates();
         make_poll_frame();
         make_probe_frame();
         open_gates("PRFLD");
     }
     void TearDown() override
     {
-        queue_clear();
-        open_gates("");
+        reset_link_records();
         capture_on = 0;
         std::memset(&drive_image[image_live], 0, sizeof(_Dati_Drive));
     }

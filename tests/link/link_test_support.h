@@ -4,6 +4,9 @@
 #include "link/crc16.h"
 #include "link/tx_queue.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -41,6 +44,25 @@ inline Bytes filled(std::size_t n, std::uint8_t first = 0)
     for (std::size_t i = 0; i < n; ++i)
         b[i] = static_cast<std::uint8_t>(first + i);
     return b;
+}
+
+// The next n bytes the other side of fd writes, each wait at most 10 s; fewer
+// when it falls silent or goes away.
+inline Bytes read_exact(int fd, std::size_t n)
+{
+    Bytes got(n);
+    std::size_t have = 0;
+    while (have < n) {
+        pollfd in{fd, POLLIN, 0};
+        if (poll(&in, 1, 10000) <= 0)
+            break;
+        const ssize_t r = read(fd, got.data() + have, n - have);
+        if (r <= 0)
+            break;
+        have += static_cast<std::size_t>(r);
+    }
+    got.resize(have);
+    return got;
 }
 
 } // namespace link_test

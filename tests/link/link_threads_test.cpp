@@ -2,6 +2,7 @@
 // probing, the whole-image read, the status polls, retries, link loss, the
 // faults of the line, and quick Disconnect and Connect.
 #include "link_test_support.h"
+#include "support/link_gates.h"
 
 #include "link/frames.h"
 #include "link/link_control.h"
@@ -76,22 +77,11 @@ bool new_image_announced()
     return link_flags.B.test(flag_b::new_image);
 }
 
-void clear_link_records()
-{
-    for (Flag_Byte* f : {&link_flags.A, &link_flags.B, &link_flags.C})
-        f->clear(0xFF);
-    _Dati_Drive scratch;
-    take_new_image(scratch);
-    take_alarm_history(scratch);
-    stato_drive.store({});
-    image_sel = image_live;
-}
-
 class LinkThreads : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        clear_link_records();
+        reset_link_records();
         set_dat.slave_address = 1;
         link_init();
     }
@@ -99,7 +89,7 @@ protected:
     void TearDown() override
     {
         ser_shutdown();
-        clear_link_records();
+        reset_link_records();
     }
 
     bool connect(std::uint32_t baud = 115200)
@@ -407,21 +397,7 @@ protected:
         LinkThreads::TearDown();
     }
 
-    bool read_one_probe()
-    {
-        Bytes got(probe.size());
-        std::size_t have = 0;
-        while (have < got.size()) {
-            pollfd in{master_, POLLIN, 0};
-            if (poll(&in, 1, 10000) <= 0)
-                return false;
-            const ssize_t r = read(master_, got.data() + have, got.size() - have);
-            if (r <= 0)
-                return false;
-            have += static_cast<std::size_t>(r);
-        }
-        return got == probe;
-    }
+    bool read_one_probe() { return read_exact(master_, probe.size()) == probe; }
 
     static double cpu_seconds()
     {

@@ -1,6 +1,7 @@
 // The receive path without a port: frame assembly, matching an answer to the
 // frame in flight, and what each answer handler keeps.
 #include "link_test_support.h"
+#include "support/link_gates.h"
 
 #include "link/answer_match.h"
 #include "link/answer_scope.h"
@@ -42,28 +43,16 @@ class ReceivePath : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        queue_lock_create();
-        queue_clear();
-        set_dat.slave_address = 1;
+        reset_link_records();
+        open_link_gates();
         make_poll_frame();
         make_probe_frame();
-        port_open = true;
-        tx_state = thread_run;
-        link_flags.A.set(flag_a::full_access);
         answer_sem.acquire(0);
-        stato_drive.store({});
     }
     void TearDown() override
     {
-        queue_clear();
-        port_open = false;
-        tx_state = thread_stop;
-        for (Flag_Byte* f : {&link_flags.A, &link_flags.B, &link_flags.C})
-            f->clear(0xFF);
+        reset_link_records();
         wait_answer(0);
-        _Dati_Drive scratch;
-        take_new_image(scratch);
-        take_alarm_history(scratch);
     }
 
     void feed(const Bytes& bytes, std::uint32_t gap_ms = 100)

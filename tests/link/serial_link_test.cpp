@@ -1,3 +1,5 @@
+#include "link_test_support.h"
+
 #include "link/records/link_records.h"
 #include "link/serial_link.h"
 #include "platform/tick.h"
@@ -9,6 +11,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -116,19 +119,9 @@ protected:
     // Reads one probe on the drive's side and answers it.
     bool answer_one_probe()
     {
-        std::array<std::uint8_t, probe.size()> got{};
-        std::size_t have = 0;
-        while (have < got.size()) {
-            pollfd in{master_, POLLIN, 0};
-            if (poll(&in, 1, 10000) <= 0)
-                return false;
-            const ssize_t r = read(master_, got.data() + have, got.size() - have);
-            if (r <= 0)
-                return false;
-            have += static_cast<std::size_t>(r);
-        }
+        const link_test::Bytes got = link_test::read_exact(master_, probe.size());
         const std::uint8_t answer = 0x01;
-        return got == probe && write(master_, &answer, 1) == 1;
+        return std::equal(got.begin(), got.end(), probe.begin(), probe.end()) && write(master_, &answer, 1) == 1;
     }
 
     // What Disconnect does, then its bounded wait.

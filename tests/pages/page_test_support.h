@@ -8,6 +8,7 @@
 #include "link/records/settings_record.h"
 #include "link/tx_queue.h"
 #include "pages/page_registry.h"
+#include "support/link_gates.h"
 #include "widgets/message_box.h"
 #include "widgets/page_access.h"
 #include "widgets/ui_language.h"
@@ -67,8 +68,7 @@ protected:
 
     void TearDown() override
     {
-        close_gates();
-        queue_clear();
+        reset_link_records();
         set_message_hook(saved_hook);
         set_ui_language(saved_language);
         stato_drive.store(saved_status);
@@ -77,21 +77,7 @@ protected:
     }
 
     // As for a connected drive with the same data version, the live image shown.
-    static void open_gates()
-    {
-        set_dat.slave_address = 1;
-        port_open = true;
-        tx_state = thread_run;
-        link_flags.A.set(flag_a::full_access);
-        image_sel = image_live;
-    }
-    static void close_gates()
-    {
-        port_open = false;
-        tx_state = thread_stop;
-        link_flags.A.clear(flag_a::full_access);
-        image_sel = image_live;
-    }
+    static void open_gates() { open_link_gates(); }
 
     static void set_power_stage(bool on)
     {
@@ -100,17 +86,7 @@ protected:
         stato_drive.store(status);
     }
 
-    // The frames the transmit thread would send, in order.
-    static std::vector<Frame> queued()
-    {
-        std::vector<Frame> frames;
-        while (queue_count() > 0) {
-            const Tx_Frame f = queue_peek_next();
-            frames.push_back(f->frame);
-            queue_drop_head(f);
-        }
-        return frames;
-    }
+    static std::vector<Frame> queued() { return take_queued(); }
 
     template <typename T>
     T* control(const char* name) const

@@ -2,6 +2,7 @@
 
 #include "link/records/drive_image.h"
 #include "link/records/link_records.h"
+#include "support/link_gates.h"
 #include "widgets/link_view_state.h"
 #include "widgets/status_painters.h"
 #include "widgets/ui_language.h"
@@ -21,10 +22,7 @@ constexpr std::uint16_t input_5 = 1u << 5;
 // Every link record the painters read, as the link left it.
 void reset_link()
 {
-    tx_state = thread_stop;
-    link_flags.A.clear(0xFF);
-    link_flags.B.clear(0xFF);
-    stato_drive.store({});
+    reset_link_records();
     drive_version = 0;
     drive_release = 0;
     drive_image[image_live] = {};

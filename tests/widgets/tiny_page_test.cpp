@@ -5,6 +5,7 @@
 #include "link/records/link_records.h"
 #include "link/records/settings_record.h"
 #include "link/tx_queue.h"
+#include "support/link_gates.h"
 #include "widgets/dato_user.h"
 #include "widgets/memo_updwx.h"
 #include "widgets/spin_arrows.h"
@@ -164,35 +165,17 @@ protected:
     void SetUp() override
     {
         focus.layout->addWidget(memo);
-        queue_lock_create();
-        queue_clear();
-        set_dat.slave_address = 1;
-        port_open = true;
-        tx_state = thread_run;
-        link_flags.A.set(flag_a::full_access);
-        image_sel = image_live;
+        open_link_gates();
         ASSERT_TRUE(focus.show());
     }
     void TearDown() override
     {
-        queue_clear();
-        port_open = false;
-        tx_state = thread_stop;
-        link_flags.A.clear(flag_a::full_access);
+        reset_link_records();
         drive_image[image_live] = saved_live;
         drive_image[image_file] = saved_file;
     }
 
-    std::vector<std::vector<uint8_t>> queued()
-    {
-        std::vector<std::vector<uint8_t>> frames;
-        while (queue_count() > 0) {
-            const Tx_Frame f = queue_peek_next();
-            frames.push_back(f->frame);
-            queue_drop_head(f);
-        }
-        return frames;
-    }
+    static std::vector<std::vector<uint8_t>> queued() { return take_queued(); }
 };
 
 TEST_F(LinkedField, EnterQueuesTheExactWrite)

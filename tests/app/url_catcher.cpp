@@ -1,0 +1,6 @@
+#include "url_catcher.h"
+
+void UrlCatcher::open(const QUrl& url)
+{
+    urls << url;
+}

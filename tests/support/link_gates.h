@@ -1,0 +1,57 @@
+#pragma once
+// The link records as the tests of every layer need them: the gates of the
+// requests opened as for a connected drive, and every record a test may touch
+// put back as a fresh start has it, so that no test sees what another left.
+#include "link/records/drive_image.h"
+#include "link/records/image_handover.h"
+#include "link/records/link_records.h"
+#include "link/records/settings_record.h"
+#include "link/tx_queue.h"
+
+#include <cstdint>
+#include <vector>
+
+// Slave address 1, the port open, the link running, the live image shown, an
+// empty queue and the link flags A in `flags_a` (by default the full access of
+// a drive with the same data version): a request built now is queued.
+inline void open_link_gates(std::uint8_t flags_a = flag_a::full_access)
+{
+    queue_lock_create();
+    queue_clear();
+    set_dat.slave_address = 1;
+    port_open = true;
+    tx_state = thread_run;
+    link_flags.A.set(flags_a);
+    image_sel = image_live;
+}
+
+// No port, the link stopped, no flag set, nothing queued or announced, the
+// drive's status and counters at zero.
+inline void reset_link_records()
+{
+    queue_clear();
+    port_open = false;
+    tx_state = thread_stop;
+    for (Flag_Byte* f : {&link_flags.A, &link_flags.B, &link_flags.C})
+        f->clear(0xFF);
+    image_sel = image_live;
+    _Dati_Drive scratch;
+    take_new_image(scratch);
+    take_alarm_history(scratch);
+    stato_drive.store({});
+    i2t_temps.store({0, 0});
+    app.answered_frames = 0;
+    app.answers_per_second = 0;
+}
+
+// The frames the transmit thread would send, in order; the queue left empty.
+inline std::vector<std::vector<std::uint8_t>> take_queued()
+{
+    std::vector<std::vector<std::uint8_t>> frames;
+    while (queue_count() > 0) {
+        const Tx_Frame f = queue_peek_next();
+        frames.push_back(f->frame);
+        queue_drop_head(f);
+    }
+    return frames;
+}
