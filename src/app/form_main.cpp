@@ -1,41 +1,42 @@
 #include "app/form_main.h"
-#include "app/form_tar_resolv.h"
 
 #include "app/about_box.h"
+#include "app/file_commands.h"
+#include "app/files/settings_file.h"
 #include "app/form_allarmi.h"
 #include "app/form_load_data_drive.h"
 #include "app/form_load_motor_br.h"
-#include "app/form_pid_corrente_br.h"
-#include "app/main_texts.h"
-#include "widgets/message_box.h"
-#include "widgets/ui_language.h"
-#include "app/modal.h"
-#include "app/file_commands.h"
 #include "app/form_monitor_i2t.h"
+#include "app/form_pid_corrente_br.h"
 #include "app/form_send_drive.h"
 #include "app/form_send_motor.h"
+#include "app/form_tar_resolv.h"
+#include "app/link_state_machine.h"
+#include "app/main_commands.h"
+#include "app/main_texts.h"
+#include "app/modal.h"
+#include "app/monitor_panels.h"
 #include "app/page_tree.h"
 #include "app/password_dialog.h"
 #include "app/splash.h"
-#include "app/files/settings_file.h"
-#include "link/records/drive_image.h"
-#include "link/records/image_defaults.h"
-#include "link/records/link_records.h"
-#include "app/link_state_machine.h"
-#include "app/main_commands.h"
-#include "app/monitor_panels.h"
-#include "link/link_control.h"
-#include "link/serial_link.h"
-#include "link/tx_queue.h"
-#include "link/records/scope_state.h"
-#include "platform/tick.h"
-#include "widgets/link_view_state.h"
 #include "link/dialogs/form_com_off.h"
 #include "link/dialogs/form_com_parz.h"
 #include "link/dialogs/form_terminal.h"
 #include "link/dialogs/line_combos.h"
+#include "link/link_control.h"
+#include "link/records/drive_image.h"
+#include "link/records/image_defaults.h"
+#include "link/records/link_records.h"
+#include "link/records/scope_state.h"
+#include "link/serial_link.h"
+#include "link/tx_queue.h"
+#include "platform/tick.h"
+#include "widgets/link_view_state.h"
+#include "widgets/message_box.h"
+#include "widgets/named.h"
 #include "widgets/status_painters.h"
 #include "widgets/stbarx.h"
+#include "widgets/ui_language.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -65,13 +66,6 @@ namespace {
 constexpr std::uint32_t close_drain_ms = 2000;
 // How long a refused close may be carried out by the timer.
 constexpr std::uint32_t timed_op_bound_ms = 2000;
-
-template <typename T>
-T* named(T* object, const char* name)
-{
-    object->setObjectName(QLatin1String(name));
-    return object;
-}
 
 QToolButton* tool_button(QToolBar* bar, const char* name, QStyle::StandardPixmap icon)
 {

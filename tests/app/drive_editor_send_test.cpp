@@ -2,7 +2,7 @@
 // five sub-command 6 chunks carrying the file with the drive's own words
 // w533..w538, "Write Finished" at the end, and the live image taking what
 // was sent.
-#include "app_fixture.h"
+#include "connected_drive_fixture.h"
 
 #include "app/cgauge.h"
 #include "app/file_dialog.h"
@@ -42,43 +42,25 @@ bool wait(const std::function<bool()>& condition)
     return QTest::qWaitFor(condition, wait_ms);
 }
 
-class DriveEditorSend : public AppFixture {
+class DriveEditorSend : public ConnectedDriveTest {
 protected:
     void SetUp() override
     {
-        AppFixture::SetUp();
+        ConnectedDriveTest::SetUp();
         install_pages();
-        set_ui_language(1);
-        set_dat.slave_address = 1;
         stato_drive.store({});
         saved_file = drive_image[image_file];
-        port_dir = fs::temp_directory_path() / ("lunaro-editor-send-" + std::to_string(::getpid()));
-        fs::remove_all(port_dir);
-        fs::create_directories(port_dir);
-        fs::create_symlink(drive.slave_path(), port_dir / "ttyV0");
-        link_init();
-        drive.set_version(7, 4);
-        ASSERT_TRUE(link_connect("ttyV0", 57600, Parity::none, port_dir));
-        ASSERT_TRUE(wait([] { return link_flags.B.test(flag_b::new_image); }));
-        ASSERT_TRUE(take_new_image(drive_image[image_live]));
-        end_new_image();
-        link_flags.B.set(flag_b::image_taken);
-        drive.clear_frames();
+        connect_drive();
     }
 
     void TearDown() override
     {
-        link_disconnect();
-        ser_shutdown();
+        ConnectedDriveTest::TearDown();
         xfer_abandon();
-        fs::remove_all(port_dir);
         drive_image[image_file] = saved_file;
         file_modified = 0;
-        AppFixture::TearDown();
     }
 
-    SimDrive drive;
-    fs::path port_dir;
     _Dati_Drive saved_file{};
 };
 

@@ -4,6 +4,7 @@
 #include "link/dialogs/line_combos.h"
 #include "link/records/settings_record.h"
 #include "link/serial_link.h"
+#include "widgets/named.h"
 #include "widgets/status_painters.h"
 #include "widgets/text4.h"
 #include "widgets/ui_language.h"
@@ -36,13 +37,6 @@ const Text4 parity_items[3] = {
 };
 
 const std::array<std::uint32_t, 6> baud_rates = {9600, 14400, 19200, 38400, 57600, 128000};
-
-template <typename T>
-T* named(T* object, const char* name)
-{
-    object->setObjectName(QLatin1String(name));
-    return object;
-}
 
 QComboBox* combo(const char* name)
 {

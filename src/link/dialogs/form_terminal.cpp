@@ -6,6 +6,7 @@
 #include "platform/tick.h"
 #include "widgets/canvas.h"
 #include "widgets/link_view_state.h"
+#include "widgets/named.h"
 #include "widgets/number_text.h"
 #include "widgets/status_painters.h"
 
@@ -36,13 +37,6 @@ constexpr std::size_t line_max = 490;  // characters of one piece of the drive's
 constexpr int lines_kept = 1000;
 constexpr std::uint32_t rate_period_ms = 151;
 constexpr std::uint16_t rate_panel = 2;
-
-template <typename T>
-T* named(T* object, const char* name)
-{
-    object->setObjectName(QLatin1String(name));
-    return object;
-}
 
 QLabel* value_box(QGridLayout* column, int row, const char* caption, const char* name)
 {
