@@ -25,6 +25,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 bool permitted(Access access, const Access3& flags)
@@ -510,10 +512,12 @@ void ParamPage::apply_row_access(std::size_t item, const Access3& flags)
         apply_access(nullptr, {row.button}, enabled, colour);
         break;
     case ItemKind::grid:
-        if (enabled)
-            place_editors(live_set, item, false);
-        else
+        // An editor already shown keeps what the user is typing.
+        if (!enabled)
             drop_editors(live_set, item);
+        else if (std::none_of(row.editors.begin(), row.editors.end(),
+                              [](const Editor& e) { return e.host->isVisibleTo(e.host->parentWidget()); }))
+            place_editors(live_set, item, false);
         break;
     default:
         break;

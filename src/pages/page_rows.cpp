@@ -203,6 +203,8 @@ void ParamPage::build_rows(PageFrame& frame)
             row.bar->setRange(static_cast<int>(item.min), static_cast<int>(item.max));
             row.bar->setSingleStep(1);
             row.bar->setPageStep(10);
+            // The arrow keys go the way the bar grows, as on a slider.
+            row.bar->setInvertedControls(false);
             row.bar->setFocusPolicy(Qt::StrongFocus);
             row.onoff = named(new QLabel(line), control_name("Panel_", item.name));
             row.onoff->setFixedWidth(value_width);
@@ -292,6 +294,8 @@ void ParamPage::build_rows(PageFrame& frame)
                 PageFrame* page = this->frame(set);
                 if (page != nullptr && page_ready_) {
                     PageFrame::Busy busy(page);
+                    // A click on the selected cell edits it too.
+                    place_editors(set, i, true);
                     cell_chosen(*page, items_[i], col, line_);
                 }
             });
