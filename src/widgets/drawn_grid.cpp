@@ -58,8 +58,9 @@ void DrawnGrid::set_fixed(int cols, int rows)
     for (int r = 0; r < rowCount(); ++r)
         for (int c = 0; c < columnCount(); ++c) {
             auto* cell = new QTableWidgetItem;
+            // A header cell is never current: clicks and arrow keys pass it by.
             if (r < rows || c < cols)
-                cell->setFlags(Qt::ItemIsEnabled);
+                cell->setFlags(Qt::NoItemFlags);
             else
                 cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             setItem(r, c, cell);
