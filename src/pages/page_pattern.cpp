@@ -291,10 +291,18 @@ void ParamPage::load_field(uint8_t set, std::size_t item)
         Shown& shown = shown_[set][item];
         const int64_t value = decl.to_shown(image, read_field(decl.field, image));
         switch (decl.field.kind) {
-        case FieldKind::u16: shown.u16 = static_cast<uint16_t>(value); break;
-        case FieldKind::s16: shown.s16 = static_cast<int16_t>(value); break;
-        case FieldKind::u32: shown.u32 = static_cast<uint32_t>(value); break;
-        case FieldKind::s32: shown.s32 = static_cast<int32_t>(value); break;
+        case FieldKind::u16:
+            shown.u16 = static_cast<uint16_t>(value);
+            break;
+        case FieldKind::s16:
+            shown.s16 = static_cast<int16_t>(value);
+            break;
+        case FieldKind::u32:
+            shown.u32 = static_cast<uint32_t>(value);
+            break;
+        case FieldKind::s32:
+            shown.s32 = static_cast<int32_t>(value);
+            break;
         }
     }
     std::visit(
@@ -596,10 +604,18 @@ void ParamPage::field_stored(uint8_t set, std::size_t item, const void* field, u
         const Shown& shown = shown_[set][item];
         int64_t value = 0;
         switch (decl.field.kind) {
-        case FieldKind::u16: value = shown.u16; break;
-        case FieldKind::s16: value = shown.s16; break;
-        case FieldKind::u32: value = shown.u32; break;
-        case FieldKind::s32: value = shown.s32; break;
+        case FieldKind::u16:
+            value = shown.u16;
+            break;
+        case FieldKind::s16:
+            value = shown.s16;
+            break;
+        case FieldKind::u32:
+            value = shown.u32;
+            break;
+        case FieldKind::s32:
+            value = shown.s32;
+            break;
         }
         write_field(decl.field, image, decl.shown_to_word(image, value));
         field = decl.field.in(image);
