@@ -13,25 +13,24 @@
 #include "link/dialogs/line_combos.h"
 #include "link/frames.h"
 #include "link/link_control.h"
-#include "link/serial_link.h"
 #include "link/records/link_records.h"
 #include "link/records/settings_record.h"
+#include "link/serial_link.h"
 #include "link/tx_queue.h"
-#include "widgets/message_box.h"
+#include "platform/tick.h"
 #include "widgets/link_view_state.h"
+#include "widgets/message_box.h"
 #include "widgets/page_access.h"
 #include "widgets/stbarx.h"
 #include "widgets/text4.h"
 #include "widgets/ui_language.h"
 
-#include "platform/tick.h"
-
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QPointer>
-#include <QTimer>
-#include <QComboBox>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 std::uint16_t virtual_inputs = 0;
@@ -88,8 +87,6 @@ bool drive_rewrite_allowed()
 {
     return link_state() == Link_State::connected && link_flags.B.test(flag_b::image_taken) && !power_stage_on();
 }
-
-
 
 void set_link_controls(TForm_main& form, bool connected)
 {
