@@ -6,10 +6,9 @@
 #include "main_window_drive_fixture.h"
 
 #include "app/form_send_drive.h"
+#include "app/page_tree.h"
 #include "app/send_commands.h"
 #include "app/send_transfer.h"
-#include "app/page_tree.h"
-#include "app/files/settings_file.h"
 #include "link/frame_n.h"
 #include "link/records/drive_image.h"
 #include "link/records/settings_record.h"
