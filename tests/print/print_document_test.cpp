@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -162,6 +163,23 @@ TEST_F(PdfPrinter, AGoneOrRefusingPrinterPrintsNothingAndSaysSo)
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
         EXPECT_FALSE(QFileInfo::exists(pdf));
     }
+}
+
+TEST_F(PdfPrinter, ARefusedSheetEndsThePageLoop)
+{
+    add_rows(200);
+    paginate_print(job);
+    ASSERT_GT(job.page_count, 3u);
+    job.page_first = 1;
+    job.page_last = job.page_count;
+    // A printer that was never begun takes no new sheet.
+    const std::unique_ptr<QPrinter> printer = make_printer(job.printer_name);
+    QImage sheet(100, 100, QImage::Format_RGB32);
+    Canvas canvas(sheet);
+    PrintTarget target(canvas, *printer);
+    EXPECT_EQ(render_print_pages(target, job, 0, render_print_range), 2u);
+    EXPECT_TRUE(target.refused());
+    EXPECT_FALSE(target.new_sheet());
 }
 
 TEST_F(PdfPrinter, TheWaitCursorShowsWhilePrinting)
