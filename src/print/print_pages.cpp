@@ -262,7 +262,8 @@ ArrayGrid layout_array_grid(const print_item& first, const _Prw_Dat& job, float 
 {
     ArrayGrid grid;
     const std::uint16_t columns = std::max<std::uint16_t>(first.columns, 1);
-    const std::int64_t fitting = std::int64_t(std::trunc((bottom - y) / job.row_pitch));
+    const std::int64_t fitting =
+        job.row_pitch > 0 ? std::int64_t(std::trunc(std::max(0.0f, bottom - y) / job.row_pitch)) : 0;
     const std::int64_t remaining = std::int64_t(first.count) - std::int64_t(first.index);
     const std::int64_t needed = remaining > 0 ? (remaining + columns - 1) / columns : 0;
     const std::int64_t lines = std::max<std::int64_t>(0, std::min(fitting, needed));
@@ -403,7 +404,7 @@ struct PageLoop {
     {
         Canvas& canvas = target.canvas();
         const float forced_bottom = y + required_room(*item, job) + 1;
-        canvas.set_clip({frame.x, int(y), frame.x + int(job.print_w), int(bottom)});
+        canvas.set_clip({frame.x, int(y), frame.x + int(job.print_w), int(std::max(y, bottom))});
         const bool done = place_print_item(canvas, *item, item, job, x, y, forced_bottom, draw);
         canvas.clear_clip();
         return done;
