@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -258,13 +259,14 @@ float required_room(const print_item& item, const _Prw_Dat& job)
     }
 }
 
-ArrayGrid layout_array_grid(const print_item& first, const _Prw_Dat& job, float y, float bottom)
+namespace {
+
+// The grid of at most `fitting` lines holding at most `elements` elements.
+ArrayGrid array_grid(const print_item& first, std::int64_t fitting, std::int64_t elements)
 {
     ArrayGrid grid;
     const std::uint16_t columns = std::max<std::uint16_t>(first.columns, 1);
-    const std::int64_t fitting =
-        job.row_pitch > 0 ? std::int64_t(std::trunc(std::max(0.0f, bottom - y) / job.row_pitch)) : 0;
-    const std::int64_t remaining = std::int64_t(first.count) - std::int64_t(first.index);
+    const std::int64_t remaining = std::min(std::int64_t(first.count) - std::int64_t(first.index), elements);
     const std::int64_t needed = remaining > 0 ? (remaining + columns - 1) / columns : 0;
     const std::int64_t lines = std::max<std::int64_t>(0, std::min(fitting, needed));
     grid.last = &first;
@@ -286,25 +288,45 @@ ArrayGrid layout_array_grid(const print_item& first, const _Prw_Dat& job, float 
     return grid;
 }
 
-bool place_print_item(Canvas& canvas, const print_item& item, const print_item*& current,
-                      const _Prw_Dat& job, float x, float& y, float bottom, bool draw)
+// Draws a placed item and moves y past it and its gap; returns the last item placed.
+const print_item* put_item(Canvas& canvas, const print_item& item, const ArrayGrid* grid,
+                           const _Prw_Dat& job, float x, float& y, bool draw)
 {
-    if (!(y + required_room(item, job) < bottom))
-        return false;
     const print_item* placed = &item;
-    if (item.kind == print_kind_cell) {
-        const ArrayGrid grid = layout_array_grid(item, job, y, bottom);
+    if (grid) {
         if (draw)
-            draw_array_grid(canvas, job, grid, std::max<std::uint16_t>(item.columns, 1), x, y);
-        y += float(grid.cells.size()) * job.row_pitch;
-        placed = grid.last;
+            draw_array_grid(canvas, job, *grid, std::max<std::uint16_t>(item.columns, 1), x, y);
+        y += float(grid->cells.size()) * job.row_pitch;
+        placed = grid->last;
     } else {
         if (draw)
             draw_item(canvas, job, item, x, y);
         y += item_advance(item, job);
     }
     y += gap_after(*placed, job);
-    current = placed;
+    return placed;
+}
+
+} // namespace
+
+ArrayGrid layout_array_grid(const print_item& first, const _Prw_Dat& job, float y, float bottom)
+{
+    const std::int64_t fitting =
+        job.row_pitch > 0 ? std::int64_t(std::trunc(std::max(0.0f, bottom - y) / job.row_pitch)) : 0;
+    return array_grid(first, fitting, first.count);
+}
+
+bool place_print_item(Canvas& canvas, const print_item& item, const print_item*& current,
+                      const _Prw_Dat& job, float x, float& y, float bottom, bool draw)
+{
+    if (!(y + required_room(item, job) < bottom))
+        return false;
+    if (item.kind == print_kind_cell) {
+        const ArrayGrid grid = layout_array_grid(item, job, y, bottom);
+        current = put_item(canvas, item, &grid, job, x, y, draw);
+    } else {
+        current = put_item(canvas, item, nullptr, job, x, y, draw);
+    }
     return true;
 }
 
@@ -398,6 +420,26 @@ struct PageLoop {
         fresh = false;
     }
 
+    // Printing and the preview end a page where the page index starts the
+    // next one, so the printer and every zoom show the pages that were
+    // counted: placed whatever rounding says about the room, kept off the footer.
+    void place_indexed(const print_item*& item, const print_item* page_end)
+    {
+        Canvas& canvas = target.canvas();
+        ArrayGrid grid;
+        if (item->kind == print_kind_cell) {
+            std::int64_t elements = std::int64_t(item->count) - std::int64_t(item->index);
+            std::int64_t k = 1;
+            for (const print_item* p = item->next; p && k < elements; p = p->next, ++k)
+                if (p == page_end)
+                    elements = k;
+            grid = array_grid(*item, std::numeric_limits<std::int64_t>::max(), elements);
+        }
+        canvas.set_clip({frame.x, frame.y, frame.x + int(job.print_w) + 2, int(bottom + job.rule_gap)});
+        item = put_item(canvas, *item, item->kind == print_kind_cell ? &grid : nullptr, job, x, y, draw);
+        canvas.clear_clip();
+    }
+
     // An item too tall for an empty page is placed anyway, clipped to the
     // page, so that the loop moves on instead of breaking pages for ever.
     bool place_clipped(const print_item*& item)
@@ -435,6 +477,8 @@ std::uint32_t render_print_pages(PrintTarget& target, _Prw_Dat& job, std::uint32
 
     PageLoop loop{target, job, frame, mode != render_paginate, own_first_page};
     loop.start_page();
+    const bool indexed = mode != render_paginate;
+    const print_item* page_end = indexed ? find_print_page(page + 1) : nullptr;
     // The next page, or false when the loop ends here.
     const auto next_page = [&]() {
         ++page;
@@ -442,6 +486,8 @@ std::uint32_t render_print_pages(PrintTarget& target, _Prw_Dat& job, std::uint32
             return false;
         if (mode == render_paginate)
             add_print_page(item, page);
+        else
+            page_end = find_print_page(page + 1);
         loop.start_page();
         return mode != render_print_range || target.new_sheet();
     };
@@ -456,6 +502,17 @@ std::uint32_t render_print_pages(PrintTarget& target, _Prw_Dat& job, std::uint32
         }
         if (loop.fresh)
             loop.open_page(page);
+        if (indexed) {
+            if (item == page_end && loop.placed > 0) {
+                if (!next_page())
+                    break;
+                continue;
+            }
+            loop.place_indexed(item, page_end);
+            item = item->next;
+            ++loop.placed;
+            continue;
+        }
         bool placed = place_print_item(target.canvas(), *item, item, job, loop.x, loop.y, loop.bottom,
                                        loop.draw);
         if (!placed && loop.placed == 0)

@@ -122,6 +122,67 @@ TEST_F(PdfPrinter, FirstPageTitleAndHeadersInEachLanguage)
     }
 }
 
+// Page starts (list positions) of a pagination at the dpi.
+std::vector<std::uint32_t> page_starts(_Prw_Dat job, std::uint16_t dpi)
+{
+    job.dpi = dpi;
+    paginate_print(job);
+    std::vector<std::uint32_t> starts;
+    for (std::uint32_t page = 1; page <= job.page_count; ++page)
+        starts.push_back(position_of(find_print_page(page)));
+    return starts;
+}
+
+void add_groups_with_arrays(int rows)
+{
+    for (int g = 0; g < 3; ++g) {
+        add_print_item({}, QStringLiteral("Group"), {}, {}, align_centre, color_black, 0, 0, 0, print_kind_group);
+        add_print_item({}, QStringLiteral("Section"), {}, {}, align_left, color_black, 0, 0, 0, print_kind_section);
+        add_print_item({}, {}, {}, {}, align_right, color_black, 0, 0, 0, print_kind_header);
+        for (int i = 0; i < rows; ++i)
+            add_row_value({}, QStringLiteral("Row %1-%2").arg(g).arg(i), {}, i, 0);
+        add_print_item({}, {}, {}, {}, align_right, color_black, 0, 0, 4, print_kind_array_header);
+        for (std::uint32_t i = 0; i < 30; ++i)
+            add_array_cell(std::int32_t(5000 + 100 * g + i), 0, i, 30, 4);
+    }
+}
+
+TEST_F(PdfPrinter, PrintedPagesHoldWhatTheCountedPagesHold)
+{
+    // A list whose pages break elsewhere when counted at the printer's
+    // resolution: printing still follows the pages counted for the preview.
+    int rows = 0;
+    bool differs = false;
+    for (int r = 1; r < 60 && !differs; ++r)
+        for (std::uint16_t margin = 10; margin < 30 && !differs; ++margin) {
+            clear_print_list();
+            add_groups_with_arrays(r);
+            job.margin_y_mm = margin;
+            differs = page_starts(job, 96) != page_starts(job, 1200);
+            rows = r;
+        }
+    ASSERT_TRUE(differs) << "no list breaks differently at 96 and 1200 dpi";
+    paginate_print(job);
+    ASSERT_TRUE(print_document(job));
+    const std::vector<std::uint32_t> starts = page_starts(job, 96);
+    for (std::uint32_t page = 1; page <= job.page_count; ++page) {
+        const QString text = text_of_page(int(page));
+        std::uint32_t position = 0;
+        for (const print_item* item = print_list_head(); item; item = item->next, ++position) {
+            QString shown;
+            if (item->kind == print_kind_row)
+                shown = item->text;
+            else if (item->kind == print_kind_cell)
+                shown = item->value;
+            else
+                continue;
+            const bool here = position >= starts[page - 1] && (page == job.page_count || position < starts[page]);
+            const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(shown)));
+            EXPECT_EQ(text.contains(word), here) << rows << " rows, page " << page << ": " << shown.toStdString();
+        }
+    }
+}
+
 TEST_F(PdfPrinter, TheFooterNamesTheFileOnlyWhenGiven)
 {
     add_rows(2);
