@@ -73,8 +73,11 @@ inline constexpr int render_print_range = 0; // pages page_first to page_last
 inline constexpr int render_one_page = 1;    // page `page` only
 inline constexpr int render_paginate = 2;    // count pages, rebuild the page index
 
-// The page loop; returns the page number reached. With a first-page drawer
-// page 1 is the drawer's, the list starts on page 2 and no document title is drawn.
+// The page loop; returns the page number reached. Counting breaks a page
+// where the next item does not fit; printing and rendering one page break
+// where the page index of the last count does, whatever the resolution. With
+// a first-page drawer page 1 is the drawer's, the list starts on page 2 and
+// no document title is drawn.
 std::uint32_t render_print_pages(PrintTarget& target, _Prw_Dat& job, std::uint32_t page, int mode,
                                  const FirstPageDrawer& first_page = {});
 // Counts the pages at the job's dpi: page_count, page_first 1, page_last the
