@@ -76,23 +76,44 @@ void Canvas::clear_brush()
 void Canvas::set_font(const QFont& font)
 {
     font_ = font;
-    painter_->setFont(font_);
+    apply_font();
 }
 
 void Canvas::set_bold(bool bold)
 {
     font_.setBold(bold);
-    painter_->setFont(font_);
+    apply_font();
+}
+
+void Canvas::set_font_dpi(int dpi)
+{
+    font_dpi_ = dpi;
+    apply_font();
+}
+
+QFont Canvas::device_font() const
+{
+    const int device_dpi = painter_->device()->logicalDpiY();
+    if (font_dpi_ <= 0 || font_.pointSizeF() <= 0 || device_dpi <= 0)
+        return font_;
+    QFont scaled = font_;
+    scaled.setPointSizeF(font_.pointSizeF() * font_dpi_ / device_dpi);
+    return scaled;
+}
+
+void Canvas::apply_font()
+{
+    painter_->setFont(device_font());
 }
 
 int Canvas::text_width(const QString& text) const
 {
-    return QFontMetrics(font_, painter_->device()).horizontalAdvance(text);
+    return QFontMetrics(device_font(), painter_->device()).horizontalAdvance(text);
 }
 
 int Canvas::text_height(const QString&) const
 {
-    return QFontMetrics(font_, painter_->device()).height();
+    return QFontMetrics(device_font(), painter_->device()).height();
 }
 
 CanvasRect Canvas::clip_rect() const
@@ -150,7 +171,7 @@ void Canvas::polygon(std::span<const QPoint> points)
 
 void Canvas::text_out(int x, int y, const QString& text)
 {
-    const QFontMetrics metrics(font_, painter_->device());
+    const QFontMetrics metrics(device_font(), painter_->device());
     if (!brush_clear_)
         painter_->fillRect(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()),
                            bgr_color(brush_color_));

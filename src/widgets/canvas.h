@@ -64,6 +64,9 @@ public:
 
     void set_font(const QFont& font);
     const QFont& font() const { return font_; }
+    // Point sizes of the fonts are taken at dpi pixels per inch whatever the
+    // device's own resolution (a preview image at any zoom); 0: the device's.
+    void set_font_dpi(int dpi);
     void set_bold(bool bold);
     void set_font_color(std::uint32_t color) { font_color_ = color; }
     std::uint32_t font_color() const { return font_color_; }
@@ -97,6 +100,10 @@ private:
     bool brush_clear_ = false;
     std::uint32_t font_color_ = color_black;
     QFont font_;
+    int font_dpi_ = 0;
+
+    QFont device_font() const;
+    void apply_font();
 };
 
 // align: 0 left (1 pixel in), 1 right, 2 centred.

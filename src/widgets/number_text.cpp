@@ -24,13 +24,17 @@ uint32_t scale_of(unsigned decimals)
 
 QString format_raw(int64_t raw, unsigned decimals)
 {
-    const uint64_t scale = scale_of(decimals);
+    if (decimals > 5)
+        decimals = 0;
+    uint64_t scale = 1;
+    for (unsigned i = 0; i < decimals; ++i)
+        scale *= 10;
     const uint64_t magnitude = raw < 0 ? 0 - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw);
     QString text = raw < 0 ? QStringLiteral("-") : QString();
     text += QString::number(magnitude / scale);
     if (scale > 1)
         text += decimal_separator()
-            + QString::number(magnitude % scale).rightJustified(usable_decimals(decimals), u'0');
+            + QString::number(magnitude % scale).rightJustified(decimals, u'0');
     return text;
 }
 

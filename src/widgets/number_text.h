@@ -13,8 +13,9 @@ uint8_t usable_decimals(unsigned decimals);
 // 10 to the power of the (usable) decimals: 1, 10, 100, 1000 or 10000.
 uint32_t scale_of(unsigned decimals);
 
-// raw / 10^decimals with exactly that many decimals, at least one integer
-// digit, a leading "-" when negative, no group separators.
+// raw / 10^decimals with exactly that many decimals (0 to 5: printouts show
+// 5; more count as 0), at least one integer digit, a leading "-" when
+// negative, no group separators.
 QString format_raw(int64_t raw, unsigned decimals);
 
 // The raw value of a decimal text, scaled by 10^decimals; digits beyond the

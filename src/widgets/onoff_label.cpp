@@ -17,14 +17,19 @@ const std::array<OnOff, 4> onoff_texts = {{{"On", "Off"}, {"On", "Off"}, {"On", 
 
 void show_onoff(QLabel* label, bool on)
 {
-    const OnOff& texts = onoff_texts[ui_language()];
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, on ? QColor(Qt::red) : QColor(0x80, 0x80, 0x80));
     label->setPalette(palette);
-    label->setText(QString::fromUtf8(on ? texts.on : texts.off));
+    label->setText(onoff_text(on));
 }
 
 } // namespace
+
+QString onoff_text(bool on)
+{
+    const OnOff& texts = onoff_texts[ui_language()];
+    return QString::fromUtf8(on ? texts.on : texts.off);
+}
 
 void set_onoff_label(QAbstractButton* check, QLabel* label, bool on)
 {

@@ -106,6 +106,31 @@ TEST(Canvas, TextLandsInsideItsRectangleByAlignment)
     }
 }
 
+TEST(Canvas, FontPointSizesAtAChosenResolution)
+{
+    // A preview image at 96 dpi drawing a page at 288 dpi: text three times
+    // as large, measured and drawn alike; 0 gives the device's own again.
+    QImage image(600, 200, QImage::Format_RGB32);
+    Canvas canvas(image);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSize(10);
+    canvas.set_font(font);
+    const QString text = QStringLiteral("MMMMMMMMMM");
+    const int at_device = canvas.text_width(text);
+    canvas.set_font_dpi(288);
+    EXPECT_NEAR(canvas.text_width(text), 3 * at_device, 3 * at_device / 20); // hinted advances round
+    EXPECT_EQ(canvas.font().pointSize(), 10); // the caller's font stays as given
+    canvas.set_bold(true);
+    const int bold = canvas.text_width(text);
+    EXPECT_GT(bold, canvas.text_width(QStringLiteral("MMMMM")));
+    image.fill(Qt::white);
+    canvas.set_brush(color_white);
+    canvas.text_out(0, 0, text);
+    EXPECT_NEAR(ink_box(image, color_white).right, bold, 6);
+    canvas.set_font_dpi(0);
+    EXPECT_LT(canvas.text_width(text), bold / 2);
+}
+
 TEST(Canvas, BevelBoxBandsFrameAndFace)
 {
     for (std::uint8_t raised : {1, 0}) {

@@ -54,6 +54,7 @@ TEST(NumberText, FormatsWithExactDecimals)
         {0, 0, "0"},         {0, 2, "0.00"},        {-5, 2, "-0.05"},         {1234, 2, "12.34"},
         {-8000, 3, "-8.000"}, {32767, 4, "3.2767"}, {4294967295LL, 0, "4294967295"},
         {-2147483648LL, 1, "-214748364.8"}, {700, 1, "70.0"}, {12345678, 0, "12345678"},
+        {1, 5, "0.00001"},   {-123456, 5, "-1.23456"}, {5, 6, "5"},  // printouts show 5 decimals
     };
     for (const Case& c : cases)
         EXPECT_EQ(format_raw(c.raw, c.decimals), QString::fromUtf8(c.text)) << c.raw;
