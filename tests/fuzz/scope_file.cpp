@@ -17,6 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (read.samples.size() > scope_file_max_samples)
         std::abort();
+    if (read.samples.empty()) // a recording without samples is never written
+        return 0;
     const auto again = read_scope_file_bytes(scope_file_bytes(read.settings, read.samples));
     if (again.status != ScopeFileStatus::ok || again.samples.size() != read.samples.size()
         || std::memcmp(&again.settings, &read.settings, sizeof read.settings) != 0

@@ -105,7 +105,8 @@ ScopeFile read_scope_file_bytes(std::span<const std::uint8_t> file)
     std::memcpy(&read.settings, &file[settings_at], sizeof read.settings);
     scope_settings_repair(read.settings);
     read.samples.resize(count);
-    std::memcpy(read.samples.data(), &file[samples_at], std::size_t{count} * scope_record_size);
+    if (count > 0)
+        std::memcpy(read.samples.data(), &file[samples_at], std::size_t{count} * scope_record_size);
     read.status = ScopeFileStatus::ok;
     return read;
 }
