@@ -101,30 +101,36 @@ protected:
 
 TEST_F(Feed, EveryTriggeredWindowIsWholeAndConsecutiveWithABacklog)
 {
-    auto& s = trigger_on_channel_0(mode_automatic, 20000, 0.5f, trigger_flag::rising);
-    s.trigger_y_min = 0;
-    s.trigger_y_max = 30000;
-    make_feed();
-    ASSERT_FLOAT_EQ(feed->trigger_level(), 15000.0f);
-    capture_on = 1;
-    // A sawtooth 0..29999 arriving 37 samples an answer, the display ticking after each.
-    std::int32_t n = 0;
-    while (n < 100000) {
-        for (int i = 0; i < 37; ++i, ++n)
-            put(n % 30000);
-        feed->diagram_feed_tick();
+    for (const std::uint8_t flags : {trigger_flag::rising, std::uint8_t(trigger_flag::rising | trigger_flag::dynamic)}) {
+        SCOPED_TRACE(flags & trigger_flag::dynamic ? "dynamic" : "whole window at once");
+        chart = RecordingChart{};
+        auto& s = trigger_on_channel_0(mode_automatic, 20000, 0.5f, flags);
+        s.trigger_y_min = 0;
+        s.trigger_y_max = 30000;
+        make_feed();
+        ASSERT_FLOAT_EQ(feed->trigger_level(), 15000.0f);
+        capture_on = 1;
+        ring_read = 0;
+        ring_write = 0;
+        // A sawtooth 0..29999 arriving 37 samples an answer, the display ticking after each.
+        std::int32_t n = 0;
+        while (n < 100000) {
+            for (int i = 0; i < 37; ++i, ++n)
+                put(n % 30000);
+            feed->diagram_feed_tick();
+        }
+        std::size_t whole = 0;
+        for (const auto& w : chart.windows) {
+            if (w.empty())
+                continue;
+            ASSERT_EQ(w.size(), 20001u);
+            EXPECT_EQ(w[10000][0], 15000.0);
+            for (std::size_t i = 1; i < w.size(); ++i)
+                ASSERT_EQ(w[i][0], std::fmod(w[i - 1][0] + 1, 30000.0)) << "sample " << i;
+            ++whole;
+        }
+        EXPECT_EQ(whole, 3u); // triggers at 15000, 45000 and 75000
     }
-    std::size_t whole = 0;
-    for (const auto& w : chart.windows) {
-        if (w.empty())
-            continue;
-        ASSERT_EQ(w.size(), 20001u);
-        EXPECT_EQ(w[10000][0], 15000.0);
-        for (std::size_t i = 1; i < w.size(); ++i)
-            ASSERT_EQ(w[i][0], std::fmod(w[i - 1][0] + 1, 30000.0)) << "sample " << i;
-        ++whole;
-    }
-    EXPECT_EQ(whole, 3u); // triggers at 15000, 45000 and 75000
 }
 
 TEST_F(Feed, TriggerSlopeAndLevelTable)

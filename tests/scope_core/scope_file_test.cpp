@@ -171,7 +171,7 @@ TEST(ScopeFile, DamagedSettingsBlockIsRepaired)
     const auto d = default_settings();
     EXPECT_EQ(read.settings.ch[2].variable, d.ch[2].variable);
     EXPECT_EQ(read.settings.trigger_channel, 0);
-    EXPECT_EQ(read.settings.window_length, 20000u);
+    EXPECT_EQ(std::uint32_t{read.settings.window_length}, 20000u);
     EXPECT_EQ(read.settings.trigger_time_fraction, 0.5f);
 }
 

@@ -38,7 +38,8 @@ std::uint32_t ScopeFeed::window_length() const
 {
     // The ring arithmetic needs a window inside the ring: the editors keep it
     // so, this keeps a damaged settings block from reading outside it.
-    return std::clamp(settings_.window_length, shortest_window, longest_window);
+    const std::uint32_t length = settings_.window_length; // a packed field: no reference to it
+    return std::clamp(length, shortest_window, longest_window);
 }
 
 void ScopeFeed::settings_changed()
