@@ -388,8 +388,12 @@ std::optional<SimDrive::Bytes> SimDrive::answer_n(const Bytes& request)
     case 10:
         return n_frame(address_, sub, {version_, release_});
     case 11:
+        if (scope_stream_ && scope_answers_.empty())
+            return n_frame(address_, sub, answer_scope_stream(p, np));
         return n_frame(address_, sub, answer_scope_poll());
     case 12:
+        if (scope_stream_ && np >= 5)
+            scope_stream_->configure(p[4], scope_modulus_, Clock::now());
         return n_frame(address_, sub,
                        {static_cast<std::uint8_t>(scope_modulus_ & 0xFF), static_cast<std::uint8_t>(scope_modulus_ >> 8),
                         static_cast<std::uint8_t>(scope_fullscale_ & 0xFF), static_cast<std::uint8_t>(scope_fullscale_ >> 8),

@@ -14,6 +14,7 @@
 // stay silent, answer late, from another address, with a broken CRC, in
 // pieces with pauses, or drop a number of answers. With set_baud it takes as
 // long as a real line would. All members are safe to call from any thread.
+#include "sim/sim_scope.h"
 #include "sim/sim_wire.h"
 
 #include <array>
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -79,6 +81,10 @@ public:
     // answers one poll; with none left a poll gets the next status piece only.
     void set_scope_setup(std::uint16_t modulus, std::uint16_t fullscale, std::uint8_t mode);
     void push_scope_answer(const Bytes& payload);
+    // Sample streaming (sim_scope.h): from the next capture configuration on,
+    // `samples` samples of the seeded signal; scripted answers go first.
+    void stream_scope(std::uint32_t seed, std::uint32_t samples);
+    sim_scope::StreamStats scope_stream_stats() const;
 
     // Faults and timing.
     void set_silent(bool silent);                      // hears nothing, answers nothing
@@ -116,6 +122,7 @@ private:
     std::optional<Bytes> answer_register(const Bytes& request);
     Bytes answer_command(std::uint8_t kind);
     Bytes answer_scope_poll();
+    Bytes answer_scope_stream(const std::uint8_t* payload, std::size_t n);
     void write_word(std::size_t index, std::size_t size, const std::uint8_t* data);
     void write_wire(std::size_t offset, const std::uint8_t* bytes, std::size_t n);
     void take_chunk(bool first, std::size_t n, bool last, std::uint16_t end_extra);
@@ -150,6 +157,7 @@ private:
     std::uint8_t scope_mode_ = 1;
     std::deque<Bytes> scope_answers_;
     std::uint8_t scope_slot_ = 0;
+    std::unique_ptr<sim_scope::ScopeStream> scope_stream_;
 
     bool silent_ = false;
     ms delay_{0};
