@@ -4,11 +4,18 @@
 #include "link/rx_assembly.h"
 #include "link/serial_link.h"
 #include "link/tx_queue.h"
+#include "platform/port_wait.h"
 #include "platform/tick.h"
+
+#include <atomic>
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr int idle_ms = 5;
+
+std::atomic<Clock::rep> last_bytes{0};
 
 void stop_link()
 {
@@ -20,16 +27,36 @@ void stop_link()
     queue_clear();
 }
 
+// The port went away: wait a little (a stop ends the wait), then try the same
+// port again. The transmit thread meanwhile finds the drive silent and probes.
+void reopen_lost_port()
+{
+    if (wait_readable(-1, rx_stop_event, reopen_wait_ms) == WaitResult::stop || rx_state.load() != thread_run)
+        return;
+    if (!com_handle.reopen())
+        rx_assembly_reset();
+}
+
 } // namespace
+
+Clock::time_point line_last_bytes()
+{
+    return Clock::time_point(Clock::duration(last_bytes.load()));
+}
 
 void ser_rx_step()
 {
-    // A lost port is not polled again: the wait then lasts until the stop.
-    if (com_handle.wait_for_data(rx_stop_event, -1) != WaitResult::data)
+    if (com_handle.lost() || !com_handle.is_open()) {
+        reopen_lost_port();
+        return;
+    }
+    if (com_handle.wait_for_data(rx_stop_event, rx_wait_bound_ms) != WaitResult::data)
         return;
     const std::uint32_t now = tick_ms();
     std::uint8_t bytes[rx_buf_size];
     const ReadResult got = com_handle.read_available(bytes, sizeof bytes);
+    if (got.count > 0)
+        last_bytes = Clock::now().time_since_epoch().count();
     rx_take_bytes(bytes, got.count, now);
 }
 

@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <shared_mutex>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -44,6 +46,10 @@ public:
                          const std::filesystem::path& dev_root = "/dev");
     // Restores the line settings the port had before and closes it.
     void close();
+    // After a loss (an adapter unplugged and plugged back): closes the lost
+    // port and opens the same one with the same line settings. Safe while
+    // another thread writes; the caller is the one that waits and reads.
+    std::error_code reopen();
 
     bool is_open() const { return fd_.load() >= 0; }
     // Set once the port hung up or failed; cleared by the next open.
@@ -66,7 +72,18 @@ public:
     static constexpr int write_bound_ms = 2000;
 
 private:
+    std::error_code open_port(std::string_view name, std::uint32_t baud, Parity parity,
+                              const std::filesystem::path& dev_root);
+    void close_port();
     PortStatus mark_lost();
+
+    // Held shared by writes and purges, alone by open, close and reopen, so
+    // that no write goes to a descriptor that was closed meanwhile.
+    mutable std::shared_mutex use_;
+    std::string name_;
+    std::uint32_t baud_ = 0;
+    Parity parity_ = Parity::none;
+    std::filesystem::path dev_root_;
 
     std::atomic<int> fd_{-1};
     std::atomic<bool> lost_{false};

@@ -245,6 +245,8 @@ TEST_F(ReceivePath, AlarmHistoryIsHandedToTheWindow)
     Bytes payload = filled(16, 0x81);
     payload.push_back(9);
     ASSERT_TRUE(exchange(request(with_crc({1, 0x6E, 2, 5})), n_frame(1, 5, payload)));
+    EXPECT_FALSE(link_flags.B.test(flag_b::alarm_hist_in));
+    alarm_history_finish();   // the transmit thread's part, after a clean answer
     EXPECT_TRUE(link_flags.B.test(flag_b::alarm_hist_in));
     _Dati_Drive live{};
     ASSERT_TRUE(take_alarm_history(live));
@@ -289,6 +291,9 @@ TEST_F(ReceivePath, WholeImageReadInFiveBlocks)
         ASSERT_TRUE(exchange(req, n_frame(1, 3, Bytes(wire.begin() + at, wire.begin() + at + n))));
     }
     EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{0, 249}, {249, 249}, {498, 249}, {747, 249}, {996, 116}}));
+    // Handed over only once the transmit thread has seen the read end cleanly.
+    EXPECT_FALSE(link_flags.B.test(flag_b::new_image));
+    ASSERT_TRUE(image_read_finish());
     EXPECT_TRUE(link_flags.B.test(flag_b::new_image));
     _Dati_Drive live{};
     ASSERT_TRUE(take_new_image(live));
