@@ -37,6 +37,11 @@ const Text4 no_port_text = {"ERROR: No serial Port!", "ERROR: No serial Port!", 
                             "ERROR: No serial Port!"};
 const Text4 port_setting_text = {"ERRORE Impostazione Seriale", "ERROR Serial Port Setting",
                                  "ERREUR Configuration Port Série", "HATA Serial Port Ayar"};
+const Text4 no_descriptor_text = {
+    "ERRORE: il sistema non ha più descrittori di file liberi. Chiudere altri programmi e riprovare.",
+    "ERROR: the system has no free file descriptors left. Close other programs and try again.",
+    "ERREUR : le système n'a plus de descripteurs de fichiers libres. Fermez d'autres programmes et réessayez.",
+    "HATA: sistemde boş dosya tanımlayıcısı kalmadı. Diğer programları kapatıp yeniden deneyin."};
 const QString alarm_system_text = QStringLiteral("Alarm System  !");
 
 std::filesystem::path connect_dev_root = "/dev";
@@ -111,7 +116,7 @@ void TForm_main::BitBtn_connectClick()
     link_flags.B.clear(flag_b::alarm_shown | flag_b::image_taken);
     queue_clear();
     if (!link_connect(set_dat.port_name, set_dat.baud_rate, Parity(set_dat.parity), connect_dev_root)) {
-        warn(this, text_now(port_setting_text));
+        warn(this, text_now(link_last_error() == Link_Error::no_descriptor ? no_descriptor_text : port_setting_text));
         return;
     }
     link_flags.A.set(flag_a::offline_to_draw);

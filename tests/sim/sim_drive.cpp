@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sched.h>
 #include <time.h>
 #include <stdexcept>
 #include <termios.h>
@@ -174,6 +175,13 @@ double SimDrive::cpu_seconds() const
         || clock_gettime(clock, &t) != 0)
         return 0;
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+bool SimDrive::run_realtime()
+{
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    return thread_.joinable() && pthread_setschedparam(thread_.native_handle(), SCHED_FIFO, &param) == 0;
 }
 
 SimDrive::Status SimDrive::status() const

@@ -104,6 +104,10 @@ public:
     // the emulated wire allowed it, and the CPU time of its thread.
     std::chrono::nanoseconds mean_send_lateness() const;
     double cpu_seconds() const;
+    // Runs its thread at the lowest real-time priority, as the link's threads
+    // run, so that a busy machine delays its answers less; false when the
+    // system does not allow it.
+    bool run_realtime();
 
     // What it received: every frame, and bytes it could not make sense of as
     // one frame per silence. Predicates run under the drive's lock: they must
