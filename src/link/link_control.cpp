@@ -46,7 +46,9 @@ bool link_disconnect()
         return !com_handle.is_open();
     if (tx_state.load() == thread_run)
         tx_state = thread_stop;
-    answer_sem.release(); // ends a pending wait for an answer
+    // Ends a pending wait for an answer, and the transmit thread's wait on the port.
+    answer_sem.release();
+    rx_stop_event.signal();
     const bool parked = tx_thread.wait_parked(link_stop_bound_ms) && rx_thread.wait_parked(link_stop_bound_ms);
     link_flags.A.clear(drive_flags);
     return parked && !com_handle.is_open();

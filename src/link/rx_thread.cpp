@@ -4,18 +4,13 @@
 #include "link/rx_assembly.h"
 #include "link/serial_link.h"
 #include "link/tx_queue.h"
-#include "platform/port_wait.h"
 #include "platform/tick.h"
 
-#include <atomic>
+#include <poll.h>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int idle_ms = 5;
-
-std::atomic<Clock::rep> last_bytes{0};
 
 void stop_link()
 {
@@ -37,27 +32,44 @@ void reopen_lost_port()
         rx_assembly_reset();
 }
 
+// Waits for the stop event without taking it: the transmit thread's wait
+// must see it too. Signalled, it is the transmit thread's to act on first.
+void wait_for_stop()
+{
+    pollfd event{rx_stop_event.fd(), POLLIN, 0};
+    if (poll(&event, 1, reopen_wait_ms) > 0)
+        sleep_ms(1);
+}
+
+void take_available()
+{
+    const std::uint32_t now = tick_ms();
+    std::uint8_t bytes[rx_buf_size];
+    const ReadResult got = com_handle.read_available(bytes, sizeof bytes);
+    rx_take_bytes(bytes, got.count, now);
+}
+
 } // namespace
 
-Clock::time_point line_last_bytes()
+void ser_rx_drain()
 {
-    return Clock::time_point(Clock::duration(last_bytes.load()));
+    take_available();
+}
+
+WaitResult ser_rx_read(std::chrono::microseconds timeout)
+{
+    const WaitResult result = com_handle.wait_for_data(rx_stop_event, timeout);
+    if (result == WaitResult::data)
+        take_available();
+    return result;
 }
 
 void ser_rx_step()
 {
-    if (com_handle.lost() || !com_handle.is_open()) {
+    if (com_handle.lost() || !com_handle.is_open())
         reopen_lost_port();
-        return;
-    }
-    if (com_handle.wait_for_data(rx_stop_event, rx_wait_bound_ms) != WaitResult::data)
-        return;
-    const std::uint32_t now = tick_ms();
-    std::uint8_t bytes[rx_buf_size];
-    const ReadResult got = com_handle.read_available(bytes, sizeof bytes);
-    if (got.count > 0)
-        last_bytes = Clock::now().time_since_epoch().count();
-    rx_take_bytes(bytes, got.count, now);
+    else
+        wait_for_stop();
 }
 
 void TRD_SER_RX::operator()() const

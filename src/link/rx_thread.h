@@ -1,21 +1,31 @@
 #pragma once
-// The receive thread TRD_SER_RX: waits for bytes on the open port and feeds
-// them to the frame assembly (rx_assembly.h), which hands every whole answer
-// to its handler. When the port is lost (an adapter unplugged) it opens the
-// same port again every reopen_wait_ms until it is back. When the link stops
-// it closes the port.
+// The receive side of the link. The transmit thread reads the port itself
+// while it waits for an answer or for a quiet line, and hands the bytes to
+// the frame assembly (rx_assembly.h), which hands every whole answer to its
+// handler: the answer's handler thus runs in the thread that waits for it,
+// with no hand-over between threads on the way from the answer to the next
+// request.
+//
+// The receive thread TRD_SER_RX keeps the port: when it is lost (an adapter
+// unplugged) it opens the same port again every reopen_wait_ms until it is
+// back; when the link stops it closes the port.
+#include "platform/port_wait.h"
+
 #include <chrono>
 
-// The longest single wait of the thread: every wait ends by then, so a stop
-// is seen even if its event could not wake the wait.
-inline constexpr int rx_wait_bound_ms = 200;
 inline constexpr int reopen_wait_ms = 200;
 
-// One step: waits for bytes (or the stop event) and takes what arrived.
-void ser_rx_step();
+// Transmit thread, before a request goes: takes what the port holds already,
+// without waiting, so that nothing that came earlier is read as its answer.
+void ser_rx_drain();
 
-// When the last bytes came from the line (or the port was opened).
-std::chrono::steady_clock::time_point line_last_bytes();
+// Transmit thread: waits at most `timeout` for bytes (or the stop event) and
+// takes what came.
+WaitResult ser_rx_read(std::chrono::microseconds timeout);
+
+// One step of the receive thread while the link runs: reopens a lost port,
+// otherwise waits a while for a stop.
+void ser_rx_step();
 
 // One pass of the thread's loop (handed to ser_init): a step while the link
 // runs; on a stop, it closes the port, empties the queue and parks.

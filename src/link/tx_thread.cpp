@@ -40,29 +40,46 @@ us timeout_us(int factor = 1)
     return us(std::int64_t{factor} * answer_timeout.load() * 1000);
 }
 
-Answer send_and_wait(const Tx_Frame& frame, us timeout)
+// Reads the port until the answer to the expected frame came (or a garbled
+// one), the time-out passed or the link stops. answer_sem carries the
+// answer's token, and Disconnect's.
+Answer read_answer(us timeout)
 {
-    expect_answer(frame);
-    ser_write_frame(*frame);
-    return await_answer(timeout);
+    const auto deadline = Clock::now() + timeout;
+    while (!answer_sem.acquire_for(us(0)) && tx_state.load() == thread_run) {
+        const auto now = Clock::now();
+        if (now >= deadline || ser_rx_read(std::chrono::ceil<us>(deadline - now)) == WaitResult::stop)
+            break;
+    }
+    return await_answer(us(0));
 }
 
-// Waits until no byte has come for `gap`, at most `bound`; false when the
-// bound or a stop came first. A stop releases answer_sem, which ends the
-// sleep at once; so does a duplicate answer, whose token is not needed.
+Answer send_and_wait(const Tx_Frame& frame, us timeout)
+{
+    ser_rx_drain();
+    expect_answer(frame);
+    ser_write_frame(*frame);
+    return read_answer(timeout);
+}
+
+// Reads the port until no byte has come for `gap`, at most `bound`; false
+// when the bound or a stop came first.
 bool wait_quiet(us gap, us bound)
 {
     const auto deadline = Clock::now() + bound;
     for (;;) {
-        if (tx_state.load() != thread_run)
-            return false;
-        const auto quiet_at = line_last_bytes() + gap;
         const auto now = Clock::now();
-        if (now >= quiet_at)
-            return true;
-        if (now >= deadline)
+        if (tx_state.load() != thread_run || now >= deadline)
             return false;
-        answer_sem.acquire_for(std::chrono::ceil<us>(std::min(quiet_at, deadline) - now));
+        const us wait = std::min(gap, std::chrono::ceil<us>(deadline - now));
+        switch (ser_rx_read(wait)) {
+        case WaitResult::data:
+            break;
+        case WaitResult::stop:
+            return false;
+        default:
+            return wait == gap; // quiet all along (a lost port is quiet too)
+        }
     }
 }
 
@@ -78,6 +95,7 @@ void drop_duplicate_answer(const Tx_Frame& frame)
 {
     expect_answer(frame, Expect::duplicate);
     wait_quiet(frame_gap(), timeout_us(duplicate_wait_factor));
+    answer_sem.acquire_for(us(0));
     await_answer(us(0));
 }
 

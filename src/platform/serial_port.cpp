@@ -195,6 +195,7 @@ PortStatus SerialPort::write_frame(const std::uint8_t* bytes, std::size_t n)
 
 ReadResult SerialPort::read_available(std::uint8_t* into, std::size_t room)
 {
+    std::shared_lock lock(use_);
     const int fd = fd_.load();
     if (fd < 0)
         return {0, PortStatus::closed};
@@ -220,10 +221,16 @@ std::size_t SerialPort::bytes_waiting() const
 
 WaitResult SerialPort::wait_for_data(StopEvent& stop, int timeout_ms)
 {
+    return wait_for_data(stop, std::chrono::microseconds(std::int64_t{timeout_ms} * 1000));
+}
+
+WaitResult SerialPort::wait_for_data(StopEvent& stop, std::chrono::microseconds timeout)
+{
+    std::shared_lock lock(use_);
     const int fd = fd_.load();
     if (fd < 0 || lost_)
-        return wait_readable(-1, stop, timeout_ms) == WaitResult::stop ? WaitResult::stop : WaitResult::lost;
-    const WaitResult result = wait_readable(fd, stop, timeout_ms);
+        return wait_readable(-1, stop, timeout) == WaitResult::stop ? WaitResult::stop : WaitResult::lost;
+    const WaitResult result = wait_readable(fd, stop, timeout);
     if (result == WaitResult::lost)
         lost_ = true;
     return result;

@@ -57,6 +57,7 @@ public:
     int fd() const { return fd_.load(); }
 
     // Writes the whole frame, waiting at most write_bound_ms for room in the driver.
+    // Writes, reads, waits and purges may come from two threads at once.
     PortStatus write_frame(const std::uint8_t* bytes, std::size_t n);
     // Reads what has arrived, at most room bytes, without waiting.
     ReadResult read_available(std::uint8_t* into, std::size_t room);
@@ -65,6 +66,7 @@ public:
     // Waits for received bytes. A lost or closed port is not polled again:
     // the wait then lasts until the stop event or the time-out and reports
     // lost, so a caller that loops on it never spins.
+    WaitResult wait_for_data(StopEvent& stop, std::chrono::microseconds timeout);
     WaitResult wait_for_data(StopEvent& stop, int timeout_ms);
     // Discards what is received and not yet read and what is not yet sent.
     void purge();
