@@ -61,6 +61,7 @@ void ser_shutdown()
         tx_state = thread_end;
         tx_thread.terminate();
         answer_sem.release();
+        rx_stop_event.signal(); // ends the transmit thread's wait on the port
         tx_thread.stop();
     }
     if (rx_thread.started()) {

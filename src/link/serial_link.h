@@ -20,7 +20,7 @@
 
 extern SerialPort com_handle;       // the open port, or closed
 extern OneTokenSemaphore answer_sem; // receive thread -> transmit thread, one token per answer
-extern StopEvent rx_stop_event;      // ends the receive thread's wait
+extern StopEvent rx_stop_event;      // ends the link threads' waits on the port
 extern ParkingThread tx_thread;      // TRD_SER_TX
 extern ParkingThread rx_thread;      // TRD_SER_RX
 extern std::atomic<std::uint32_t> answer_timeout; // ms, read by the transmit thread

@@ -228,8 +228,10 @@ WaitResult SerialPort::wait_for_data(StopEvent& stop, std::chrono::microseconds 
 {
     std::shared_lock lock(use_);
     const int fd = fd_.load();
-    if (fd < 0 || lost_)
+    if (fd < 0 || lost_) {
+        lock.unlock(); // a reopen must not wait for this wait
         return wait_readable(-1, stop, timeout) == WaitResult::stop ? WaitResult::stop : WaitResult::lost;
+    }
     const WaitResult result = wait_readable(fd, stop, timeout);
     if (result == WaitResult::lost)
         lost_ = true;
