@@ -2,7 +2,9 @@
 // next to a stock Modbus master (libmodbus, when built with it) reading one
 // register in a loop on the same simulated line: answers per second, the
 // share of what the wire alone allows, the time each exchange takes beyond
-// the wire's own time, and the CPU spent per exchange and per second.
+// the wire's own time (and that less the simulated drive's own lateness in
+// answering, which it measures), and the CPU spent per exchange and per
+// second of the connected link.
 //
 //   link_bench [seconds per rate] [baud...]     (default: 3 s; 9600 .. 115200)
 #include "link/link_control.h"
@@ -151,14 +153,21 @@ Figures measure_libmodbus(std::uint32_t baud, double seconds)
 }
 #endif
 
+// Beyond the wire, less what the simulated drive itself was late.
+double own_ms(const Figures& f)
+{
+    return f.beyond_ms - f.sim_late_us / 1000.0;
+}
+
 void print_row(const char* who, std::uint32_t baud, const Figures& f)
 {
     if (!f.ok) {
         std::printf("%8u  %-9s  no exchange\n", baud, who);
         return;
     }
-    std::printf("%8u  %-9s  %9.1f  %7.1f %%  %8.3f  %9.3f  %9.3f  %8.2f %%  %8.1f\n", baud, who, f.answers_per_s,
-                100 * f.share, f.wire_ms, f.beyond_ms, f.cpu_ms_per_exchange, 100 * f.cpu_share, f.sim_late_us);
+    std::printf("%8u  %-9s  %9.1f  %7.1f %%  %8.3f  %9.3f  %8.1f  %9.3f  %9.3f  %8.2f %%\n", baud, who,
+                f.answers_per_s, 100 * f.share, f.wire_ms, f.beyond_ms, f.sim_late_us, own_ms(f), f.cpu_ms_per_exchange,
+                100 * f.cpu_share);
 }
 
 } // namespace
@@ -176,9 +185,9 @@ int main(int argc, char** argv)
     link_init();
     std::printf("lunapp: status polls (%g + %g bytes); libmodbus: one register (%g + %g bytes); %g bits a byte, %g s per rate\n",
                 6.0, poll_bytes - 6, 8.0, register_bytes - 8, bits_per_byte, seconds);
-    std::printf("%8s  %-9s  %9s  %9s  %8s  %9s  %9s  %10s  %8s\n", "baud", "master", "answers/s", "of wire", "wire ms",
-                "beyond ms", "cpu ms/ex", "cpu/core", "sim late");
-    std::printf("%8s  %-9s  %9s  %9s  %8s  %9s  %9s  %10s  %8s\n", "", "", "", "", "", "", "", "", "us");
+    std::printf("%8s  %-9s  %9s  %9s  %8s  %9s  %8s  %9s  %9s  %10s\n", "baud", "master", "answers/s", "of wire",
+                "wire ms", "beyond ms", "sim late", "own ms", "cpu ms/ex", "cpu/core");
+    std::printf("%8s  %-9s  %9s  %9s  %8s  %9s  %8s  %9s  %9s  %10s\n", "", "", "", "", "", "", "us", "", "", "");
     for (const auto baud : bauds) {
         const Figures link = measure_link(baud, seconds);
         print_row("lunapp", baud, link);
@@ -186,8 +195,9 @@ int main(int argc, char** argv)
         const Figures peer = measure_libmodbus(baud, seconds);
         print_row("libmodbus", baud, peer);
         if (link.ok && peer.ok && (baud == 57600 || baud == 115200))
-            std::printf("%8s  beyond the wire: lunapp %.3f ms, libmodbus %.3f ms (limit: no more than libmodbus)\n", "",
-                        link.beyond_ms, peer.beyond_ms);
+            std::printf("%8s  beyond the wire: lunapp %.3f ms (own %.3f), libmodbus %.3f ms (own %.3f) "
+                        "(limit: no more than libmodbus)\n",
+                        "", link.beyond_ms, own_ms(link), peer.beyond_ms, own_ms(peer));
 #endif
         if (link.ok && baud == 57600)
             std::printf("%8s  share of the wire %.1f %% (limit: at least %.0f %%); link CPU %.2f %% of a core "
