@@ -158,7 +158,8 @@ void Diagramx::diagram_apply_time_window(diagram_view& v)
     } else {
         v.zoom_t_end = t_last;
         v.trim_right = 0;
-        e = std::uint32_t(t_last / period);
+        // The newest sample's index, which t_last / period may miss by one.
+        e = ring_sub(ring_sub(tail, 1), head);
     }
     v.zoom_length = e - k;
     v.zoom_offset = k;

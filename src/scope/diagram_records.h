@@ -30,6 +30,8 @@ struct diagram_channel {
 struct diagram_tick {
     double value = 0;
     int pos = 0; // pixel row of a value tick, pixel column of a time tick
+
+    bool operator==(const diagram_tick&) const = default;
 };
 
 // Everything one drawing works out and the cursors read back. The screen and
