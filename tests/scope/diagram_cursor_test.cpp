@@ -31,7 +31,7 @@ protected:
     QPoint time_grip(int k) { return {view().plot_left + chart->cursor[k].pixel, top()}; }
     QPoint level_grip(int k)
     {
-        return {view().plot_left + view().plot_width, view().plot_bottom - chart->cursor[k].pixel};
+        return {view().plot_left + view().plot_width, view().plot_bottom - chart->cursor[2 + k].pixel};
     }
 
     QLabel t1, t2, dt;
@@ -56,8 +56,9 @@ TEST_F(DiagramCursors, FirstAtAQuarterAndThreeQuartersAndKeptThereAfterAZoom)
     QTest::mouseMove(plot(), {x_at(9), view().plot_bottom - 20});
     QTest::mouseRelease(plot(), Qt::LeftButton, {}, {x_at(9), view().plot_bottom - 20});
     ASSERT_EQ(view().automatic, 0);
-    EXPECT_NEAR(chart->cursor[0].pixel, w / 4.0, 1);
-    EXPECT_NEAR(chart->cursor[1].pixel, 3 * w / 4.0, 1);
+    const int zoomed_w = view().plot_width; // the labels may have changed width
+    EXPECT_NEAR(chart->cursor[0].pixel, zoomed_w / 4.0, 1);
+    EXPECT_NEAR(chart->cursor[1].pixel, 3 * zoomed_w / 4.0, 1);
     EXPECT_NEAR(chart->cursor[2].pixel, h / 4.0, 1);
     EXPECT_NEAR(number(t1), view().t_min + (view().t_max - view().t_min) / 4, 1e-3);
 }

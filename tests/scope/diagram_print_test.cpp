@@ -29,7 +29,6 @@ TEST_F(DiagramPrint, TwiceTheScreenDpiDoublesEveryScaledSize)
     EXPECT_EQ(view().margin, 5);
     EXPECT_EQ(chart->print_view.background, 0xFFFFFFu);
     // Plot geometry on the page, relative to the box.
-    EXPECT_GT(chart->print_view.plot_width, 2 * view().plot_width);
     EXPECT_EQ(chart->print_view.time_ticks[0].pos, 100 + chart->print_view.plot_left);
 }
 

@@ -69,6 +69,7 @@ TEST_F(DiagramRanges, AxisLabelsUseTheLocaleAndLeftTicksMatchTheirRows)
 TEST_F(DiagramRanges, TwentyThousandSamplesDrawEveryPixelColumn)
 {
     fill(20001);
+    chart->visible = {1, 0, 0, 0};
     draw();
     EXPECT_DOUBLE_EQ(view().t_max, 20.0);
     EXPECT_DOUBLE_EQ(view().time_axis.step, 1.0);
@@ -77,11 +78,13 @@ TEST_F(DiagramRanges, TwentyThousandSamplesDrawEveryPixelColumn)
     const QImage& image = chart->plot_picture();
     const QColor green = bgr_color(chart->colour[0]);
     int columns = 0;
-    for (int x = view().plot_left + 1; x < view().plot_left + view().plot_width; ++x)
+    // The axis marks reach `margin` pixels into the plot, over the curve.
+    const int first = view().plot_left + view().margin, end = view().plot_left + view().plot_width;
+    for (int x = first; x < end; ++x)
         for (int y = view().plot_bottom - view().plot_height; y <= view().plot_bottom; ++y)
             if (image.pixelColor(x, y) == green) {
                 ++columns;
                 break;
             }
-    EXPECT_EQ(columns, view().plot_width - 1);
+    EXPECT_EQ(columns, end - first);
 }
