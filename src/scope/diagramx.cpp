@@ -16,8 +16,9 @@ namespace {
 constexpr int header_height = 44;
 constexpr int scroll_panel_height = 36;
 constexpr int step_timer_ms = 5;
-// One screen frame at 60 Hz, rounded down so that a 60 Hz feed never skips one.
-constexpr int frame_ms = 16;
+// One 60 Hz screen frame (16.7 ms), rounded up: the feed's requests between
+// two frames come to one drawing.
+constexpr int frame_ms = 17;
 constexpr std::array<std::uint32_t, diagram_max_channels> default_colours = {
     0x008000, 0xFF0000, 0x000080, 0x0000FF, 0x800000, 0x800080, 0xFF00FF, 0x00FF00, 0x000000, 0x00FFFF};
 
