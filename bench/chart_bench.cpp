@@ -76,6 +76,7 @@ int main(int argc, char** argv)
     std::printf("plot %d x %d px, %u samples a channel\n", chart->plot_picture().width(),
                 chart->plot_picture().height(), chart->diagram_sample_count());
 
+    chart->diagram_draw(chart->screen_target, view); // loads the fonts once, outside the figures
     report("full automatic drawing", measure(repetitions, [&](int) {
                view.automatic = 1;
                chart->diagram_draw(chart->screen_target, view);

@@ -16,17 +16,33 @@ std::uint8_t usable_channel(std::uint8_t channel, std::uint8_t count)
 
 } // namespace
 
+namespace {
+
+// Pixels of times and values on a target; the curves and the marks of a
+// variant use the same arithmetic, so a mark sits exactly on its curve.
+struct PlotScale {
+    double x_per_second, x0, t_min;
+    double y_per_unit, y0, min;
+
+    PlotScale(const diagram_target& target, const diagram_view& v, const diagram_channel& c)
+        : x_per_second(v.plot_width / (v.t_max - v.t_min)), x0(v.plot_left + target.x), t_min(v.t_min),
+          y_per_unit(v.plot_height / (c.max - c.min)), y0(target.y + v.plot_bottom), min(c.min)
+    {
+    }
+    int x(double t) const { return diagram_nearest(diagram_limited((t - t_min) * x_per_second + x0)); }
+    int y(double value) const { return diagram_nearest(diagram_limited(y0 - (value - min) * y_per_unit)); }
+};
+
+} // namespace
+
 int Diagramx::x_of(const diagram_target& target, const diagram_view& v, double t) const
 {
-    const double x = v.plot_width * (t - v.t_min) / (v.t_max - v.t_min) + v.plot_left + target.x;
-    return diagram_nearest(diagram_limited(x));
+    return PlotScale(target, v, v.channel[0]).x(t);
 }
 
 int Diagramx::y_of(const diagram_target& target, const diagram_view& v, std::uint8_t channel, double value) const
 {
-    const diagram_channel& c = v.channel[channel];
-    const double y = target.y + v.plot_bottom - v.plot_height * (value - c.min) / (c.max - c.min);
-    return diagram_nearest(diagram_limited(y));
+    return PlotScale(target, v, v.channel[channel]).y(value);
 }
 
 void Diagramx::diagram_draw(diagram_target& target, diagram_view& v)
@@ -240,11 +256,12 @@ void Diagramx::diagram_draw_curves(Canvas& canvas, const diagram_target& target,
             continue;
         points.clear();
         ColumnReducer columns(points);
+        const PlotScale scale(target, v, v.channel[c]);
         std::uint32_t n = ring_sub(v.window_start, head);
         double previous = n * period;
         for (std::uint32_t slot = v.window_start; slot != tail && previous < v.t_max; slot = ring_add(slot, 1)) {
             const double t = n++ * period;
-            columns.add({x_of(target, v, t), y_of(target, v, c, slot_value(slot, c))});
+            columns.add({scale.x(t), scale.y(slot_value(slot, c))});
             previous = t;
         }
         columns.flush();

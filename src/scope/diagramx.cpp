@@ -128,17 +128,6 @@ QWidget* Diagramx::plot_widget() const
     return plot;
 }
 
-std::uint32_t Diagramx::ring_add(std::uint32_t i, std::uint32_t n) const
-{
-    i += n;
-    return i >= capacity ? i - capacity : i;
-}
-
-std::uint32_t Diagramx::ring_sub(std::uint32_t i, std::uint32_t n) const
-{
-    return n <= i ? i - n : capacity - (n - i);
-}
-
 std::uint32_t Diagramx::diagram_sample_count() const
 {
     if (head == 0 && tail == 0)
