@@ -226,7 +226,8 @@ void Diagramx::diagram_draw_grid(Canvas& canvas, const diagram_target& target, d
         for (double value = v.left_axis.first_tick;
              value <= left.max && v.left_tick_count < diagram_left_tick_slots;
              value = diagram_next_tick(value, v.left_axis.step)) {
-            const int pos = Y + v.plot_bottom - diagram_nearest(v.plot_height * (value - left.min) / (left.max - left.min));
+            const int pos =
+                Y + v.plot_bottom - diagram_nearest(v.plot_height * (value - left.min) / (left.max - left.min));
             v.left_ticks[v.left_tick_count++] = {value, pos};
             canvas.line({X + v.plot_left, pos}, {X + v.plot_left + v.plot_width, pos});
         }

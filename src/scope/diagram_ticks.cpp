@@ -37,7 +37,8 @@ QString fixed(double value, int decimals)
 {
     QString text = QString::number(value, 'f', decimals);
     // A value that rounds to zero reads "0", never "-0".
-    const bool only_zeros = std::all_of(text.begin(), text.end(), [](QChar c) { return !c.isDigit() || c == QLatin1Char('0'); });
+    const bool only_zeros =
+        std::all_of(text.begin(), text.end(), [](QChar c) { return !c.isDigit() || c == QLatin1Char('0'); });
     if (only_zeros && text.startsWith(QLatin1Char('-')))
         text.remove(0, 1);
     text.replace(QLatin1Char('.'), decimal_separator());

@@ -45,10 +45,16 @@ public:
     void diagram_add_sample(std::span<const double> values);
     void diagram_reset();
     void diagram_clear_samples();
-    double slot_value(std::uint32_t slot, std::uint8_t channel) const { return samples[std::size_t(slot) * channel_count + channel]; }
+    double slot_value(std::uint32_t slot, std::uint8_t channel) const
+    {
+        return samples[std::size_t(slot) * channel_count + channel];
+    }
     // The values of one slot, for a reader that fills the store directly.
     double* slot_values(std::uint32_t slot) { return &samples[std::size_t(slot) * channel_count]; }
-    std::uint32_t ring_add(std::uint32_t i, std::uint32_t n) const { return i + n >= capacity ? i + n - capacity : i + n; }
+    std::uint32_t ring_add(std::uint32_t i, std::uint32_t n) const
+    {
+        return i + n >= capacity ? i + n - capacity : i + n;
+    }
     std::uint32_t ring_sub(std::uint32_t i, std::uint32_t n) const { return n <= i ? i - n : capacity - (n - i); }
     // Seconds from the oldest sample.
     double slot_time(std::uint32_t slot) const { return ring_sub(slot, head) * period; }

@@ -40,7 +40,8 @@ protected:
     // Pixel of a time and of a value of the left channel on the screen.
     int x_at(double t)
     {
-        return view().plot_left + int(std::lround(view().plot_width * (t - view().t_min) / (view().t_max - view().t_min)));
+        const double T = view().t_max - view().t_min;
+        return view().plot_left + int(std::lround(view().plot_width * (t - view().t_min) / T));
     }
 
     QWidget host;

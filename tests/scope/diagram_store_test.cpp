@@ -97,7 +97,8 @@ TEST_F(DiagramStore, ResetKeepsScalesNamesAndCursors)
 TEST(DiagramCreate, MoreThanTenChannelsIsRefused)
 {
     QStringList messages;
-    const MessageHook previous = set_message_hook([&](QWidget*, const QString&, const QString& text) { messages << text; });
+    const MessageHook previous =
+        set_message_hook([&](QWidget*, const QString&, const QString& text) { messages << text; });
     QWidget host;
     EXPECT_EQ(Diagramx::diagram_create(&host, 11, 100), nullptr);
     EXPECT_EQ(messages, QStringList{QStringLiteral("Errore numero diagram, max: 10!")});
