@@ -134,7 +134,7 @@ void Diagramx::diagram_draw_time_axis(Canvas& canvas, const diagram_target& targ
     canvas.set_font(diagram_font(12, true));
     canvas.set_font_color(color_navy);
     canvas.text_out(X + (W - canvas.text_width(title)) / 2, Y + (v.band_top - canvas.text_height(title)) / 2, title);
-    canvas.set_font(diagram_font(10, true));
+    canvas.set_font(diagram_font(10, x_title_bold));
     canvas.set_font_color(color_blue);
     canvas.text_out(X + (W - canvas.text_width(x_title)) / 2, Y + H - v.band_bottom + 2, x_title);
 

@@ -141,6 +141,9 @@ protected:
     // A pan-timer step of a drag mode other than panning (see start_drag).
     virtual void diagram_drag_step(std::uint8_t) {}
 
+    // The x title is bold in the chart, regular in the cam graph.
+    bool x_title_bold = true;
+
     // For the hooks.
     static constexpr std::uint8_t drag_none = 0;
     static constexpr std::uint8_t drag_pan = 1;
