@@ -1,6 +1,5 @@
 #include "app/page_tree.h"
 
-
 #include "app/access_code.h"
 #include "app/block_page.h"
 #include "app/page_frame.h"
