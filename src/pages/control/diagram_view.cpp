@@ -83,6 +83,10 @@ void DiagramView::redraw()
         list_ = layout_blocks(type, set_, &canvas, offset_);
         if (hovered_ != nullptr && std::find(list_.begin(), list_.end(), hovered_) == list_.end())
             hovered_ = nullptr;
+        // No option stays picked from another diagram of this set.
+        for (block_rec& block : blocks)
+            if (&block != hovered_)
+                block.hover_option[set_] = -1;
         if (hovered_ != nullptr)
             draw_hovered(*hovered_, true);
     }
@@ -120,8 +124,11 @@ bool DiagramView::pick(block_rec& block, int y)
     const int16_t top = int16_t(block.block_y[set_] + 21);
     const int16_t bottom = int16_t(block.block_y[set_] + block.block_h - 5);
     if (y <= top || y >= bottom) {
+        // Off the options a click must choose nothing.
         set_hand(false);
-        return false;
+        const bool had = block.hover_option[set_] >= 0;
+        block.hover_option[set_] = -1;
+        return had;
     }
     const float zone = float(bottom - top) / float(block.zone_count());
     const int option = int(float(y - top) / zone);
