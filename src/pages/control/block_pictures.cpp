@@ -126,7 +126,7 @@ void draw_motor(QPainter& p, int w, int h)
 void draw_sensor(QPainter& p, int w, int h)
 {
     QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(16);
+    font.setPixelSize(11);
     p.setFont(font);
     p.setPen(Qt::black);
     p.drawText(QRect(0, 0, w, h), Qt::AlignCenter, QString::fromUtf8("ω = dθ/dt"));
