@@ -3,6 +3,7 @@
 #include "page_test_support.h"
 
 #include "app/block_page.h"
+#include "app/form_main.h"
 #include "app/page_tree.h"
 #include "link/records/image_defaults.h"
 #include "pages/control/block_draw.h"
@@ -71,15 +72,19 @@ protected:
         const page_record* page = nullptr;
         QSize size;
     };
-    static Opened double_click(DiagramView* view, int x, int y)
+    // `closing` closes the window (by default its own close).
+    static Opened double_click(DiagramView* view, int x, int y, void (*closing)(QDialog*) = [](QDialog* box) {
+        box->close();
+    })
     {
         Opened opened;
         QTimer watch;
         watch.setInterval(5);
-        QObject::connect(&watch, &QTimer::timeout, [&opened] {
+        QObject::connect(&watch, &QTimer::timeout, [&opened, &watch, closing] {
             if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                watch.stop();
                 opened = {block_page, box->size()};
-                box->close();
+                closing(box);
             }
         });
         watch.start();
@@ -214,6 +219,11 @@ TEST_F(ControlPages, ADoubleClickOpensTheBlocksPageInTheBlockWindow)
     EXPECT_EQ(motor.size, QSize(380 + 7, 64 + 380 + 28));
     EXPECT_EQ(block_page, nullptr) << "cleared when the window closes";
     EXPECT_TRUE(Form_block_dat.isNull());
+
+    // Closing the secondary windows closes it too.
+    EXPECT_EQ(double_click(view, 389 + 45, 200 + 45, [](QDialog*) { close_secondary_windows(); }).page,
+              &page_records[1]);
+    EXPECT_EQ(block_page, nullptr);
 
     for (QPoint inert : {QPoint(272 + 35, 218 + 27), QPoint(235 + 9, 121 + 9)}) // sensor picture, node B
         EXPECT_EQ(double_click(view, inert.x(), inert.y()).page, nullptr);
