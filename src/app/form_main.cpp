@@ -63,8 +63,6 @@ TForm_main* Form_main = nullptr;
 
 namespace {
 
-// How long the close waits for queued frames to reach an answering drive.
-constexpr std::uint32_t close_drain_ms = 2000;
 // How long a refused close may be carried out by the timer.
 constexpr std::uint32_t timed_op_bound_ms = 2000;
 
@@ -270,8 +268,7 @@ void TForm_main::enable_image_commands()
 void TForm_main::deferred_close_check()
 {
     if (draining) {
-        const bool answering = link_running() && link_flags.A.test(flag_a::drive_answers);
-        if (queue_count() == 0 || !answering || tick_ms() - drain_start_tick >= close_drain_ms) {
+        if (release_drain_over(drain_start_tick)) {
             draining = false;
             drain_done = true;
             close();
@@ -299,6 +296,7 @@ bool TForm_main::wait_for_queue_at_close()
 {
     if (drain_done || draining)
         return draining;
+    release_virtual_inputs();
     if (!link_running() || !link_flags.A.test(flag_a::drive_answers) || queue_count() == 0)
         return false;
     // Frames that release the drive (generator off, inputs released) go out first.

@@ -35,6 +35,11 @@ constexpr int released_inputs = 9; // I.0..I.8; I.9 keeps its state across a new
 bool access_forced = false;
 // Whether the views held the live image when the access was last applied.
 bool access_image_taken_shown = false;
+// The live page the access was last applied to. A page shown since took the
+// drive's state itself at its creation, which the caches above may not hold
+// yet: it takes the state again, or a power stage that came back on before
+// the next tick would find it editable.
+const page_record* access_page_shown = nullptr;
 
 enum class Alarm_Text { off, error, none, ok, alarm };
 
@@ -254,10 +259,12 @@ void update_page_access(bool online)
     stato_shown.status = std::uint16_t((stato_shown.status & ~status_bit::power_on) | (status.status & status_bit::power_on));
     const bool image_taken = link_flags.B.test(flag_b::image_taken);
     const bool same = (access_status_shown & status_bit::power_on) == (stato_shown.status & status_bit::power_on)
-        && (access_inputs_shown & input_i5) == (status.inputs & input_i5) && image_taken == access_image_taken_shown;
+        && (access_inputs_shown & input_i5) == (status.inputs & input_i5) && image_taken == access_image_taken_shown
+        && current_record(live_set) == access_page_shown;
     if (same && !access_forced)
         return;
     access_forced = false;
+    access_page_shown = current_record(live_set);
     access_inputs_shown = status.inputs;
     access_status_shown = stato_shown.status;
     access_image_taken_shown = image_taken;

@@ -15,7 +15,10 @@
 #include "link/link_control.h"
 #include "link/records/link_records.h"
 #include "link/records/settings_record.h"
+#include "link/serial_link.h"
 #include "link/tx_queue.h"
+#include "platform/tick.h"
+#include "widgets/link_view_state.h"
 #include "widgets/message_box.h"
 #include "widgets/page_access.h"
 #include "widgets/stbarx.h"
@@ -24,7 +27,10 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 std::uint16_t virtual_inputs = 0;
@@ -38,8 +44,27 @@ const Text4 no_port_text = {"ERROR: No serial Port!", "ERROR: No serial Port!", 
 const Text4 port_setting_text = {"ERRORE Impostazione Seriale", "ERROR Serial Port Setting",
                                  "ERREUR Configuration Port Série", "HATA Serial Port Ayar"};
 const QString alarm_system_text = QStringLiteral("Alarm System  !");
+// Why a port could not be opened; %1 is the port.
+const Text4 port_missing_text = {"La porta seriale %1 non è presente !", "Serial port %1 is not present !",
+                                 "Le port série %1 n'est pas présent !", "Seri port %1 mevcut değil !"};
+const Text4 port_denied_text = {
+    "Accesso negato alla porta seriale %1: aggiungere l'utente al gruppo dialout"
+    " (sudo usermod -aG dialout $USER) e rientrare nella sessione !",
+    "Permission denied on serial port %1: add the user to the dialout group"
+    " (sudo usermod -aG dialout $USER) and log in again !",
+    "Accès refusé au port série %1 : ajouter l'utilisateur au groupe dialout"
+    " (sudo usermod -aG dialout $USER) et rouvrir la session !",
+    "Seri port %1 erişimi reddedildi: kullanıcıyı dialout grubuna ekleyin"
+    " (sudo usermod -aG dialout $USER) ve yeniden oturum açın !"};
+const Text4 port_busy_text = {"La porta seriale %1 è usata da un altro programma !",
+                              "Serial port %1 is in use by another program !",
+                              "Le port série %1 est utilisé par un autre programme !",
+                              "Seri port %1 başka bir program tarafından kullanılıyor !"};
 
 std::filesystem::path connect_dev_root = "/dev";
+
+constexpr std::uint16_t virtual_input_count = 10;
+constexpr int release_drain_poll_ms = 10;
 
 void warn(QWidget* parent, const QString& text)
 {
@@ -72,14 +97,80 @@ void set_link_controls(TForm_main& form, bool connected)
     form.BitBtn_disconnect->setEnabled(connected);
 }
 
-} // namespace
-
-void disconnect_drive()
+void stop_link()
 {
     link_disconnect();
     if (Form_main)
         set_link_controls(*Form_main, false);
     link_flags.A.clear(flag_a::full_access | flag_a::drive_older | flag_a::drive_answers);
+}
+
+// A disconnect waiting for the release of the forced inputs to go out.
+QPointer<QTimer> disconnect_drain;
+std::uint32_t disconnect_drain_tick = 0;
+
+void follow_disconnect_drain()
+{
+    if (!release_drain_over(disconnect_drain_tick))
+        return;
+    disconnect_drain->stop();
+    stop_link();
+}
+
+} // namespace
+
+QString port_open_failure_text(std::error_code error, const QString& port)
+{
+    const std::error_condition cause = error.default_error_condition();
+    if (cause == std::errc::permission_denied || cause == std::errc::operation_not_permitted)
+        return text_now(port_denied_text).arg(port);
+    if (cause == std::errc::device_or_resource_busy)
+        return text_now(port_busy_text).arg(port);
+    if (cause == std::errc::no_such_file_or_directory || cause == std::errc::no_such_device
+        || cause == std::errc::no_such_device_or_address)
+        return text_now(port_missing_text).arg(port);
+    return text_now(port_setting_text);
+}
+
+bool release_drain_over(std::uint32_t start_tick)
+{
+    const bool answering = link_running() && link_flags.A.test(flag_a::drive_answers);
+    return queue_count() == 0 || !answering || tick_ms() - start_tick >= release_drain_ms;
+}
+
+bool release_virtual_inputs()
+{
+    bool queued = false;
+    for (std::uint16_t k = 0; k < virtual_input_count; ++k) {
+        const auto bit = std::uint16_t(1u << k);
+        if (!(virtual_inputs & bit) || !send_modbus_write_coil(k, coil_off))
+            continue;
+        queued = true;
+        virtual_inputs &= std::uint16_t(~bit);
+        if (Form_main)
+            Form_main->SpeedButton_input[k]->setChecked(false);
+    }
+    return queued;
+}
+
+void disconnect_drive()
+{
+    if (disconnect_drain && disconnect_drain->isActive())
+        return;
+    if (!release_virtual_inputs()) {
+        stop_link();
+        return;
+    }
+    if (!disconnect_drain) {
+        QObject* owner = Form_main ? static_cast<QObject*>(Form_main) : QCoreApplication::instance();
+        disconnect_drain = new QTimer(owner);
+        disconnect_drain->setInterval(release_drain_poll_ms);
+        QObject::connect(disconnect_drain, &QTimer::timeout, disconnect_drain, follow_disconnect_drain);
+    }
+    if (Form_main)
+        Form_main->BitBtn_disconnect->setEnabled(false);
+    disconnect_drain_tick = tick_ms();
+    disconnect_drain->start();
 }
 
 void update_command_enables(std::uint8_t state)
@@ -105,13 +196,19 @@ void TForm_main::BitBtn_connectClick()
         warn(this, text_now(no_port_text));
         return;
     }
-    report_settings_error(change_port_name(ComboBox_porta_com->currentText()));
+    // A saved port that is not there is never swapped for another one.
+    const QString port = selected_port(ComboBox_porta_com);
+    if (selected_port_missing(ComboBox_porta_com)) {
+        warn(this, text_now(port_missing_text).arg(port));
+        return;
+    }
+    report_settings_error(change_port_name(port));
     link_flags.A.clear(flag_a::drive_answers | flag_a::answer_layout | flag_a::full_access | flag_a::full_layout
                        | flag_a::drive_older);
     link_flags.B.clear(flag_b::alarm_shown | flag_b::image_taken);
     queue_clear();
     if (!link_connect(set_dat.port_name, set_dat.baud_rate, Parity(set_dat.parity), connect_dev_root)) {
-        warn(this, text_now(port_setting_text));
+        warn(this, port_open_failure_text(ser_open_error(), port));
         return;
     }
     link_flags.A.set(flag_a::offline_to_draw);
@@ -136,7 +233,7 @@ void TForm_main::BitBtn_set_port_comClick()
 void TForm_main::ComboBox_porta_comChange()
 {
     if (!port_list.names.empty())
-        report_settings_error(change_port_name(ComboBox_porta_com->currentText()));
+        report_settings_error(change_port_name(selected_port(ComboBox_porta_com)));
 }
 
 void TForm_main::ComboBox_address_slaveChange()

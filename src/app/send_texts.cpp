@@ -9,6 +9,8 @@ const Text4 close = {"Chiudi", "Close", "Fermer", "Kapalı"};
 const Text4 attention = {"Attenzione", "Attention", "Attention", "Dikkat"};
 const Text4 writing = {"Scrittura Dati...", "Data Writing...", "Écriture Données..", "Veri Yazılıyor..."};
 const Text4 finished = {"Scrittura Terminata", "Write Finished", "Écriture terminée", "Yazma Bitti"};
+const Text4 stopped = {"Trasferimento interrotto: potenza abilitata !", "Transfer stopped: power stage enabled !",
+                       "Transfert interrompu : puissance activée !", "Aktarım durduruldu: güç katı etkin !"};
 
 // Given in English only: every language takes it.
 const Text4 load_default = {"Load Data Default", "Load Data Default", "Load Data Default", "Load Data Default"};

@@ -10,6 +10,7 @@ extern const Text4 close;        // BitBtn_close
 extern const Text4 attention;    // GroupBox_attenzione
 extern const Text4 writing;      // state line while sending
 extern const Text4 finished;     // state line at the end
+extern const Text4 stopped;      // state line when the power stage came on during the transfer
 
 // What the callers set.
 extern const Text4 load_default;      // Panel_dat_send for the defaults

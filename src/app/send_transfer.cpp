@@ -44,6 +44,29 @@ bool queue_first_frame(Send_Kind kind, _Xfer_State& x)
     return false;
 }
 
+std::uint8_t sub_of(Send_Kind kind)
+{
+    switch (kind) {
+    case Send_Kind::all: return sub::block;
+    case Send_Kind::defaults: return sub::defaults_block;
+    case Send_Kind::cam: return sub::cam_block;
+    case Send_Kind::motor: return sub::motor_record;
+    }
+    return sub::block;
+}
+
+bool power_stage_on()
+{
+    return (stato_drive.load().status & status_bit::power_on) != 0;
+}
+
+// The follow-up ends: nothing of the transfer counts as still to go.
+void end_following()
+{
+    following = false;
+    xfer_state.update([](_Xfer_State& x) { x.open = false; });
+}
+
 // The end of a transfer: the completion runs once, outside the record's lock.
 void complete(Send_Kind kind)
 {
@@ -101,7 +124,10 @@ bool xfer_start(Send_Job job)
         x.progress_end = progress_end_of(job.kind, total);
         std::copy(job.block.begin(), job.block.end(), x.block.begin());
         x.on_done = std::move(job.on_done);
-        if (queue_first_frame(job.kind, x))
+        x.sub = sub_of(job.kind);
+        x.stopped = false;
+        x.open = queue_first_frame(job.kind, x);
+        if (x.open)
             return true;
         x.on_done = {};
         return false;
@@ -120,7 +146,16 @@ Xfer_Step xfer_follow()
     if (!following)
         return step;
     if (!block_writes_allowed()) {
-        following = false;
+        end_following();
+        return step;
+    }
+    // The link stops the transfer at the status answer that reports it; this
+    // covers a power stage seen on any other way.
+    if (power_stage_on())
+        stop_block_transfer();
+    if (xfer_state.update([](const _Xfer_State& x) { return x.stopped; })) {
+        end_following();
+        step.stopped = true;
         return step;
     }
     if (!link_flags.B.test(flag_b::progress_in))
@@ -133,7 +168,7 @@ Xfer_Step xfer_follow()
     step.progress = progress;
     const bool busy = (stato_drive.load().status & status_bit::busy) != 0;
     if (progress >= end && !busy) {
-        following = false;
+        end_following();
         complete(following_kind);
         step.finished = true;
         return step;
@@ -147,7 +182,7 @@ Xfer_Step xfer_follow()
 
 void xfer_abandon()
 {
-    following = false;
+    end_following();
 }
 
 void xfer_follow_without_window()

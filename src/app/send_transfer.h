@@ -52,9 +52,12 @@ struct Xfer_Step {
     bool progress_in = false; // a progress value came in
     std::uint16_t progress = 0;
     bool finished = false;    // the transfer has ended and its completion has run
+    bool stopped = false;     // the power stage came on: the rest was dropped, no completion
 };
 
-// One monitor step of the transfer being followed. When a progress value has
+// One monitor step of the transfer being followed. A drive that reports its
+// power stage on gets nothing more: when something was left to send, the
+// follow-up ends stopped, without completion. When a progress value has
 // come in: the transfer ends when it has reached the end with the drive not
 // busy (the completion runs; a motor record also announces a new live image);
 // otherwise the next value is asked for while fewer than 10 frames wait.

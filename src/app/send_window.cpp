@@ -227,9 +227,12 @@ void Send_Window::monitor_step()
         const Xfer_Step step = xfer_follow();
         if (step.progress_in && CGauge_dat_check->progress() != step.progress)
             CGauge_dat_check->set_progress(step.progress);
-        if (step.finished) {
+        if (step.finished || step.stopped) {
             running = false;
-            set_state_line(text_now(send_text::finished), color_green);
+            if (step.finished)
+                set_state_line(text_now(send_text::finished), color_green);
+            else
+                set_state_line(text_now(send_text::stopped), color_red);
             update_send_buttons();
         }
     }

@@ -114,7 +114,11 @@ std::uint16_t take_status_record(const std::uint8_t* record)
     std::array<std::uint8_t, status_wire_size> copy;
     std::memcpy(copy.data(), record, copy.size());
     status_from_wire(copy.data(), stato_drive);
-    return be16(record + 8);
+    const std::uint16_t status = be16(record + 8);
+    // Before the transmit thread sends the next frame, which may be a chunk.
+    if (status & status_bit::power_on)
+        stop_block_transfer();
+    return status;
 }
 
 void rx_n_status(const std::uint8_t* payload, std::uint16_t n)

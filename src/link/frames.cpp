@@ -260,6 +260,21 @@ bool send_block_sub18(std::uint16_t done, std::uint16_t dest, std::uint16_t& chu
     return queue_put(n_frame(sub::cam_block, {hi(dest), lo(dest), lo(chunk), flags}, block + done, chunk));
 }
 
+void stop_block_transfer()
+{
+    xfer_state.update([](_Xfer_State& x) {
+        if (!x.open)
+            return;
+        x.open = false;
+        const bool queued = queue_has_sub(x.sub);
+        queue_remove_sub(x.sub);
+        // An acknowledgement of a chunk on the wire now finds nothing left.
+        const bool chunks_left = x.sub != sub::motor_record && x.done < x.total;
+        x.total = x.done;
+        x.stopped = queued || chunks_left;
+    });
+}
+
 bool queue_scope_poll()
 {
     if (!link_runs() || !full_access() || !link_flags.B.test(flag_b::image_taken))

@@ -29,6 +29,11 @@ bool send_block_sub19(std::uint16_t done, std::uint16_t& chunk, std::uint16_t to
 bool send_block_sub18(std::uint16_t done, std::uint16_t dest, std::uint16_t& chunk, std::uint16_t total,
                       const std::uint8_t* block, bool first);
 
+// A running drive takes no block: the open transfer sends nothing more (its
+// waiting frames leave the queue, no acknowledgement queues another chunk)
+// and is marked stopped when something of it was left unsent. Any thread.
+void stop_block_transfer();
+
 // ---- oscilloscope and signal generator ----------------------------------------
 
 // 11, P R F D; transmit thread. Carries capture_ack and, while the tuning

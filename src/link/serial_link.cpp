@@ -12,6 +12,17 @@ ParkingThread tx_thread;
 ParkingThread rx_thread;
 std::atomic<std::uint32_t> answer_timeout{1000};
 
+namespace {
+
+std::error_code open_error;
+
+} // namespace
+
+std::error_code ser_open_error()
+{
+    return open_error;
+}
+
 void ser_init(std::function<void()> tx_pass, std::function<void()> rx_pass)
 {
     make_poll_frame();
@@ -27,9 +38,12 @@ bool ser_open_port(std::string_view port_name, std::uint32_t baud, Parity parity
                    const std::filesystem::path& dev_root)
 {
     // A link still stopping would close the new port behind our back.
-    if (!tx_thread.wait_parked(park_bound_ms) || !rx_thread.wait_parked(park_bound_ms))
+    if (!tx_thread.wait_parked(park_bound_ms) || !rx_thread.wait_parked(park_bound_ms)) {
+        open_error = std::make_error_code(std::errc::resource_unavailable_try_again);
         return false;
-    if (com_handle.open(port_name, baud, parity, dev_root))
+    }
+    open_error = com_handle.open(port_name, baud, parity, dev_root);
+    if (open_error)
         return false;
     port_open = true;
     rx_assembly_reset();

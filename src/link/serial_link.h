@@ -37,6 +37,12 @@ void ser_init(std::function<void()> tx_pass, std::function<void()> rx_pass);
 bool ser_open_port(std::string_view port_name, std::uint32_t baud, Parity parity,
                    const std::filesystem::path& dev_root = "/dev");
 
+// Why the last ser_open_port failed, empty after one that worked: the
+// system's error of the open (permission_denied, device_or_resource_busy,
+// no_such_file_or_directory, ...), or resource_unavailable_try_again when the
+// last link had not yet stopped.
+std::error_code ser_open_error();
+
 // Closes the port, restoring its previous line settings, and clears port_open.
 void ser_close_port();
 

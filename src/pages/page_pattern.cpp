@@ -1,7 +1,12 @@
 #include "pages/page_pattern.h"
 
+#include "app/access_code.h"
 #include "link/frames.h"
+#include "widgets/canvas.h"
+#include "widgets/drawn_grid.h"
+#include "widgets/memo_updwx.h"
 #include "widgets/number_memo.h"
+#include "widgets/number_text.h"
 #include "widgets/onoff_label.h"
 #include "widgets/page_access.h"
 #include "widgets/spin_arrows.h"
@@ -10,50 +15,19 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
-
-constexpr int row_height = 43;
-constexpr int memo_width = 90;
-constexpr int combo_width = 120;
-
-QString control_name(const char* prefix, const char* name)
-{
-    return QLatin1String(prefix) + QLatin1String(name);
-}
-
-template <typename T>
-T* named(T* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-// A row of a fixed height: its caption on the left, its controls on the right.
-QHBoxLayout* new_row(QVBoxLayout* column, QWidget*& row)
-{
-    row = new QWidget;
-    row->setFixedHeight(row_height);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(4, 0, 4, 0);
-    column->addWidget(row);
-    return layout;
-}
-
-QVBoxLayout* new_column(QWidget* host)
-{
-    auto* column = new QVBoxLayout(host);
-    column->setContentsMargins(6, 4, 6, 4);
-    column->setSpacing(0);
-    return column;
-}
 
 bool permitted(Access access, const Access3& flags)
 {
@@ -64,6 +38,8 @@ bool permitted(Access access, const Access3& flags)
         return flags.stopped_only;
     case Access::not_while_running:
         return flags.not_while_running;
+    case Access::unlocked:
+        return true;
     }
     return false;
 }
@@ -77,6 +53,8 @@ QColor colour_of(Access access, const Access3& flags)
         return flags.stopped_only_colour;
     case Access::not_while_running:
         return flags.not_while_running_colour;
+    case Access::unlocked:
+        return access_colour(true);
     }
     return flags.always_colour;
 }
@@ -90,47 +68,6 @@ std::unique_ptr<Binding> make_binding(T* value, const PageItem& item)
 }
 
 } // namespace
-
-// ---- the table's rows ----
-
-PageItem group(const char* name, const Text4& title)
-{
-    return {.kind = ItemKind::group, .name = name, .text = title};
-}
-
-PageItem end_group()
-{
-    return {.kind = ItemKind::end_group, .name = "", .text = {}};
-}
-
-PageItem field(ImageField field, const char* name, uint8_t decimals, int64_t min, int64_t max, Access access,
-               const Text4& label, const char* unit)
-{
-    return {.kind = ItemKind::field, .name = name, .text = label, .access = access, .field = field, .unit = unit,
-            .decimals = decimals, .min = min, .max = max};
-}
-
-PageItem combo(ImageBits bits, const char* name, Access access, const Text4& label, std::span<const Text4> items,
-               int first)
-{
-    return {.kind = ItemKind::combo, .name = name, .text = label, .access = access, .bits = bits, .items = items,
-            .first = first};
-}
-
-PageItem radio(ImageBits bits, const char* name, Access access, const Text4& title, std::span<const Text4> items,
-               int first)
-{
-    return {.kind = ItemKind::radio, .name = name, .text = title, .access = access, .bits = bits, .items = items,
-            .first = first};
-}
-
-PageItem check(ImageBits bit, const char* check_name, const char* onoff_name, Access access, const Text4& caption)
-{
-    return {.kind = ItemKind::check, .name = check_name, .text = caption, .access = access, .bits = bit,
-            .onoff = onoff_name};
-}
-
-// ---- the page ----
 
 ParamPage::ParamPage(const char* frame_name, QSize panel, std::span<const PageItem> items)
     : frame_name_(frame_name)
@@ -146,17 +83,22 @@ PageFrame* ParamPage::frame(uint8_t set) const
     return set < 2 ? frames_[set].data() : nullptr;
 }
 
+// ---- bindings ----
+
 void ParamPage::make_bindings()
 {
     if (!bindings_[0].empty())
         return;
     for (uint8_t set = 0; set < 2; ++set) {
         bindings_[set].resize(items_.size());
+        shown_[set].assign(items_.size(), Shown{});
         for (std::size_t i = 0; i < items_.size(); ++i) {
             const PageItem& item = items_[i];
             if (item.kind != ItemKind::field)
                 continue;
-            void* value = item.field.in(drive_image[set]);
+            // A field shown as another value edits that value beside the image.
+            void* value = item.to_shown != nullptr ? static_cast<void*>(&shown_[set][i])
+                                                   : item.field.in(drive_image[set]);
             AnyBinding& slot = bindings_[set][i];
             switch (item.field.kind) {
             case FieldKind::u16:
@@ -172,9 +114,15 @@ void ParamPage::make_bindings()
                 slot = make_binding<Dato_long>(static_cast<int32_t*>(value), item);
                 break;
             }
-            // The file image is never sent.
-            if (set != live_set)
-                std::visit([](auto& binding) { binding->send = nullptr; }, slot);
+            std::visit(
+                [this, set, i](auto& binding) {
+                    if constexpr (!std::is_same_v<std::decay_t<decltype(binding)>, std::monostate>)
+                        binding->send = [this, set, i](const void* field, unsigned size) {
+                            field_stored(set, i, field, size);
+                            return true;
+                        };
+                },
+                slot);
         }
     }
 }
@@ -185,6 +133,8 @@ ParamPage::AnyBinding* ParamPage::binding_of(uint8_t set, std::size_t item)
     return &bindings_[set][item];
 }
 
+// ---- the six operations ----
+
 void ParamPage::create(uint8_t set, QWidget* parent)
 {
     if (set > 1)
@@ -192,6 +142,7 @@ void ParamPage::create(uint8_t set, QWidget* parent)
     NotReady filling(*this);
     if (!frames_[set]) {
         frames_[set] = new PageFrame(frame_name_, set);
+        fresh_[set] = true;
         build_rows(*frames_[set]);
         build(*frames_[set]);
     }
@@ -208,8 +159,13 @@ void ParamPage::destroy(uint8_t set)
 {
     if (set > 1)
         return;
-    if (PageFrame* old = frames_[set])
+    if (PageFrame* old = frames_[set]) {
+        // A retired frame may live on under a box of its own: its ticks end now.
+        for (Row& row : rows_[set])
+            if (row.timer != nullptr)
+                row.timer->stop();
         old->retire();
+    }
     frames_[set] = nullptr;
     rows_[set].clear();
 }
@@ -224,91 +180,73 @@ bool ParamPage::get_size(uint8_t set, uint32_t& height, uint32_t& width) const
     return true;
 }
 
-void ParamPage::build_rows(PageFrame& frame)
+void ParamPage::refresh(uint8_t set)
 {
-    const uint8_t set = frame.set();
-    rows_[set].assign(items_.size(), Row{});
-    frame.panel()->setFixedSize(panel_);
-    std::vector<QVBoxLayout*> columns{new_column(frame.panel())};
-
+    PageFrame* page = frame(set);
+    if (page == nullptr)
+        return;
+    NotReady filling(*this);
+    load_rows(set, 0, items_.size());
     for (std::size_t i = 0; i < items_.size(); ++i) {
-        const PageItem& item = items_[i];
+        const PageItem& decl = items_[i];
         Row& row = rows_[set][i];
-        QVBoxLayout* column = columns.back();
-        QWidget* line = nullptr;
-        switch (item.kind) {
-        case ItemKind::group: {
-            auto* box = named(new QGroupBox, QLatin1String(item.name));
-            column->addWidget(box);
-            row.caption = box;
-            columns.push_back(new_column(box));
-            break;
-        }
-        case ItemKind::end_group:
-            if (columns.size() > 1) {
-                columns.back()->addStretch(1);
-                columns.pop_back();
-            }
-            break;
-        case ItemKind::field: {
-            QHBoxLayout* layout = new_row(column, line);
-            row.caption = named(new QLabel(line), control_name("Panel_", item.name));
-            row.memo = named(new_number_memo(line), control_name("Memo_", item.name));
-            row.memo->setFixedWidth(memo_width);
-            row.arrows = named(new SpinArrows(line), control_name("UpDown_", item.name));
-            row.arrows->setFixedHeight(row.memo->sizeHint().height());
-            layout->addWidget(row.caption, 1);
-            layout->addWidget(row.memo);
-            layout->addWidget(row.arrows);
-            break;
-        }
-        case ItemKind::combo: {
-            QHBoxLayout* layout = new_row(column, line);
-            row.caption = named(new QLabel(line), control_name("Panel_", item.name));
-            row.combo = named(new QComboBox(line), control_name("ComboBox_", item.name));
-            row.combo->setFixedWidth(combo_width);
-            layout->addWidget(row.caption, 1);
-            layout->addWidget(row.combo);
-            QObject::connect(row.combo, &QComboBox::activated, row.combo,
-                             [this, set, i](int index) { choice_chosen(set, i, index); });
-            break;
-        }
-        case ItemKind::radio: {
-            auto* box = named(new QGroupBox, control_name("RadioGroup_", item.name));
-            column->addWidget(box);
-            row.caption = box;
-            row.buttons = new QButtonGroup(box);
-            QObject::connect(row.buttons, &QButtonGroup::idClicked, box,
-                             [this, set, i](int index) { choice_chosen(set, i, index); });
-            new_column(box);
-            break;
-        }
-        case ItemKind::check: {
-            QHBoxLayout* layout = new_row(column, line);
-            row.box = named(new QCheckBox(line), QLatin1String(item.name));
-            row.onoff = named(new QLabel(line), QLatin1String(item.onoff));
-            row.caption = row.box;
-            layout->addWidget(row.box, 1);
-            layout->addWidget(row.onoff);
-            QObject::connect(row.box, &QCheckBox::clicked, row.box, [this, set, i] { switch_clicked(set, i); });
-            break;
-        }
-        }
+        if (decl.kind == ItemKind::tabs)
+            front_tab(set, i, fresh_[set]);
+        if (decl.service_only_live)
+            row.line->setVisible(set == live_set && service_access_open());
+        if (row.timer != nullptr && !row.timer->isActive())
+            row.timer->start(static_cast<int>(decl.max));
     }
-    while (!columns.empty()) {
-        columns.back()->addStretch(1);
-        columns.pop_back();
-    }
+    fresh_[set] = false;
+    refreshed(*page);
 }
 
-void ParamPage::refresh(uint8_t set)
+void ParamPage::set_language(uint8_t set)
 {
     if (frame(set) == nullptr)
         return;
     NotReady filling(*this);
+    const uint8_t language = ui_language();
     for (std::size_t i = 0; i < items_.size(); ++i)
+        relabel_row(set, i, language);
+    relabelled(*frames_[set]);
+}
+
+void ParamPage::set_access(uint8_t state)
+{
+    PageFrame* live = frame(live_set);
+    if (live == nullptr)
+        return;
+    // Always the live state, whatever image another window shows; this also
+    // notes the page access word.
+    access_flags2(state, live_set);
+    live_access_ = std::make_unique<Access3>(access_flags3(state, live_set));
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        apply_row_access(i, *live_access_);
+    access_applied(*live, *live_access_);
+}
+
+void ParamPage::show_values(uint8_t set)
+{
+    if (frame(set) == nullptr)
+        return;
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].kind == ItemKind::value)
+            show_value_row(set, i);
+}
+
+void ParamPage::send_field(const PageFrame& frame, const void* field, unsigned size)
+{
+    if (frame.set() == live_set)
+        send_param(field, size);
+}
+
+// ---- loading ----
+
+void ParamPage::load_rows(uint8_t set, std::size_t from, std::size_t to)
+{
+    for (std::size_t i = from; i < to; ++i)
         load_row(set, i);
-    refreshed(*frames_[set]);
 }
 
 void ParamPage::load_row(uint8_t set, std::size_t item)
@@ -317,12 +255,7 @@ void ParamPage::load_row(uint8_t set, std::size_t item)
     const Row& row = rows_[set][item];
     switch (decl.kind) {
     case ItemKind::field:
-        std::visit(
-            [&](auto& binding) {
-                binding->setup_edit(row.memo, row.arrows, row.caption);
-                binding->show_value(row.memo);
-            },
-            *binding_of(set, item));
+        load_field(set, item);
         break;
     case ItemKind::combo:
     case ItemKind::radio:
@@ -331,18 +264,96 @@ void ParamPage::load_row(uint8_t set, std::size_t item)
     case ItemKind::check:
         set_onoff_label(row.box, row.onoff, read_bits(drive_image[set], decl.bits) != 0);
         break;
-    case ItemKind::group:
-    case ItemKind::end_group:
+    case ItemKind::command_check:
+        set_onoff_label(row.box, row.onoff, decl.state());
+        break;
+    case ItemKind::slider:
+        load_slider(set, item);
+        break;
+    case ItemKind::value:
+        show_value_row(set, item);
+        break;
+    case ItemKind::grid:
+        place_editors(set, item, false);
+        row.grid->viewport()->update();
+        break;
+    default:
         break;
     }
 }
 
-void ParamPage::select_choice(uint8_t set, std::size_t item)
+void ParamPage::load_field(uint8_t set, std::size_t item)
 {
     const PageItem& decl = items_[item];
     const Row& row = rows_[set][item];
+    const _Dati_Drive& image = drive_image[set];
+    if (decl.to_shown != nullptr) {
+        Shown& shown = shown_[set][item];
+        const int64_t value = decl.to_shown(image, read_field(decl.field, image));
+        switch (decl.field.kind) {
+        case FieldKind::u16:
+            shown.u16 = static_cast<uint16_t>(value);
+            break;
+        case FieldKind::s16:
+            shown.s16 = static_cast<int16_t>(value);
+            break;
+        case FieldKind::u32:
+            shown.u32 = static_cast<uint32_t>(value);
+            break;
+        case FieldKind::s32:
+            shown.s32 = static_cast<int32_t>(value);
+            break;
+        }
+    }
+    std::visit(
+        [&](auto& binding) {
+            if constexpr (!std::is_same_v<std::decay_t<decltype(binding)>, std::monostate>) {
+                if (decl.range != nullptr) {
+                    using Limit = typename std::decay_t<decltype(*binding)>::limit_type;
+                    const RawRange range = decl.range(image);
+                    binding->init(binding->value(), static_cast<Limit>(range.max), static_cast<Limit>(range.min),
+                                  decl.decimals);
+                }
+                binding->setup_edit(row.memo, row.arrows, row.caption);
+                binding->show_value(row.memo);
+            }
+        },
+        *binding_of(set, item));
+}
+
+void ParamPage::load_slider(uint8_t set, std::size_t item)
+{
+    // A stored value out of range shows at the nearest limit and is kept.
+    rows_[set][item].bar->setValue(static_cast<int>(read_field(items_[item].field, drive_image[set])));
+    show_slider_value(set, item);
+}
+
+void ParamPage::show_slider_value(uint8_t set, std::size_t item)
+{
+    const PageItem& decl = items_[item];
+    const Row& row = rows_[set][item];
+    row.onoff->setText(format_raw(row.bar->value(), decl.decimals) + QString::fromUtf8(decl.unit));
+}
+
+void ParamPage::show_value_row(uint8_t set, std::size_t item)
+{
+    rows_[set][item].onoff->setText(items_[item].value_text(set, ui_language()));
+}
+
+int ParamPage::item_of(uint8_t set, std::size_t item) const
+{
+    const PageItem& decl = items_[item];
+    const _Dati_Drive& image = drive_image[set];
+    if (decl.to_item != nullptr)
+        return decl.to_item(image.*decl.bits.word);
+    return static_cast<int>(read_bits(image, decl.bits)) - decl.first;
+}
+
+void ParamPage::select_choice(uint8_t set, std::size_t item)
+{
+    const Row& row = rows_[set][item];
     // A value without an item shows no item selected.
-    const int index = static_cast<int>(read_bits(drive_image[set], decl.bits)) - decl.first;
+    const int index = item_of(set, item);
     if (row.combo != nullptr) {
         row.combo->setCurrentIndex(index >= 0 && index < row.combo->count() ? index : -1);
     } else if (row.buttons != nullptr) {
@@ -357,7 +368,7 @@ void ParamPage::select_choice(uint8_t set, std::size_t item)
     }
 }
 
-QStringList ParamPage::choice_items(const PageItem& item, uint8_t language) const
+QStringList ParamPage::choice_items(const PageItem& item, uint8_t, uint8_t language) const
 {
     QStringList texts;
     for (const Text4& text : item.items)
@@ -369,19 +380,21 @@ void ParamPage::fill_choice(uint8_t set, std::size_t item)
 {
     const PageItem& decl = items_[item];
     const Row& row = rows_[set][item];
-    const QStringList texts = choice_items(decl, ui_language());
+    const QStringList texts = choice_items(decl, set, ui_language());
     if (row.combo != nullptr) {
         row.combo->clear();
         row.combo->addItems(texts);
     } else if (row.buttons != nullptr) {
-        auto* column = static_cast<QVBoxLayout*>(row.caption->layout());
+        auto* layout = static_cast<QGridLayout*>(row.caption->layout());
         const QList<QAbstractButton*> buttons = row.buttons->buttons();
+        // Items fill the columns one after the other.
+        const int per_column = (static_cast<int>(texts.size()) + decl.radio_columns - 1) / decl.radio_columns;
         for (int k = 0; k < texts.size(); ++k) {
             QAbstractButton* button = row.buttons->button(k);
             if (button == nullptr) {
                 button = new QRadioButton(row.caption);
                 row.buttons->addButton(button, k);
-                column->addWidget(button);
+                layout->addWidget(button, k % per_column, k / per_column);
             }
             button->setText(texts[k]);
         }
@@ -392,79 +405,235 @@ void ParamPage::fill_choice(uint8_t set, std::size_t item)
     select_choice(set, item);
 }
 
-void ParamPage::set_language(uint8_t set)
+void ParamPage::front_tab(uint8_t set, std::size_t item, bool new_frame)
 {
-    if (frame(set) == nullptr)
+    const PageItem& decl = items_[item];
+    const Row& row = rows_[set][item];
+    switch (decl.front) {
+    case Front::user:
         return;
-    NotReady filling(*this);
-    const uint8_t language = ui_language();
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        const PageItem& decl = items_[i];
-        const Row& row = rows_[set][i];
-        const QString text = text_in(decl.text, language);
-        switch (decl.kind) {
-        case ItemKind::group:
-        case ItemKind::radio:
-            static_cast<QGroupBox*>(row.caption)->setTitle(text);
-            if (decl.kind == ItemKind::radio)
-                fill_choice(set, i);
-            break;
-        case ItemKind::field:
-            static_cast<QLabel*>(row.caption)->setText(text + QString::fromUtf8(decl.unit));
-            break;
-        case ItemKind::combo:
-            static_cast<QLabel*>(row.caption)->setText(text);
-            fill_choice(set, i);
-            break;
-        case ItemKind::check:
-            row.box->setText(text);
-            // The On/Off label speaks the language too.
-            set_onoff_label(row.box, row.onoff, read_bits(drive_image[set], decl.bits) != 0);
-            break;
-        case ItemKind::end_group:
-            break;
-        }
+    case Front::first:
+        row.tabs->setCurrentIndex(0);
+        return;
+    case Front::word: {
+        const int value = static_cast<int>(read_bits(drive_image[set], decl.bits));
+        for (std::size_t k = 0; k < row.tab_rows.size(); ++k)
+            if (items_[row.tab_rows[k]].values.has(value)) {
+                row.tabs->setCurrentIndex(static_cast<int>(k));
+                return;
+            }
+        // A value on no tab keeps the one shown; a new frame shows the last.
+        if (new_frame)
+            row.tabs->setCurrentIndex(row.tabs->count() - 1);
+        return;
     }
-    relabelled(*frames_[set]);
+    }
 }
 
-void ParamPage::set_access(uint8_t state)
+void ParamPage::front_followers(uint8_t set)
 {
-    PageFrame* live = frame(live_set);
-    if (live == nullptr)
-        return;
-    // Always the live state, whatever image another window shows; this also
-    // notes the page access word.
-    access_flags2(state, live_set);
-    const Access3 flags = access_flags3(state, live_set);
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        const PageItem& decl = items_[i];
-        const Row& row = rows_[live_set][i];
-        const bool enabled = permitted(decl.access, flags);
-        const QColor colour = colour_of(decl.access, flags);
-        switch (decl.kind) {
-        case ItemKind::field:
-            apply_access(row.caption, {row.memo, row.arrows}, enabled, colour);
-            break;
-        case ItemKind::combo:
-            apply_access(row.caption, {row.combo}, enabled, colour);
-            break;
-        case ItemKind::radio:
-        case ItemKind::check:
-            apply_access(row.caption, {row.caption}, enabled, colour);
-            break;
-        case ItemKind::group:
-        case ItemKind::end_group:
-            break;
-        }
-    }
-    access_applied(*live, flags);
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].kind == ItemKind::tabs && items_[i].front == Front::word)
+            front_tab(set, i, false);
 }
 
-void ParamPage::send_field(const PageFrame& frame, const void* field, unsigned size)
+// ---- texts ----
+
+void ParamPage::relabel_row(uint8_t set, std::size_t item, uint8_t language)
 {
-    if (frame.set() == live_set)
-        send_param(field, size);
+    const PageItem& decl = items_[item];
+    const Row& row = rows_[set][item];
+    const QString text = decl.text.in(set, language);
+    switch (decl.kind) {
+    case ItemKind::group:
+        static_cast<QGroupBox*>(row.caption)->setTitle(text);
+        break;
+    case ItemKind::radio:
+        static_cast<QGroupBox*>(row.caption)->setTitle(text);
+        fill_choice(set, item);
+        break;
+    case ItemKind::field:
+        static_cast<QLabel*>(row.caption)->setText(text + QString::fromUtf8(decl.unit));
+        if (row.button != nullptr)
+            row.button->setToolTip(text_in(decl.send_hint, language));
+        break;
+    case ItemKind::combo:
+        static_cast<QLabel*>(row.caption)->setText(text);
+        fill_choice(set, item);
+        break;
+    case ItemKind::check:
+        row.box->setText(text);
+        // The On/Off label speaks the language too.
+        set_onoff_label(row.box, row.onoff, read_bits(drive_image[set], decl.bits) != 0);
+        break;
+    case ItemKind::command_check:
+        row.box->setText(text);
+        set_onoff_label(row.box, row.onoff, row.box->isChecked());
+        break;
+    case ItemKind::slider:
+        static_cast<QLabel*>(row.caption)->setText(text);
+        break;
+    case ItemKind::value:
+        static_cast<QLabel*>(row.caption)->setText(text);
+        show_value_row(set, item);
+        break;
+    case ItemKind::button:
+        row.button->setText(text);
+        break;
+    case ItemKind::tab: {
+        const Row& owner = rows_[set][row.owner];
+        owner.tabs->setTabText(owner.tabs->indexOf(row.caption), text);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// ---- access ----
+
+void ParamPage::apply_row_access(std::size_t item, const Access3& flags)
+{
+    const PageItem& decl = items_[item];
+    const Row& row = rows_[live_set][item];
+    const bool enabled = permitted(decl.access, flags);
+    const QColor colour = colour_of(decl.access, flags);
+    switch (decl.kind) {
+    case ItemKind::field:
+        apply_access(row.caption, {row.memo, row.arrows}, enabled, colour);
+        // The send button belongs to the connected class.
+        if (row.button != nullptr)
+            row.button->setEnabled(flags.always);
+        break;
+    case ItemKind::combo:
+        apply_access(row.caption, {row.combo}, enabled, colour);
+        break;
+    case ItemKind::radio:
+    case ItemKind::check:
+    case ItemKind::command_check:
+        apply_access(row.caption, {row.caption}, enabled, colour);
+        break;
+    case ItemKind::slider:
+        apply_access(row.caption, {row.bar}, enabled, colour);
+        break;
+    case ItemKind::button:
+        apply_access(nullptr, {row.button}, enabled, colour);
+        break;
+    case ItemKind::grid:
+        // An editor already shown keeps what the user is typing.
+        if (!enabled)
+            drop_editors(live_set, item);
+        else if (std::none_of(row.editors.begin(), row.editors.end(),
+                              [](const Editor& e) { return e.host->isVisibleTo(e.host->parentWidget()); }))
+            place_editors(live_set, item, false);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- grid editors ----
+
+bool ParamPage::editable(uint8_t set, std::size_t item) const
+{
+    if (set != live_set)
+        return true;
+    return live_access_ != nullptr && permitted(items_[item].access, *live_access_);
+}
+
+void ParamPage::place_editors(uint8_t set, std::size_t item, bool focus)
+{
+    PageFrame* page = frame(set);
+    Row& row = rows_[set][item];
+    if (page == nullptr || row.editors.empty())
+        return;
+    const PageItem& decl = items_[item];
+    const int col = row.grid->currentColumn();
+    const int line = row.grid->currentRow();
+    GridEdit edit;
+    if (editable(set, item) && !editors_hidden(*page, decl) && col >= decl.fixed_cols && line >= decl.fixed_rows)
+        edit = decl.edit(set, col, line);
+    for (std::size_t k = 0; k < row.editors.size(); ++k) {
+        Editor& editor = row.editors[k];
+        if (static_cast<int>(k) != edit.host) {
+            // Hidden first, so that losing the focus takes nothing typed.
+            editor.host->hide();
+            std::visit([](auto& e) { e->show_value(); }, editor.editor);
+            continue;
+        }
+        const QRect cell = row.grid->cell_rect(col, line).translated(row.grid->pos());
+        editor.host->setGeometry(cell.adjusted(2, 2, 0, 0));
+        std::visit(
+            [&](auto& e) {
+                using T = std::remove_pointer_t<decltype(e->value())>;
+                e->rebind(static_cast<T*>(edit.value), edit.decimals, edit.max, edit.min);
+                e->show_value();
+                const int height = std::max(editor.host->height() - 3, 1);
+                e->memo()->setFixedSize(std::max(editor.host->width() - e->updown()->sizeHint().width() - 6, 1),
+                                        height);
+                e->updown()->setFixedHeight(height);
+                editor.host->show();
+                editor.host->raise();
+                if (focus)
+                    e->memo()->setFocus(Qt::OtherFocusReason);
+            },
+            editor.editor);
+    }
+}
+
+void ParamPage::drop_editors(uint8_t set, std::size_t item)
+{
+    for (Editor& editor : rows_[set][item].editors) {
+        editor.host->hide();
+        std::visit([](auto& e) { e->show_value(); }, editor.editor);
+    }
+}
+
+// ---- the user's actions ----
+
+void ParamPage::field_stored(uint8_t set, std::size_t item, const void* field, unsigned size)
+{
+    PageFrame* page = frame(set);
+    if (page == nullptr)
+        return;
+    PageFrame::Busy busy(page);
+    const PageItem& decl = items_[item];
+    _Dati_Drive& image = drive_image[set];
+    if (decl.to_shown != nullptr) {
+        // The declared word takes the shown value back and is what is sent.
+        const Shown& shown = shown_[set][item];
+        int64_t value = 0;
+        switch (decl.field.kind) {
+        case FieldKind::u16:
+            value = shown.u16;
+            break;
+        case FieldKind::s16:
+            value = shown.s16;
+            break;
+        case FieldKind::u32:
+            value = shown.u32;
+            break;
+        case FieldKind::s32:
+            value = shown.s32;
+            break;
+        }
+        write_field(decl.field, image, decl.shown_to_word(image, value));
+        field = decl.field.in(image);
+        size = decl.field.size();
+    }
+    changed(*page, decl);
+    if (decl.send_button == nullptr)
+        send_field(*page, field, size);
+}
+
+void ParamPage::send_clicked(uint8_t set, std::size_t item)
+{
+    PageFrame* page = frame(set);
+    if (!page_ready_ || page == nullptr)
+        return;
+    PageFrame::Busy busy(page);
+    const ImageField& field = items_[item].field;
+    send_field(*page, field.in(drive_image[set]), field.size());
 }
 
 void ParamPage::choice_chosen(uint8_t set, std::size_t item, int index)
@@ -472,12 +641,20 @@ void ParamPage::choice_chosen(uint8_t set, std::size_t item, int index)
     PageFrame* page = frame(set);
     if (!page_ready_ || page == nullptr || index < 0)
         return;
-    PageFrame::Busy busy(page);
     const PageItem& decl = items_[item];
+    if (decl.only_if_changed && index == item_of(set, item))
+        return;
+    PageFrame::Busy busy(page);
+    choosing(*page, decl, index);
     _Dati_Drive& image = drive_image[set];
-    write_bits(image, decl.bits, static_cast<unsigned>(index + decl.first));
-    send_field(*page, &(image.*decl.bits.word), 2);
+    uint16_t& word = image.*decl.bits.word;
+    if (decl.to_word != nullptr)
+        word = decl.to_word(word, index);
+    else
+        write_bits(image, decl.bits, static_cast<unsigned>(index + decl.first));
     changed(*page, decl);
+    send_field(*page, &word, 2);
+    front_followers(set);
 }
 
 void ParamPage::switch_clicked(uint8_t set, std::size_t item)
@@ -490,6 +667,73 @@ void ParamPage::switch_clicked(uint8_t set, std::size_t item)
     const Row& row = rows_[set][item];
     _Dati_Drive& image = drive_image[set];
     write_bits(image, decl.bits, get_onoff_label(row.box, row.onoff) ? 1u : 0u);
-    send_field(*page, &(image.*decl.bits.word), 2);
     changed(*page, decl);
+    send_field(*page, &(image.*decl.bits.word), 2);
+    front_followers(set);
+}
+
+void ParamPage::command_clicked(uint8_t set, std::size_t item)
+{
+    PageFrame* page = frame(set);
+    if (!page_ready_ || page == nullptr)
+        return;
+    PageFrame::Busy busy(page);
+    const Row& row = rows_[set][item];
+    const bool on = row.box->isChecked();
+    if (clicked(*page, items_[item], on))
+        set_onoff_label(row.box, row.onoff, on);
+    else
+        set_onoff_label(row.box, row.onoff, !on);
+}
+
+void ParamPage::button_clicked(uint8_t set, std::size_t item)
+{
+    PageFrame* page = frame(set);
+    if (!page_ready_ || page == nullptr)
+        return;
+    PageFrame::Busy busy(page);
+    clicked(*page, items_[item], true);
+}
+
+void ParamPage::slider_moved(uint8_t set, std::size_t item)
+{
+    PageFrame* page = frame(set);
+    const Row& row = rows_[set][item];
+    // The position the action leads to; nothing when it stays.
+    const int position = row.bar->sliderPosition();
+    if (!page_ready_ || page == nullptr || position == row.bar->value())
+        return;
+    PageFrame::Busy busy(page);
+    const PageItem& decl = items_[item];
+    _Dati_Drive& image = drive_image[set];
+    write_field(decl.field, image, position);
+    row.onoff->setText(format_raw(position, decl.decimals) + QString::fromUtf8(decl.unit));
+    changed(*page, decl);
+    send_field(*page, decl.field.in(image), decl.field.size());
+}
+
+void ParamPage::tab_changed(uint8_t set, std::size_t item)
+{
+    PageFrame* page = frame(set);
+    const Row& row = rows_[set][item];
+    const int index = row.tabs->currentIndex();
+    if (!page_ready_ || page == nullptr || index < 0)
+        return;
+    PageFrame::Busy busy(page);
+    const std::size_t tab = row.tab_rows[static_cast<std::size_t>(index)];
+    {
+        NotReady filling(*this);
+        load_rows(set, tab + 1, rows_[set][tab].end);
+    }
+    sheet_shown(*page, items_[tab]);
+}
+
+void ParamPage::editor_stored(uint8_t set, std::size_t item, const void* value, int size)
+{
+    PageFrame* page = frame(set);
+    if (page == nullptr)
+        return;
+    PageFrame::Busy busy(page);
+    changed(*page, items_[item]);
+    send_field(*page, value, static_cast<unsigned>(size));
 }

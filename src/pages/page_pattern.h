@@ -1,153 +1,46 @@
 #pragma once
-// The parameter page pattern. A page declares its controls in one table, top
-// to bottom as the page shows them; the pattern turns the table into the two
-// frames (live drive and file image), two field bindings per numeric field,
+// The parameter page pattern. A page declares its controls in one table (see
+// page_items.h), top to bottom as the page shows them; the pattern turns the
+// table into the two frames (live drive and file image), the field bindings,
 // the handlers, and the six operations of the page record.
 //
-// Numeric fields edit a word (or a 32-bit pair) of the image through a field
-// binding of the field's width and sign; choices (combo box or radio group)
-// edit a group of bits whose value is the item index; switches (check box and
-// its On/Off label) edit one bit. Every edit changes the image of the frame's
-// own set; only the live frame sends, and only what the user did: the
-// controls report user actions alone, and the page is not ready while it
-// fills itself.
+// Every edit changes the image of the frame's own set; only the live frame
+// sends, and only what the user did: the controls report user actions alone,
+// the page is not ready while it fills itself, and an access change never
+// stores or sends anything.
 //
-// A page with more than fields (a picture, a grid, a slider, lists built from
-// numbers, a range that follows another word) derives from ParamPage and
-// overrides the hooks for what is its own.
+// A page with more than rows (a drawing, a rule of its own) derives from
+// ParamPage and overrides the hooks for what is its own.
 #include "app/page_frame.h"
 #include "app/page_record.h"
-#include "link/records/drive_image.h"
+#include "pages/page_items.h"
 #include "widgets/dato_user.h"
-#include "widgets/text4.h"
 
 #include <QPointer>
 #include <QSize>
 #include <QStringList>
 #include <array>
-#include <cstddef>
-#include <cstdint>
 #include <memory>
-#include <span>
 #include <string_view>
-#include <type_traits>
 #include <variant>
 #include <vector>
 
+class Canvas;
+class DrawnGrid;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
+class QScrollBar;
+class QTabWidget;
+class QTimer;
 class SpinArrows;
 struct Access3;
-
-// Who may edit a control of the live page, by the page access state:
-// always while connected, only with the power stage off, or with the power
-// stage off or the drive not running.
-enum class Access : uint8_t { always, stopped_only, not_while_running };
-
-// Where a numeric field lies in the image; its width and sign follow its type
-// (u16 Dato_usn_short, s16 Dato_short, u32 Dato_usn_long, s32 Dato_long).
-enum class FieldKind : uint8_t { u16, s16, u32, s32 };
-
-struct ImageField {
-    std::size_t offset = 0;
-    FieldKind kind = FieldKind::u16;
-
-    ImageField() = default;
-    // &_Dati_Drive::PID_speed_kp
-    template <typename T>
-    ImageField(T _Dati_Drive::*member)
-        : offset(offset_of(&(drive_image[0].*member)))
-        , kind(kind_of<T>())
-    {
-    }
-    // {&_Dati_Drive::motor, &_Dati_Motor::PID_corr_kp}
-    template <typename R, typename T>
-    ImageField(R _Dati_Drive::*record, T R::*member)
-        : offset(offset_of(&((drive_image[0].*record).*member)))
-        , kind(kind_of<T>())
-    {
-    }
-    // {&_Dati_Drive::quote_select, 2, &position_target::speed}
-    template <typename R, std::size_t N, typename T>
-    ImageField(R (_Dati_Drive::*rows)[N], std::size_t row, T R::*member)
-        : offset(offset_of(&((drive_image[0].*rows)[row].*member)))
-        , kind(kind_of<T>())
-    {
-    }
-
-    void* in(_Dati_Drive& image) const { return reinterpret_cast<std::byte*>(&image) + offset; }
-    unsigned size() const { return kind == FieldKind::u16 || kind == FieldKind::s16 ? 2u : 4u; }
-
-private:
-    static std::size_t offset_of(const void* field)
-    {
-        return static_cast<std::size_t>(static_cast<const std::byte*>(field)
-                                        - reinterpret_cast<const std::byte*>(&drive_image[0]));
-    }
-    template <typename T>
-    static constexpr FieldKind kind_of()
-    {
-        static_assert(std::is_same_v<T, uint16_t> || std::is_same_v<T, int16_t> || std::is_same_v<T, uint32_t>
-                          || std::is_same_v<T, int32_t>,
-                      "a numeric field is a 16- or 32-bit word");
-        if constexpr (std::is_same_v<T, uint16_t>)
-            return FieldKind::u16;
-        else if constexpr (std::is_same_v<T, int16_t>)
-            return FieldKind::s16;
-        else if constexpr (std::is_same_v<T, uint32_t>)
-            return FieldKind::u32;
-        else
-            return FieldKind::s32;
-    }
-};
-
-enum class ItemKind : uint8_t { group, end_group, field, combo, radio, check };
-
-// One row of a page's table; made by the functions below.
-struct PageItem {
-    ItemKind kind;
-    // group: the group box; field, combo: the suffix of Panel_, Memo_,
-    // UpDown_ or ComboBox_; radio: the suffix of RadioGroup_; check: the check box.
-    const char* name;
-    Text4 text; // label, title or check box caption
-    Access access = Access::always;
-    // numeric field
-    ImageField field{};
-    const char* unit = ""; // appended to the label, the same in every language
-    uint8_t decimals = 0;
-    int64_t min = 0;
-    int64_t max = 0;
-    // choice and switch
-    ImageBits bits{};
-    std::span<const Text4> items{}; // choice items in four languages; empty: choice_items gives them
-    int first = 0;                  // the value of item 0
-    const char* onoff = nullptr;    // switch: its On/Off label
-};
-
-// A group box; the rows up to its end_group go inside it (groups nest).
-PageItem group(const char* name, const Text4& title);
-PageItem end_group();
-// A numeric field: raw range min..max shown with `decimals`; the caption is the label plus `unit`.
-PageItem field(ImageField field, const char* name, uint8_t decimals, int64_t min, int64_t max, Access access,
-               const Text4& label, const char* unit = "");
-// A choice in a captioned combo box (Panel_<name>, ComboBox_<name>) or a
-// titled radio group (RadioGroup_<name>); item k stands for the value first + k.
-PageItem combo(ImageBits bits, const char* name, Access access, const Text4& label,
-               std::span<const Text4> items = {}, int first = 0);
-PageItem radio(ImageBits bits, const char* name, Access access, const Text4& title,
-               std::span<const Text4> items = {}, int first = 0);
-// A switch: the check box `check_name` with the On/Off label `onoff_name`.
-PageItem check(ImageBits bit, const char* check_name, const char* onoff_name, Access access, const Text4& caption);
-
-// A whole word as a choice value.
-constexpr ImageBits whole_word(uint16_t _Dati_Drive::*word)
-{
-    return {word, 0, 16};
-}
+struct CanvasRect;
+template <typename T>
+class MemoUpDwx;
 
 class ParamPage : public PageOps
 {
@@ -169,6 +62,8 @@ public:
     PageFrame* frame(uint8_t set) const;
     // Zero while the page fills its own controls; its handlers then do nothing.
     bool page_ready() const { return page_ready_; }
+    // Shows the value rows of the frame of `set` again (a timer's tick).
+    void show_values(uint8_t set);
 
     // The binding of the field `name` over the image of `set`, as its class
     // (null for another class), e.g. to change its range.
@@ -185,10 +80,28 @@ protected:
     virtual void relabelled(PageFrame&) {}
     // After set_access has applied the classes to the declared controls.
     virtual void access_applied(PageFrame&, const Access3&) {}
-    // After the user changed a choice or a switch, stored (and, live, sent) it.
+    // After the user's edit of a row was stored (also a refused entry, kept),
+    // before it is sent.
     virtual void changed(PageFrame&, const PageItem&) {}
-    // The items of a choice in `language`; by default its declared items.
-    virtual QStringList choice_items(const PageItem& item, uint8_t language) const;
+    // Before the item `index` the user chose is stored.
+    virtual void choosing(PageFrame&, const PageItem&, int /*index*/) {}
+    // The items of a choice of `set` in `language`; by default its declared items.
+    virtual QStringList choice_items(const PageItem& item, uint8_t set, uint8_t language) const;
+    // A tab or a sheet came to the front (its rows reloaded).
+    virtual void sheet_shown(PageFrame&, const PageItem& /*tab*/) {}
+    // A slider took (true) or lost the focus.
+    virtual void focused(PageFrame&, const PageItem&, bool /*in*/) {}
+    // A button (on true) or a command switch (on: its new state) was clicked;
+    // a switch returning false goes back to its old state.
+    virtual bool clicked(PageFrame&, const PageItem&, bool /*on*/) { return true; }
+    // A timer row's tick.
+    virtual void tick(PageFrame&) {}
+    // Draws cell (col, row) of a grid.
+    virtual void draw_cell(PageFrame&, const PageItem&, Canvas&, int /*col*/, int /*row*/, const CanvasRect&) {}
+    // The user clicked a cell of a grid or pressed Enter on it.
+    virtual void cell_chosen(PageFrame&, const PageItem&, int /*col*/, int /*row*/) {}
+    // True hides a grid's editors (no cell can be edited), e.g. while the drive does not answer.
+    virtual bool editors_hidden(const PageFrame&, const PageItem&) const { return false; }
 
     // Sends a field of the frame's image: only the live frame sends.
     static void send_field(const PageFrame& frame, const void* field, unsigned size);
@@ -213,28 +126,73 @@ protected:
     };
 
 private:
-    using AnyBinding = std::variant<std::unique_ptr<Dato_usn_short>, std::unique_ptr<Dato_short>,
+    using AnyBinding = std::variant<std::monostate, std::unique_ptr<Dato_usn_short>, std::unique_ptr<Dato_short>,
                                     std::unique_ptr<Dato_usn_long>, std::unique_ptr<Dato_long>>;
+    using AnyEditor = std::variant<std::unique_ptr<MemoUpDwx<uint16_t>>, std::unique_ptr<MemoUpDwx<int16_t>>,
+                                   std::unique_ptr<MemoUpDwx<int32_t>>>;
+    // A value the binding edits beside the image (shown_in).
+    union Shown {
+        uint16_t u16;
+        int16_t s16;
+        uint32_t u32;
+        int32_t s32;
+    };
+    struct Editor {
+        QWidget* host = nullptr;
+        AnyEditor editor;
+    };
 
     // The controls of one row in one frame.
     struct Row {
+        QWidget* line = nullptr;    // the row's own widget (hidden by service_live)
         QWidget* caption = nullptr; // the label, group box or check box that names the row
         QLineEdit* memo = nullptr;
         SpinArrows* arrows = nullptr;
         QComboBox* combo = nullptr;
         QButtonGroup* buttons = nullptr;
         QCheckBox* box = nullptr;
-        QLabel* onoff = nullptr;
+        QLabel* onoff = nullptr; // also a slider's or a value row's value panel
+        QScrollBar* bar = nullptr;
+        QPushButton* button = nullptr;
+        QTabWidget* tabs = nullptr;
+        DrawnGrid* grid = nullptr;
+        QTimer* timer = nullptr;
+        std::vector<Editor> editors;
+        std::size_t end = 0;               // tab: the index of its end_tab
+        std::size_t owner = 0;             // tab: the index of its tabs row
+        std::vector<std::size_t> tab_rows; // tabs: the index of each tab row
     };
 
     void make_bindings();
     AnyBinding* binding_of(uint8_t set, std::size_t item);
     void build_rows(PageFrame& frame);
+    void build_editors(PageFrame& frame, std::size_t item);
+    void load_rows(uint8_t set, std::size_t from, std::size_t to);
     void load_row(uint8_t set, std::size_t item);
+    void load_field(uint8_t set, std::size_t item);
+    void load_slider(uint8_t set, std::size_t item);
+    void show_slider_value(uint8_t set, std::size_t item);
+    void show_value_row(uint8_t set, std::size_t item);
+    void front_tab(uint8_t set, std::size_t item, bool new_frame);
+    void front_followers(uint8_t set);
     void select_choice(uint8_t set, std::size_t item);
     void fill_choice(uint8_t set, std::size_t item);
+    int item_of(uint8_t set, std::size_t item) const;
+    void apply_row_access(std::size_t item, const Access3& flags);
+    void relabel_row(uint8_t set, std::size_t item, uint8_t language);
+    void place_editors(uint8_t set, std::size_t item, bool focus);
+    void drop_editors(uint8_t set, std::size_t item);
+    bool editable(uint8_t set, std::size_t item) const;
+    // User actions.
+    void field_stored(uint8_t set, std::size_t item, const void* field, unsigned size);
+    void send_clicked(uint8_t set, std::size_t item);
     void choice_chosen(uint8_t set, std::size_t item, int index);
     void switch_clicked(uint8_t set, std::size_t item);
+    void command_clicked(uint8_t set, std::size_t item);
+    void button_clicked(uint8_t set, std::size_t item);
+    void slider_moved(uint8_t set, std::size_t item);
+    void tab_changed(uint8_t set, std::size_t item);
+    void editor_stored(uint8_t set, std::size_t item, const void* value, int size);
 
     const char* frame_name_;
     QSize panel_;
@@ -243,6 +201,9 @@ private:
     std::array<QPointer<PageFrame>, 2> frames_;
     std::array<std::vector<Row>, 2> rows_;
     std::array<std::vector<AnyBinding>, 2> bindings_; // per set, one per item (empty for other kinds)
+    std::array<std::vector<Shown>, 2> shown_;         // per set, one per item
+    std::array<bool, 2> fresh_{};                     // the frame not refreshed yet
+    std::unique_ptr<Access3> live_access_;            // the classes the live frame applies
 };
 
 template <typename Binding>

@@ -131,6 +131,13 @@ void FieldBinding<T, Limit>::memo_left(QLineEdit* memo)
 }
 
 template <typename T, typename Limit>
+void FieldBinding<T, Limit>::edit_withdrawn(QLineEdit* memo)
+{
+    show_value(memo);
+    set_edit_look(memo, false);
+}
+
+template <typename T, typename Limit>
 void FieldBinding<T, Limit>::enter_pressed(QLineEdit* memo, const QString& caption)
 {
     commit_enter(memo, caption);

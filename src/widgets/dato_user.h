@@ -70,6 +70,7 @@ private:
     void enter_pressed(QLineEdit* memo, const QString& caption) override;
     void arrow_step(QLineEdit* memo, int direction) override;
     bool tab_pressed(QLineEdit*, bool) override { return false; }
+    void edit_withdrawn(QLineEdit* memo) override;
 
     int64_t stored() const { return static_cast<int64_t>(*value_); }
     bool in_range(int64_t v) const { return v >= static_cast<int64_t>(min_) && v <= static_cast<int64_t>(max_); }

@@ -217,6 +217,13 @@ void MemoUpDwx<T>::updown_step(int direction)
 }
 
 template <typename T>
+void MemoUpDwx<T>::edit_withdrawn(QLineEdit*)
+{
+    show_value();
+    set_edit_look(memo_, false);
+}
+
+template <typename T>
 bool MemoUpDwx<T>::tab_pressed(QLineEdit*, bool back)
 {
     if (!grid_)

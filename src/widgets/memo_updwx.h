@@ -69,6 +69,7 @@ private:
     void enter_pressed(QLineEdit*, const QString& caption) override;
     void arrow_step(QLineEdit*, int direction) override { updown_step(direction); }
     bool tab_pressed(QLineEdit*, bool back) override;
+    void edit_withdrawn(QLineEdit*) override;
 
     int64_t stored() const { return static_cast<int64_t>(*value_); }
     void store(double v) { *value_ = static_cast<T>(static_cast<int64_t>(v)); }

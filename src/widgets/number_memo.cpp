@@ -57,12 +57,22 @@ bool MemoFilter::eventFilter(QObject* watched, QEvent* event)
         return false;
     case QEvent::FocusOut: {
         // A box or another window taking the focus, or the memo going away,
-        // is not the user leaving the field.
+        // is not the user leaving the field; nor is the memo losing its right
+        // to edit, which Qt follows by moving the focus on.
+        if (withdrawing_ || !memo_->isEnabled()) {
+            handler_->edit_withdrawn(memo_);
+            return false;
+        }
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && memo_->isVisible())
             handler_->memo_left(memo_);
         return false;
     }
+    case QEvent::EnabledChange:
+        // Also when the memo was not focused (a box over it, say).
+        if (!memo_->isEnabled())
+            handler_->edit_withdrawn(memo_);
+        return false;
     default:
         return false;
     }
@@ -100,6 +110,25 @@ bool MemoFilter::key_pressed(QKeyEvent* key)
         return handler_->tab_pressed(memo_, true);
     }
     return false;
+}
+
+void MemoFilter::withdraw()
+{
+    handler_->edit_withdrawn(memo_);
+    // The window's focus widget, also while another window is active.
+    if (memo_->window()->focusWidget() != memo_)
+        return;
+    withdrawing_ = true;
+    memo_->clearFocus();
+    withdrawing_ = false;
+}
+
+void withdraw_number_edits(QWidget* control)
+{
+    // The filter is a child of its memo: the control's own is found too.
+    for (MemoFilter* filter : control->findChildren<MemoFilter*>())
+        if (filter->handler_ != nullptr && filter->memo_->isEnabled())
+            filter->withdraw();
 }
 
 QString MemoFilter::caption_text() const

@@ -23,6 +23,9 @@ public:
     virtual void arrow_step(QLineEdit* memo, int direction) = 0;
     // True when the editor took the Tab; false lets the focus move on.
     virtual bool tab_pressed(QLineEdit* memo, bool back) = 0;
+    // The memo lost its right to edit: what was typed gives way to the
+    // stored value, in the plain look; nothing is stored, sent or checked.
+    virtual void edit_withdrawn(QLineEdit* memo) = 0;
 
 protected:
     ~NumberMemoHandler() = default;
@@ -45,16 +48,26 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend void withdraw_number_edits(QWidget* control);
+
     MemoFilter(QLineEdit* memo);
     bool key_pressed(QKeyEvent* key);
     QString caption_text() const;
+    void withdraw();
 
     QLineEdit* memo_;
     NumberMemoHandler* handler_ = nullptr;
     QPointer<SpinArrows> arrows_;
     QPointer<QWidget> caption_;
     QMetaObject::Connection arrows_connection_;
+    bool withdrawing_ = false;
 };
+
+// Every numeric memo in the control (or the control itself) that is about to
+// lose its right to edit drops what was typed and shows the stored value; a
+// focused one gives up the focus without the exit handling, so the value
+// never reaches the drive and the focus does not wander to the next field.
+void withdraw_number_edits(QWidget* control);
 
 // A new memo as the numeric fields have it.
 QLineEdit* new_number_memo(QWidget* parent);

@@ -1,9 +1,11 @@
 #include "widgets/page_access.h"
 
 #include "link/records/link_records.h"
+#include "widgets/number_memo.h"
 
 #include <QApplication>
 #include <QPalette>
+#include <QSignalBlocker>
 #include <QWidget>
 
 namespace {
@@ -66,11 +68,30 @@ Access3 access_flags3(uint8_t state, uint8_t image_set)
             two.stopped_only_colour, access_colour(not_running), two.always_colour};
 }
 
+void withdraw_edit(QWidget* control)
+{
+    withdraw_number_edits(control);
+    // The focus leaves without the control's own focus handling, and nothing
+    // the change itself emits (a button's release, a slider's end of drag,
+    // a list's closing) reaches a handler.
+    const QSignalBlocker quiet(control);
+    QWidget* focus = control->window()->focusWidget();
+    if (focus != nullptr && (focus == control || control->isAncestorOf(focus))) {
+        const QSignalBlocker quiet_focus(focus);
+        focus->clearFocus();
+    }
+    control->setEnabled(false);
+}
+
 void apply_access(QWidget* caption, std::initializer_list<QWidget*> controls, bool enabled,
                   const QColor& colour)
 {
-    for (QWidget* control : controls)
-        control->setEnabled(enabled);
+    for (QWidget* control : controls) {
+        if (enabled)
+            control->setEnabled(true);
+        else
+            withdraw_edit(control);
+    }
     if (!caption)
         return;
     QPalette palette = caption->palette();

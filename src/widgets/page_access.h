@@ -59,7 +59,13 @@ struct Access3 {
 
 Access3 access_flags3(uint8_t state, uint8_t image_set);
 
-// Applies one class to a caption and its controls: enabled or not, the
-// caption in the class's colour.
+// A control loses its right to edit: what the user began in it is dropped
+// (typed text gives way to the stored value) and it is disabled without any
+// exit, focus or range handling running for it. Every page's way to disable.
+void withdraw_edit(QWidget* control);
+
+// Applies one class to a caption and its controls: enabled or not (a control
+// that loses its right to edit goes through withdraw_edit), the caption in
+// the class's colour.
 void apply_access(QWidget* caption, std::initializer_list<QWidget*> controls, bool enabled,
                   const QColor& colour);

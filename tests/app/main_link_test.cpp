@@ -1,6 +1,6 @@
 // The main window against the simulated drive on a virtual port: connecting,
 // the link states on the status bar, the live panels, the commands and the close.
-#include "app_fixture.h"
+#include "main_window_drive_fixture.h"
 
 #include "app/form_allarmi.h"
 #include "app/form_main.h"
@@ -34,114 +34,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-using Bytes = SimDrive::Bytes;
+using namespace main_window_drive;
 
-// Processes events until the condition holds; false after the time-out.
-bool wait_until(const std::function<bool()>& done, int timeout_ms = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeout_ms)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
-
-Bytes with_crc(Bytes frame)
-{
-    const std::uint16_t crc = crc16_modbus(frame.data(), frame.size());
-    frame.push_back(std::uint8_t(crc & 0xFF));
-    frame.push_back(std::uint8_t(crc >> 8));
-    return frame;
-}
-
-SimDrive::Image image_bytes(const _Dati_Drive& image)
-{
-    SimDrive::Image bytes;
-    std::memcpy(bytes.data(), &image, bytes.size());
-    return bytes;
-}
-
-// A drive image that makes sense to the panels: the defaults, remote control
-// through Modbus, and a few distinct words the tests look for.
-_Dati_Drive sane_image()
-{
-    _Dati_Drive image{};
-    init_all_defaults(image, image);
-    image.bus_control_type = 1;
-    image.modbus_address = 11;
-    image.modbus_parity = 2;
-    image.modbus_baud = 3;
-    image.profibus_address = 44;
-    image.canbus_bits = 1;
-    image.rif_main_vel = 1234;
-    return image;
-}
-
-class MainLinkTest : public AppFixture {
-protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        // A virtual port ttyV0 in a device folder of our own, leading to the drive.
-        root = fs::path(dir.path().toStdString()) / "ports";
-        fs::create_directories(root / "sys");
-        fs::create_directories(root / "dev");
-        fs::create_directory_symlink("/dev/pts", root / "dev" / "pts");
-        fs::create_symlink(drive.slave_path(), root / "dev" / "ttyV0");
-        set_port_scan_roots(root / "sys", root / "dev");
-        set_connect_dev_root(root / "dev");
-        drive.set_image(image_bytes(sane_image()));
-        form = std::make_unique<TForm_main>();
-        // The first tick draws the offline layout.
-        ASSERT_TRUE(wait_until([] { return !link_flags.A.test(flag_a::offline_to_draw); }));
-    }
-
-    void TearDown() override
-    {
-        form.reset();
-        set_port_scan_roots("/sys/class/tty", "/dev");
-        set_connect_dev_root("/dev");
-        main_hooks = {};
-        // The link records as a fresh start has them, for the tests that follow.
-        virtual_inputs = 0;
-        AppFixture::TearDown();
-    }
-
-    QString link_panel() const { return form->stbar_main->panel_text(0); }
-
-    void connect_drive()
-    {
-        form->BitBtn_connect->click();
-        ASSERT_TRUE(messages.empty()) << messages.front().text.toStdString();
-    }
-
-    // Connected, the whole image read and taken over by the views.
-    void connect_and_wait_live()
-    {
-        connect_drive();
-        ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }))
-            << link_panel().toStdString();
-        ASSERT_TRUE(wait_until([this] { return form->BitBtn_carica_default->isEnabled(); }));
-    }
-
-    std::vector<Bytes> frames_with(std::uint8_t function) const
-    {
-        std::vector<Bytes> found;
-        for (const SimDrive::Frame& frame : drive.frames())
-            if (frame.bytes.size() > 1 && frame.bytes[1] == function)
-                found.push_back(frame.bytes);
-        return found;
-    }
-
-    SimDrive drive;
-    fs::path root;
-    std::unique_ptr<TForm_main> form;
-};
+class MainLinkTest : public MainWindowDriveTest {};
 
 bool is_probe(const SimDrive::Frame& frame)
 {
@@ -381,7 +276,8 @@ TEST_F(MainLinkTest, TheCloseWaitsForQueuedFramesWhileTheDriveAnswers)
     EXPECT_EQ(closed.count(), 0) << "closed with frames still queued";
     EXPECT_TRUE(form->isVisible());
     ASSERT_TRUE(wait_until([&closed] { return closed.count() == 1; }, 4000));
-    EXPECT_EQ(frames_with(5).size(), 6u);
+    // The six inputs forced on, and released again before the link ends.
+    EXPECT_EQ(frames_with(5).size(), 12u);
     EXPECT_EQ(form->stbar_main, nullptr);
     EXPECT_EQ(tx_state.load(), thread_end) << "the link ends with the close";
 }

@@ -118,7 +118,7 @@ TEST_F(SerialSettings, PortComboFollowsTheSavedName)
     };
     const Case cases[] = {
         {"saved port present", two_ports, "ttyUSB1", {"ttyUSB0", "ttyUSB1"}, "ttyUSB1"},
-        {"saved port missing", two_ports, "ttyS3", {"ttyUSB0", "ttyUSB1"}, "ttyUSB0"},
+        {"saved port missing", two_ports, "ttyS3", {"ttyUSB0", "ttyUSB1", "ttyS3 (missing)"}, "ttyS3 (missing)"},
         {"no port", {{}, 0}, "ttyUSB1", {"- - - - -"}, "- - - - -"},
         {"scan failed", {{}, 13}, "ttyUSB1", {"- - - - -"}, "- - - - -"},
     };
@@ -194,9 +194,13 @@ TEST_F(SerialSettings, AddressChangeRebuildsTheProbeAndThePoll)
 TEST_F(SerialSettings, PortNameIsTheComboTextCutToTheField)
 {
     TForm_set_ser dialog;
+    std::strcpy(set_dat.port_name, "ttyUSB7");
     fill_port_combo(dialog.ComboBox_porta_com, {});
     choose(dialog.ComboBox_porta_com, 0);
-    EXPECT_STREQ(set_dat.port_name, "- - - - -");
+    EXPECT_STREQ(set_dat.port_name, "ttyUSB7") << "no port is no port to keep";
+    fill_port_combo(dialog.ComboBox_porta_com, two_ports);
+    choose(dialog.ComboBox_porta_com, 2);
+    EXPECT_STREQ(set_dat.port_name, "ttyUSB7") << "the saved port marked missing stays itself";
     change_port_name(QStringLiteral("ttyUSB12345"));
     EXPECT_STREQ(set_dat.port_name, "ttyUSB123");
 }

@@ -92,6 +92,14 @@ void SimDrive::set_address(std::uint8_t address) { locked([&] { address_ = addre
 void SimDrive::set_version(std::uint8_t version, std::uint8_t release) { locked([&] { version_ = version; release_ = release; }); }
 void SimDrive::set_image(const Image& host_image) { locked([&] { image_ = host_image; }); }
 void SimDrive::set_status(const Status& status) { locked([&] { status_ = status; }); }
+void SimDrive::power_on_after(std::uint8_t sub, int count)
+{
+    locked([&] {
+        power_on_sub_ = sub;
+        power_on_count_ = count;
+    });
+}
+
 void SimDrive::set_busy(bool busy)
 {
     locked([&] {
@@ -226,6 +234,9 @@ void SimDrive::end_frame(std::size_t length, Clock::time_point now)
             frames_.push_back({frame, now});
         if (auto answer = answer_to(frame))
             schedule(std::move(*answer), frame.size(), now);
+        if (power_on_count_ > 0 && frame.size() > 3 && frame[1] == fn_n && frame[3] == power_on_sub_
+            && --power_on_count_ == 0)
+            status_.status_word |= 0x1000;
     }
     recorded_.notify_all();
 }

@@ -61,6 +61,9 @@ public:
     void set_status(const Status& status);
     Status status() const;
     void set_busy(bool busy);                          // status word bit 9
+    // Switches the power stage on (status word bit 12) once it has answered
+    // `count` more 'n' frames of sub-command `sub`: a drive started mid-transfer.
+    void power_on_after(std::uint8_t sub, int count);
     void set_status_ext(const std::array<std::uint32_t, 3>& ext);  // sent while bit 11 is set
     // Transfer progress answered to sub-command 7 kind 1. By default it counts
     // 2 per byte received and reaches 2 x total + 2 (+ 1514 for the defaults)
@@ -135,6 +138,8 @@ private:
     Image image_;
     Status status_;
     std::array<std::uint32_t, 3> status_ext_ = {0, 0, 0};
+    std::uint8_t power_on_sub_ = 0;
+    int power_on_count_ = 0;
     std::optional<std::uint16_t> progress_set_;
     std::uint16_t received_ = 0, end_extra_ = 0;
     std::uint32_t resolver_ = 0;

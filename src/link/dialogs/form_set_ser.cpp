@@ -138,7 +138,9 @@ void TForm_set_ser::set_language(int language)
 
 void TForm_set_ser::ComboBox_porta_comChange()
 {
-    change_port_name(ComboBox_porta_com->currentText());
+    // "- - - - -" is no port to keep.
+    if (const QString port = selected_port(ComboBox_porta_com); !port.isEmpty())
+        change_port_name(port);
 }
 
 void TForm_set_ser::ComboBox_parityChange()

@@ -5,6 +5,7 @@
 #include "link/frames.h"
 #include "link/records/settings_record.h"
 #include "widgets/message_box.h"
+#include "widgets/text4.h"
 
 #include <QComboBox>
 #include <algorithm>
@@ -21,6 +22,10 @@ std::uint32_t scan_tick = 0;
 std::filesystem::path sys_tty_root = "/sys/class/tty";
 std::filesystem::path dev_root = "/dev";
 bool scan_error_reported = false;
+
+// The entry of a saved port that is not present.
+constexpr int missing_role = Qt::UserRole + 1;
+const Text4 missing_port_text = {"%1 (assente)", "%1 (missing)", "%1 (absent)", "%1 (yok)"};
 
 // Scans into list; the first failure of a run of failures is reported.
 void scan(_Port_List& list, QWidget* parent)
@@ -57,8 +62,25 @@ void fill_port_combo(QComboBox* combo, const _Port_List& list)
         return;
     }
     for (const std::string& name : list.names)
-        combo->addItem(QString::fromStdString(name));
-    combo->setCurrentIndex(std::max(0, combo->findText(QString::fromLatin1(set_dat.port_name))));
+        combo->addItem(QString::fromStdString(name), QString::fromStdString(name));
+    const QString saved = QString::fromLatin1(set_dat.port_name);
+    int selected = combo->findData(saved);
+    if (selected < 0) {
+        combo->addItem(text_now(missing_port_text).arg(saved), saved);
+        selected = combo->count() - 1;
+        combo->setItemData(selected, true, missing_role);
+    }
+    combo->setCurrentIndex(selected);
+}
+
+QString selected_port(const QComboBox* combo)
+{
+    return combo->currentData().toString();
+}
+
+bool selected_port_missing(const QComboBox* combo)
+{
+    return combo->currentData(missing_role).toBool();
 }
 
 void fill_address_combo(QComboBox* combo)

@@ -22,9 +22,16 @@ QString no_port_entry();
 // box) the first time only, until a scan works again.
 void scan_serial_ports(QWidget* parent);
 
-// The ports of the list, the settings' port selected (else the first), or
-// the single entry "- - - - -".
+// The ports of the list with the settings' port selected; a saved port that
+// is not present is added, marked missing, and selected, so that nothing
+// else is taken for it. Without any port the single entry "- - - - -".
 void fill_port_combo(QComboBox* combo, const _Port_List& list);
+
+// The port the selected entry stands for (the saved one for the entry marked
+// missing); empty for "- - - - -".
+QString selected_port(const QComboBox* combo);
+// The selected entry is the saved port marked missing.
+bool selected_port_missing(const QComboBox* combo);
 
 // "1" to "247", the settings' address selected.
 void fill_address_combo(QComboBox* combo);

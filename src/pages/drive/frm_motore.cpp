@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -30,14 +29,13 @@ const Text4 offset = {"Offset Resolver", "Resolver Offset", "Offset Résolveur",
 
 using M = _Dati_Motor;
 constexpr auto motor = &_Dati_Drive::motor;
-constexpr const char* tab_names[2] = {"TabSheet_dati_motor_BR_1", "TabSheet_dati_motor_BR_2"};
-constexpr const Text4* tab_texts[2] = {&tab_1, &tab_2};
 
 // The motor's identity, its resistance and its inductance may change while the
 // drive runs; everything else only with the power stage off.
 const PageItem motore_items[] = {
     group("GroupBox_dati_motore", group_title),
-    group(tab_names[0], tab_1),
+    tabs("PageControl_motor_BR"),
+    tab("TabSheet_dati_motor_BR_1", tab_1),
     //     image field               name                dec min  max    access                label       unit
     field({motor, &M::BR_id_motor}, "BR_id_motor", 0, 0, 255, Access::always, id_motor),
     field({motor, &M::BR_vel_nom}, "BR_vel_nom", 0, 0, 9999, Access::stopped_only, vel_nom, " [rpm]"),
@@ -45,14 +43,15 @@ const PageItem motore_items[] = {
     field({motor, &M::BR_corr_picco}, "BR_corr_picco", 2, 0, 60000, Access::stopped_only, corr_picco, " [A]"),
     field({motor, &M::BR_corr_stallo}, "BR_corr_stallo", 2, 0, 60000, Access::stopped_only, corr_stallo, " [A]"),
     field({motor, &M::BR_volt_nom}, "BR_volt_nom", 0, 100, 500, Access::stopped_only, volt_nom, " [V]"),
-    end_group(),
-    group(tab_names[1], tab_2),
+    end_tab(),
+    tab("TabSheet_dati_motor_BR_2", tab_2),
     field({motor, &M::BR_resist_fase}, "BR_resist_fase", 2, 1, 65000, Access::always, resist_fase, " [Ohm]"),
     field({motor, &M::BR_indutt_sincrona}, "BR_indutt_sincrona", 1, 1, 65000, Access::always, indutt_sincrona,
           " [mH]"),
     field({motor, &M::BR_I2t_time}, "BR_I2t_time", 0, 1, 3000, Access::stopped_only, i2t_time, " [s]"),
     field({motor, &M::resolver_offset}, "resolver_offset", 2, 0, 36000, Access::stopped_only, offset, " [°]"),
-    end_group(),
+    end_tab(),
+    end_tabs(),
     end_group(),
 };
 
@@ -96,20 +95,6 @@ TFrame_motore::TFrame_motore()
 void TFrame_motore::build(PageFrame& frame)
 {
     const uint8_t set = frame.set();
-    auto* outer = child<QGroupBox>(frame, "GroupBox_dati_motore");
-    auto* tabs = new QTabWidget;
-    tabs->setObjectName(QStringLiteral("PageControl_motor_BR"));
-    for (int i = 0; i < 2; ++i) {
-        auto* sheet = child<QGroupBox>(frame, tab_names[i]);
-        if (i == 0)
-            delete outer->layout()->replaceWidget(sheet, tabs);
-        else
-            outer->layout()->removeWidget(sheet);
-        // The tab carries the sheet's caption; the sheet itself shows none.
-        sheet->setFlat(true);
-        tabs->addTab(sheet, QString());
-    }
-
     auto* lists = new QWidget;
     auto* row = new QHBoxLayout(lists);
     row->setContentsMargins(4, 0, 4, 4);
@@ -123,9 +108,7 @@ void TFrame_motore::build(PageFrame& frame)
         QObject::connect(combo, &QComboBox::activated, combo,
                          [this, set, i](int index) { ComboBox_poliChange(set, i, index); });
     }
-    static_cast<QVBoxLayout*>(child<QGroupBox>(frame, tab_names[1])->layout())->insertWidget(0, lists);
-
-    QObject::connect(tabs, &QTabWidget::currentChanged, tabs, [this, set] { TabSheet_dati_motor_BRShow(set); });
+    static_cast<QVBoxLayout*>(child<QWidget>(frame, "TabSheet_dati_motor_BR_2")->layout())->insertWidget(0, lists);
 }
 
 void TFrame_motore::refreshed(PageFrame& frame)
@@ -144,13 +127,13 @@ void TFrame_motore::refreshed(PageFrame& frame)
 void TFrame_motore::relabelled(PageFrame& frame)
 {
     const uint8_t language = ui_language();
-    auto* tabs = child<QTabWidget>(frame, "PageControl_motor_BR");
-    for (int i = 0; i < 2; ++i) {
-        tabs->setTabText(i, text_in(*tab_texts[i], language));
-        child<QGroupBox>(frame, tab_names[i])->setTitle(QString());
-    }
     for (const PoleList& list : pole_lists)
         child<QGroupBox>(frame, list.group)->setTitle(text_in(*list.title, language));
+}
+
+void TFrame_motore::sheet_shown(PageFrame& frame, const PageItem&)
+{
+    refreshed(frame);
 }
 
 void TFrame_motore::access_applied(PageFrame& frame, const Access3& flags)
@@ -169,12 +152,6 @@ void TFrame_motore::ComboBox_poliChange(uint8_t set, std::size_t list, int index
     uint16_t& word = drive_image[set].motor.*pole_lists[list].word;
     word = static_cast<uint16_t>(index + 1);
     send_field(*page, &word, 2);
-}
-
-void TFrame_motore::TabSheet_dati_motor_BRShow(uint8_t set)
-{
-    if (page_ready())
-        refresh(set);
 }
 
 void frm_motore_refresh(uint8_t set)

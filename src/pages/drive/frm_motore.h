@@ -14,12 +14,12 @@ protected:
     void refreshed(PageFrame& frame) override;
     void relabelled(PageFrame& frame) override;
     void access_applied(PageFrame& frame, const Access3& flags) override;
+    // The shown tab reloads the pole lists with its fields.
+    void sheet_shown(PageFrame& frame, const PageItem& tab) override;
 
 private:
     // The user chose item `index` of pole list `list` (0 motor, 1 resolver).
     void ComboBox_poliChange(uint8_t set, std::size_t list, int index);
-    // A tab became visible.
-    void TabSheet_dati_motor_BRShow(uint8_t set);
 };
 
 extern TFrame_motore Frame_motore;

@@ -1,0 +1,356 @@
+// Building a frame's controls from the page's table.
+#include "pages/page_pattern.h"
+
+#include "widgets/drawn_grid.h"
+#include "widgets/memo_updwx.h"
+#include "widgets/number_memo.h"
+#include "widgets/page_access.h"
+#include "widgets/spin_arrows.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <functional>
+
+namespace {
+
+constexpr int row_height = 43;
+constexpr int memo_width = 90;
+constexpr int combo_width = 120;
+constexpr int value_width = 90;
+
+QString control_name(const char* prefix, const char* name)
+{
+    return QLatin1String(prefix) + QLatin1String(name);
+}
+
+template <typename T>
+T* named(T* widget, const QString& name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+// A row of a fixed height: its caption on the left, its controls on the right.
+QHBoxLayout* new_row(QBoxLayout* column, QWidget*& row)
+{
+    row = new QWidget;
+    row->setFixedHeight(row_height);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(4, 0, 4, 0);
+    column->addWidget(row);
+    return layout;
+}
+
+QVBoxLayout* new_column(QWidget* host)
+{
+    auto* column = new QVBoxLayout(host);
+    column->setContentsMargins(6, 4, 6, 4);
+    column->setSpacing(0);
+    return column;
+}
+
+// Reports a widget's focus coming and going.
+class FocusWatch : public QObject
+{
+public:
+    FocusWatch(QWidget* watched, std::function<void(bool)> report)
+        : QObject(watched)
+        , report_(std::move(report))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            report_(event->type() == QEvent::FocusIn);
+        return false;
+    }
+
+private:
+    std::function<void(bool)> report_;
+};
+
+// Until its first placement an editor edits a value of its own.
+template <typename T>
+T* parked()
+{
+    static T value{};
+    return &value;
+}
+
+template <typename T>
+std::unique_ptr<MemoUpDwx<T>> make_editor(QWidget* host, uint8_t set, std::function<void(const void*, int)> stored)
+{
+    return std::make_unique<MemoUpDwx<T>>(host, parked<T>(), set, 0, 0, 0, 0, 0,
+                                          [stored](T* value, int size) { stored(value, size); });
+}
+
+} // namespace
+
+void ParamPage::build_rows(PageFrame& frame)
+{
+    const uint8_t set = frame.set();
+    rows_[set].clear();
+    rows_[set].resize(items_.size());
+    frame.panel()->setFixedSize(panel_);
+    std::vector<QBoxLayout*> columns{new_column(frame.panel())};
+    std::vector<std::size_t> open_tabs; // the tabs rows being filled, innermost last
+    std::vector<std::size_t> open_tab;  // the tab rows being filled
+
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const PageItem& item = items_[i];
+        Row& row = rows_[set][i];
+        QBoxLayout* column = columns.back();
+        QWidget* line = nullptr;
+        switch (item.kind) {
+        case ItemKind::group: {
+            auto* box = named(new QGroupBox, QLatin1String(item.name));
+            column->addWidget(box);
+            row.caption = line = box;
+            columns.push_back(new_column(box));
+            break;
+        }
+        case ItemKind::side_by_side: {
+            line = new QWidget;
+            column->addWidget(line);
+            auto* beside = new QHBoxLayout(line);
+            beside->setContentsMargins(0, 0, 0, 0);
+            columns.push_back(beside);
+            break;
+        }
+        case ItemKind::end_group:
+            if (columns.size() > 1) {
+                columns.back()->addStretch(1);
+                columns.pop_back();
+            }
+            break;
+        case ItemKind::field: {
+            QHBoxLayout* layout = new_row(column, line);
+            row.caption = named(new QLabel(line), control_name("Panel_", item.name));
+            row.memo = named(new_number_memo(line), control_name("Memo_", item.name));
+            row.memo->setFixedWidth(memo_width);
+            row.arrows = named(new SpinArrows(line), control_name("UpDown_", item.name));
+            row.arrows->setFixedHeight(row.memo->sizeHint().height());
+            layout->addWidget(row.caption, 1);
+            layout->addWidget(row.memo);
+            layout->addWidget(row.arrows);
+            if (item.send_button != nullptr) {
+                // Taking the focus on a click, the button lets the memo store typed text first.
+                row.button = named(new QPushButton(line), QLatin1String(item.send_button));
+                row.button->setIcon(row.button->style()->standardIcon(QStyle::SP_ArrowRight));
+                row.button->setFocusPolicy(Qt::StrongFocus);
+                row.button->setEnabled(set == live_set);
+                layout->addWidget(row.button);
+                QObject::connect(row.button, &QPushButton::clicked, row.button,
+                                 [this, set, i] { send_clicked(set, i); });
+            }
+            break;
+        }
+        case ItemKind::combo: {
+            QHBoxLayout* layout = new_row(column, line);
+            row.caption = named(new QLabel(line), control_name("Panel_", item.name));
+            row.combo = named(new QComboBox(line), control_name("ComboBox_", item.name));
+            row.combo->setFixedWidth(combo_width);
+            layout->addWidget(row.caption, 1);
+            layout->addWidget(row.combo);
+            QObject::connect(row.combo, &QComboBox::activated, row.combo,
+                             [this, set, i](int index) { choice_chosen(set, i, index); });
+            break;
+        }
+        case ItemKind::radio: {
+            auto* box = named(new QGroupBox, control_name("RadioGroup_", item.name));
+            column->addWidget(box);
+            row.caption = line = box;
+            row.buttons = new QButtonGroup(box);
+            QObject::connect(row.buttons, &QButtonGroup::idClicked, box,
+                             [this, set, i](int index) { choice_chosen(set, i, index); });
+            new QGridLayout(box);
+            break;
+        }
+        case ItemKind::check:
+        case ItemKind::command_check: {
+            QHBoxLayout* layout = new_row(column, line);
+            row.box = named(new QCheckBox(line), QLatin1String(item.name));
+            row.onoff = named(new QLabel(line), QLatin1String(item.onoff));
+            row.caption = row.box;
+            layout->addWidget(row.box, 1);
+            layout->addWidget(row.onoff);
+            if (item.kind == ItemKind::check)
+                QObject::connect(row.box, &QCheckBox::clicked, row.box, [this, set, i] { switch_clicked(set, i); });
+            else
+                QObject::connect(row.box, &QCheckBox::clicked, row.box, [this, set, i] { command_clicked(set, i); });
+            break;
+        }
+        case ItemKind::slider: {
+            QHBoxLayout* layout = new_row(column, line);
+            row.caption = named(new QLabel(line), control_name("Label_", item.name));
+            row.bar = named(new QScrollBar(Qt::Horizontal, line), control_name("ScrollBar_", item.name));
+            row.bar->setRange(static_cast<int>(item.min), static_cast<int>(item.max));
+            row.bar->setSingleStep(1);
+            row.bar->setPageStep(10);
+            // The arrow keys go the way the bar grows, as on a slider.
+            row.bar->setInvertedControls(false);
+            row.bar->setFocusPolicy(Qt::StrongFocus);
+            row.onoff = named(new QLabel(line), control_name("Panel_", item.name));
+            row.onoff->setFixedWidth(value_width);
+            row.onoff->setAlignment(Qt::AlignCenter);
+            row.onoff->setFrameShape(QFrame::Panel);
+            row.onoff->setFrameShadow(QFrame::Sunken);
+            layout->addWidget(row.caption);
+            layout->addWidget(row.bar, 1);
+            layout->addWidget(row.onoff);
+            // Only the user's actions move the value; setValue reports none.
+            QObject::connect(row.bar, &QScrollBar::actionTriggered, row.bar,
+                             [this, set, i](int action) {
+                                 if (action != QAbstractSlider::SliderNoAction)
+                                     slider_moved(set, i);
+                             });
+            new FocusWatch(row.bar, [this, set, i](bool in) {
+                if (PageFrame* page = this->frame(set); page != nullptr && page_ready_)
+                    focused(*page, items_[i], in);
+            });
+            break;
+        }
+        case ItemKind::value: {
+            QHBoxLayout* layout = new_row(column, line);
+            row.caption = new QLabel(line);
+            row.onoff = named(new QLabel(line), QLatin1String(item.name));
+            row.onoff->setFrameShape(QFrame::Panel);
+            row.onoff->setFrameShadow(QFrame::Sunken);
+            layout->addWidget(row.caption, 1);
+            layout->addWidget(row.onoff);
+            break;
+        }
+        case ItemKind::button:
+            row.button = named(new QPushButton, QLatin1String(item.name));
+            line = row.button;
+            column->addWidget(row.button);
+            QObject::connect(row.button, &QPushButton::clicked, row.button, [this, set, i] { button_clicked(set, i); });
+            break;
+        case ItemKind::tabs:
+            row.tabs = named(new QTabWidget, QLatin1String(item.name));
+            line = row.tabs;
+            if (item.hidden_tabs)
+                row.tabs->tabBar()->hide();
+            column->addWidget(row.tabs);
+            open_tabs.push_back(i);
+            QObject::connect(row.tabs, &QTabWidget::currentChanged, row.tabs, [this, set, i] { tab_changed(set, i); });
+            break;
+        case ItemKind::tab: {
+            if (open_tabs.empty())
+                break;
+            Row& owner = rows_[set][open_tabs.back()];
+            auto* sheet = named(new QWidget, QLatin1String(item.name));
+            row.caption = line = sheet;
+            row.owner = open_tabs.back();
+            owner.tabs->addTab(sheet, QString());
+            owner.tab_rows.push_back(i);
+            columns.push_back(new_column(sheet));
+            open_tab.push_back(i);
+            break;
+        }
+        case ItemKind::end_tab:
+            if (!open_tab.empty()) {
+                rows_[set][open_tab.back()].end = i;
+                open_tab.pop_back();
+                columns.back()->addStretch(1);
+                columns.pop_back();
+            }
+            break;
+        case ItemKind::end_tabs:
+            if (!open_tabs.empty())
+                open_tabs.pop_back();
+            break;
+        case ItemKind::grid: {
+            line = new QWidget;
+            auto* holder = new QHBoxLayout(line);
+            holder->setContentsMargins(0, 0, 0, 0);
+            row.grid = named(new DrawnGrid(item.widths, item.rows, item.row_height, line), QLatin1String(item.name));
+            row.grid->set_fixed(item.fixed_cols, item.fixed_rows);
+            row.grid->set_row_select(item.whole_rows);
+            holder->addWidget(row.grid);
+            holder->addStretch(1);
+            column->addWidget(line);
+            row.grid->set_draw_cell([this, set, i](Canvas& canvas, int col, int line_, const CanvasRect& rect) {
+                if (PageFrame* page = this->frame(set))
+                    draw_cell(*page, items_[i], canvas, col, line_, rect);
+            });
+            QObject::connect(row.grid, &DrawnGrid::cell_chosen, row.grid, [this, set, i](int col, int line_) {
+                PageFrame* page = this->frame(set);
+                if (page != nullptr && page_ready_) {
+                    PageFrame::Busy busy(page);
+                    // A click on the selected cell edits it too.
+                    place_editors(set, i, true);
+                    cell_chosen(*page, items_[i], col, line_);
+                }
+            });
+            // Editors follow the selection, never a repaint.
+            QObject::connect(row.grid, &QTableWidget::currentCellChanged, row.grid, [this, set, i] {
+                if (page_ready_)
+                    place_editors(set, i, true);
+            });
+            row.line = line;
+            build_editors(frame, i);
+            break;
+        }
+        case ItemKind::timer:
+            row.timer = new QTimer(&frame);
+            QObject::connect(row.timer, &QTimer::timeout, row.timer, [this, set] {
+                PageFrame* page = this->frame(set);
+                if (page != nullptr && page_ready_) {
+                    PageFrame::Busy busy(page);
+                    tick(*page);
+                }
+            });
+            break;
+        }
+        row.line = line;
+    }
+    while (!columns.empty()) {
+        columns.back()->addStretch(1);
+        columns.pop_back();
+    }
+}
+
+void ParamPage::build_editors(PageFrame& frame, std::size_t item)
+{
+    const uint8_t set = frame.set();
+    const PageItem& decl = items_[item];
+    Row& row = rows_[set][item];
+    for (const EditorHost& host : decl.hosts) {
+        Editor editor;
+        editor.host = named(new QWidget(row.line), QLatin1String(host.name));
+        editor.host->hide();
+        auto stored = [this, set, item](const void* value, int size) { editor_stored(set, item, value, size); };
+        switch (host.kind) {
+        case FieldKind::s16:
+            editor.editor = make_editor<int16_t>(editor.host, set, stored);
+            break;
+        case FieldKind::s32:
+        case FieldKind::u32:
+            editor.editor = make_editor<int32_t>(editor.host, set, stored);
+            break;
+        case FieldKind::u16:
+            editor.editor = make_editor<uint16_t>(editor.host, set, stored);
+            break;
+        }
+        if (decl.walk)
+            std::visit([&](auto& e) { e->attach_grid(row.grid, decl.fixed_cols, decl.fixed_rows); }, editor.editor);
+        row.editors.push_back(std::move(editor));
+    }
+}
