@@ -115,6 +115,22 @@ TEST_F(FilterRampPages, UntickingTheNotchInItsBlockWindowDropsTheBlock)
     EXPECT_EQ(blocks[blk_node_c].block_y[image_live], 121);
 }
 
+TEST_F(FilterRampPages, TheBlockWindowsPageFollowsTheAccessState)
+{
+    drive_image[image_live].drive_option_bits = 0x2018;
+    DiagramView* view = show_diagram();
+    in_block_window(view, {493 + 37, 93 + 37}, [](QDialog* box) {
+        auto* check = box->findChild<QCheckBox*>(QStringLiteral("CheckBox_enable_filtro_notch"));
+        ASSERT_NE(check, nullptr);
+        EXPECT_TRUE(check->isEnabled());
+        set_access_current_page(access_connected | access_power_on);
+        EXPECT_FALSE(check->isEnabled());
+        set_access_current_page(0); // the link lost
+        EXPECT_FALSE(check->isEnabled());
+    });
+    EXPECT_TRUE(queued().empty());
+}
+
 TEST_F(FilterRampPages, TheIqFilterRefusesTooLongATimeAndSwitchesOn)
 {
     show(record_iq);

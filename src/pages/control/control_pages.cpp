@@ -140,14 +140,12 @@ void ControlPage::access_applied(PageFrame& frame, const Access3&)
 void ControlPage::changed(PageFrame& frame, const PageItem& item)
 {
     const uint8_t set = frame.set();
-    if (item.bits.word == &_Dati_Drive::type_control) {
-        if (set == live_set)
-            control_type_shown = drive_image[live_set].type_control;
-        refreshed(frame);
-        tree_build_control_pages(set);
-        return;
-    }
     refreshed(frame);
+    if (item.bits.word != &_Dati_Drive::type_control)
+        return;
+    if (set == live_set)
+        control_type_shown = drive_image[live_set].type_control;
+    tree_build_control_pages(set);
 }
 
 uint8_t control_speed_redraw(uint8_t set)
