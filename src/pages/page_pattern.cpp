@@ -287,6 +287,8 @@ void ParamPage::load_field(uint8_t set, std::size_t item)
     const PageItem& decl = items_[item];
     const Row& row = rows_[set][item];
     const _Dati_Drive& image = drive_image[set];
+    // The shown values exist with the bindings, also when a page's first field is shown.
+    make_bindings();
     if (decl.to_shown != nullptr) {
         Shown& shown = shown_[set][item];
         const int64_t value = decl.to_shown(image, read_field(decl.field, image));

@@ -5,28 +5,48 @@
 #include "pages/control/control_pages.h"
 #include "pages/drive/frm_filtro_notch.h"
 #include "pages/drive/frm_fpb_iq.h"
+#include "pages/drive/frm_limiti.h"
+#include "pages/drive/frm_monitor_dati.h"
+#include "pages/drive/frm_motor_brake.h"
 #include "pages/drive/frm_motore.h"
+#include "pages/drive/frm_out_analog.h"
 #include "pages/drive/frm_pid_cor.h"
 #include "pages/drive/frm_pid_pos_alarm.h"
 #include "pages/drive/frm_pid_vel.h"
 #include "pages/drive/frm_rampe.h"
+#include "pages/drive/frm_resistenza_fren.h"
+#include "pages/drive/frm_setup_avanzato.h"
+#include "pages/drive/frm_soglie_tensione.h"
+#include "pages/drive/frm_speed_emerg.h"
+#include "pages/drive/frm_taglia_drive.h"
+#include "pages/drive/frm_test_i2t.h"
 
 #include <utility>
 
 void install_pages()
 {
     const std::pair<int, PageOps*> built[] = {
+        {0, &Frame_monitor_dati},
         {1, &Frame_motore},
         {2, &Frame_set_control},
         {3, &Frame_control_speed},
         {6, &Frame_rampe},
+        {7, &Frame_speed_emerg},
         {9, &Frame_control_position},
         {15, &Frame_control_axis_eletric},
+        {23, &Frame_out_analog},
+        {26, &Frame_setup_avanzato},
         {27, &Frame_pid_vel},
         {28, &Frame_pid_cor},
         {29, &Frame_pid_pos_alarm},
+        {32, &Frame_limiti},
         {33, &Frame_filtro_notch},
         {34, &Frame_FPB_iq},
+        {36, &Frame_motor_brake},
+        {37, &Frame_taglia_drive},
+        {38, &Frame_test_I2t},
+        {39, &Frame_soglie_tensione},
+        {40, &Frame_resistenza_fren},
     };
     for (const auto& [record, ops] : built)
         page_records[record].ops = ops;

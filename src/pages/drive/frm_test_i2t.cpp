@@ -1,0 +1,58 @@
+#include "pages/drive/frm_test_i2t.h"
+
+#include "link/frames.h"
+#include "link/tx_thread.h"
+
+namespace {
+
+const Text4 test_title = {"Test I2t", "I2t Test", "I2t Test", "I2t Test"};
+const Text4 high_title = {"Corrente Alta", "Corrente Alta", "Corrente Alta", "Corrente Alta"};
+const Text4 low_title = {"Corrente Bassa", "Corrente Bassa", "Corrente Bassa", "Corrente Bassa"};
+const Text4 high_current = {"Corrente Alta", "High Current", "Courant Haute-Intensité", "Yüksek Akım"};
+const Text4 high_time = {"Tempo Corrente Alta", "High Current Time", "Temps Courant Haute-Intensité",
+                         "Yüksek Akım Zamanı"};
+const Text4 low_current = {"Corrente Bassa", "Low Current", "Courant Faible", "Düşük Akım"};
+const Text4 low_time = {"Tempo Corrente Bassa", "Low Current Time", "Temps Courant Faible", "Düşük Akım Zamanı"};
+const Text4 enable_test = {"Abilita Test I2t", "Enable I2t Test", "Activer Test I2t", "I2t Test Enable"};
+
+constexpr uint8_t i2t_start = 3; // sub-command 8
+
+bool test_on()
+{
+    return i2t_test_on.load() != 0;
+}
+
+// The test's values can be changed while the drive runs; the test is switched
+// only with the power stage off.
+const PageItem test_i2t_items[] = {
+    group("GroupBox_test_I2t", test_title),
+    group("GroupBox_corrente_alta", high_title),
+    //     image field                         name                 dec min max     access          label         unit
+    field(&_Dati_Drive::I2t_time_corr_high, "I2t_time_corr_high", 0, 1, 1000, Access::always, high_time, " [s]"),
+    field(&_Dati_Drive::I2t_corr_high, "I2t_corr_high", 2, 1, 60000, Access::always, high_current, " [A]"),
+    end_group(),
+    group("GroupBox_corrente_bassa", low_title),
+    field(&_Dati_Drive::I2t_time_corr_low, "I2t_time_corr_low", 0, 1, 1000, Access::always, low_time, " [s]"),
+    field(&_Dati_Drive::I2t_corr_low, "I2t_corr_low", 2, 1, 60000, Access::always, low_current, " [A]"),
+    end_group(),
+    command_check(test_on, "CheckBox_test_I2t", "Panel_test_I2t_on_off", Access::stopped_only, enable_test)
+        .service_live(),
+    end_group(),
+};
+
+} // namespace
+
+TFrame_test_I2t Frame_test_I2t;
+
+TFrame_test_I2t::TFrame_test_I2t()
+    : ParamPage("Frame_test_I2t", {314, 321}, test_i2t_items)
+{
+}
+
+bool TFrame_test_I2t::clicked(PageFrame&, const PageItem&, bool on)
+{
+    if (!send_cmd_sub8(on ? i2t_start : order_i2t_off))
+        return false;
+    i2t_test_on = on ? 1 : 0;
+    return true;
+}
