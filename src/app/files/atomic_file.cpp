@@ -33,18 +33,14 @@ std::error_code follow_links(fs::path& path)
     return std::make_error_code(std::errc::too_many_symbolic_link_levels);
 }
 
-// Refuses what opening the file for writing would refuse an ordinary user:
-// the system's own check, and the write bit of the caller's class, which
-// also binds the superuser (to whom the system grants everything).
+// Refuses what opening the file for writing would refuse: the system's own
+// check (mode bits, groups, access lists). The superuser passes that check
+// for every file; a file marked read-only for everyone stays so for it too.
 bool may_write(const fs::path& path, const struct stat& st)
 {
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
         return false;
-    if (st.st_uid == ::geteuid())
-        return (st.st_mode & S_IWUSR) != 0;
-    if (st.st_gid == ::getegid())
-        return (st.st_mode & S_IWGRP) != 0;
-    return (st.st_mode & S_IWOTH) != 0;
+    return ::geteuid() != 0 || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
 }
 
 // A fresh file in `folder` with a short name of its own, so that a target
