@@ -15,6 +15,7 @@
 #include "link/records/settings_record.h"
 #include "widgets/status_painters.h"
 #include "widgets/text4.h"
+#include "widgets/window_size.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -208,8 +209,9 @@ void TForm_load_data_drive::showEvent(QShowEvent* event)
     set_save_enabled(false);
     stbar->paint_all();
     start_in_folder(OpenDialog_open_drive, drive_dir);
-    if (set_dat.drive_window_width > 0 && set_dat.drive_window_height > 0)
-        resize(set_dat.drive_window_width, set_dat.drive_window_height);
+    resize(stored_window_size(*this, set_dat.drive_window_width, set_dat.drive_window_height,
+                              {default_window_width, default_window_height}));
+    keep_on_screen(*this);
     drive_editor_texts();
     image_snapshot = drive_image[image_file];
     Timer_run->start();

@@ -38,6 +38,7 @@
 #include "widgets/status_painters.h"
 #include "widgets/stbarx.h"
 #include "widgets/ui_language.h"
+#include "widgets/window_size.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -143,9 +144,11 @@ TForm_main::TForm_main(QWidget* parent)
     report_settings_error(load_set_dat());
     set_ui_language(set_dat.language);
 
-    resize(set_dat.main_width, set_dat.main_height);
+    resize(stored_window_size(*this, set_dat.main_width, set_dat.main_height,
+                              {default_window_width, default_window_height}));
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
+    keep_on_screen(*this);
     language_item(set_dat.language)->setChecked(true);
     set_answer_timeout(set_dat.baud_rate);
     set_status_baud_rate(set_dat.baud_rate);

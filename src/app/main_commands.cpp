@@ -65,6 +65,11 @@ const Text4 port_busy_text = {"La porta seriale %1 è usata da un altro programm
                               "Serial port %1 is in use by another program !",
                               "Le port série %1 est utilisé par un autre programme !",
                               "Seri port %1 başka bir program tarafından kullanılıyor !"};
+// The warning before the resolver calibration, after a line of six spaces.
+const Text4 rotor_free_text = {"Il rotore deve essere libero di ruotare", "Rotor must be free to rotate",
+                               "Le Rotor doit être libre de tourner", "Rotor döndürmek için serbest olmalıdır"};
+const Text4 before_tuning_text = {"prima di iniziare la Taratura!", "berore start Tuning!",
+                                  "avant d’effectuer le réglage!", "ayarlamayı başlatmadan önce!"};
 
 std::filesystem::path connect_dev_root = "/dev";
 
@@ -279,8 +284,8 @@ void TForm_main::BitBtn_tar_resolvClick()
     }
     TForm_dialog1_box dialog(this);
     dialog.RichEdit_dialog->clear();
-    for (const char* line : {"      ", "Rotor must be free to rotate", "berore start Tuning!"})
-        dialog.RichEdit_dialog->append(QString::fromLatin1(line));
+    for (const QString& line : {QStringLiteral("      "), text_now(rotor_free_text), text_now(before_tuning_text)})
+        dialog.RichEdit_dialog->append(line);
     const int result = run_dialog(dialog);
     if (result == TForm_dialog1_box::result_continue && drive_rewrite_allowed() && !alarm_present())
         open_resolver_calibration();

@@ -115,7 +115,7 @@ int read_number(std::string_view format, std::size_t& i)
     return n;
 }
 
-int clamp_field(std::int32_t value)
+int clamp_field(std::int64_t value)
 {
     return static_cast<int>(std::min<std::int64_t>(value, field_max));
 }

@@ -74,7 +74,7 @@ template <typename T, typename Limit>
 void FieldBinding<T, Limit>::commit_enter(QLineEdit* memo, const QString& caption)
 {
     const int64_t v = parse_text(memo);
-    if (!in_range(v)) {
+    if (!in_range(v) || !number_text_taken(memo->text(), decimals_, minus_allowed())) {
         // The typed text stays for correction.
         show_warning(memo, range_enter_message(ui_language(), caption, text_of(min_), text_of(max_)));
         return;
@@ -88,7 +88,7 @@ template <typename T, typename Limit>
 void FieldBinding<T, Limit>::edit_exit(QLineEdit* memo)
 {
     int64_t v = parse_text(memo);
-    if (!in_range(v)) {
+    if (!in_range(v) || !number_text_taken(memo->text(), decimals_, minus_allowed())) {
         show_warning(memo, range_exit_message(ui_language(), text_of(min_), text_of(max_)));
         v = stored();
     } else {

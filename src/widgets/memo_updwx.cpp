@@ -125,9 +125,15 @@ double MemoUpDwx<T>::parse_text() const
 }
 
 template <typename T>
+bool MemoUpDwx<T>::text_taken() const
+{
+    return number_text_taken(memo_->text(), decimals_, minus_allowed());
+}
+
+template <typename T>
 bool MemoUpDwx<T>::value_rejected(double v) const
 {
-    if (v < min_ || v > max_ || (zero_excluded_ && v == 0))
+    if (v < min_ || v > max_ || (zero_excluded_ && v == 0) || !text_taken())
         return true;
     return validator_ && validator_(value_, v, set_index_, max_, min_);
 }
@@ -147,7 +153,7 @@ void MemoUpDwx<T>::show_rejection(double v, const QString* enter_caption) const
     const uint8_t language = ui_language();
     if (zero_excluded_ && v == 0)
         show_warning(memo_, zero_message(language));
-    else if (v < min_ || v > max_)
+    else if (v < min_ || v > max_ || !text_taken())
         show_warning(memo_, enter_caption
                                 ? range_enter_message(language, *enter_caption, text_of(min_), text_of(max_))
                                 : range_exit_message(language, text_of(min_), text_of(max_)));

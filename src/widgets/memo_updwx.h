@@ -48,6 +48,7 @@ public:
     void setup_range();
 
     double parse_text() const;
+    bool text_taken() const;
     bool value_rejected(double candidate) const;
     void fire_change();
     void commit_enter(const QString& caption);

@@ -2,6 +2,8 @@
 
 #include "widgets/number_text.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <algorithm>
@@ -18,11 +20,14 @@ bool is_digit_text(const QString& text)
     return text.size() == 1 && text[0] >= u'0' && text[0] <= u'9';
 }
 
-// Ctrl+letter shortcuts of an edit: only copy, paste and undo are kept.
+// Ctrl+letter shortcuts of an edit: select all, cut, copy, paste and undo
+// are kept, as in every text field; what they leave is judged on Enter or exit.
 NumberKey control_key(int key)
 {
-    if (key == Qt::Key_C || key == Qt::Key_V || key == Qt::Key_Z)
+    if (key == Qt::Key_A || key == Qt::Key_X || key == Qt::Key_C || key == Qt::Key_Z)
         return NumberKey::pass;
+    if (key == Qt::Key_V)
+        return NumberKey::paste;
     return key >= Qt::Key_A && key <= Qt::Key_Z ? NumberKey::swallow : NumberKey::pass;
 }
 
@@ -44,6 +49,8 @@ NumberKey number_key(const QKeyEvent& key, const QString& text, unsigned decimal
         return NumberKey::backtab;
     case Qt::Key_Backspace:
         return NumberKey::pass;
+    case Qt::Key_Insert:
+        return key.modifiers() == Qt::ShiftModifier ? NumberKey::paste : NumberKey::pass;
     default:
         break;
     }
@@ -78,12 +85,21 @@ void toggle_minus(QLineEdit* memo)
     memo->setCursorPosition(caret);
 }
 
+void paste_whole(QLineEdit* memo)
+{
+    const QString pasted = QGuiApplication::clipboard()->text();
+    const qsizetype kept = memo->text().size() - memo->selectedText().size();
+    if (kept + pasted.size() > memo->maxLength())
+        memo->setMaxLength(static_cast<int>(kept + pasted.size()));
+    memo->insert(pasted);
+}
+
 bool key_filter_digits(const QKeyEvent& key)
 {
     if (key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
         return true;
     if (key.modifiers() & Qt::ControlModifier)
-        return control_key(key.key()) == NumberKey::pass;
+        return control_key(key.key()) != NumberKey::swallow;
     const QString typed = key.text();
     return !is_text_key(typed) || is_digit_text(typed);
 }

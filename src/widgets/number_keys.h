@@ -7,7 +7,8 @@ class QKeyEvent;
 class QLineEdit;
 
 enum class NumberKey {
-    pass,          // to the edit unchanged (digits, Backspace, Ctrl+C/V/Z, navigation)
+    pass,          // to the edit unchanged (digits, Backspace, Ctrl+A/X/C/Z, navigation)
+    paste,         // Ctrl+V, Shift+Insert: the clipboard's text goes in whole
     swallow,       // dropped
     enter,         // take the typed value
     toggle_minus,  // "-" with a negative minimum: the sign changes
@@ -25,6 +26,10 @@ NumberKey number_key(const QKeyEvent& key, const QString& text, unsigned decimal
 // The sign toggle: removes the leading character when the text holds a "-",
 // else puts "-" in front, keeping the caret on the same digit.
 void toggle_minus(QLineEdit* memo);
+
+// Pastes the clipboard's text whole, over the selection: the field's length
+// cap never drops digits unseen, the text is judged on Enter or exit.
+void paste_whole(QLineEdit* memo);
 
 // Digit-only inputs: digits, Backspace and Enter pass; other characters do not.
 // Keys without text (arrows, Delete, Home, ...) pass.

@@ -92,6 +92,9 @@ bool MemoFilter::key_pressed(QKeyEvent* key)
     case NumberKey::enter:
         handler_->enter_pressed(memo_, caption_text());
         return true;
+    case NumberKey::paste:
+        paste_whole(memo_);
+        return true;
     case NumberKey::toggle_minus:
         toggle_minus(memo_);
         return true;

@@ -114,6 +114,12 @@ bool number_text_valid(QStringView text, unsigned decimals, bool minus_allowed)
     return true;
 }
 
+bool number_text_taken(QStringView text, unsigned decimals, bool minus_allowed)
+{
+    return text.isEmpty() || text == u"-" || text == decimal_separator()
+           || number_text_valid(text, decimals, minus_allowed);
+}
+
 int64_t take_text(QStringView text, unsigned decimals, bool minus_allowed, int64_t stored)
 {
     if (text.isEmpty() || text == u"-" || text == decimal_separator())

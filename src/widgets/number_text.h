@@ -28,6 +28,11 @@ int64_t str_to_scaled_int(QStringView text, unsigned decimals);
 // separator (only with decimals) and at most one "-" (only when allowed).
 bool number_text_valid(QStringView text, unsigned decimals, bool minus_allowed);
 
+// A text a field can take: a number, or one that stands for the stored value
+// (empty, a lone "-", a lone separator). Anything else, pasted or left after
+// a cut, is refused with the range message.
+bool number_text_taken(QStringView text, unsigned decimals, bool minus_allowed);
+
 // The candidate that a field's text stands for: the stored value when the text
 // is empty, a lone "-", a lone separator or not a number; else its value.
 int64_t take_text(QStringView text, unsigned decimals, bool minus_allowed, int64_t stored);

@@ -192,6 +192,7 @@ QString paint_dc_bus(Canvas& canvas, const stbar_panel* panels, std::uint16_t in
                                 rect.right - 2 - unit_width, rect.bottom};
     if (!full_access()) {
         draw_text_rect(canvas, value_rect, align_right, no_value);
+        draw_indicator(canvas, rect, color_button_face);
         return dc_bus_caption + QLatin1Char(' ') + no_value;
     }
     const QString value = QString::number(stato_drive.load().dc_bus);
@@ -202,6 +203,7 @@ QString paint_dc_bus(Canvas& canvas, const stbar_panel* panels, std::uint16_t in
     canvas.set_font_color(color_black);
     draw_text_rect(canvas, {rect.right - 2 - unit_width, rect.top, rect.right - 2, rect.bottom},
                    align_centre, volt_unit);
+    draw_indicator(canvas, rect, color_button_face);
     return dc_bus_caption + QLatin1Char(' ') + value + QLatin1Char(' ') + volt_unit;
 }
 
@@ -220,6 +222,7 @@ QString paint_axis_ratio(Canvas& canvas, const stbar_panel* panels, std::uint16_
         canvas.set_font_color(color_blue);
     }
     draw_text_rect(canvas, value_rect, align_right, value);
+    draw_indicator(canvas, rect, color_button_face);
     return caption + QLatin1Char(' ') + value;
 }
 
@@ -241,6 +244,7 @@ QString paint_firmware_version(Canvas& canvas, const stbar_panel* panels, std::u
         canvas.set_font_color(color_grey);
     }
     draw_text_rect(canvas, value_rect, align_centre, value);
+    draw_indicator(canvas, rect, color_button_face);
     return version_caption + value;
 }
 

@@ -376,6 +376,27 @@ TEST_F(DriveEditor, UnwritableFolderReportsTheFailedWriteAndKeepsTheChanges)
     form.close();
 }
 
+TEST_F(DriveEditor, ReadOnlyFileIsReportedAndStaysAsItWas)
+{
+    const Bytes old = drive_file_bytes(sample_image());
+    write_bytes(drive_dir / "locked.ivt", old);
+    fs::permissions(drive_dir / "locked.ivt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    TForm_load_data_drive form;
+    form.show();
+    drive_image[image_file].PID_speed_kd = 321;
+    form.Timer_runTimer();
+
+    paths = {in_drive_dir("locked.ivt")};
+    form.BitBtn_salva_dati_driveClick();
+    EXPECT_EQ(message_texts(), QStringList{QStringLiteral("Write error, Data NOT Saved !")});
+    EXPECT_EQ(file_bytes(drive_dir / "locked.ivt"), old);
+    EXPECT_EQ(fs::status(drive_dir / "locked.ivt").permissions(),
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(file_modified, 1);
+    answers = {QMessageBox::No};
+    form.close();
+}
+
 TEST_F(DriveEditor, DefaultKeepsTheFileInUse)
 {
     const _Dati_Drive sample = sample_image();

@@ -1,6 +1,7 @@
 #include "app_fixture.h"
 
 #include "app/form_allarmi.h"
+#include "app/form_load_data_drive.h"
 #include "app/form_main.h"
 #include "app/main_texts.h"
 #include "app/password_dialog.h"
@@ -18,7 +19,9 @@
 #include <QToolButton>
 #include <QFile>
 #include <QFileInfo>
+#include <QScreen>
 #include <QTest>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -186,12 +189,63 @@ TEST_F(FormMainTest, WindowSizeIsSavedAtCloseAndAppliedAtStart)
     {
         TForm_main form;
         form.show();
-        form.resize(900, 610);
+        form.resize(780, 610); // within the test screen (800 x 800)
         form.close();
     }
     TForm_main again;
-    EXPECT_EQ(again.size(), QSize(900, 610));
+    EXPECT_EQ(again.size(), QSize(780, 610));
     EXPECT_LE(again.minimumSizeHint().height(), 560) << "the default size must hold the whole layout";
+}
+
+// A settings file that passes its check byte but holds a window size no
+// window can take: both windows open at their default size on the screen.
+TEST_F(FormMainTest, UnusableWindowSizesInTheSettingsGiveTheDefaults)
+{
+    const struct {
+        const char* field;
+        int offset; // in the file, behind the check byte
+    } fields[] = {{"main height", 21}, {"main width", 23}, {"drive height", 25}, {"drive width", 27}};
+    const QSize default_size(800, 560);
+    for (const auto& field : fields) {
+        for (const std::uint16_t stored : {std::uint16_t{0}, std::uint16_t{65535}}) {
+            SCOPED_TRACE(std::string(field.field) + " " + std::to_string(stored));
+            _Set_Dat record;
+            set_dat_fill_defaults(record, 1);
+            QByteArray file(1, char(0));
+            file.append(reinterpret_cast<const char*>(&record), sizeof record);
+            file[field.offset] = char(stored & 0xFF);
+            file[field.offset + 1] = char(stored >> 8);
+            char check = 0;
+            for (qsizetype i = 1; i < file.size(); ++i)
+                check ^= file[i];
+            file[0] = check;
+            QFile out(dir.filePath(QStringLiteral("set_dat.dat")));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(file);
+            out.close();
+
+            TForm_main form;
+            form.show();
+            const QRect screen = form.screen()->availableGeometry();
+            EXPECT_EQ(form.size(), default_size);
+            EXPECT_TRUE(screen.contains(form.frameGeometry().topLeft())) << "main window title off the screen";
+
+            TForm_load_data_drive editor(&form);
+            editor.show();
+            EXPECT_EQ(editor.size(), default_size);
+            EXPECT_TRUE(screen.contains(editor.frameGeometry().topLeft())) << "drive data window title off the screen";
+            editor.hide();
+            form.close();
+        }
+    }
+
+    // A window left beyond the screen's edge comes back with its title bar.
+    TForm_main form;
+    TForm_load_data_drive editor(&form);
+    editor.move(5000, -5000);
+    editor.show();
+    EXPECT_TRUE(form.screen()->availableGeometry().contains(editor.frameGeometry().topLeft()));
+    editor.hide();
 }
 
 TEST_F(FormMainTest, UnwritableStartFolderIsReportedOnceAndTheProgramRunsOnDefaults)

@@ -2,6 +2,7 @@
 // the link states on the status bar, the live panels, the commands and the close.
 #include "main_window_drive_fixture.h"
 
+#include "app/dialog1_box.h"
 #include "app/form_allarmi.h"
 #include "app/form_main.h"
 #include "app/link_state_machine.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextEdit>
 #include <QToolButton>
 #include <cstring>
 #include <filesystem>
@@ -239,11 +241,27 @@ TEST_F(MainLinkTest, LoadDefaultOpensTheSendWindowOnceTheImageIsRead)
 TEST_F(MainLinkTest, ResolverTuningWarnsFirstThenOpensTheCalibrationWindow)
 {
     connect_and_wait_live();
+    QStringList warning_texts;
+    set_dialog_hook([&](QDialog& dialog) {
+        dialogs.push_back(QString::fromLatin1(dialog.metaObject()->className()));
+        if (auto* box = qobject_cast<TForm_dialog1_box*>(&dialog))
+            warning_texts << box->RichEdit_dialog->toPlainText();
+        return int(QDialog::Accepted);
+    });
     dialogs.clear();
     form->BitBtn_tar_resolv->click();
     ASSERT_EQ(dialogs.size(), 2u);
     EXPECT_EQ(dialogs[0], QStringLiteral("TForm_dialog1_box"));
     EXPECT_EQ(dialogs[1], QStringLiteral("TForm_tar_resolv"));
+
+    // The warning speaks the user's language.
+    form->Menu_ItalianoClick();
+    form->BitBtn_tar_resolv->click();
+    form->Menu_IngleseClick();
+    ASSERT_EQ(warning_texts.size(), 2);
+    EXPECT_EQ(warning_texts[0], QStringLiteral("      \nRotor must be free to rotate\nberore start Tuning!"));
+    EXPECT_EQ(warning_texts[1],
+              QStringLiteral("      \nIl rotore deve essere libero di ruotare\nprima di iniziare la Taratura!"));
 }
 
 TEST_F(MainLinkTest, InputCaptionsFollowTheLanguageAtTheNextTick)

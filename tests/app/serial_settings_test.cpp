@@ -143,7 +143,7 @@ TEST_F(SerialSettings, EveryChoiceIsStoredAndSaved)
 
     EXPECT_STREQ(set_dat.port_name, "ttyUSB0");
     EXPECT_EQ(set_dat.parity, 1);
-    EXPECT_EQ(set_dat.baud_rate, 14400u);
+    EXPECT_EQ(std::uint32_t{set_dat.baud_rate}, 14400u); // a copy: the packed field is not aligned
     EXPECT_EQ(set_dat.slave_address, 100);
     const _Set_Dat file = saved();
     EXPECT_STREQ(file.port_name, "ttyUSB0");
@@ -159,7 +159,7 @@ TEST_F(SerialSettings, BaudRateSetsTheAnswerTimeOutAtOnce)
     for (const auto& [index, timeout] : cases) {
         choose(dialog.ComboBox_BitRate, index);
         EXPECT_EQ(answer_timeout.load(), timeout) << index;
-        EXPECT_EQ(status_baud_rate(), set_dat.baud_rate) << index;
+        EXPECT_EQ(status_baud_rate(), std::uint32_t{set_dat.baud_rate}) << index;
     }
 }
 

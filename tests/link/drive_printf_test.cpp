@@ -181,4 +181,6 @@ TEST(DrivePrintf, OutputIsCutAtTheRoom)
     EXPECT_EQ(run(payload("%99999d", {be32(1)})).size(), 300u);
     EXPECT_EQ(run(payload("%.99999f", {be_double(1e308)})).size(), 300u);
     EXPECT_EQ(run(payload("%-*d|", {be32(0x7FFFFFFF), be32(1)})), "1" + std::string(299, ' '));
+    // The most negative width: left-aligned, 300 wide like any other.
+    EXPECT_EQ(run(payload("%*d|", {be32(0x80000000), be32(1)}), 400), "1" + std::string(299, ' ') + "|");
 }

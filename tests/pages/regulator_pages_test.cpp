@@ -8,7 +8,9 @@
 #include "pages/drive/frm_pid_vel.h"
 #include "widgets/spin_arrows.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QToolButton>
@@ -74,6 +76,83 @@ TEST_F(RegulatorPages, AValueOutOfRangeKeepsTheOldOneAndResendsIt)
     EXPECT_EQ(warnings.size(), 2);
     EXPECT_EQ(warnings.last(), QStringLiteral("Value must be between : [1  and  3000] !"));
     EXPECT_EQ(queued(), std::vector<Frame>{word_write(5, 100)});
+}
+
+TEST_F(RegulatorPages, SelectAllThenTypingReplacesTheWholeValue)
+{
+    open_gates();
+    show(speed_regulator, image_live);
+    auto* kp = control<QLineEdit>("Memo_PID_speed_kp");
+    drive_image[image_live].PID_speed_kp = 196;
+    frm_pid_vel_refresh(image_live);
+    kp->setFocus(Qt::MouseFocusReason);
+    kp->end(false);
+    QTest::keyClick(kp, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(kp, QStringLiteral("2500"));
+    QTest::keyClick(kp, Qt::Key_Return);
+
+    EXPECT_EQ(drive_image[image_live].PID_speed_kp, 2500);
+    EXPECT_EQ(queued(), std::vector<Frame>{Frame({0x01, 0x6E, 0x0A, 0x04, 0x00, 0x05, 0x00, 0x02, 0x09, 0xC4, 0x00,
+                                                  0x00, 0x2F, 0x69})});
+    EXPECT_TRUE(warnings.isEmpty());
+}
+
+// Pasted or cut text is judged like typed text: anything but a number in
+// range gets the range message and the stored value stays.
+TEST_F(RegulatorPages, PastedAndCutTextGoesThroughTheRangeCheck)
+{
+    const QString enter_message = QStringLiteral("Speed Kp must be between : [1  and  3000] !");
+    const QString exit_message = QStringLiteral("Value must be between : [1  and  3000] !");
+    struct Case {
+        const char* clipboard;
+        bool cut_first; // Ctrl+A, Ctrl+X before the paste
+        const char* text_at_enter;
+        uint16_t stored;
+    };
+    const Case cases[] = {
+        {"12a", true, "12a", 100},          // a letter the keys would filter
+        {"123456789", true, "123456789", 100}, // longer than the field: never cut unseen
+        {"0000", false, "1000000", 100},     // pasted at the end, past the length cap
+        {"20", true, "20", 20},              // a number in range is taken
+    };
+    open_gates();
+    show(speed_regulator, image_live);
+    auto* kp = control<QLineEdit>("Memo_PID_speed_kp");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clipboard);
+        drive_image[image_live].PID_speed_kp = 100;
+        frm_pid_vel_refresh(image_live);
+        warnings.clear();
+        queued();
+        kp->setFocus(Qt::MouseFocusReason);
+        kp->end(false);
+        if (c.cut_first) {
+            QTest::keyClick(kp, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(kp, Qt::Key_X, Qt::ControlModifier);
+            EXPECT_EQ(kp->text(), QString());
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("100"));
+        }
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(c.clipboard));
+        QTest::keyClick(kp, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(kp->text(), QString::fromLatin1(c.text_at_enter));
+        QTest::keyClick(kp, Qt::Key_Return);
+        EXPECT_EQ(drive_image[image_live].PID_speed_kp, c.stored);
+        const bool refused = c.stored == 100;
+        EXPECT_EQ(warnings, refused ? QStringList{enter_message} : QStringList{});
+        leave_field();
+        EXPECT_EQ(kp->text(), QString::number(c.stored));
+        const QStringList expected = refused ? QStringList{enter_message, exit_message} : QStringList{};
+        EXPECT_EQ(warnings, expected);
+    }
+
+    // The letters stay filtered when typed, and Shift+Insert pastes too.
+    kp->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(kp, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(kp, QStringLiteral("4x5"));
+    EXPECT_EQ(kp->text(), QStringLiteral("45"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("6"));
+    QTest::keyClick(kp, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(kp->text(), QStringLiteral("456"));
 }
 
 TEST_F(RegulatorPages, ArrowStepsAndOtherKeysOnTheLivePage)

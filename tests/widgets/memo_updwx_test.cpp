@@ -3,6 +3,8 @@
 #include "field_test_support.h"
 #include "widgets/spin_arrows.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTableWidget>
 #include <QToolButton>
 #include <vector>
@@ -58,6 +60,24 @@ TEST_F(SpinEditorTest, DebugFieldRangeMessagesAndRestore)
     FocusWindow::type_into(editor.memo(), QStringLiteral("50"));
     QTest::keyClick(editor.memo(), Qt::Key_Return);
     EXPECT_EQ(warnings.texts.last(), QStringLiteral("Debug must be between : [100  and  1000] !"));
+}
+
+TEST_F(SpinEditorTest, PastedTextThatIsNoNumberGetsTheRangeMessage)
+{
+    uint16_t debug_value = 500;
+    MemoUpDwx<uint16_t> editor(host, &debug_value, 0, 1000, 100, 0, 0, 0, recorder<uint16_t>());
+    ASSERT_TRUE(focus.show());
+    editor.memo()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(editor.memo(), Qt::Key_A, Qt::ControlModifier);
+    QGuiApplication::clipboard()->setText(QStringLiteral("12a"));
+    QTest::keyClick(editor.memo(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(editor.memo()->text(), QStringLiteral("12a"));
+    QTest::keyClick(editor.memo(), Qt::Key_Return);
+    EXPECT_EQ(warnings.texts, QStringList{QStringLiteral(" must be between : [100  and  1000] !")});
+    EXPECT_EQ(debug_value, 500);
+    focus.leave();
+    EXPECT_EQ(warnings.texts.last(), QStringLiteral("Value must be between : [100  and  1000] !"));
+    EXPECT_EQ(editor.memo()->text(), QStringLiteral("500"));
 }
 
 TEST_F(SpinEditorTest, StepsStartFromTheTypedNumberAndClamp)

@@ -37,10 +37,11 @@ TEST(NumberKeys, KeyTable)
         {Qt::Key_Plus, "+", Qt::NoModifier, "1", 2, true, NumberKey::swallow},
         {Qt::Key_Space, " ", Qt::NoModifier, "1", 2, true, NumberKey::swallow},
         {Qt::Key_C, "\x03", Qt::ControlModifier, "1", 0, false, NumberKey::pass},
-        {Qt::Key_V, "\x16", Qt::ControlModifier, "1", 0, false, NumberKey::pass},
+        {Qt::Key_V, "\x16", Qt::ControlModifier, "1", 0, false, NumberKey::paste},
         {Qt::Key_Z, "\x1a", Qt::ControlModifier, "1", 0, false, NumberKey::pass},
-        {Qt::Key_X, "\x18", Qt::ControlModifier, "1", 0, false, NumberKey::swallow},
-        {Qt::Key_A, "\x01", Qt::ControlModifier, "1", 0, false, NumberKey::swallow},
+        {Qt::Key_X, "\x18", Qt::ControlModifier, "1", 0, false, NumberKey::pass},
+        {Qt::Key_A, "\x01", Qt::ControlModifier, "1", 0, false, NumberKey::pass},
+        {Qt::Key_Insert, "", Qt::ShiftModifier, "1", 0, false, NumberKey::paste},
         {Qt::Key_I, "\t", Qt::ControlModifier, "1", 0, false, NumberKey::swallow},  // a Tab character
         {Qt::Key_Up, "", Qt::NoModifier, "1", 0, false, NumberKey::step_up},
         {Qt::Key_Down, "", Qt::NoModifier, "1", 0, false, NumberKey::step_down},
@@ -71,7 +72,8 @@ TEST(NumberKeys, DigitFilter)
     EXPECT_TRUE(key_filter_digits(press(Qt::Key_Right)));
     EXPECT_FALSE(key_filter_digits(press(Qt::Key_Minus, "-")));
     EXPECT_FALSE(key_filter_digits(press(Qt::Key_Period, ".")));
-    EXPECT_FALSE(key_filter_digits(press(Qt::Key_X, "\x18", Qt::ControlModifier)));
+    EXPECT_TRUE(key_filter_digits(press(Qt::Key_X, "\x18", Qt::ControlModifier)));
+    EXPECT_FALSE(key_filter_digits(press(Qt::Key_B, "\x02", Qt::ControlModifier)));
 }
 
 // The table applied by the filter on a real memo.
@@ -115,7 +117,7 @@ TEST_F(MemoKeys, SeparatorsDigitsAndLetters)
 {
     FocusWindow::type_into(memo, QStringLiteral("1,5.7x9"));
     EXPECT_EQ(memo->text(), QStringLiteral("1.579"));
-    QTest::keyClick(memo, Qt::Key_X, Qt::ControlModifier);  // no cut
+    QTest::keyClick(memo, Qt::Key_X, Qt::ControlModifier);  // nothing selected: nothing cut
     QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(memo->text(), QStringLiteral("1.579"));
     QTest::keyClick(memo, Qt::Key_Return);

@@ -65,6 +65,15 @@ protected:
         return bar.image().pixel(r.right - 7, (r.top + r.bottom) / 2);
     }
 
+    // Whether a panel ends with its indicator square: the square's black
+    // right edge, where no text reaches.
+    bool has_indicator(const Stbarx& bar, std::uint16_t index) const
+    {
+        const CanvasRect r = stbar_text_rect(bar.panel(index));
+        return bar.image().pixel(r.right - 2, (r.top + r.bottom) / 2) == rgb_black();
+    }
+    static QRgb rgb_black() { return bgr_color(color_black).rgb(); }
+
     QWidget host;
 };
 
@@ -160,6 +169,10 @@ TEST_F(StatusBar, MainBarPanelTextsAndIndicatorsFollowTheLink)
             EXPECT_EQ(bar.panel_text(i), QString::fromUtf8(c.texts[i])) << c.what << ", panel " << i;
         for (std::uint16_t i = 0; i < 3; ++i)
             EXPECT_EQ(indicator(bar, i), rgb(c.indicators[i])) << c.what << ", panel " << i;
+        for (std::uint16_t i = 0; i < 6; ++i)
+            EXPECT_TRUE(has_indicator(bar, i)) << c.what << ", panel " << i;
+        for (std::uint16_t i = 3; i < 6; ++i)
+            EXPECT_EQ(indicator(bar, i), rgb(color_button_face)) << c.what << ", panel " << i;
     }
 }
 

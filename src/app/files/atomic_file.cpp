@@ -2,13 +2,62 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <random>
+#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+namespace fs = std::filesystem;
+
 std::error_code last_error()
 {
-    return {errno, std::generic_category()};
+    return {errno != 0 ? errno : EIO, std::generic_category()};
+}
+
+// The file a chain of symbolic links ends at, so that saving replaces the
+// target and leaves the links where the user put them.
+std::error_code follow_links(fs::path& path)
+{
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return {}; // a missing file is made where the chain ends
+        std::error_code error;
+        const fs::path target = fs::read_symlink(path, error);
+        if (error)
+            return error;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+}
+
+// Refuses what opening the file for writing would refuse: the system's own
+// check (mode bits, groups, access lists). The superuser passes that check
+// for every file; a file marked read-only for everyone stays so for it too.
+bool may_write(const fs::path& path, const struct stat& st)
+{
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        return false;
+    return ::geteuid() != 0 || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
+// A fresh file in `folder` with a short name of its own, so that a target
+// name of the file system's full length can still be saved; a name left over
+// from an earlier crash is skipped, never overwritten.
+int create_temporary(const fs::path& folder, fs::path& temp)
+{
+    std::random_device seed;
+    std::uniform_int_distribution<unsigned> pick(0, 0xFFFFFF);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = folder / (".lunaro-" + std::to_string(pick(seed)) + ".tmp");
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 std::error_code write_all(int fd, const unsigned char* bytes, std::size_t length)
@@ -26,13 +75,23 @@ std::error_code write_all(int fd, const unsigned char* bytes, std::size_t length
     return {};
 }
 
-// Writes and flushes the temporary file; on an error the caller removes it.
-std::error_code write_temporary(const std::filesystem::path& temp, const void* bytes, std::size_t length)
+// The replaced file's mode, owner and group go to the new one. A user who
+// may not give the file away keeps at least its group when a member of it.
+std::error_code take_over(int fd, const struct stat& old)
 {
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0
+        && errno != EPERM)
         return last_error();
+    if (::fchmod(fd, old.st_mode & 07777) != 0)
+        return last_error();
+    return {};
+}
+
+std::error_code write_temporary(int fd, const void* bytes, std::size_t length, const struct stat* old)
+{
     auto error = write_all(fd, static_cast<const unsigned char*>(bytes), length);
+    if (!error && old)
+        error = take_over(fd, *old);
     if (!error && ::fsync(fd) != 0)
         error = last_error();
     if (::close(fd) != 0 && !error)
@@ -41,7 +100,7 @@ std::error_code write_temporary(const std::filesystem::path& temp, const void* b
 }
 
 // Makes the rename itself durable; a folder that cannot be synced is no error.
-void sync_folder(const std::filesystem::path& folder)
+void sync_folder(const fs::path& folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -52,16 +111,27 @@ void sync_folder(const std::filesystem::path& folder)
 
 } // namespace
 
-file_error write_file_atomic(const std::filesystem::path& path, const void* bytes, std::size_t length)
+file_error write_file_atomic(const fs::path& link, const void* bytes, std::size_t length)
 {
-    const auto folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+    fs::path path = link;
+    if (auto error = follow_links(path))
+        return {link, error};
+    const auto folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
         return {folder, error};
-    auto temp = path;
-    temp += ".tmp";
-    if ((error = write_temporary(temp, bytes, length))) {
+
+    struct stat old {};
+    const bool replacing = ::stat(path.c_str(), &old) == 0;
+    if (replacing && !may_write(path, old))
+        return {path, std::make_error_code(std::errc::permission_denied)};
+
+    fs::path temp;
+    const int fd = create_temporary(folder, temp);
+    if (fd < 0)
+        return {path, last_error()};
+    if ((error = write_temporary(fd, bytes, length, replacing ? &old : nullptr))) {
         ::unlink(temp.c_str());
         return {path, error};
     }

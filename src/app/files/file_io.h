@@ -1,8 +1,7 @@
 #pragma once
-// Whole-file reads and writes for the data files. A write never leaves a
-// half-written file behind: the bytes go to a temporary file in the same
-// folder, reach the disk, and only then replace the target by a rename, so a
-// failed write keeps whatever file was there. Errors are returned, never shown.
+// Whole-file reads and writes for the data files. A write is the program's
+// one atomic save (write_file_atomic): a failed write keeps whatever file was
+// there. Errors are returned, never shown.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>

@@ -168,10 +168,10 @@ void set_dat_fill_defaults(_Set_Dat& record, std::uint8_t language)
     record.parity = 2;
     record.baud_rate = 57600;
     record.language = language;
-    record.main_height = 560;
-    record.main_width = 800;
-    record.drive_window_height = 560;
-    record.drive_window_width = 800;
+    record.main_height = default_window_height;
+    record.main_width = default_window_width;
+    record.drive_window_height = default_window_height;
+    record.drive_window_width = default_window_width;
 
     auto& scope = record.scope;
     for (int c = 0; c < 4; ++c) {

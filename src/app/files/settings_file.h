@@ -10,6 +10,9 @@
 #include <filesystem>
 
 constexpr std::size_t set_dat_file_size = 1 + sizeof(_Set_Dat);
+// The size the main window and the drive data window open at by default.
+constexpr std::uint16_t default_window_width = 800;
+constexpr std::uint16_t default_window_height = 560;
 
 // Set once by load_set_dat.
 extern std::filesystem::path base_dir;
@@ -20,7 +23,8 @@ extern std::filesystem::path motor_dir;
 // Start-up: takes `start_dir` (the current folder) as `base_dir`, creates a
 // missing "Inverter" or "Motor" folder and loads the settings. A missing,
 // short, long or damaged file gives the defaults, which are written at once;
-// a field out of its range takes its default. The settings are in force
+// a field out of its range takes its default (the window sizes, which
+// depend on the screen, are checked by the windows). The settings are in force
 // whatever happens; an error tells what could not be made or written, for
 // the caller to report.
 file_error load_set_dat();

@@ -1,0 +1,164 @@
+#include "app/files/atomic_file.h"
+#include "app/files/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string contents(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void put(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+mode_t mode_of(const fs::path& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+class AtomicSave : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "lunaro-save-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(dir))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    fs::path dir;
+};
+
+// What the user's file was before a save, and what the save must leave.
+struct SaveCase {
+    const char* name;
+    std::string file_name;
+    mode_t mode;            // of the existing file
+    bool through_link;      // saved by the name of a symbolic link to it
+    bool refused;           // the save fails and the old bytes stay
+};
+
+void PrintTo(const SaveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AtomicSaveOverExisting : public AtomicSave, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(AtomicSaveOverExisting, KeepsWhatTheUserFileWas)
+{
+    const SaveCase& c = GetParam();
+    const fs::path file = dir / c.file_name;
+    put(file, "old");
+    ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+    fs::path saved_as = file;
+    if (c.through_link) {
+        saved_as = dir / "link.ivt";
+        fs::create_symlink(c.file_name, saved_as);
+    }
+
+    const file_error error = write_file_atomic(saved_as, "new", 3);
+
+    if (c.refused) {
+        EXPECT_EQ(error.code, std::errc::permission_denied);
+        EXPECT_EQ(contents(file), "old");
+    } else {
+        EXPECT_FALSE(error) << error.code.message();
+        EXPECT_EQ(contents(file), "new");
+    }
+    EXPECT_EQ(mode_of(file), c.mode);
+    EXPECT_EQ(fs::is_symlink(saved_as), c.through_link);
+    // no temporary file stays behind
+    EXPECT_EQ(names().size(), c.through_link ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AtomicSaveOverExisting,
+    ::testing::Values(SaveCase{"PrivateModeKept", "drive.ivt", 0600, false, false},
+                      SaveCase{"SharedModeKept", "drive.ivt", 0664, false, false},
+                      SaveCase{"LinkKeptTargetReplaced", "target.ivt", 0640, true, false},
+                      SaveCase{"ReadOnlyRefused", "drive.ivt", 0444, false, true},
+                      SaveCase{"ReadOnlyThroughLinkRefused", "target.ivt", 0400, true, true},
+                      SaveCase{"LongestNameSaved", std::string(250, 'n') + ".ivt", 0644, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AtomicSave, NewFileTakesTheUsersDefaultModeAndAChainOfLinksIsFollowed)
+{
+    const mode_t mask = ::umask(022);
+    ASSERT_FALSE(write_file_atomic(dir / "new.mot", "x", 1));
+    ::umask(mask);
+    EXPECT_EQ(mode_of(dir / "new.mot"), 0644u);
+
+    // a link to a link to a file in another folder, the last one relative
+    fs::create_directory(dir / "real");
+    put(dir / "real" / "m.mot", "old");
+    fs::create_symlink("m.mot", dir / "real" / "inner");
+    fs::create_symlink(dir / "real" / "inner", dir / "outer");
+    ASSERT_FALSE(write_file_atomic(dir / "outer", "new", 3));
+    EXPECT_EQ(contents(dir / "real" / "m.mot"), "new");
+    EXPECT_TRUE(fs::is_symlink(dir / "outer"));
+    EXPECT_TRUE(fs::is_symlink(dir / "real" / "inner"));
+
+    // a link that points at itself is an error, not a hang
+    fs::create_symlink("loop", dir / "loop");
+    EXPECT_EQ(write_file_atomic(dir / "loop", "x", 1).code, std::errc::too_many_symbolic_link_levels);
+}
+
+TEST_F(AtomicSave, OwnerAndGroupKept)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a file to another user";
+    const fs::path file = dir / "theirs.ivt";
+    put(file, "old");
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    ASSERT_FALSE(write_file_atomic(file, "new", 3));
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+}
+
+TEST_F(AtomicSave, SettingsSaveKeepsAPrivateFile)
+{
+    set_dat_path = dir / "set_dat.dat";
+    put(set_dat_path, "old");
+    ASSERT_EQ(::chmod(set_dat_path.c_str(), 0600), 0);
+    set_dat_fill_defaults(set_dat, 1);
+    ASSERT_FALSE(save_set_dat());
+    EXPECT_EQ(fs::file_size(set_dat_path), set_dat_file_size);
+    EXPECT_EQ(mode_of(set_dat_path), 0600u);
+}
+
+} // namespace
