@@ -1,10 +1,9 @@
 #include "pages/drive/frm_field_bus.h"
 
 #include "app/monitor_panels.h"
-#include "widgets/page_access.h"
 #include "link/records/link_records.h"
 #include "widgets/number_text.h"
-#include "widgets/ui_language.h"
+#include "widgets/page_access.h"
 
 #include <array>
 #include <string_view>

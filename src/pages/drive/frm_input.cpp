@@ -3,11 +3,8 @@
 #include "app/monitor_panels.h"
 #include "pages/drive/input_rows.h"
 #include "widgets/page_access.h"
-#include "widgets/ui_language.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
+#include <QByteArray>
 
 namespace {
 
