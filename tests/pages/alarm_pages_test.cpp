@@ -7,6 +7,7 @@
 #include "pages/drive/frm_mem_alarm.h"
 #include "widgets/canvas.h"
 #include "widgets/drawn_grid.h"
+#include "widgets/page_access.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -244,6 +245,16 @@ TEST_F(AlarmHistoryPage, AlarmsSaveWritesBit11OfTheAlarmModes)
     EXPECT_EQ(drive_image[image_live].alarm_mode_bits, 0x0A0E);
     EXPECT_EQ(queued(), std::vector<Frame>{bytes({0x01, 0x6E, 0x0A, 0x04, 0x00, 0x16, 0x00, 0x02, 0x0A, 0x0E, 0x00,
                                                   0x00, 0x2D, 0xD2})});
+}
+
+TEST_F(AlarmHistoryPage, WithThePowerStageOnTheSaveSwitchIsDisabledButItsCaptionStaysConnected)
+{
+    open_gates();
+    set_power_stage(true);
+    show(record_alarm_history, image_live);
+    auto* save = control<QCheckBox>("CheckBox_enable_alarm_save");
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_EQ(save->palette().color(QPalette::WindowText), access_colour(true));
 }
 
 TEST_F(AlarmHistoryPage, LosingTheLinkGreysTheRowsAtTheNextTick)

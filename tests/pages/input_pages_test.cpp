@@ -180,6 +180,7 @@ TEST_F(InputPages, ModbusSourcesFollowTheConfigurationAndThePowerStage)
     page_records[record_modbus_inputs].ops->set_access(access_connected | access_power_on);
     for (int k = 0; k < 10; ++k)
         EXPECT_FALSE(source_list(k)->isEnabled()) << "I." << k;
+    EXPECT_EQ(control<QLabel>("Panel_input_3")->palette().color(QPalette::WindowText), access_colour(false));
 }
 
 TEST_F(InputPages, TheMainWindowsHookReloadsBothLivePages)

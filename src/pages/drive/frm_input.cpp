@@ -186,4 +186,9 @@ void InputPage::changed(PageFrame& frame, const PageItem& item)
         input_config_shown = input_config_none;
 }
 
+void InputPage::access_applied(PageFrame& frame, const Access3& flags)
+{
+    paint_function_panels(frame, flags.stopped_only_colour);
+}
+
 InputPage Frame_input;

@@ -13,6 +13,7 @@ public:
 protected:
     void refreshed(PageFrame& frame) override;
     void changed(PageFrame& frame, const PageItem& item) override;
+    void access_applied(PageFrame& frame, const Access3& flags) override;
 };
 
 extern InputPage Frame_input;

@@ -1,6 +1,7 @@
 #include "pages/drive/frm_input_modbus.h"
 
 #include "pages/drive/input_rows.h"
+#include "widgets/page_access.h"
 
 namespace {
 
@@ -41,7 +42,17 @@ const PageItem input_modbus_items[] = {
 
 } // namespace
 
-ParamPage Frame_input_modbus("Frame_input_modbus", {520, 560}, input_modbus_items);
+InputModbusPage::InputModbusPage()
+    : ParamPage("Frame_input_modbus", {520, 560}, input_modbus_items)
+{
+}
+
+void InputModbusPage::access_applied(PageFrame& frame, const Access3& flags)
+{
+    paint_function_panels(frame, flags.stopped_only_colour);
+}
+
+InputModbusPage Frame_input_modbus;
 
 void frm_input_modbus_refresh(uint8_t set)
 {

@@ -124,6 +124,13 @@ void MemAlarmPage::relabelled(PageFrame& frame)
     redraw(frame);
 }
 
+void MemAlarmPage::access_applied(PageFrame& frame, const Access3& flags)
+{
+    // The switch is stopped-only; its caption speaks of the connection alone.
+    if (auto* save = frame.findChild<QWidget*>(QStringLiteral("CheckBox_enable_alarm_save")))
+        apply_access(save, {}, save->isEnabled(), flags.always_colour);
+}
+
 bool MemAlarmPage::clicked(PageFrame&, const PageItem&, bool)
 {
     // The next history answer shows the cleared list.

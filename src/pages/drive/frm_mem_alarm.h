@@ -19,6 +19,7 @@ protected:
     void build(PageFrame& frame) override;
     void refreshed(PageFrame& frame) override;
     void relabelled(PageFrame& frame) override;
+    void access_applied(PageFrame& frame, const Access3& flags) override;
     bool clicked(PageFrame& frame, const PageItem& item, bool on) override;
     void tick(PageFrame& frame) override;
     void draw_cell(PageFrame& frame, const PageItem& item, Canvas& canvas, int col, int row,

@@ -42,6 +42,13 @@ PageItem input_function_row(int n, TextFn text)
     return value(panel_names[n], input_names[n], text);
 }
 
+void paint_function_panels(PageFrame& frame, const QColor& colour)
+{
+    for (const char* name : panel_names)
+        if (auto* panel = frame.findChild<QWidget*>(QLatin1String(name)))
+            apply_access(panel, {}, true, colour);
+}
+
 void install_input_pages_refresh()
 {
     main_hooks.refresh_input_pages = [] {

@@ -4,9 +4,11 @@
 // function panels "Panel_input_0" .. "Panel_input_9" captioned "I.0" .. "I.9",
 // and the hook through which the main window reloads both live pages when
 // the live input configuration changes.
+#include "app/page_frame.h"
 #include "pages/page_items.h"
 #include "widgets/input_config.h"
 
+#include <QColor>
 #include <QString>
 #include <cstdint>
 
@@ -24,6 +26,9 @@ QString configured_function(uint8_t set, uint8_t language)
 {
     return input_function_text(n, set, language);
 }
+
+// The function panels take the colour of the inputs' access class.
+void paint_function_panels(PageFrame& frame, const QColor& colour);
 
 // Hands the main window the reload of both input pages' live frames.
 void install_input_pages_refresh();
