@@ -3,9 +3,14 @@
 #include "app/page_tree.h"
 #include "pages/control/block_rec.h"
 #include "pages/control/control_pages.h"
+#include "pages/drive/frm_field_bus.h"
 #include "pages/drive/frm_filtro_notch.h"
 #include "pages/drive/frm_fpb_iq.h"
+#include "pages/drive/frm_input.h"
+#include "pages/drive/frm_input_modbus.h"
 #include "pages/drive/frm_limiti.h"
+#include "pages/drive/frm_mem_alarm.h"
+#include "pages/drive/frm_modo_allarmi.h"
 #include "pages/drive/frm_monitor_dati.h"
 #include "pages/drive/frm_motor_brake.h"
 #include "pages/drive/frm_motore.h"
@@ -20,6 +25,7 @@
 #include "pages/drive/frm_speed_emerg.h"
 #include "pages/drive/frm_taglia_drive.h"
 #include "pages/drive/frm_test_i2t.h"
+#include "pages/drive/input_rows.h"
 
 #include <utility>
 
@@ -35,13 +41,18 @@ void install_pages()
         {9, &Frame_control_position},
         {15, &Frame_control_axis_eletric},
         {23, &Frame_out_analog},
+        {24, &Frame_input},
+        {25, &Frame_input_modbus},
         {26, &Frame_setup_avanzato},
         {27, &Frame_pid_vel},
         {28, &Frame_pid_cor},
         {29, &Frame_pid_pos_alarm},
+        {30, &Frame_mem_alarm},
+        {31, &Frame_modo_allarmi},
         {32, &Frame_limiti},
         {33, &Frame_filtro_notch},
         {34, &Frame_FPB_iq},
+        {35, &Frame_field_bus},
         {36, &Frame_motor_brake},
         {37, &Frame_taglia_drive},
         {38, &Frame_test_I2t},
@@ -51,4 +62,5 @@ void install_pages()
     for (const auto& [record, ops] : built)
         page_records[record].ops = ops;
     blocks_dat_init();
+    install_input_pages_refresh();
 }

@@ -49,7 +49,9 @@ TEST_F(PageRecords, EveryRecordIsCreatedAndDestroyedOnBothSets)
             EXPECT_FALSE(page) << record << " set " << int(set) << ": frame not freed";
         }
     }
-    EXPECT_EQ(queue_count(), 0);
+    // Only the alarm history asks the drive for anything: its list when shown.
+    for (const Frame& frame : queued())
+        EXPECT_EQ(frame, Frame({0x01, 0x6E, 0x02, 0x05, 0xA1, 0x66}));
 }
 
 TEST_F(PageRecords, BothSetsOfAPageLiveSideBySide)
