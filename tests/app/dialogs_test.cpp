@@ -153,6 +153,6 @@ TEST_F(DialogsTest, SplashClosesItselfAfterTwoSeconds)
     EXPECT_EQ(splash.Timer_check->interval(), 2000);
     splash.show();
     EXPECT_TRUE(splash.Timer_check->isActive());
-    QTRY_VERIFY_WITH_TIMEOUT(!splash.isVisible(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !splash.isVisible(); }, 10000));
 }
 

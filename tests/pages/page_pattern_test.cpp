@@ -310,7 +310,7 @@ TEST_F(PatternPage, GridEditorsFollowTheSelectionAndTabWraps)
     show(image_live);
     auto* grid = control<DrawnGrid>("StringGrid_targets");
     area->ensureWidgetVisible(grid);
-    QTRY_VERIFY(page.draws > 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.draws > 0; }));
     auto* turns_host = control<QWidget>("FlowPanel_pos_giri");
     auto* speed_host = control<QWidget>("FlowPanel_dat_grid");
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cell_rect(1, 1).center() - grid->viewport()->pos());
@@ -353,7 +353,7 @@ TEST_F(PatternPage, ARepaintOrAnAccessChangeNeverTakesHalfTypedText)
     type_into(speed, QStringLiteral("55"));
     const int drawn = page.draws;
     grid->viewport()->repaint();
-    QTRY_VERIFY(page.ticks > 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.ticks > 2; }));
     page.set_access(access_connected);
     EXPECT_GT(page.draws, drawn);
     EXPECT_TRUE(speed->hasFocus());
@@ -371,7 +371,7 @@ TEST_F(PatternPage, ARepaintOrAnAccessChangeNeverTakesHalfTypedText)
 TEST_F(PatternPage, TicksEndWithTheFrame)
 {
     show(image_live);
-    QTRY_VERIFY(page.ticks > 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.ticks > 0; }));
     QPointer<PageFrame> frame = page.frame(image_live);
     page.destroy(image_live);
     if (frame)

@@ -233,12 +233,12 @@ TEST_F(BindingTest, LookWhileEditingAndRedFlashWhenTaken)
     QTest::keyClick(field.memo, Qt::Key_Return);
     EXPECT_EQ(word, 5);
     EXPECT_EQ(colour(), QColor(Qt::red));
-    QTRY_COMPARE_WITH_TIMEOUT(colour(), QColor(Qt::blue), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return colour() == QColor(Qt::blue); }, 2000));
 
     field.focus.leave();
     EXPECT_EQ(colour(), QColor(Qt::red));
     EXPECT_FALSE(field.memo->font().bold());
-    QTRY_COMPARE_WITH_TIMEOUT(colour(), QColor(Qt::black), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return colour() == QColor(Qt::black); }, 2000));
 }
 
 TEST_F(BindingTest, HintAndLengthFromTheLimits)

@@ -35,7 +35,7 @@ struct GridFixture : ::testing::Test {
 
 TEST_F(GridFixture, EveryCellIsDrawnByTheOwnerAndHeadersAreNeverSelected)
 {
-    QTRY_COMPARE(drawn.size(), std::size_t(12));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drawn.size() == std::size_t(12); }));
     EXPECT_EQ(grid.currentRow(), 1);
     EXPECT_EQ(grid.currentColumn(), 1);
     EXPECT_EQ(grid.size(), QSize(150 + 2 * grid.frameWidth(), 80 + 2 * grid.frameWidth()));
