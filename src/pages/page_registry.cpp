@@ -3,6 +3,11 @@
 #include "app/page_tree.h"
 #include "pages/control/block_rec.h"
 #include "pages/control/control_pages.h"
+#include "pages/control/frm_aux_speed.h"
+#include "pages/control/frm_axis_el_type_ratio.h"
+#include "pages/control/frm_axis_eletric_set.h"
+#include "pages/control/frm_main_speed.h"
+#include "pages/control/frm_torque.h"
 #include "pages/drive/frm_filtro_notch.h"
 #include "pages/drive/frm_fpb_iq.h"
 #include "pages/drive/frm_motore.h"
@@ -19,9 +24,14 @@ void install_pages()
         {1, &Frame_motore},
         {2, &Frame_set_control},
         {3, &Frame_control_speed},
+        {4, &Frame_main_speed},
+        {5, &Frame_aux_speed},
         {6, &Frame_rampe},
+        {8, &Frame_torque},
         {9, &Frame_control_position},
         {15, &Frame_control_axis_eletric},
+        {16, &Frame_axis_eletric_set},
+        {17, &Frame_axis_el_type_ratio},
         {27, &Frame_pid_vel},
         {28, &Frame_pid_cor},
         {29, &Frame_pid_pos_alarm},
