@@ -6,7 +6,12 @@
 #include "pages/control/frm_aux_speed.h"
 #include "pages/control/frm_axis_el_type_ratio.h"
 #include "pages/control/frm_axis_eletric_set.h"
+#include "pages/control/frm_home_position.h"
 #include "pages/control/frm_main_speed.h"
+#include "pages/control/frm_pos_quote_cicliche.h"
+#include "pages/control/frm_pos_quote_select.h"
+#include "pages/control/frm_pos_sensor.h"
+#include "pages/control/frm_pos_var.h"
 #include "pages/control/frm_torque.h"
 #include "pages/drive/frm_filtro_notch.h"
 #include "pages/drive/frm_fpb_iq.h"
@@ -29,6 +34,11 @@ void install_pages()
         {6, &Frame_rampe},
         {8, &Frame_torque},
         {9, &Frame_control_position},
+        {10, &Frame_pos_quote_select},
+        {11, &Frame_pos_quote_cicliche},
+        {12, &Frame_home_position},
+        {13, &Frame_pos_var},
+        {14, &Frame_pos_sensor},
         {15, &Frame_control_axis_eletric},
         {16, &Frame_axis_eletric_set},
         {17, &Frame_axis_el_type_ratio},
