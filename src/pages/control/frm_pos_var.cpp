@@ -31,7 +31,8 @@ const Text4 recovery_items[] = {
     {"Quota Corrente", "Current Position", "Position. Courant", "Pozisyon Akımı"},
     {"Quota Sucessiva", "Next Position", "Position Succéssif", "Sonraki Pozisyon"},
     {"Azzera Origine", "Reset Home Position", "Remettre Posit. Initiale", "Başlangıç Pozisyonu Sıfırla"}};
-const Text4 stop_ramp = {"Rampa Stop Quota", "Position Stop Ramp", "Rampe Arrêt Positon", "Pozisyon Durdurma Rampası"};
+const Text4 stop_ramp = {"Rampa Stop Quota", "Position Stop Ramp", "Rampe Arrêt Positon",
+                         "Pozisyon Durdurma Rampası"};
 const Text4 advance = {"Anticipo fine quota", "Advance Position End", "Avance Arrêt", "Gelişmiş Pozisyon Sonu"};
 const Text4 end_enable = {"Abilita termina quota", "Enable quota ends", "Activer fins de quotas",
                           "Kota biter etkinlestirme"};
