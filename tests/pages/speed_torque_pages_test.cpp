@@ -5,6 +5,7 @@
 #include "page_test_support.h"
 
 #include "app/page_tree.h"
+#include "pages/control/control_pages.h"
 #include "pages/control/frm_aux_speed.h"
 #include "pages/control/frm_axis_el_type_ratio.h"
 #include "pages/control/frm_axis_eletric_set.h"
@@ -13,6 +14,7 @@
 #include "widgets/page_access.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -221,6 +223,22 @@ TEST_F(SpeedTorquePages, AuxSpeedChoiceEnableAndTorqueLimitOffset)
         EXPECT_EQ(drive_image[image_live].coppia_lim_Offset, o.stored) << o.typed;
         EXPECT_EQ(queued(), std::vector<Frame>{word_write(37, static_cast<uint16_t>(o.stored))}) << o.typed;
     }
+}
+
+TEST_F(SpeedTorquePages, TheSpeedDiagramPageFollowsTheAuxEnable)
+{
+    open_gates();
+    drive_image[image_live].type_control = 0;
+    QWidget elsewhere_page;
+    Frame_control_speed.create(image_live, &elsewhere_page);
+    Frame_aux_speed.redraw = saved_redraws[2];
+    show(aux_speed_record);
+    toggle("CheckBox_enable_aux_speed");
+    auto* diagram_box = Frame_control_speed.frame(image_live)->findChild<QCheckBox*>("CheckBox_enable_aux_speed");
+    ASSERT_NE(diagram_box, nullptr);
+    EXPECT_TRUE(diagram_box->isChecked());
+    EXPECT_EQ(queued(), std::vector<Frame>{word_write(19, 0x2011)}) << "the diagram page sends nothing";
+    Frame_control_speed.destroy(image_live);
 }
 
 TEST_F(SpeedTorquePages, PhaseShiftIsSentOnlyByItsButton)
