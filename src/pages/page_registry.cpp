@@ -3,6 +3,16 @@
 #include "app/page_tree.h"
 #include "pages/control/block_rec.h"
 #include "pages/control/control_pages.h"
+#include "pages/control/frm_aux_speed.h"
+#include "pages/control/frm_axis_el_type_ratio.h"
+#include "pages/control/frm_axis_eletric_set.h"
+#include "pages/control/frm_home_position.h"
+#include "pages/control/frm_main_speed.h"
+#include "pages/control/frm_pos_quote_cicliche.h"
+#include "pages/control/frm_pos_quote_select.h"
+#include "pages/control/frm_pos_sensor.h"
+#include "pages/control/frm_pos_var.h"
+#include "pages/control/frm_torque.h"
 #include "pages/drive/frm_field_bus.h"
 #include "pages/drive/frm_filtro_notch.h"
 #include "pages/drive/frm_fpb_iq.h"
@@ -36,10 +46,20 @@ void install_pages()
         {1, &Frame_motore},
         {2, &Frame_set_control},
         {3, &Frame_control_speed},
+        {4, &Frame_main_speed},
+        {5, &Frame_aux_speed},
         {6, &Frame_rampe},
         {7, &Frame_speed_emerg},
+        {8, &Frame_torque},
         {9, &Frame_control_position},
+        {10, &Frame_pos_quote_select},
+        {11, &Frame_pos_quote_cicliche},
+        {12, &Frame_home_position},
+        {13, &Frame_pos_var},
+        {14, &Frame_pos_sensor},
         {15, &Frame_control_axis_eletric},
+        {16, &Frame_axis_eletric_set},
+        {17, &Frame_axis_el_type_ratio},
         {23, &Frame_out_analog},
         {24, &Frame_input},
         {25, &Frame_input_modbus},

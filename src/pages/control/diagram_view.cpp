@@ -87,9 +87,10 @@ void DiagramView::redraw()
         for (block_rec& block : blocks)
             if (&block != hovered_)
                 block.hover_option[set_] = -1;
-        if (hovered_ != nullptr)
-            draw_hovered(*hovered_, true);
     }
+    // One painter on the image at a time: the hovered block is drawn after.
+    if (hovered_ != nullptr)
+        draw_hovered(*hovered_, true);
     surface_->resize(iw, ih);
     surface_->update();
 }
