@@ -92,6 +92,10 @@ void rx_n_scope_setup(const std::uint8_t* payload, std::uint16_t n)
     const std::uint8_t voltage_mode = payload[4];
     cmp_variable_rescale(current_base, voltage_mode);
     reset_decoder();
+    // Counted from here: an answer to a poll sent before the configuration
+    // must not make the new capture's first poll acknowledge old bytes.
+    capture_ack = 0;
+    cmp_ring_serve_reset(ring_reset::on_configure);
     capture_on = 1;
     link_flags.C.set(flag_c::scope_configured);
 }
@@ -101,16 +105,18 @@ void rx_n_scope_data(const std::uint8_t* payload, std::uint16_t n)
     if (n < scope_data_header)
         return;
     const std::uint8_t status = payload[0];
-    capture_status = status;
     take_status_piece(status & capture_bit::slot, payload + 1);
+    if (status & capture_bit::wants_status)
+        queue_status_poll();
+    // Answered before a new capture's configuration: the old capture's.
+    if (cmp_ring_reset_pending() == ring_reset::on_configure)
+        return;
+    capture_status = status;
 
     const auto samples = static_cast<std::uint16_t>(n - scope_data_header);
     capture_ack = static_cast<std::uint16_t>(ring_index_add(capture_ack.load(), samples, ack_modulus));
     if (samples > 0 && !(status & capture_bit::ended))
         decode_samples(payload + scope_data_header, samples);
-
-    if (status & capture_bit::wants_status)
-        queue_status_poll();
     if (status & capture_bit::ended) {
         capture_bar = 0xFFFF;
         capture_on = 0;

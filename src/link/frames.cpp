@@ -296,11 +296,8 @@ bool scope_setup()
     if (!link_runs() || !full_access())
         return false;
     const auto& ch = set_dat.scope.ch;
-    if (!queue_n(sub::scope_setup,
-                 {ch[0].variable, ch[1].variable, ch[2].variable, ch[3].variable, set_dat.scope.period_index}))
-        return false;
-    capture_ack = 0;
-    return true;
+    return queue_n(sub::scope_setup,
+                   {ch[0].variable, ch[1].variable, ch[2].variable, ch[3].variable, set_dat.scope.period_index});
 }
 
 bool send_scope_param(std::uint8_t index)

@@ -59,6 +59,7 @@ std::uint32_t cmp_ring_advance(std::uint32_t n)
 
 void cmp_ring_put(const std::int32_t sample[4])
 {
+    cmp_ring_serve_reset(ring_reset::before_next_sample);
     const auto slot = ring_write.load(std::memory_order_relaxed);
     // A full ring drops its oldest sample before the new one is published:
     // tested afterwards, a display that has just caught up would look full.
@@ -79,6 +80,35 @@ bool cmp_ring_take(std::uint32_t from, std::uint32_t to)
     while (!ring_read.compare_exchange_weak(current, to, std::memory_order_acq_rel))
         if (ring_distance(current, from, cmp_ring_size) > taken)
             return false;
+    return true;
+}
+
+namespace {
+std::atomic<ring_reset> ring_reset_request{ring_reset::none};
+}
+
+void cmp_ring_request_reset(ring_reset when)
+{
+    // Only the display writes a request, so a plain store cannot undo another.
+    if (ring_reset_request.load(std::memory_order_relaxed) != ring_reset::on_configure)
+        ring_reset_request.store(when, std::memory_order_release);
+}
+
+ring_reset cmp_ring_reset_pending()
+{
+    return ring_reset_request.load(std::memory_order_acquire);
+}
+
+bool cmp_ring_serve_reset(ring_reset now)
+{
+    auto asked = ring_reset_request.load(std::memory_order_acquire);
+    if (asked == ring_reset::none || (asked == ring_reset::on_configure && now != ring_reset::on_configure))
+        return false;
+    ring_read.store(0, std::memory_order_relaxed);
+    ring_write.store(0, std::memory_order_relaxed);
+    // Released with the request's end: a display that sees no request sees the
+    // empty ring. A stronger request made meanwhile stays for its own moment.
+    ring_reset_request.compare_exchange_strong(asked, ring_reset::none, std::memory_order_acq_rel);
     return true;
 }
 

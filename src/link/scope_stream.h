@@ -26,7 +26,10 @@ bool decode_sample_frame(const std::uint8_t* buffer, bit_position& reader, std::
 // relaxed atomics for that case (the display then sees a gap, never a fault),
 // and both sides move `ring_read` by compare-exchange so that neither takes
 // it back behind the other's move.
-constexpr std::uint32_t cmp_ring_size = 20002;
+// Room for a whole display window (20001 samples) behind `ring_read` plus as
+// many unread ones, so that the history a trigger window is built from is
+// never the part an unread backlog overwrites.
+constexpr std::uint32_t cmp_ring_size = 40004;
 extern std::atomic<std::int32_t> cmp_ring[cmp_ring_size][4];
 extern std::atomic<std::uint32_t> ring_write;
 extern std::atomic<std::uint32_t> ring_read;
@@ -34,11 +37,25 @@ extern std::atomic<std::uint32_t> ring_read;
 // Receive thread: moves `ring_write` on by n (n <= cmp_ring_size), returns it.
 std::uint32_t cmp_ring_advance(std::uint32_t n);
 // Receive thread: stores one sample and advances; on a full ring the oldest
-// unread sample is dropped (the newest is kept).
+// unread sample is dropped (the newest is kept). A waiting
+// `before_next_sample` emptying is carried out first.
 void cmp_ring_put(const std::int32_t sample[4]);
 // Display: marks the samples from `from` up to `to` as taken. False when the
 // receive thread has meanwhile dropped samples beyond `to`.
 bool cmp_ring_take(std::uint32_t from, std::uint32_t to);
+
+// Only the receive thread writes `ring_write`, so the display never empties
+// the ring itself: it asks, and takes nothing from the ring while its request
+// waits. `on_configure` empties it when the capture configuration is answered
+// (poll answers before that belong to the old capture and are not taken);
+// `before_next_sample` empties it before the next sample is stored.
+enum class ring_reset : std::uint8_t { none, before_next_sample, on_configure };
+// Display: asks for an emptying; a waiting `on_configure` is never weakened.
+void cmp_ring_request_reset(ring_reset when);
+ring_reset cmp_ring_reset_pending();
+// Receive thread: carries out a waiting request that `now` serves (a
+// configuration answer serves both kinds); true when the ring was emptied.
+bool cmp_ring_serve_reset(ring_reset now);
 
 std::uint32_t ring_index_add(std::uint32_t index, std::uint32_t n, std::uint32_t size);
 std::uint32_t ring_index_sub(std::uint32_t index, std::uint32_t n, std::uint32_t size);

@@ -216,11 +216,11 @@ protected:
     }
 };
 
-TEST_F(ScopeFrames, SetUpSendsTheChannelsAndRestartsTheAcknowledgeCount)
+TEST_F(ScopeFrames, SetUpSendsTheChannelsAndLeavesTheAcknowledgeCountToTheAnswer)
 {
     ASSERT_TRUE(scope_setup());
     EXPECT_EQ(one_frame(), (Bytes{1, 0x6E, 7, 12, 3, 5, 7, 9, 2}));
-    EXPECT_EQ(capture_ack, 0);
+    EXPECT_EQ(capture_ack, 0x0A0B); // a poll answer still on its way counts for the old capture
 }
 
 TEST_F(ScopeFrames, PollsCarryOneChangedGeneratorSettingEachWhileTheTuningWindowIsOpen)

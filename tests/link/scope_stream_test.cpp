@@ -100,6 +100,7 @@ TEST(RingArithmetic, Table)
     struct Case { std::uint32_t a, n, size, add, sub; };
     const Case cases[] = {
         {0, 1, 20002, 1, 20001},
+        {40003, 2, 40004, 1, 40001},
         {20001, 1, 20002, 0, 20000},
         {19990, 20, 20002, 8, 19970},
         {5, 5, 10, 0, 0},
@@ -124,22 +125,23 @@ protected:
 
 TEST_F(SampleRing, AdvanceWrapsAtTheEnd)
 {
-    ring_write.store(20001);
+    ring_write.store(cmp_ring_size - 1);
     EXPECT_EQ(cmp_ring_advance(1), 0u);
     EXPECT_EQ(cmp_ring_advance(1), 1u);
 }
 
-TEST_F(SampleRing, FullRingKeepsTheNewest20001)
+TEST_F(SampleRing, FullRingKeepsTheNewest40003)
 {
-    for (std::int32_t i = 0; i < 20002; ++i) {
+    constexpr std::int32_t last = cmp_ring_size - 1;
+    for (std::int32_t i = 0; i <= last; ++i) {
         const std::int32_t s[4] = {i, -i, i, -i};
         cmp_ring_put(s);
     }
     EXPECT_EQ(ring_write.load(), 0u);
     EXPECT_EQ(ring_read.load(), 1u);
-    EXPECT_EQ(ring_distance(ring_write.load(), ring_read.load(), cmp_ring_size), 20001u);
+    EXPECT_EQ(ring_distance(ring_write.load(), ring_read.load(), cmp_ring_size), cmp_ring_size - 1);
     EXPECT_EQ(cmp_ring[1][0].load(), 1); // oldest kept
-    EXPECT_EQ(cmp_ring[20001][1].load(), -20001); // newest
+    EXPECT_EQ(cmp_ring[last][1].load(), -last); // newest
     // The display took 0..4 while the receive thread dropped sample 0.
     EXPECT_TRUE(cmp_ring_take(0, 5));
     EXPECT_EQ(ring_read.load(), 5u);
@@ -147,6 +149,40 @@ TEST_F(SampleRing, FullRingKeepsTheNewest20001)
     ring_read.store(10);
     EXPECT_FALSE(cmp_ring_take(5, 7));
     EXPECT_EQ(ring_read.load(), 10u);
+}
+
+TEST_F(SampleRing, ResetRequestsAreCarriedOutByTheReceiveThreadAtTheirMoment)
+{
+    struct Case {
+        const char* what;
+        std::vector<ring_reset> asked; // in order
+        ring_reset served_by;
+        bool emptied;
+        ring_reset left;
+    };
+    const Case cases[] = {
+        {"nothing asked", {}, ring_reset::on_configure, false, ring_reset::none},
+        {"force, next sample", {ring_reset::before_next_sample}, ring_reset::before_next_sample, true, ring_reset::none},
+        {"force, configuration answer", {ring_reset::before_next_sample}, ring_reset::on_configure, true, ring_reset::none},
+        {"start waits for its configuration", {ring_reset::on_configure}, ring_reset::before_next_sample, false,
+         ring_reset::on_configure},
+        {"start, configuration answer", {ring_reset::on_configure}, ring_reset::on_configure, true, ring_reset::none},
+        {"a force after a start keeps the start",
+         {ring_reset::on_configure, ring_reset::before_next_sample}, ring_reset::before_next_sample, false,
+         ring_reset::on_configure},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ring_read.store(7);
+        ring_write.store(9);
+        for (const auto r : c.asked)
+            cmp_ring_request_reset(r);
+        EXPECT_EQ(cmp_ring_serve_reset(c.served_by), c.emptied);
+        EXPECT_EQ(ring_write.load(), c.emptied ? 0u : 9u);
+        EXPECT_EQ(ring_read.load(), c.emptied ? 0u : 7u);
+        EXPECT_EQ(cmp_ring_reset_pending(), c.left);
+        cmp_ring_serve_reset(ring_reset::on_configure);
+    }
 }
 
 TEST_F(SampleRing, DisplayReadsWhileReceiveThreadWrites)

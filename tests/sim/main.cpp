@@ -58,6 +58,7 @@ int main(int argc, char** argv)
 
     SimDrive drive(static_cast<std::uint8_t>(address));
     drive.set_recording(false);
+    drive.stream_scope(1, UINT32_MAX); // a scope capture gets samples for as long as it runs
     const std::string link = "/dev/ttyV" + std::to_string(port);
     if (!make_link(drive.slave_path(), link))
         return 1;

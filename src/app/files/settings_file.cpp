@@ -249,6 +249,15 @@ unsigned set_dat_repair(_Set_Dat& s, std::uint8_t default_language)
     return r.count;
 }
 
+unsigned scope_settings_repair(scope_settings& settings)
+{
+    _Set_Dat d;
+    set_dat_fill_defaults(d, 1);
+    field_repair r;
+    repair_scope(settings, d.scope, r);
+    return r.count;
+}
+
 file_error save_set_dat()
 {
     std::uint8_t file[set_dat_file_size];

@@ -38,6 +38,8 @@ void set_dat_fill_defaults(_Set_Dat& record, std::uint8_t language);
 bool set_dat_from_bytes(const std::uint8_t* bytes, std::size_t n, _Set_Dat& record);
 // Puts every field outside its range back to its default; returns how many.
 unsigned set_dat_repair(_Set_Dat& record, std::uint8_t default_language);
+// The same for a scope settings block alone (as a scope data file holds one).
+unsigned scope_settings_repair(scope_settings& settings);
 
 // The baud rates the link has an answer time-out for.
 bool is_known_baud_rate(std::uint32_t baud);

@@ -159,7 +159,7 @@ extern Guarded<std::array<std::uint8_t, 2>> i2t_temps; // shown as byte + 25
 
 // Sample payload bytes received since the capture was configured, modulo the
 // drive's modulus: written by the receive thread, sent back with every scope
-// poll, set to 0 by scope_setup.
+// poll, set to 0 when the capture configuration is answered.
 extern std::atomic<std::uint16_t> capture_ack;
 
 // ---- application record --------------------------------------------------------

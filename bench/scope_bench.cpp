@@ -1,0 +1,141 @@
+// The scope capture against the simulated drive with a baud rate emulated,
+// sampling every 1 ms: samples made and received per second, bytes per
+// sample, the line's use next to what it can carry, the highest fill of the
+// drive's buffer and the samples lost.
+//
+//   scope_bench [seconds per rate] [baud...]     (default: 5 s; 57600 115200)
+#include "app/files/settings_file.h"
+#include "link/answer_scope.h"
+#include "link/link_control.h"
+#include "link/records/image_handover.h"
+#include "link/records/link_records.h"
+#include "link/records/scope_state.h"
+#include "link/serial_link.h"
+#include "platform/tick.h"
+#include "scope/capture/scope_feed.h"
+#include "sim/sim_drive.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+constexpr double bits_per_byte = 11;
+constexpr double answer_payload = 248; // sample bytes in a full answer
+constexpr double exchange_bytes = 267; // the 8-byte poll and its full 259-byte answer
+constexpr std::uint32_t seed = 0xBE4C4;
+constexpr std::uint16_t drive_modulus = 8192;
+
+// Counts the samples that arrive in the signal's order; any other is lost.
+class CountingChart : public ScopeSink {
+public:
+    std::uint32_t in_order = 0;
+    std::uint32_t out_of_order = 0;
+
+    void add_sample(const scope_point& values) override
+    {
+        std::int32_t raw[4];
+        sim_scope::signal(seed, in_order, raw);
+        if (values[0] == raw[0] && values[1] == raw[1] && values[2] == raw[2] && values[3] == raw[3])
+            ++in_order;
+        else
+            ++out_of_order;
+    }
+    void clear_samples() override {}
+    void reset() override {}
+    void redraw() override {}
+    scope_marks marks() const override { return marks_; }
+    void set_marks(const scope_marks& m) override { marks_ = m; }
+    void state_changed() override {}
+
+private:
+    scope_marks marks_;
+};
+
+bool image_in()
+{
+    return link_flags.B.test(flag_b::new_image);
+}
+
+void measure(std::uint32_t baud, double seconds)
+{
+    const auto samples = static_cast<std::uint32_t>(seconds * 1000);
+    SimDrive drive;
+    drive.set_recording(false);
+    drive.set_baud(baud);
+    drive.set_scope_setup(drive_modulus, 1000, 1);
+    drive.stream_scope(seed, samples);
+    const std::filesystem::path path = drive.slave_path();
+    const std::uint32_t connect_start = tick_ms();
+    bool connected = link_connect(path.filename().string(), baud, Parity::none, path.parent_path());
+    while (connected && !image_in())
+        if (tick_ms() - connect_start > 60000)
+            connected = false;
+        else
+            sleep_ms(1);
+    if (!connected) {
+        std::printf("%8u  no connection\n", baud);
+        link_disconnect();
+        return;
+    }
+    _Dati_Drive live;
+    take_new_image(live);
+    end_new_image();
+    link_flags.B.set(flag_b::image_taken);
+
+    CountingChart chart;
+    ScopeFeed feed(set_dat.scope, chart);
+    feed.cmp_start();
+    const auto start = std::chrono::steady_clock::now();
+    const auto limit = start + std::chrono::duration<double>(seconds * 2 + 5);
+    while (chart.in_order + chart.out_of_order < samples && std::chrono::steady_clock::now() < limit
+           && !(capture_status.load() & capture_bit::ended)) {
+        feed.diagram_feed_tick();
+        sleep_ms(1);
+    }
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto stats = drive.scope_stream_stats();
+    feed.cmp_stop();
+    link_disconnect();
+    capture_status = 0;
+
+    const double capacity = baud / bits_per_byte * answer_payload / exchange_bytes;
+    const double bytes_per_sample = stats.samples_made ? double(stats.bytes_made) / stats.samples_made : 0;
+    const double used = stats.bytes_acknowledged / elapsed;
+    std::printf("%8u  %9.0f  %9.0f  %9.2f  %8.0f  %8.0f  %5.1f %%  %9zu  %6u%s\n", baud, stats.samples_made / elapsed,
+                chart.in_order / elapsed, bytes_per_sample, used, capacity, 100.0 * used / capacity, stats.highest_fill,
+                samples - chart.in_order, stats.overflowed ? "  (drive buffer overflow)" : "");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
+    std::vector<std::uint32_t> bauds;
+    for (int i = 2; i < argc; ++i)
+        bauds.push_back(static_cast<std::uint32_t>(std::strtoul(argv[i], nullptr, 10)));
+    if (bauds.empty())
+        bauds = {57600, 115200};
+
+    set_dat_fill_defaults(set_dat, 1);
+    set_dat.slave_address = 1;
+    const std::uint8_t plain[4] = {1, 6, 7, 8}; // raw x 1 / 1: what arrives is what was made
+    for (int c = 0; c < 4; ++c)
+        set_dat.scope.ch[c].variable = plain[c];
+    set_dat.scope.trigger_mode = mode_rolling;
+    link_init();
+    std::printf("scope capture at 1 ms, %g s of samples per rate, drive buffer below %u bytes\n", seconds,
+                unsigned(drive_modulus));
+    std::printf("limit: 0 lost; line capacity for samples = baud / %g x %g / %g\n", bits_per_byte, answer_payload,
+                exchange_bytes);
+    std::printf("%8s  %9s  %9s  %9s  %8s  %8s  %7s  %9s  %6s\n", "baud", "made/s", "taken/s", "B/sample", "B/s",
+                "cap B/s", "use", "peak fill", "lost");
+    for (const auto baud : bauds)
+        measure(baud, seconds);
+    ser_shutdown();
+    return 0;
+}
