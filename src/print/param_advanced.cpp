@@ -1,13 +1,14 @@
 // The advanced setup group: regulators, position alarm, drive settings with
 // the software version, the alarm history, alarm modes, limits, zero speed,
 // filters and motor brake.
+#include "print/param_shared.h"
+
 #include "link/records/link_records.h"
 #include "pages/texts/fpb_iq_texts.h"
 #include "pages/texts/notch_texts.h"
 #include "pages/texts/pid_cor_texts.h"
 #include "pages/texts/pid_pos_alarm_texts.h"
 #include "pages/texts/pid_vel_texts.h"
-#include "print/param_drive_texts.h"
 #include "print/print_list.h"
 #include "widgets/alarm_names.h"
 #include "widgets/ui_language.h"

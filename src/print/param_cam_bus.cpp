@@ -3,7 +3,7 @@
 #include "print/param_sections.h"
 
 #include "pages/texts/cam_homing_texts.h"
-#include "print/param_drive_texts.h"
+#include "print/param_shared.h"
 #include "print/print_list.h"
 #include "widgets/input_config.h"
 #include "widgets/ui_language.h"
@@ -192,9 +192,7 @@ void print_rate(const char* code, const std::int32_t (&rates)[N], std::uint16_t 
 
 void print_modbus_inputs(const _Dati_Drive& image)
 {
-    std::uint16_t config = input_mode_index(image);
-    if (config >= input_config_count)
-        config = 0;
+    const std::uint16_t config = input_config_of(image);
     const int language = ui_language() & 3;
     print_block_title(text_now(modbus_inputs_title) + QStringLiteral(" - (")
                       + QString::fromUtf8(input_config_names[language][config]) + QStringLiteral(")"));

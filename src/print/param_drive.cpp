@@ -4,13 +4,10 @@
 
 #include "pages/texts/control_type_texts.h"
 #include "pages/texts/drive_size_names.h"
-#include "print/param_drive_texts.h"
-#include "print/param_rows.h"
+#include "print/param_shared.h"
 #include "print/print_list.h"
 #include "widgets/input_config.h"
 #include "widgets/ui_language.h"
-
-#include <array>
 
 namespace {
 
@@ -28,7 +25,7 @@ const Text4 monitor_options[] = {
     {"Taglia Corrente", "Current Type", "Puissance Courant", "Akım Tip"},
     {"Taglia Tensione", "Voltage Type", "Puissance Tension", "Voltaj Tip"},
 };
-const Text4 input_title = {"Input - ", "Input - ", "Input - ", "Input - "};
+const Text4 input_title = same4("Input - ");
 const Text4 contact = {"Contatto", "Contact", "Contact", "Bağlantı"};
 const Text4 contact_options[] = {same4("0 V"), same4("24 V")};
 const Text4 enable_power = {"Abilita Power Input", "Enable Input Power", "Activer Puissance d’Entrée",
@@ -129,15 +126,9 @@ void print_local_inputs(const _Dati_Drive& image, int config)
     }
 }
 
-std::uint16_t bounded_config(const _Dati_Drive& image)
-{
-    const std::uint16_t config = input_mode_index(image);
-    return config < input_config_count ? config : 0;
-}
-
 void print_inputs(const _Dati_Drive& image)
 {
-    const int config = bounded_config(image);
+    const int config = input_config_of(image);
     print_block_title(text_now(input_title) + QString::fromUtf8(input_config_names[ui_language() & 3][config]));
     switch (image.bus_control_type) {
     case 0:
@@ -157,6 +148,12 @@ void print_inputs(const _Dati_Drive& image)
 }
 
 } // namespace
+
+std::uint16_t input_config_of(const _Dati_Drive& image)
+{
+    const std::uint16_t config = input_mode_index(image);
+    return config < input_config_count ? config : 0;
+}
 
 QString drive_size_text(std::uint16_t size)
 {

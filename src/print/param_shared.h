@@ -13,5 +13,8 @@ inline constexpr Text4 voltage_options[] = {same4("230 V"), same4("460 V")};
 // The name of a drive size; the plain number for a size no name has.
 QString drive_size_text(std::uint16_t size);
 
+// The input configuration of an image, always one the input tables have.
+std::uint16_t input_config_of(const _Dati_Drive& image);
+
 // The advanced setup group, printed right after the drive group.
 void print_advanced_setup(const _Dati_Drive& image);
