@@ -3,7 +3,7 @@
 #include "print/param_sections.h"
 
 #include "pages/texts/control_type_texts.h"
-#include "pages/texts/drive_size_names.h"
+#include "pages/drive/drive_size.h"
 #include "print/param_shared.h"
 #include "print/print_list.h"
 #include "widgets/input_config.h"
@@ -157,7 +157,7 @@ std::uint16_t input_config_of(const _Dati_Drive& image)
 
 QString drive_size_text(std::uint16_t size)
 {
-    return size < drive_size_count ? QString::fromUtf8(drive_size_names[size]) : int_to_str(size);
+    return size < drive_size.size() ? QString::fromUtf8(drive_size[size].name) : int_to_str(size);
 }
 
 void print_drive_data(const _Dati_Drive& image)
@@ -171,7 +171,7 @@ void print_drive_data(const _Dati_Drive& image)
     print_block_title(text_now(drive_size_title));
     const std::uint16_t size = image.taglia_corrente;
     add_row_text(QStringLiteral("D.0008"), text_now(current_size), color_green,
-                 size < drive_size_count ? drive_size_text(size) + QStringLiteral(" A") : int_to_str(size));
+                 size < drive_size.size() ? drive_size_text(size) + QStringLiteral(" A") : int_to_str(size));
     print_row(choice("D.0009", voltage_size, type_tens_rete, voltage_options), image);
 
     print_block_title(text_now(control_type_texts::control_set_label));
