@@ -1,6 +1,11 @@
 #include "pages/page_registry.h"
 
 #include "app/page_tree.h"
+#include "pages/cam/frm_cam_aggancio.h"
+#include "pages/cam/frm_cam_elettronica.h"
+#include "pages/cam/frm_cam_home_position.h"
+#include "pages/cam/frm_cam_sgancio.h"
+#include "pages/cam/frm_cam_set.h"
 #include "pages/control/block_rec.h"
 #include "pages/control/control_pages.h"
 #include "pages/drive/frm_filtro_notch.h"
@@ -22,6 +27,11 @@ void install_pages()
         {6, &Frame_rampe},
         {9, &Frame_control_position},
         {15, &Frame_control_axis_eletric},
+        {18, &Frame_cam_elettronica},
+        {19, &Frame_cam_aggancio},
+        {20, &Frame_cam_sgancio},
+        {21, &Frame_cam_home_position},
+        {22, &Frame_cam_set},
         {27, &Frame_pid_vel},
         {28, &Frame_pid_cor},
         {29, &Frame_pid_pos_alarm},
