@@ -17,7 +17,8 @@ const Text4 vel = {"Velocità", "Speed", "Vitesse", "Hız"};
 const Text4 acc = {"Accel./Decel.", "Accel./Decel.", "Accel./Decel.", "Hızlan./Yavaslat."};
 
 // The acyclic list offers the first two ways only.
-const Text4 modes[] = {{"Fine Cam - Dec. Velocità", "End Cam - Dec. Speed", "End Cam - Dec. Speed", "Cam Son - Hız Azalt"},
+const Text4 modes[] = {{"Fine Cam - Dec. Velocità", "End Cam - Dec. Speed", "End Cam - Dec. Speed",
+                        "Cam Son - Hız Azalt"},
                        {"Fine Cam - Posizione", "End Cam - Position", "End Cam - Position", "Cam Son - Pozisyon"},
                        {"Immediato - Dec. Velocità", "Immediate - Dec. Speed", "Immediate - Dec. Speed",
                         "Hemen - Hız Azalt"},
