@@ -1,6 +1,11 @@
 #include "pages/page_registry.h"
 
 #include "app/page_tree.h"
+#include "pages/cam/frm_cam_aggancio.h"
+#include "pages/cam/frm_cam_elettronica.h"
+#include "pages/cam/frm_cam_home_position.h"
+#include "pages/cam/frm_cam_set.h"
+#include "pages/cam/frm_cam_sgancio.h"
 #include "pages/control/block_rec.h"
 #include "pages/control/control_pages.h"
 #include "pages/control/frm_aux_speed.h"
@@ -60,6 +65,11 @@ void install_pages()
         {15, &Frame_control_axis_eletric},
         {16, &Frame_axis_eletric_set},
         {17, &Frame_axis_el_type_ratio},
+        {18, &Frame_cam_elettronica},
+        {19, &Frame_cam_aggancio},
+        {20, &Frame_cam_sgancio},
+        {21, &Frame_cam_home_position},
+        {22, &Frame_cam_set},
         {23, &Frame_out_analog},
         {24, &Frame_input},
         {25, &Frame_input_modbus},
