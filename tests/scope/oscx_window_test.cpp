@@ -6,6 +6,7 @@
 #include "link/answer_scope.h"
 #include "link/records/scope_variables.h"
 #include "scope/form_oscx_set.h"
+#include "widgets/message_box.h"
 #include "widgets/spin_arrows.h"
 #include "widgets/stbarx.h"
 
@@ -13,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QComboBox>
+#include <QTabWidget>
+#include <QToolButton>
 #include <numeric>
 
 using namespace std::chrono_literals;
@@ -154,6 +157,7 @@ TEST_F(OscxTest, ScaleMaximumStaysAboveTheMinimum)
     set_dat.scope.ch[0].decimals = 0;
     set_dat.scope.ch[0].flags |= 2;
     TForm_Oscx* window = open_window();
+    const MessageHook previous = set_message_hook([this](QWidget*, const QString&, const QString& text) { texts << text; });
     window->PageControl_scope->setCurrentIndex(1);
     QLineEdit* memo = window->Memo_scala_max[0];
     const std::vector<std::pair<QString, std::int32_t>> cases = {{"100", 500}, {"101", 101}};
@@ -168,6 +172,7 @@ TEST_F(OscxTest, ScaleMaximumStaysAboveTheMinimum)
         EXPECT_EQ(texts.isEmpty(), stored == 101) << typed.toStdString();
     }
     EXPECT_DOUBLE_EQ(window->scope_chart->view.channel[0].fixed_max, 101.0);
+    set_message_hook(previous);
 }
 
 TEST_F(OscxTest, SavesOneSampleAsA160ByteFile)
@@ -192,7 +197,8 @@ TEST_F(OscxTest, ClosingReleasesTheGeneratorAndSavesTheSettings)
     status.status_word = 1u << 10;
     drive.set_status(status);
     ASSERT_TRUE(wait_for([] { return (stato_drive.load().status & (1u << 10)) != 0; }));
-    std::filesystem::remove("set_dat.dat");
+    set_dat_path = fs_path(dir.filePath("set_dat.dat"));
+    std::filesystem::remove(set_dat_path);
     drive.clear_frames();
     window->close();
     const std::vector<Bytes> release = {{0x01, 0x6E, 0x05, 0x0E, 0x01, 0x00, 0x00, 0x9C, 0x66},
@@ -201,7 +207,7 @@ TEST_F(OscxTest, ClosingReleasesTheGeneratorAndSavesTheSettings)
     EXPECT_TRUE(wait_for([&] {
         return std::all_of(release.begin(), release.end(), [&](const Bytes& f) { return count_frames(f) == 2; });
     }));
-    const auto saved = file_bytes("set_dat.dat");
+    const auto saved = file_bytes(set_dat_path);
     EXPECT_EQ(saved.size(), 931u);
     EXPECT_EQ(std::accumulate(saved.begin(), saved.end(), std::uint8_t(0), std::bit_xor<>()), 0);
 }
@@ -214,8 +220,20 @@ TEST_F(OscxTest, ASilentDriveGreysTheBufferAndItsReturnRestartsTheCapture)
     ASSERT_TRUE(wait_for([&] { return window->Menu_cmp_start->isEnabled(); }));
     window->Menu_cmp_start->trigger();
     ASSERT_TRUE(wait_for([&] { return window->scope_chart->diagram_sample_count() > 0; }));
+    // The drive falls silent: the link stops the polls, and the main window
+    // takes the drive for lost.
     drive.set_silent(true);
-    ASSERT_TRUE(wait_for([&] { return window->stbar->panel_text(2) == "CMP: Buffer --"; }, 20000));
+    ASSERT_TRUE(wait_for([] { return !link_flags.C.test(flag_c::scope_configured); }, 3000));
+    link_flags.A.clear(flag_a::full_access);
+    QTest::qWait(10);
+    window->stbar->paint_all(); // as the main window's timer does on a link change
+    EXPECT_EQ(window->stbar->panel_text(2), "CMP: Buffer --");
+    EXPECT_EQ(capture_on.load(), 1);
+    // Back, its image read again: the capture starts over by itself.
     drive.set_silent(false);
-    EXPECT_TRUE(wait_for([&] { return count_frames(configure_frame) == 2; }, 20000));
+    drive.clear_frames();
+    link_flags.A.set(flag_a::full_access);
+    link_flags.B.set(flag_b::image_taken);
+    EXPECT_TRUE(wait_for([&] { return count_frames(configure_frame) >= 1; }));
+    EXPECT_TRUE(wait_for([] { return link_flags.C.test(flag_c::scope_configured); }));
 }
