@@ -5,6 +5,8 @@
 
 #include "link/answer_scope.h"
 #include "link/records/scope_variables.h"
+#include "app/form_main.h"
+#include "app/main_hooks.h"
 #include "scope/form_oscx_set.h"
 #include "widgets/message_box.h"
 #include "widgets/spin_arrows.h"
@@ -16,6 +18,7 @@
 #include <QComboBox>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QPointer>
 #include <numeric>
 
 using namespace std::chrono_literals;
@@ -236,4 +239,26 @@ TEST_F(OscxTest, ASilentDriveGreysTheBufferAndItsReturnRestartsTheCapture)
     link_flags.B.set(flag_b::image_taken);
     EXPECT_TRUE(wait_for([&] { return count_frames(configure_frame) >= 1; }));
     EXPECT_TRUE(wait_for([] { return link_flags.C.test(flag_c::scope_configured); }));
+}
+
+TEST_F(OscxTest, MainWindowOpensOneWindowFollowsTheLanguageAndClosesIt)
+{
+    install_oscx_hooks();
+    main_hooks.open_oscx();
+    TForm_Oscx* window = Form_Oscx;
+    main_hooks.open_oscx();
+    EXPECT_EQ(Form_Oscx, window);
+    main_set_language(0);
+    EXPECT_EQ(window->windowTitle(), "Oscilloscopio");
+    EXPECT_EQ(window->ComboBox_trigger_type->itemText(2), "Singolo");
+    QPointer<TForm_Oscx> alive(window);
+    EXPECT_TRUE(close_secondary_windows());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_EQ(Form_Oscx, nullptr);
+    EXPECT_FALSE(close_secondary_windows());
+    set_ui_language(1);
+    main_hooks.open_oscx = {};
+    main_hooks.oscx_set_language = {};
+    main_hooks.close_oscx = {};
 }
