@@ -248,6 +248,7 @@ TEST_F(OscxTest, MainWindowOpensOneWindowFollowsTheLanguageAndClosesIt)
     TForm_Oscx* window = Form_Oscx;
     main_hooks.open_oscx();
     EXPECT_EQ(Form_Oscx, window);
+    set_ui_language(0);
     main_set_language(0);
     EXPECT_EQ(window->windowTitle(), "Oscilloscopio");
     EXPECT_EQ(window->ComboBox_trigger_type->itemText(2), "Singolo");
