@@ -14,6 +14,7 @@
 #include "app/form_tar_resolv.h"
 #include "app/link_state_machine.h"
 #include "app/main_commands.h"
+#include "app/main_hooks.h"
 #include "app/main_texts.h"
 #include "app/modal.h"
 #include "app/monitor_panels.h"
@@ -198,6 +199,10 @@ void TForm_main::connect_commands()
     connect(BitBtn_tar_resolv, &QToolButton::clicked, this, &TForm_main::BitBtn_tar_resolvClick);
     connect(Menu_TaraturaResolver, &QAction::triggered, this, &TForm_main::BitBtn_tar_resolvClick);
     connect(BitBtn_stato, &QToolButton::clicked, this, &TForm_main::BitBtn_statoClick);
+    connect(BitBtn_oscx, &QToolButton::clicked, this, [] {
+        if (main_hooks.open_oscx)
+            main_hooks.open_oscx();
+    });
     connect(Menu_Terminal, &QAction::triggered, this, &TForm_main::Menu_TerminalClick);
     connect(Menu_MonitorI2t, &QAction::triggered, this, &TForm_main::Menu_MonitorI2tClick);
     connect(BitBtn_set_port_com, &QToolButton::clicked, this, &TForm_main::BitBtn_set_port_comClick);
@@ -559,6 +564,8 @@ void TForm_main::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    if (main_hooks.close_oscx)
+        main_hooks.close_oscx();
     set_dat.main_height = static_cast<std::uint16_t>(height());
     set_dat.main_width = static_cast<std::uint16_t>(width());
     report_settings_error(save_set_dat());
@@ -598,6 +605,8 @@ void main_set_language(int language)
         Form_tar_resolv->tar_resolv_set_language();
     if (Form_allarmi != nullptr)
         Form_allarmi->alarm_list_set_language();
+    if (main_hooks.oscx_set_language)
+        main_hooks.oscx_set_language();
     draw_outputs();
 }
 
@@ -608,7 +617,7 @@ bool close_secondary_windows()
     delete Form_monitor_I2t; // clears its variable
     if (Form_block_dat != nullptr)
         Form_block_dat->close();
-    bool was_open = false;
+    bool was_open = main_hooks.close_oscx && main_hooks.close_oscx();
     for (QWidget* window : std::initializer_list<QWidget*>{Form_load_data_drive, Form_load_motor_BR, Form_Password,
                                                            Form_PID_corrente_BR, Form_send_drive, Form_send_motor,
                                                            Form_tar_resolv}) {

@@ -1,0 +1,167 @@
+#include "scope/oscx_indicators.h"
+
+#include "link/answer_scope.h"
+#include "link/records/link_records.h"
+#include "link/records/settings_record.h"
+#include "scope/capture/scope_feed.h"
+#include "scope/oscx_texts.h"
+#include "widgets/status_painters.h"
+#include "widgets/ui_language.h"
+
+namespace {
+
+QFont arial(bool bold)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(8);
+    font.setBold(bold);
+    return font;
+}
+
+// Text at x, vertically centred in the rectangle; returns the x after it.
+int text_piece(Canvas& canvas, CanvasRect rect, int x, const QString& text, std::uint32_t colour, bool bold)
+{
+    canvas.set_bold(bold);
+    canvas.set_font_color(colour);
+    const int width = canvas.text_width(text);
+    draw_text_rect(canvas, {x, rect.top, x + width + 1, rect.bottom}, align_left, text);
+    return x + width + 1;
+}
+
+QString in_language(const Text4& text)
+{
+    return text_in(text, ui_language());
+}
+
+} // namespace
+
+bool oscx_link_up()
+{
+    return port_open.load() && tx_state.load() == thread_run && link_flags.A.test(flag_a::full_access);
+}
+
+bool oscx_drive_ready()
+{
+    return oscx_link_up() && link_flags.B.test(flag_b::image_taken);
+}
+
+bool oscx_blink = false;
+
+QString paint_cmp_buffer(Canvas& canvas, const stbar_panel* panels, std::uint16_t index)
+{
+    const CanvasRect rect = stbar_text_rect(panels[index]);
+    canvas.set_brush(color_button_face);
+    canvas.fill_rect(rect);
+    int x = text_piece(canvas, rect, rect.left, QStringLiteral("CMP:"), color_black, true);
+    QString text;
+    std::uint32_t square = color_window;
+    if (oscx_link_up()) {
+        if ((capture_status.load() & capture_bit::ended) != 0) {
+            if (oscx_blink) {
+                text = in_language(oscx_text::buffer_overflow);
+                text_piece(canvas, rect, x + 1, text, color_red, true);
+                square = color_red;
+            }
+        } else {
+            text = in_language(oscx_text::buffer_ok);
+            text_piece(canvas, rect, x + 1, text, color_blue, true);
+            square = color_lime;
+        }
+    } else {
+        text = in_language(oscx_text::buffer) + QStringLiteral(" --");
+        text_piece(canvas, rect, x + 1, text, color_black, false);
+    }
+    canvas.set_brush(square);
+    canvas.set_pen(color_black);
+    canvas.rectangle({rect.right - 12, rect.top + 1, rect.right - 1, rect.bottom - 1});
+    return text.isEmpty() ? QStringLiteral("CMP:") : QStringLiteral("CMP: ") + text;
+}
+
+QString paint_sample_period(Canvas& canvas, const stbar_panel* panels, std::uint16_t index)
+{
+    const CanvasRect rect = stbar_text_rect(panels[index]);
+    canvas.set_brush(color_button_face);
+    canvas.fill_rect(rect);
+    const QString period = QString::number(set_dat.scope.period_index + 1);
+    int x = text_piece(canvas, rect, rect.left, QStringLiteral("Tc:"), color_black, true);
+    x = text_piece(canvas, rect, x + 1, period, color_blue, true);
+    text_piece(canvas, rect, x + 1, QStringLiteral("ms"), color_black, false);
+    return QStringLiteral("Tc: ") + period + QStringLiteral(" ms");
+}
+
+const stbar_panel oscx_status_panels[5] = {{130, paint_com_state_short},
+                                           {140, paint_drive_state_short},
+                                           {165, paint_cmp_buffer},
+                                           {65, paint_sample_period},
+                                           {66, paint_operating_mode}};
+
+void draw_capture_state(QImage& image, std::uint8_t shown, bool blink_on)
+{
+    image.fill(bgr_color(color_button_face));
+    Canvas canvas(image);
+    const CanvasRect box{2, 2, image.width() - 2, image.height() - 1};
+    canvas.set_font(arial(shown != capture_shown_idle));
+    switch (shown) {
+    case capture_shown_down:
+        canvas.set_font_color(color_white);
+        draw_bevel_box(canvas, box, 0xC0C0C0, 1, 1, 0, align_centre, QStringLiteral("--"));
+        break;
+    case capture_shown_on:
+        canvas.set_font_color(color_white);
+        draw_bevel_box(canvas, box, color_green, 1, 1, 0, align_centre,
+                       blink_on ? in_language(oscx_text::on) : QString());
+        break;
+    default:
+        canvas.set_font_color(color_black);
+        draw_bevel_box(canvas, box, 0xC0C0C0, 1, 1, 0, align_centre, in_language(oscx_text::off));
+        break;
+    }
+}
+
+void draw_buffer_bar(QImage& image, std::uint32_t value, bool overflow)
+{
+    image.fill(bgr_color(color_button_face));
+    Canvas canvas(image);
+    const CanvasRect box{2, 2, image.width() - 2, image.height() - 1};
+    draw_bevel_box(canvas, box, 0xC0C0C0, 1, 0, 1, align_left, QString());
+    canvas.set_font(arial(false));
+    draw_progress_bar(canvas, {box.left + 2, box.top + 2, box.right - 2, box.bottom - 2},
+                      overflow ? color_red : color_green, 256, value);
+}
+
+void draw_trigger_state(QImage& image, std::uint8_t mode, std::uint8_t trigger_state, bool link_up,
+                        bool capturing, bool blink_on)
+{
+    image.fill(bgr_color(color_button_face));
+    Canvas canvas(image);
+    const CanvasRect box{2, 2, image.width() - 2, image.height() - 2};
+    draw_bevel_box(canvas, box, color_window, 1, 0, 0, align_left, QString());
+    canvas.set_font(arial(true));
+    canvas.clear_brush();
+    int x = text_piece(canvas, box, box.left + 2, QStringLiteral("CMP:"), color_black, true);
+    text_piece(canvas, box, x + 2, in_language(oscx_text::mode_names[mode < 3 ? mode : 0]), color_blue, true);
+
+    std::uint32_t face = color_window;
+    QString text;
+    std::uint32_t text_colour = color_black;
+    if (link_up && !capturing) {
+        face = 0xC0C0C0, text = in_language(oscx_text::off), text_colour = 0xE3DBC4;
+    } else if (link_up && mode == mode_rolling) {
+        face = color_green, text = in_language(oscx_text::on), text_colour = color_white;
+    } else if (link_up && trigger_state == trigger_armed && blink_on) {
+        face = color_yellow, text = QStringLiteral("T"), text_colour = color_red;
+    } else if (link_up && trigger_state == trigger_fired && blink_on) {
+        face = color_green, text = in_language(oscx_text::on), text_colour = color_white;
+    } else if (link_up && trigger_state == trigger_done) {
+        face = 0xE3DBC4, text = in_language(oscx_text::off), text_colour = color_black;
+    }
+    const int width = canvas.text_width(capturing ? in_language(oscx_text::on) : in_language(oscx_text::off)) + 5;
+    const CanvasRect state{box.right - 2 - width, box.top + 2, box.right - 2, box.bottom - 2};
+    canvas.set_font_color(text_colour);
+    if (text.isEmpty()) {
+        canvas.set_brush(face);
+        canvas.fill_rect(state);
+    } else {
+        draw_bevel_box(canvas, state, face, 1, 1, 0, align_centre, text);
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The scope window's indicators: its status bar panels, the capture-state
+// image, the buffer bar and the trigger-state picture. They read the capture
+// records as they stand (written by the receive thread).
+#include "widgets/stbarx.h"
+
+#include <QImage>
+#include <cstdint>
+
+struct scope_settings;
+
+// The drive counts as connected for the scope: port open, link running,
+// versions equal.
+bool oscx_link_up();
+// ... and the drive's data read and taken over.
+bool oscx_drive_ready();
+
+QString paint_cmp_buffer(Canvas& canvas, const stbar_panel* panels, std::uint16_t index);
+QString paint_sample_period(Canvas& canvas, const stbar_panel* panels, std::uint16_t index);
+// Link, drive, capture buffer, sample period, operating mode.
+extern const stbar_panel oscx_status_panels[5];
+
+// The blink bit the painters share, toggled at most every 500 ms.
+extern bool oscx_blink;
+
+// What the capture-state image shows.
+inline constexpr std::uint8_t capture_shown_down = 0;
+inline constexpr std::uint8_t capture_shown_idle = 1;
+inline constexpr std::uint8_t capture_shown_on = 2;
+inline constexpr std::uint8_t capture_shown_none = 255;
+
+// The box of the capture-state image: grey "--" with the link down, green
+// "On" (or empty in the off phase) while capturing, grey "Off" when idle.
+void draw_capture_state(QImage& image, std::uint8_t shown, bool blink_on);
+// The buffer bar: `value` of 256, red after an overflow.
+void draw_buffer_bar(QImage& image, std::uint32_t value, bool overflow);
+// "CMP:", the mode name and the state box.
+void draw_trigger_state(QImage& image, std::uint8_t mode, std::uint8_t trigger_state, bool link_up,
+                        bool capturing, bool blink_on);
