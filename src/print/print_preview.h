@@ -38,6 +38,10 @@ struct PreviewSetup {
     QSize size{676, 609};    // inside the frame
 };
 
+// The open preview, if any.
+class TForm_print_preview;
+extern TForm_print_preview* Form_print_preview;
+
 // "No Printer", or "Printer: " and the job's printer.
 QString preview_printer_text(const _Prw_Dat& job);
 

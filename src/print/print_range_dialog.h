@@ -17,6 +17,7 @@ class QWidget;
 class TForm_printer_data : public QDialog {
 public:
     explicit TForm_printer_data(_Prw_Dat& job, QWidget* parent = nullptr);
+    ~TForm_printer_data() override;
 
     void BitBtn_printClick();
 
@@ -41,6 +42,9 @@ private:
 
     _Prw_Dat& job_;
 };
+
+// The open page-range dialog, if any.
+extern TForm_printer_data* Form_printer_data;
 
 // Runs the dialog on the job; true when it was left with Print.
 bool choose_print_range(_Prw_Dat& job, QWidget* parent);
