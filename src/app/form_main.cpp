@@ -1,6 +1,7 @@
 #include "app/form_main.h"
 
 #include "app/about_box.h"
+#include "app/block_page.h"
 #include "app/file_commands.h"
 #include "app/main_hooks.h"
 #include "app/files/settings_file.h"
@@ -611,6 +612,8 @@ bool close_secondary_windows()
     if (Form_allarmi != nullptr)
         Form_allarmi->close();
     delete Form_monitor_I2t; // clears its variable
+    if (Form_block_dat != nullptr)
+        Form_block_dat->close();
     bool was_open = false;
     for (QWidget* window : std::initializer_list<QWidget*>{Form_load_data_drive, Form_load_motor_BR, Form_Password,
                                                            Form_PID_corrente_BR, Form_send_drive, Form_send_motor,

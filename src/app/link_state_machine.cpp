@@ -1,5 +1,6 @@
 #include "app/link_state_machine.h"
 
+#include "app/block_page.h"
 #include "app/form_allarmi.h"
 #include "app/form_main.h"
 #include "app/main_commands.h"
@@ -140,6 +141,8 @@ void take_new_image_into_views()
         tree_build_control_pages(live_set);
     control_type_shown = control_type;
     refresh_current_page(live_set);
+    if (block_page != nullptr && block_page_set == live_set && image_sel.load() == image_live)
+        block_page->ops->refresh(live_set);
     // Captions and lamps are written anew, whatever image came in.
     input_config_shown = input_config_none;
     draw_outputs();

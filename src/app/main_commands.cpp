@@ -44,6 +44,11 @@ const Text4 no_port_text = {"ERROR: No serial Port!", "ERROR: No serial Port!", 
                             "ERROR: No serial Port!"};
 const Text4 port_setting_text = {"ERRORE Impostazione Seriale", "ERROR Serial Port Setting",
                                  "ERREUR Configuration Port Série", "HATA Serial Port Ayar"};
+const Text4 no_descriptor_text = {
+    "ERRORE: il sistema non ha più descrittori di file liberi. Chiudere altri programmi e riprovare.",
+    "ERROR: the system has no free file descriptors left. Close other programs and try again.",
+    "ERREUR : le système n'a plus de descripteurs de fichiers libres. Fermez d'autres programmes et réessayez.",
+    "HATA: sistemde boş dosya tanımlayıcısı kalmadı. Diğer programları kapatıp yeniden deneyin."};
 const QString alarm_system_text = QStringLiteral("Alarm System  !");
 // Why a port could not be opened; %1 is the port.
 const Text4 port_missing_text = {"La porta seriale %1 non è presente !", "Serial port %1 is not present !",
@@ -120,17 +125,20 @@ void follow_disconnect_drain()
 
 } // namespace
 
-QString port_open_failure_text(std::error_code error, const QString& port)
+QString port_open_failure_text(Link_Error error, const QString& port)
 {
-    const std::error_condition cause = error.default_error_condition();
-    if (cause == std::errc::permission_denied || cause == std::errc::operation_not_permitted)
+    switch (error) {
+    case Link_Error::no_access:
         return text_now(port_denied_text).arg(port);
-    if (cause == std::errc::device_or_resource_busy)
+    case Link_Error::port_busy:
         return text_now(port_busy_text).arg(port);
-    if (cause == std::errc::no_such_file_or_directory || cause == std::errc::no_such_device
-        || cause == std::errc::no_such_device_or_address)
+    case Link_Error::port_missing:
         return text_now(port_missing_text).arg(port);
-    return text_now(port_setting_text);
+    case Link_Error::no_descriptor:
+        return text_now(no_descriptor_text);
+    default:
+        return text_now(port_setting_text);
+    }
 }
 
 bool release_drain_over(std::uint32_t start_tick)
@@ -209,7 +217,7 @@ void TForm_main::BitBtn_connectClick()
     link_flags.B.clear(flag_b::alarm_shown | flag_b::image_taken);
     queue_clear();
     if (!link_connect(set_dat.port_name, set_dat.baud_rate, Parity(set_dat.parity), connect_dev_root)) {
-        warn(this, port_open_failure_text(ser_open_error(), port));
+        warn(this, port_open_failure_text(link_last_error(), port));
         return;
     }
     link_flags.A.set(flag_a::offline_to_draw);

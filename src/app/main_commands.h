@@ -2,6 +2,8 @@
 // The main window's link commands and what they share with other windows:
 // the virtual inputs, the disconnect and the enabling of the defaults and
 // calibration commands. The handlers themselves are members of TForm_main.
+#include "link/link_error.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
@@ -37,7 +39,7 @@ void update_command_enables(std::uint8_t state);
 // What Connect says when the port did not open: the port is not there, the
 // user may not open it (and how to fix that), another program holds it, or
 // the general setting error.
-QString port_open_failure_text(std::error_code error, const QString& port);
+QString port_open_failure_text(Link_Error error, const QString& port);
 
 // The folder Connect opens the port in: "/dev", or a folder of a test's own
 // (with set_port_scan_roots for the port list).

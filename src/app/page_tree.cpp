@@ -1,6 +1,7 @@
 #include "app/page_tree.h"
 
 #include "app/access_code.h"
+#include "app/block_page.h"
 #include "app/page_frame.h"
 #include "link/records/drive_image.h"
 #include "widgets/ui_language.h"
@@ -370,6 +371,9 @@ void set_access_current_page(uint8_t state)
 {
     if (const page_record* rec = current_record(0))
         rec->ops->set_access(state);
+    // The block window's page follows the drive's state too.
+    if (block_page != nullptr)
+        block_page->ops->set_access(state);
 }
 
 void tree_relabel(uint8_t set, uint8_t language)

@@ -210,7 +210,7 @@ void rx_handle_n(const std::uint8_t* answer, std::uint16_t length, const _Tx_Msg
         image_read_block(request_offset(request), payload, n);
         break;
     case sub::alarm_history:
-        publish_alarm_history(payload, payload[alarm_hist_size]);
+        alarm_history_taken(payload, payload[alarm_hist_size]);
         break;
     case sub::block:
     case sub::defaults_block:
@@ -236,12 +236,17 @@ void rx_handle_n(const std::uint8_t* answer, std::uint16_t length, const _Tx_Msg
 
 // The drive may send its monitor block on its own: it answers no request and
 // releases nothing, but the values are the drive's latest.
+// Any other frame from the drive that answered nothing is stray.
 void take_unrequested(const std::uint8_t* frame, std::uint16_t length)
 {
     const Tx_Frame poll = poll_frame.load();
-    if (!poll || frame[0] != poll->frame[0] || frame[1] != fn_private || length < n_header + crc_size
-        || frame[3] != sub::monitor || length - n_header - crc_size < monitor_block_size)
+    if (!poll || frame[0] != poll->frame[0])
         return;
+    if (frame[1] != fn_private || length < n_header + crc_size || frame[3] != sub::monitor
+        || length - n_header - crc_size < monitor_block_size) {
+        count_stray_answer();
+        return;
+    }
     rx_n_monitor(frame + n_header);
 }
 
@@ -282,4 +287,9 @@ void rx_accept_frame(const std::uint8_t* frame, std::uint16_t length)
         });
     if (!answered)
         take_unrequested(frame, length);
+}
+
+void rx_garbled_frame()
+{
+    answer_garbled();
 }

@@ -5,9 +5,13 @@
 #include "link/serial_link.h"
 #include "link/tx_thread.h"
 
+#include <atomic>
+
 namespace {
 
 constexpr std::uint8_t drive_flags = flag_a::drive_answers | flag_a::full_access | flag_a::drive_older;
+
+std::atomic<Link_Error> last_error{Link_Error::none};
 
 } // namespace
 
@@ -22,7 +26,18 @@ bool link_connect(std::string_view port_name, std::uint32_t baud, Parity parity,
     set_answer_timeout(baud);
     link_flags.A.clear(drive_flags);
     link_flags.B.clear(flag_b::image_taken);
-    return ser_open_port(port_name, baud, parity, dev_root);
+    last_error = ser_open_port(port_name, baud, parity, dev_root);
+    return last_error.load() == Link_Error::none;
+}
+
+Link_Error link_last_error()
+{
+    return last_error.load();
+}
+
+bool link_port_lost()
+{
+    return tx_state.load() == thread_run && (com_handle.lost() || !com_handle.is_open());
 }
 
 bool link_disconnect()
@@ -31,7 +46,9 @@ bool link_disconnect()
         return !com_handle.is_open();
     if (tx_state.load() == thread_run)
         tx_state = thread_stop;
-    answer_sem.release(); // ends a pending wait for an answer
+    // Ends a pending wait for an answer, and the transmit thread's wait on the port.
+    answer_sem.release();
+    rx_stop_event.signal();
     const bool parked = tx_thread.wait_parked(link_stop_bound_ms) && rx_thread.wait_parked(link_stop_bound_ms);
     link_flags.A.clear(drive_flags);
     return parked && !com_handle.is_open();

@@ -6,8 +6,10 @@
 // A frame starts after more than 80 ms of silence (or when the transmit side
 // asks for a fresh start), grows until the running CRC-16 over everything
 // received comes to 0 and its length agrees with what the frame's own header
-// says, and then goes to rx_accept_frame. More than 289 bytes without a
-// valid frame are dropped.
+// says, and then goes to rx_accept_frame. A frame whose header gives its
+// length ends there: with a broken CRC it goes to rx_garbled_frame, and bytes
+// after it start the next frame. More than 289 bytes without a valid frame
+// are dropped.
 #include <cstddef>
 #include <cstdint>
 
@@ -30,3 +32,5 @@ void rx_assembly_reset();
 // Receive thread: a frame whose CRC is good and whose length fits (defined by
 // the answer handlers).
 void rx_accept_frame(const std::uint8_t* frame, std::uint16_t length);
+// Receive thread: a frame of the length its header gives, with a broken CRC.
+void rx_garbled_frame();

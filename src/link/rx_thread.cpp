@@ -6,6 +6,8 @@
 #include "link/tx_queue.h"
 #include "platform/tick.h"
 
+#include <poll.h>
+
 namespace {
 
 constexpr int idle_ms = 5;
@@ -20,17 +22,54 @@ void stop_link()
     queue_clear();
 }
 
-} // namespace
-
-void ser_rx_step()
+// The port went away: wait a little (a stop ends the wait), then try the same
+// port again. The transmit thread meanwhile finds the drive silent and probes.
+void reopen_lost_port()
 {
-    // A lost port is not polled again: the wait then lasts until the stop.
-    if (com_handle.wait_for_data(rx_stop_event, -1) != WaitResult::data)
+    if (wait_readable(-1, rx_stop_event, reopen_wait_ms) == WaitResult::stop || rx_state.load() != thread_run)
         return;
+    if (!com_handle.reopen())
+        rx_assembly_reset();
+}
+
+// Waits for the stop event without taking it: the transmit thread's wait
+// must see it too. Signalled, it is the transmit thread's to act on first.
+void wait_for_stop()
+{
+    pollfd event{rx_stop_event.fd(), POLLIN, 0};
+    if (poll(&event, 1, reopen_wait_ms) > 0)
+        sleep_ms(1);
+}
+
+void take_available()
+{
     const std::uint32_t now = tick_ms();
     std::uint8_t bytes[rx_buf_size];
     const ReadResult got = com_handle.read_available(bytes, sizeof bytes);
     rx_take_bytes(bytes, got.count, now);
+}
+
+} // namespace
+
+void ser_rx_drain()
+{
+    take_available();
+}
+
+WaitResult ser_rx_read(std::chrono::microseconds timeout)
+{
+    const WaitResult result = com_handle.wait_for_data(rx_stop_event, timeout);
+    if (result == WaitResult::data)
+        take_available();
+    return result;
+}
+
+void ser_rx_step()
+{
+    if (com_handle.lost() || !com_handle.is_open())
+        reopen_lost_port();
+    else
+        wait_for_stop();
 }
 
 void TRD_SER_RX::operator()() const

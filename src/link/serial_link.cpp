@@ -5,23 +5,15 @@
 #include "link/rx_assembly.h"
 #include "link/tx_queue.h"
 
+#include <algorithm>
+
 SerialPort com_handle;
 OneTokenSemaphore answer_sem;
 StopEvent rx_stop_event;
 ParkingThread tx_thread;
 ParkingThread rx_thread;
 std::atomic<std::uint32_t> answer_timeout{1000};
-
-namespace {
-
-std::error_code open_error;
-
-} // namespace
-
-std::error_code ser_open_error()
-{
-    return open_error;
-}
+std::atomic<std::uint32_t> frame_gap_us{1750};
 
 void ser_init(std::function<void()> tx_pass, std::function<void()> rx_pass)
 {
@@ -34,27 +26,26 @@ void ser_init(std::function<void()> tx_pass, std::function<void()> rx_pass)
     rx_thread.start(std::move(rx_pass), ThreadPriority::time_critical);
 }
 
-bool ser_open_port(std::string_view port_name, std::uint32_t baud, Parity parity,
-                   const std::filesystem::path& dev_root)
+Link_Error ser_open_port(std::string_view port_name, std::uint32_t baud, Parity parity,
+                         const std::filesystem::path& dev_root)
 {
     // A link still stopping would close the new port behind our back.
-    if (!tx_thread.wait_parked(park_bound_ms) || !rx_thread.wait_parked(park_bound_ms)) {
-        open_error = std::make_error_code(std::errc::resource_unavailable_try_again);
-        return false;
-    }
-    open_error = com_handle.open(port_name, baud, parity, dev_root);
-    if (open_error)
-        return false;
+    if (!tx_thread.wait_parked(park_bound_ms) || !rx_thread.wait_parked(park_bound_ms))
+        return Link_Error::still_stopping;
+    // A fresh event: one left signalled by the last stop would end the first wait early.
+    if (!rx_stop_event.renew())
+        return Link_Error::no_descriptor;
+    if (const std::error_code error = com_handle.open(port_name, baud, parity, dev_root))
+        return link_error_of(error);
     port_open = true;
     rx_assembly_reset();
-    // Left over from the last stop: they would end the first waits early.
+    // Left over from the last stop: it would end the first wait early.
     answer_sem.acquire(0);
-    rx_stop_event.consume();
     tx_state = thread_run;
     rx_state = thread_run;
     rx_thread.resume();
     tx_thread.resume();
-    return true;
+    return Link_Error::none;
 }
 
 void ser_close_port()
@@ -70,6 +61,7 @@ void ser_shutdown()
         tx_state = thread_end;
         tx_thread.terminate();
         answer_sem.release();
+        rx_stop_event.signal(); // ends the transmit thread's wait on the port
         tx_thread.stop();
     }
     if (rx_thread.started()) {
@@ -99,4 +91,8 @@ void set_answer_timeout(std::uint32_t baud)
         if (row.baud == baud)
             ms = row.ms;
     answer_timeout = ms;
+    constexpr std::uint32_t bits_per_char = 11;
+    constexpr std::uint32_t min_gap_us = 1750;
+    const std::uint64_t gap = baud == 0 ? min_gap_us : 35ull * bits_per_char * 100'000 / baud;
+    frame_gap_us = static_cast<std::uint32_t>(std::max<std::uint64_t>(gap, min_gap_us));
 }

@@ -8,37 +8,101 @@
 #include "link/records/link_records.h"
 #include "link/records/scope_state.h"
 #include "link/rx_assembly.h"
+#include "link/rx_thread.h"
 #include "link/serial_link.h"
 #include "platform/tick.h"
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
 
 std::atomic<std::uint8_t> i2t_test_on{0};
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+using us = std::chrono::microseconds;
+
 constexpr int idle_ms = 5;                // nothing to send (queue lock busy, no frames built)
-constexpr int duplicate_wait_factor = 2;  // answer time-outs to wait for a duplicate answer
+constexpr int duplicate_wait_factor = 2;  // answer time-outs a duplicate answer may still take
+constexpr int quiet_bound_factor = 10;    // answer time-outs a line may keep talking before a purge anyway
 constexpr std::uint8_t drive_flags = flag_a::drive_answers | flag_a::full_access | flag_a::drive_older;
 
 // The data version of the drive that the queued frames were meant for
 // (transmit thread only).
 std::optional<std::uint8_t> queued_for_version;
+// Reads that failed in a row, and the stray count when the image read began.
+int failed_reads = 0;
+std::uint32_t image_read_strays = 0;
 
-bool send_and_wait(const Tx_Frame& frame, int timeout_ms)
+us timeout_us(int factor = 1)
 {
+    return us(std::int64_t{factor} * answer_timeout.load() * 1000);
+}
+
+// Reads the port until the answer to the expected frame came (or a garbled
+// one), the time-out passed or the link stops. answer_sem carries the
+// answer's token, and Disconnect's.
+Answer read_answer(us timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    while (!answer_sem.acquire_for(us(0)) && tx_state.load() == thread_run) {
+        const auto now = Clock::now();
+        if (now >= deadline || ser_rx_read(std::chrono::ceil<us>(deadline - now)) == WaitResult::stop)
+            break;
+    }
+    return await_answer(us(0));
+}
+
+Answer send_and_wait(const Tx_Frame& frame, us timeout)
+{
+    ser_rx_drain();
     expect_answer(frame);
     ser_write_frame(*frame);
-    return wait_answer(timeout_ms);
+    return read_answer(timeout);
+}
+
+// Reads the port until no byte has come for `gap`, at most `bound`; false
+// when the bound or a stop came first.
+bool wait_quiet(us gap, us bound)
+{
+    const auto deadline = Clock::now() + bound;
+    for (;;) {
+        const auto now = Clock::now();
+        if (tx_state.load() != thread_run || now >= deadline)
+            return false;
+        const us wait = std::min(gap, std::chrono::ceil<us>(deadline - now));
+        switch (ser_rx_read(wait)) {
+        case WaitResult::data:
+            break;
+        case WaitResult::stop:
+            return false;
+        default:
+            return wait == gap; // quiet all along (a lost port is quiet too)
+        }
+    }
+}
+
+us frame_gap()
+{
+    return us(frame_gap_us.load());
 }
 
 // A frame sent more than once may be answered twice. The second answer
-// would look like the answer to the next frame (an image block of the same
-// size at the next offset, say), so it is waited for and dropped.
+// would look like the answer to the next frame, so while it is still coming
+// in it is waited for and dropped.
 void drop_duplicate_answer(const Tx_Frame& frame)
 {
     expect_answer(frame, Expect::duplicate);
-    wait_answer(duplicate_wait_factor * static_cast<int>(answer_timeout.load()));
+    wait_quiet(frame_gap(), timeout_us(duplicate_wait_factor));
+    answer_sem.acquire_for(us(0));
+    await_answer(us(0));
+}
+
+void begin_image_read()
+{
+    image_read_strays = stray_answers();
+    image_read_start();
 }
 
 void drive_found()
@@ -53,7 +117,8 @@ void drive_found()
         return; // the partial and incompatible windows take over
     i2t_test_on = 0;
     send_cmd_sub8(order_i2t_off);
-    image_read_start();
+    failed_reads = 0;
+    begin_image_read();
 }
 
 void probe_step()
@@ -64,7 +129,7 @@ void probe_step()
         sleep_ms(probe_wait_ms);
         return;
     }
-    const bool answered = send_and_wait(probe, probe_wait_ms);
+    const bool answered = send_and_wait(probe, std::chrono::milliseconds(probe_wait_ms)) == Answer::answered;
     if (tx_state.load() != thread_run)
         return;
     if (answered && link_flags.B.test(flag_b::version_in)) {
@@ -91,6 +156,66 @@ bool scope_poll_due()
         && link_flags.B.test(flag_b::image_taken) && !queue_has_sub(sub::scope_poll);
 }
 
+// The reads whose answers carry no place of their own.
+bool is_multi_answer_read(const _Tx_Msg& frame)
+{
+    return frame.is_n_sub(sub::image_block) || frame.is_n_sub(sub::alarm_history);
+}
+
+// A read that went wrong is dropped whole: once the line is quiet and the
+// port's input is empty, it starts again; the third failure in a row counts
+// as a lost drive.
+void read_failed(const _Tx_Msg& frame)
+{
+    app.answered_frames = 0;
+    const bool image = frame.is_n_sub(sub::image_block);
+    if (image)
+        image_read_abort();
+    if (++failed_reads >= send_tries) {
+        failed_reads = 0;
+        link_lost();
+        return;
+    }
+    wait_quiet(timeout_us(), timeout_us(quiet_bound_factor));
+    if (tx_state.load() != thread_run)
+        return;
+    com_handle.purge();
+    if (image)
+        begin_image_read();
+    // An alarm history request stays at the head and goes again.
+}
+
+// One request for each answer: the drive is given as long as three sends
+// would take, but a second send could be answered by the first one's late
+// answer. Only a garbled answer, which is known to be the one answer to the
+// request, is asked for again.
+void multi_answer_read_step(const Tx_Frame& frame)
+{
+    const std::uint32_t strays = frame->is_n_sub(sub::image_block) ? image_read_strays : stray_answers();
+    Answer got = Answer::none;
+    for (int tries = send_tries; tries > 0 && got != Answer::answered; --tries) {
+        if (got == Answer::garbled && !wait_quiet(frame_gap(), timeout_us()))
+            break;
+        got = send_and_wait(frame, timeout_us(send_tries));
+        if (tx_state.load() != thread_run)
+            return;
+        if (got == Answer::none)
+            break;
+    }
+    if (got != Answer::answered || stray_answers() != strays) {
+        read_failed(*frame);
+        return;
+    }
+    queue_drop_head(frame);
+    ++app.answered_frames;
+    if (frame->is_n_sub(sub::alarm_history)) {
+        alarm_history_finish();
+        failed_reads = 0;
+    } else if (image_read_finish()) {
+        failed_reads = 0;
+    }
+}
+
 void exchange_step()
 {
     if (scope_poll_due())
@@ -100,16 +225,25 @@ void exchange_step()
         sleep_ms(idle_ms);
         return;
     }
+    if (is_multi_answer_read(*frame)) {
+        multi_answer_read_step(frame);
+        return;
+    }
     for (int tries = send_tries; tries > 0; --tries) {
-        const bool answered = send_and_wait(frame, static_cast<int>(answer_timeout.load()));
+        const Answer got = send_and_wait(frame, timeout_us());
         if (tx_state.load() != thread_run)
             return;
-        if (answered) {
+        if (got == Answer::answered) {
             queue_drop_head(frame); // nothing when it is the status poll
             ++app.answered_frames;
             if (tries < send_tries)
                 drop_duplicate_answer(frame);
             return;
+        }
+        if (got == Answer::garbled) {
+            // Known at its last byte: the request goes again once the line is quiet.
+            wait_quiet(frame_gap(), timeout_us());
+            continue;
         }
         app.answered_frames = 0;
         com_handle.purge();

@@ -2,41 +2,6 @@
 
 #include <algorithm>
 
-int64_t read_field(const ImageField& field, const _Dati_Drive& image)
-{
-    const void* at = field.in(const_cast<_Dati_Drive&>(image));
-    switch (field.kind) {
-    case FieldKind::u16:
-        return *static_cast<const uint16_t*>(at);
-    case FieldKind::s16:
-        return *static_cast<const int16_t*>(at);
-    case FieldKind::u32:
-        return *static_cast<const uint32_t*>(at);
-    case FieldKind::s32:
-        return *static_cast<const int32_t*>(at);
-    }
-    return 0;
-}
-
-void write_field(const ImageField& field, _Dati_Drive& image, int64_t value)
-{
-    void* at = field.in(image);
-    switch (field.kind) {
-    case FieldKind::u16:
-        *static_cast<uint16_t*>(at) = static_cast<uint16_t>(value);
-        break;
-    case FieldKind::s16:
-        *static_cast<int16_t*>(at) = static_cast<int16_t>(value);
-        break;
-    case FieldKind::u32:
-        *static_cast<uint32_t*>(at) = static_cast<uint32_t>(value);
-        break;
-    case FieldKind::s32:
-        *static_cast<int32_t*>(at) = static_cast<int32_t>(value);
-        break;
-    }
-}
-
 QString Caption::in(uint8_t set, uint8_t language) const
 {
     if (fn != nullptr)

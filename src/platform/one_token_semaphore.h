@@ -2,6 +2,7 @@
 // A semaphore that holds at most one token: the receive thread's answer to the
 // transmit thread. Releasing it while it is full changes nothing, so tokens
 // never pile up.
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -12,6 +13,7 @@ public:
     void release();
     // Takes the token, waiting at most timeout_ms; false when none came.
     bool acquire(int timeout_ms);
+    bool acquire_for(std::chrono::microseconds timeout);
 
 private:
     std::mutex mutex_;

@@ -3,26 +3,28 @@
 #include <poll.h>
 
 #include <cerrno>
-#include <chrono>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int remaining_ms(Clock::time_point deadline)
+timespec remaining(Clock::time_point deadline)
 {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now()).count();
+    if (left <= 0)
+        return {0, 0};
+    return {static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
 }
 
 } // namespace
 
-WaitResult wait_readable(int fd, StopEvent& stop, int timeout_ms)
+WaitResult wait_readable(int fd, StopEvent& stop, std::chrono::microseconds timeout)
 {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    const auto deadline = Clock::now() + timeout;
     pollfd fds[2] = {{stop.fd(), POLLIN, 0}, {fd, POLLIN, 0}};
     for (;;) {
-        const int n = poll(fds, 2, timeout_ms < 0 ? -1 : remaining_ms(deadline));
+        timespec left = remaining(deadline);
+        const int n = ppoll(fds, 2, timeout.count() < 0 ? nullptr : &left, nullptr);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -38,4 +40,9 @@ WaitResult wait_readable(int fd, StopEvent& stop, int timeout_ms)
         if (fds[1].revents & POLLIN)
             return WaitResult::data;
     }
+}
+
+WaitResult wait_readable(int fd, StopEvent& stop, int timeout_ms)
+{
+    return wait_readable(fd, stop, std::chrono::microseconds(std::int64_t{timeout_ms} * 1000));
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
 #include <chrono>
 
 namespace {
@@ -72,8 +73,31 @@ std::error_code errno_code(int err)
 std::error_code SerialPort::open(std::string_view name, std::uint32_t baud, Parity parity,
                                  const std::filesystem::path& dev_root)
 {
+    std::unique_lock lock(use_);
     if (is_open())
         return std::make_error_code(std::errc::device_or_resource_busy);
+    const std::error_code error = open_port(name, baud, parity, dev_root);
+    if (!error) {
+        name_ = name;
+        baud_ = baud;
+        parity_ = parity;
+        dev_root_ = dev_root;
+    }
+    return error;
+}
+
+std::error_code SerialPort::reopen()
+{
+    std::unique_lock lock(use_);
+    if (name_.empty())
+        return std::make_error_code(std::errc::bad_file_descriptor);
+    close_port();
+    return open_port(name_, baud_, parity_, dev_root_);
+}
+
+std::error_code SerialPort::open_port(std::string_view name, std::uint32_t baud, Parity parity,
+                                      const std::filesystem::path& dev_root)
+{
     if (!port_name_valid(name) || baud == 0 || static_cast<std::uint8_t>(parity) > 2)
         return std::make_error_code(std::errc::invalid_argument);
 
@@ -113,6 +137,12 @@ std::error_code SerialPort::open(std::string_view name, std::uint32_t baud, Pari
 
 void SerialPort::close()
 {
+    std::unique_lock lock(use_);
+    close_port();
+}
+
+void SerialPort::close_port()
+{
     const int fd = fd_.exchange(-1);
     if (fd < 0)
         return;
@@ -133,6 +163,7 @@ PortStatus SerialPort::mark_lost()
 
 PortStatus SerialPort::write_frame(const std::uint8_t* bytes, std::size_t n)
 {
+    std::shared_lock lock(use_);
     const int fd = fd_.load();
     if (fd < 0)
         return PortStatus::closed;
@@ -164,6 +195,7 @@ PortStatus SerialPort::write_frame(const std::uint8_t* bytes, std::size_t n)
 
 ReadResult SerialPort::read_available(std::uint8_t* into, std::size_t room)
 {
+    std::shared_lock lock(use_);
     const int fd = fd_.load();
     if (fd < 0)
         return {0, PortStatus::closed};
@@ -189,10 +221,18 @@ std::size_t SerialPort::bytes_waiting() const
 
 WaitResult SerialPort::wait_for_data(StopEvent& stop, int timeout_ms)
 {
+    return wait_for_data(stop, std::chrono::microseconds(std::int64_t{timeout_ms} * 1000));
+}
+
+WaitResult SerialPort::wait_for_data(StopEvent& stop, std::chrono::microseconds timeout)
+{
+    std::shared_lock lock(use_);
     const int fd = fd_.load();
-    if (fd < 0 || lost_)
-        return wait_readable(-1, stop, timeout_ms) == WaitResult::stop ? WaitResult::stop : WaitResult::lost;
-    const WaitResult result = wait_readable(fd, stop, timeout_ms);
+    if (fd < 0 || lost_) {
+        lock.unlock(); // a reopen must not wait for this wait
+        return wait_readable(-1, stop, timeout) == WaitResult::stop ? WaitResult::stop : WaitResult::lost;
+    }
+    const WaitResult result = wait_readable(fd, stop, timeout);
     if (result == WaitResult::lost)
         lost_ = true;
     return result;
@@ -200,6 +240,7 @@ WaitResult SerialPort::wait_for_data(StopEvent& stop, int timeout_ms)
 
 void SerialPort::purge()
 {
+    std::shared_lock lock(use_);
     const int fd = fd_.load();
     if (fd >= 0)
         tcflush(fd, TCIOFLUSH);

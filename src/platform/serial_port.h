@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <shared_mutex>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -44,6 +46,10 @@ public:
                          const std::filesystem::path& dev_root = "/dev");
     // Restores the line settings the port had before and closes it.
     void close();
+    // After a loss (an adapter unplugged and plugged back): closes the lost
+    // port and opens the same one with the same line settings. Safe while
+    // another thread writes; the caller is the one that waits and reads.
+    std::error_code reopen();
 
     bool is_open() const { return fd_.load() >= 0; }
     // Set once the port hung up or failed; cleared by the next open.
@@ -51,6 +57,7 @@ public:
     int fd() const { return fd_.load(); }
 
     // Writes the whole frame, waiting at most write_bound_ms for room in the driver.
+    // Writes, reads, waits and purges may come from two threads at once.
     PortStatus write_frame(const std::uint8_t* bytes, std::size_t n);
     // Reads what has arrived, at most room bytes, without waiting.
     ReadResult read_available(std::uint8_t* into, std::size_t room);
@@ -59,6 +66,7 @@ public:
     // Waits for received bytes. A lost or closed port is not polled again:
     // the wait then lasts until the stop event or the time-out and reports
     // lost, so a caller that loops on it never spins.
+    WaitResult wait_for_data(StopEvent& stop, std::chrono::microseconds timeout);
     WaitResult wait_for_data(StopEvent& stop, int timeout_ms);
     // Discards what is received and not yet read and what is not yet sent.
     void purge();
@@ -66,7 +74,18 @@ public:
     static constexpr int write_bound_ms = 2000;
 
 private:
+    std::error_code open_port(std::string_view name, std::uint32_t baud, Parity parity,
+                              const std::filesystem::path& dev_root);
+    void close_port();
     PortStatus mark_lost();
+
+    // Held shared by writes and purges, alone by open, close and reopen, so
+    // that no write goes to a descriptor that was closed meanwhile.
+    mutable std::shared_mutex use_;
+    std::string name_;
+    std::uint32_t baud_ = 0;
+    Parity parity_ = Parity::none;
+    std::filesystem::path dev_root_;
 
     std::atomic<int> fd_{-1};
     std::atomic<bool> lost_{false};

@@ -17,6 +17,16 @@ StopEvent::~StopEvent()
         close(fd_);
 }
 
+bool StopEvent::renew()
+{
+    // Made before the old one goes, so that a lack of descriptors shows here.
+    const int fresh = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (fd_ >= 0)
+        close(fd_);
+    fd_ = fresh;
+    return fresh >= 0;
+}
+
 void StopEvent::signal()
 {
     const std::uint64_t one = 1;

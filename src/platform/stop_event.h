@@ -11,6 +11,9 @@ public:
 
     // False when the system had no descriptor left; waits then end only by their time-out.
     bool valid() const { return fd_ >= 0; }
+    // A fresh, cleared event in place of this one; false, with none left,
+    // when the system has no descriptor to give.
+    bool renew();
     void signal();
     // Clears the event; true when it was signalled.
     bool consume();

@@ -310,7 +310,7 @@ TEST(PortOpenFailure, EachCauseHasItsOwnTextInFourLanguages)
     const uint8_t language = ui_language();
     const auto text = [](std::errc e, int lang) {
         set_ui_language(static_cast<std::uint8_t>(lang));
-        return port_open_failure_text(std::make_error_code(e), QStringLiteral("ttyUSB0"));
+        return port_open_failure_text(link_error_of(std::make_error_code(e)), QStringLiteral("ttyUSB0"));
     };
     EXPECT_EQ(text(std::errc::no_such_file_or_directory, 1), QStringLiteral("Serial port ttyUSB0 is not present !"));
     EXPECT_EQ(text(std::errc::io_error, 1), QStringLiteral("ERROR Serial Port Setting"));

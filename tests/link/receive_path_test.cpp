@@ -184,6 +184,45 @@ TEST_F(ReceivePath, AnAnswerIsActedOnOnce)
     EXPECT_EQ(stato_drive.load().speed, 100);
 }
 
+TEST_F(ReceivePath, WhatEndsTheWaitAndWhatCountsAsStray)
+{
+    const Bytes version = n_frame(1, 10, {7, 4});
+    Bytes broken = version;
+    broken.back() ^= 0x5A;
+    Bytes monitor(18, 0);
+    struct Case {
+        const char* what;
+        bool waiting;   // the probe is in flight
+        Bytes bytes;    // in one read
+        Answer outcome;
+        std::uint32_t strays;
+    };
+    const Case cases[] = {
+        {"the answer", true, version, Answer::answered, 0},
+        {"known garbled at its last byte", true, broken, Answer::garbled, 0},
+        {"garbled with nobody waiting", false, broken, Answer::none, 1},
+        {"an answer with nobody waiting", false, version, Answer::none, 1},
+        {"another request's answer", true, n_frame(1, 2, status_wire(0, 1)), Answer::none, 1},
+        {"a repeat behind the answer, in the same read", true, [&] {
+             Bytes two = version;
+             two.insert(two.end(), version.begin(), version.end());
+             return two;
+         }(), Answer::answered, 1},
+        {"the drive's own monitor block", false, n_frame(1, 0, monitor), Answer::none, 0},
+        {"another slave", false, n_frame(2, 10, {7, 4}), Answer::none, 0},
+    };
+    for (const Case& c : cases) {
+        const std::uint32_t before = stray_answers();
+        if (c.waiting)
+            expect_answer(request(probe));
+        rx_assembly_reset();
+        feed(c.bytes);
+        EXPECT_EQ(await_answer(std::chrono::microseconds(0)), c.outcome) << c.what;
+        EXPECT_EQ(stray_answers() - before, c.strays) << c.what;
+        answer_sem.acquire(0);
+    }
+}
+
 TEST_F(ReceivePath, StatusAnswerAndItsExtension)
 {
     status_ext.store({1, 2, 3});
@@ -245,6 +284,8 @@ TEST_F(ReceivePath, AlarmHistoryIsHandedToTheWindow)
     Bytes payload = filled(16, 0x81);
     payload.push_back(9);
     ASSERT_TRUE(exchange(request(with_crc({1, 0x6E, 2, 5})), n_frame(1, 5, payload)));
+    EXPECT_FALSE(link_flags.B.test(flag_b::alarm_hist_in));
+    alarm_history_finish();   // the transmit thread's part, after a clean answer
     EXPECT_TRUE(link_flags.B.test(flag_b::alarm_hist_in));
     _Dati_Drive live{};
     ASSERT_TRUE(take_alarm_history(live));
@@ -289,6 +330,9 @@ TEST_F(ReceivePath, WholeImageReadInFiveBlocks)
         ASSERT_TRUE(exchange(req, n_frame(1, 3, Bytes(wire.begin() + at, wire.begin() + at + n))));
     }
     EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{0, 249}, {249, 249}, {498, 249}, {747, 249}, {996, 116}}));
+    // Handed over only once the transmit thread has seen the read end cleanly.
+    EXPECT_FALSE(link_flags.B.test(flag_b::new_image));
+    ASSERT_TRUE(image_read_finish());
     EXPECT_TRUE(link_flags.B.test(flag_b::new_image));
     _Dati_Drive live{};
     ASSERT_TRUE(take_new_image(live));

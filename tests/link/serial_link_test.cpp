@@ -114,7 +114,7 @@ protected:
         fs::remove_all(dir_);
     }
 
-    bool open_link() { return ser_open_port("ttyV0", 57600, Parity::none, dir_); }
+    bool open_link() { return ser_open_port("ttyV0", 57600, Parity::none, dir_) == Link_Error::none; }
 
     // Reads one probe on the drive's side and answers it.
     bool answer_one_probe()

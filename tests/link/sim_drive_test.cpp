@@ -126,6 +126,7 @@ TEST_F(SimDriveTest, AnswersRequestsByteForByteAndRecordsThem)
          with_crc({1, 0x6E, 2, 4})},
         {"coil echo", with_crc({1, 5, 0, 3, 0xFF, 0}), with_crc({1, 5, 0, 3, 0xFF, 0})},
         {"register echo, w194", with_crc({1, 6, 0x05, 0x79, 0xBE, 0xEF}), with_crc({1, 6, 0x05, 0x79, 0xBE, 0xEF})},
+        {"register read, w0 and w1", with_crc({1, 3, 0, 0, 0, 2}), with_crc({1, 3, 4, 0x56, 0x78, 0xB0, 0x6B})},
     };
     for (const auto& c : cases)
         EXPECT_EQ(port.exchange(c.request, c.answer.size()), c.answer) << c.what;
@@ -306,6 +307,24 @@ TEST_F(SimDriveTest, OtherSubCommands)
     EXPECT_EQ(Bytes(after.begin() + 492, after.begin() + 494), (Bytes{0xCD, 0xAB}));        // w237
     EXPECT_EQ(Bytes(after.begin() + 2, after.begin() + 18), Bytes(16, 0));
     EXPECT_EQ(after[1086], 0);
+}
+
+TEST_F(SimDriveTest, StaleRepeatsAndGarbledAnswers)
+{
+    const Bytes block0 = with_crc({1, 0x6E, 5, 3, 0, 18, 2});
+    const Bytes block1 = with_crc({1, 0x6E, 5, 3, 0, 20, 2});
+    const Bytes answer0 = port.exchange(block0, 8);
+    drive.repeat_block_answers(1);
+    Bytes both = answer0;
+    const Bytes answer1 = with_crc({1, 0x6E, 4, 3, 0xB0, 0x6B});
+    both.insert(both.end(), answer1.begin(), answer1.end());
+    EXPECT_EQ(port.exchange(block1, 16), both);   // the old answer first, then the right one
+
+    drive.garble_every(2);
+    EXPECT_EQ(port.exchange(probe, probe_answer.size()), probe_answer);
+    const Bytes garbled = port.exchange(probe, probe_answer.size());
+    ASSERT_EQ(garbled.size(), probe_answer.size());
+    EXPECT_NE(garbled.back(), probe_answer.back());
 }
 
 TEST_F(SimDriveTest, EmulatedBaudRateTakesTheWireTime)

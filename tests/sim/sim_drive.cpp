@@ -5,6 +5,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
+#include <time.h>
 #include <stdexcept>
 #include <termios.h>
 #include <unistd.h>
@@ -33,6 +36,16 @@ bool SimDrive::Frame::is_n(std::uint8_t sub) const
 
 SimDrive::SimDrive(std::uint8_t address) : address_(address), image_(test_image())
 {
+    plug_in();
+}
+
+SimDrive::~SimDrive()
+{
+    pull_out();
+}
+
+void SimDrive::plug_in()
+{
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
         fail("no pseudo-terminal");
@@ -54,14 +67,27 @@ SimDrive::SimDrive(std::uint8_t address) : address_(address), image_(test_image(
     thread_ = std::thread([this] { run(); });
 }
 
-SimDrive::~SimDrive()
+void SimDrive::pull_out()
 {
+    if (!thread_.joinable())
+        return;
     const std::uint8_t stop = 1;
     while (write(wake_[1], &stop, 1) < 0 && errno == EINTR) {
     }
     thread_.join();
-    for (const int fd : {wake_[0], wake_[1], slave_, master_})
-        close(fd);
+    for (int* fd : {&wake_[0], &wake_[1], &slave_, &master_}) {
+        close(*fd);
+        *fd = -1;
+    }
+    rx_.clear();
+    pending_.clear();
+}
+
+void SimDrive::unplug() { pull_out(); }
+void SimDrive::replug()
+{
+    if (!thread_.joinable())
+        plug_in();
 }
 
 SimDrive::Image SimDrive::test_image()
@@ -125,6 +151,12 @@ void SimDrive::drop_next_answers(int count) { locked([&] { drop_ = count; }); }
 void SimDrive::set_split(std::size_t piece, ms pause) { locked([&] { split_piece_ = piece; split_pause_ = pause; }); }
 void SimDrive::set_baud(unsigned baud) { locked([&] { baud_ = baud; }); }
 void SimDrive::set_frame_gap(ms gap) { locked([&] { frame_gap_ = gap; }); }
+void SimDrive::delay_every_second_block(ms delay, int blocks)
+{
+    locked([&] { late_block_delay_ = delay; late_blocks_ = blocks; blocks_answered_ = 0; });
+}
+void SimDrive::repeat_block_answers(int count) { locked([&] { repeat_blocks_ = count; }); }
+void SimDrive::garble_every(int n) { locked([&] { garble_every_ = n; answers_ = 0; }); }
 void SimDrive::set_recording(bool on) { locked([&] { recording_ = on; }); }
 void SimDrive::clear_frames() { locked([&] { frames_.clear(); }); }
 
@@ -133,6 +165,31 @@ SimDrive::Image SimDrive::image() const
 {
     const std::lock_guard<std::mutex> lock(mutex_);
     return image_;
+}
+
+std::chrono::nanoseconds SimDrive::mean_send_lateness() const
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return answers_sent_ == 0 ? std::chrono::nanoseconds{0}
+                              : std::chrono::duration_cast<std::chrono::nanoseconds>(lateness_sum_)
+                                    / static_cast<long>(answers_sent_);
+}
+
+double SimDrive::cpu_seconds() const
+{
+    clockid_t clock{};
+    timespec t{};
+    if (!thread_.joinable() || pthread_getcpuclockid(const_cast<std::thread&>(thread_).native_handle(), &clock) != 0
+        || clock_gettime(clock, &t) != 0)
+        return 0;
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+bool SimDrive::run_realtime()
+{
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    return thread_.joinable() && pthread_setschedparam(thread_.native_handle(), SCHED_FIFO, &param) == 0;
 }
 
 SimDrive::Status SimDrive::status() const
@@ -164,7 +221,15 @@ void SimDrive::run()
 {
     for (;;) {
         pollfd fds[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-        const int ready = poll(fds, 2, poll_timeout(Clock::now()));
+        // ppoll to the nanosecond: poll() would round every due time up to
+        // the next millisecond and the wire time with it.
+        const auto wait = wait_time(Clock::now());
+        timespec limit{};
+        if (wait) {
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(*wait).count();
+            limit = {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+        }
+        const int ready = ppoll(fds, 2, wait ? &limit : nullptr, nullptr);
         if (ready < 0 && errno != EINTR)
             return;
         if (fds[1].revents != 0)
@@ -177,11 +242,11 @@ void SimDrive::run()
                 take_bytes(bytes, static_cast<std::size_t>(n), now);
         }
         cut_frames(now);
-        send_due(now);
+        send_due(Clock::now());
     }
 }
 
-int SimDrive::poll_timeout(Clock::time_point now) const
+std::optional<SimDrive::Clock::duration> SimDrive::wait_time(Clock::time_point now) const
 {
     std::optional<Clock::time_point> next;
     if (!pending_.empty())
@@ -192,9 +257,8 @@ int SimDrive::poll_timeout(Clock::time_point now) const
         next = next ? std::min(*next, gap_end) : gap_end;
     }
     if (!next)
-        return -1;
-    const auto wait = std::chrono::ceil<ms>(*next - now).count();
-    return static_cast<int>(std::clamp<decltype(wait)>(wait, 0, 60'000));
+        return std::nullopt;
+    return std::clamp<Clock::duration>(*next - now, Clock::duration::zero(), std::chrono::seconds(60));
 }
 
 void SimDrive::take_bytes(const std::uint8_t* bytes, std::size_t n, Clock::time_point now)
@@ -232,8 +296,23 @@ void SimDrive::end_frame(std::size_t length, Clock::time_point now)
         const std::lock_guard<std::mutex> lock(mutex_);
         if (recording_)
             frames_.push_back({frame, now});
-        if (auto answer = answer_to(frame))
-            schedule(std::move(*answer), frame.size(), now);
+        if (auto answer = answer_to(frame)) {
+            const bool block = frame.size() >= 6 && frame[1] == fn_n && frame[3] == 3;
+            if (block && repeat_blocks_ > 0) {
+                --repeat_blocks_;
+                if (!last_block_answer_.empty())
+                    schedule(last_block_answer_, frame.size(), now);
+            }
+            if (block)
+                last_block_answer_ = *answer;
+            auto at = now;
+            if (block && late_blocks_ > 0) {
+                --late_blocks_;
+                if (++blocks_answered_ % 2 == 0)
+                    at += late_block_delay_;
+            }
+            schedule(std::move(*answer), frame.size(), at);
+        }
         if (power_on_count_ > 0 && frame.size() > 3 && frame[1] == fn_n && frame[3] == power_on_sub_
             && --power_on_count_ == 0)
             status_.status_word |= 0x1000;
@@ -270,6 +349,11 @@ void SimDrive::send_due(Clock::time_point now)
             if (n > 0)
                 sent += static_cast<std::size_t>(n);
         }
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            lateness_sum_ += now - pending_.front().due;
+            ++answers_sent_;
+        }
         pending_.pop_front();
     }
 }
@@ -292,8 +376,9 @@ std::optional<SimDrive::Bytes> SimDrive::answer_to(const Bytes& request)
         answer->resize(answer->size() - 2);
         append_crc(*answer);
     }
-    if (corrupt_ > 0) {
-        --corrupt_;
+    const bool garble = garble_every_ > 0 && ++answers_ % garble_every_ == 0;
+    if (corrupt_ > 0 || garble) {
+        corrupt_ -= corrupt_ > 0 ? 1 : 0;
         answer->back() ^= 0x5A;
     }
     return answer;
@@ -301,6 +386,19 @@ std::optional<SimDrive::Bytes> SimDrive::answer_to(const Bytes& request)
 
 std::optional<SimDrive::Bytes> SimDrive::answer_register(const Bytes& request)
 {
+    if (request[1] == fn_read_registers) {
+        const std::uint16_t first = be16(&request[2]);
+        const std::uint16_t count = be16(&request[4]);
+        if (count == 0 || count > 125)
+            return std::nullopt;
+        Bytes answer = {address_, fn_read_registers, static_cast<std::uint8_t>(2 * count)};
+        for (std::uint16_t i = 0; i < count; ++i) {
+            const int word = register_to_word(static_cast<std::uint16_t>(first + i));
+            put_u16(answer, word < 0 ? 0 : static_cast<std::uint16_t>(image_[19 + 2 * word] << 8 | image_[18 + 2 * word]));
+        }
+        append_crc(answer);
+        return answer;
+    }
     if (request[1] == fn_write_register) {
         const int word = register_to_word(be16(&request[2]));
         if (word >= 0) {

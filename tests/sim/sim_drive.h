@@ -10,10 +10,12 @@
 // It reads requests on its own thread, cuts them by their length (or by a
 // silence of frame_gap for bytes it cannot make sense of), records every frame
 // it received, and answers from its own state: image, status block, version,
-// transfer progress, resolver and temperature values. Fault modes make it
-// stay silent, answer late, from another address, with a broken CRC, in
-// pieces with pauses, or drop a number of answers. With set_baud it takes as
-// long as a real line would. All members are safe to call from any thread.
+// transfer progress, resolver and temperature values, and Modbus register
+// reads (function 3). Fault modes make it stay silent, answer late, from
+// another address, with a broken CRC, in pieces with pauses, drop a number of
+// answers, repeat an old image block answer, or be unplugged and plugged back.
+// With set_baud it takes as long as a real line would, to the microsecond.
+// All members are safe to call from any thread.
 #include "sim/sim_scope.h"
 #include "sim/sim_wire.h"
 
@@ -95,6 +97,26 @@ public:
     void set_split(std::size_t piece, ms pause);       // answers go in pieces; 0: whole
     void set_baud(unsigned baud);                      // wire time of 11 bits a byte; 0: none
     void set_frame_gap(ms gap);                        // silence that ends a garbled frame (50 ms)
+    // Of the next `blocks` image block answers, the second, fourth, ... go
+    // `delay` late.
+    void delay_every_second_block(ms delay, int blocks);
+    // The next `count` image block answers are each preceded by the previous
+    // block answer once more, as a drive that repeats a stale answer.
+    void repeat_block_answers(int count);
+    void garble_every(int n);                          // every n-th answer has a broken CRC; 0: none
+    // The adapter pulled: the program's side of the port hangs up and the
+    // port's path goes away. replug gives a new port (slave_path changes).
+    void unplug();
+    void replug();
+
+    // Its own timing: how late, on average, an answer left after the moment
+    // the emulated wire allowed it, and the CPU time of its thread.
+    std::chrono::nanoseconds mean_send_lateness() const;
+    double cpu_seconds() const;
+    // Runs its thread at the lowest real-time priority, as the link's threads
+    // run, so that a busy machine delays its answers less; false when the
+    // system does not allow it.
+    bool run_realtime();
 
     // What it received: every frame, and bytes it could not make sense of as
     // one frame per silence. Predicates run under the drive's lock: they must
@@ -128,7 +150,9 @@ private:
     void take_chunk(bool first, std::size_t n, bool last, std::uint16_t end_extra);
     void schedule(Bytes answer, std::size_t request_length, Clock::time_point now);
     void send_due(Clock::time_point now);
-    int poll_timeout(Clock::time_point now) const;
+    std::optional<Clock::duration> wait_time(Clock::time_point now) const;
+    void plug_in();
+    void pull_out();
 
     int master_ = -1;
     int slave_ = -1;          // held open so the master never sees a hang-up
@@ -167,6 +191,12 @@ private:
     ms split_pause_{0};
     unsigned baud_ = 0;
     ms frame_gap_{50};
+    ms late_block_delay_{0};
+    int late_blocks_ = 0, repeat_blocks_ = 0, blocks_answered_ = 0;
+    int garble_every_ = 0, answers_ = 0;
+    Bytes last_block_answer_;
+    Clock::duration lateness_sum_{0};
+    std::uint64_t answers_sent_ = 0;
 
     // Owned by the thread alone.
     Bytes rx_;

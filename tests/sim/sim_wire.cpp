@@ -12,6 +12,7 @@ std::size_t request_length(const Bytes& buffer)
         return 0;
     switch (buffer[1]) {
     case fn_n: return std::size_t{buffer[2]} + 4;
+    case fn_read_registers:
     case fn_write_coil:
     case fn_write_register: return 8;
     default: return 0;

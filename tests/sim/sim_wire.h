@@ -12,6 +12,7 @@ namespace sim_wire {
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint8_t fn_n = 0x6E;           // the drive's private function
+constexpr std::uint8_t fn_read_registers = 3;
 constexpr std::uint8_t fn_write_coil = 5;
 constexpr std::uint8_t fn_write_register = 6;
 constexpr std::size_t image_size = 1112;

@@ -1,5 +1,6 @@
 #include "pages/drive/frm_motore.h"
 
+#include "pages/texts/motor_texts.h"
 #include "widgets/page_access.h"
 #include "widgets/ui_language.h"
 
@@ -10,22 +11,9 @@
 
 namespace {
 
-const Text4 group_title = {"Dati Motore", "Motor Data", "Données Moteur", "Motor Verisi"};
 const Text4 tab_1 = {"Set Dati I", "Data Set I", "Serié Données I", "Veri Ata I"};
 const Text4 tab_2 = {"Set Dati II", "Data Set II", "Serié Données II", "Veri Ata II"};
-const Text4 id_motor = {"ID Motore", "Motor ID", "ID Moteur", "Motor ID"};
-const Text4 vel_nom = {"Velocità Nominale", "Nominal Speed", "Vitesse Nominale", "Nominal Hız"};
-const Text4 corr_nom = {"Corrente Nominale", "Nominal Current", "Courant Nominal", "Nominal Akım"};
-const Text4 corr_picco = {"Corrente Picco", "Peak Current", "Courant de Crête", "Peak Akım"};
-const Text4 corr_stallo = {"Corrente Stallo", "Stall Current", "Courant Blocage", "Stall Akım"};
-const Text4 volt_nom = {"Tensione Nominale", "Nominal Voltage", "Tension Nominale", "Nominal Voltaj"};
-const Text4 poli_motore = {"Poli Motore", "Motor Poles", "Pôles Moteur", "Motor Kutupları"};
-const Text4 poli_resolver = {"Poli Resolver", "Resolver Poles", "Pôles Résolveur", "Resolver Kutupları"};
-const Text4 resist_fase = {"Resistenza Fase", "Phase Resistor", "Résistance Phase", "Faz Dirençi"};
-const Text4 indutt_sincrona = {"Induttanza Sincrona", "Synchrony Inductance", "Inductance Synchrone",
-                               "Senkronizasyon Endüktans"};
-const Text4 i2t_time = {"Tempo I2t", "I2t Time", "Temps I2t", "I2t Zaman"};
-const Text4 offset = {"Offset Resolver", "Resolver Offset", "Offset Résolveur", "Resolver Ofset"};
+using namespace motor_texts;
 
 using M = _Dati_Motor;
 constexpr auto motor = &_Dati_Drive::motor;

@@ -1,0 +1,185 @@
+#include "pages/control/control_pages.h"
+
+#include "app/page_tree.h"
+#include "pages/control/diagram_view.h"
+#include "widgets/link_view_state.h"
+#include "widgets/page_access.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+const Text4 control_set_label = {"Tipo Controllo", "Control Set", "Type Commande", "Kontrol Ayarları"};
+const Text4 control_type_names[] = {
+    {"Velocità", "Speed", "Vitesse", "Hız"},
+    {"Coppia", "Torque", "Couple", "Tork"},
+    {"Posizionatore", "Position", "Positionneur", "Pozisyon"},
+    {"Asse Elettrico", "Eletric Axis", "Axe Électrique", "Elektrik Axis"},
+    {"Camma Elettronica", "Electronic Cam", "Cam Électrique", "Elektronik Cam"},
+};
+const Text4 aux_speed = {"Velocità Aux", "Aux Speed", "Vitesse Aux", "Aux Hız"};
+const Text4 ramps = {"Rampe", "Ramps", "Rampes", "Rampalar"};
+const Text4 notch_filter = {"Filtro Notch", "Notch Filter", "Filtre Notch", "Notch Filtre"};
+const Text4 iq_filter = {"Filtro Iq", "Iq Filter", "Filtre Iq", "Iq Filtre"};
+const Text4 type_label = {"Tipo", "Type", "Type", "Tip"};
+
+constexpr ImageBits w19_bit(uint8_t n)
+{
+    return {&_Dati_Drive::drive_option_bits, n, 1};
+}
+
+// Choices and switches that change the diagram are made only with the power stage off.
+const PageItem set_control_items[] = {
+    combo(whole_word(&_Dati_Drive::type_control), "type_control", Access::stopped_only, control_set_label,
+          control_type_names),
+};
+
+const PageItem notch_switch =
+    check(w19_bit(3), "CheckBox_enable_filtro_notch", "Panel_dato_filtro_notch", Access::stopped_only, notch_filter);
+const PageItem iq_switch =
+    check(w19_bit(9), "CheckBox_enable_FPB_iq", "Panel_FPB_iq_on_off", Access::stopped_only, iq_filter);
+
+const PageItem control_speed_items[] = {
+    check(w19_bit(0), "CheckBox_enable_aux_speed", "Panel_dato_enable_aux_on_off", Access::stopped_only, aux_speed),
+    check(w19_bit(1), "CheckBox_enable_rampe", "Panel_enable_rampe_on_off", Access::stopped_only, ramps),
+    notch_switch,
+    iq_switch,
+};
+
+const PageItem control_position_items[] = {
+    notch_switch,
+    iq_switch,
+    combo(whole_word(&_Dati_Drive::rif_pos_type), "rif_pos_type", Access::stopped_only, type_label,
+          position_type_names),
+};
+
+const PageItem control_axis_items[] = {
+    notch_switch,
+    iq_switch,
+    combo({&_Dati_Drive::pos_option_bits, 7, 1}, "type_axis_ratio", Access::stopped_only, type_label,
+          axis_ratio_names),
+};
+
+uint8_t redraw_option_page(ControlPage& page, uint8_t set)
+{
+    if (page.redraw(set))
+        return 1;
+    return Frame_set_control.redraw(set) ? 1 : 0;
+}
+
+} // namespace
+
+ControlPage Frame_set_control("Frame_set_control", set_control_items);
+ControlPage Frame_control_speed("Frame_control_speed", control_speed_items);
+ControlPage Frame_control_position("Frame_control_position", control_position_items);
+ControlPage Frame_control_axis_eletric("Frame_control_axis_eletric", control_axis_items);
+
+ControlPage::ControlPage(const char* frame_name, std::span<const PageItem> items)
+    : ParamPage(frame_name, QSize(0, 0), items)
+{
+}
+
+DiagramView* ControlPage::view(uint8_t set) const
+{
+    PageFrame* page = frame(set);
+    return page != nullptr ? page->findChild<DiagramView*>() : nullptr;
+}
+
+bool ControlPage::redraw(uint8_t set)
+{
+    if (frame(set) == nullptr)
+        return false;
+    refresh(set);
+    return true;
+}
+
+void ControlPage::build(PageFrame& frame)
+{
+    // The option rows go side by side in a tool bar; the diagram fills the rest.
+    QFrame* panel = frame.panel();
+    panel->setMinimumSize(0, 0);
+    panel->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    frame.layout()->setAlignment(panel, Qt::Alignment());
+    auto* column = static_cast<QVBoxLayout*>(panel->layout());
+    auto* bar = new QWidget(panel);
+    bar->setObjectName(QStringLiteral("ToolBar"));
+    auto* bar_layout = new QHBoxLayout(bar);
+    bar_layout->setContentsMargins(0, 0, 0, 0);
+    while (QLayoutItem* item = column->takeAt(0)) {
+        if (QWidget* row = item->widget())
+            bar_layout->addWidget(row);
+        delete item;
+    }
+    bar_layout->addStretch(1);
+    column->addWidget(bar);
+    column->addWidget(new DiagramView(frame.set(), panel), 1);
+}
+
+void ControlPage::refreshed(PageFrame& frame)
+{
+    if (DiagramView* diagram = view(frame.set()))
+        diagram->redraw();
+}
+
+void ControlPage::relabelled(PageFrame& frame)
+{
+    // Texts in the blocks follow the language.
+    refreshed(frame);
+}
+
+void ControlPage::access_applied(PageFrame& frame, const Access3&)
+{
+    if (DiagramView* diagram = view(frame.set()))
+        diagram->refresh_hover();
+}
+
+void ControlPage::changed(PageFrame& frame, const PageItem& item)
+{
+    const uint8_t set = frame.set();
+    refreshed(frame);
+    if (item.bits.word != &_Dati_Drive::type_control)
+        return;
+    if (set == live_set)
+        control_type_shown = drive_image[live_set].type_control;
+    tree_build_control_pages(set);
+}
+
+uint8_t control_speed_redraw(uint8_t set)
+{
+    return redraw_option_page(Frame_control_speed, set);
+}
+
+uint8_t control_position_redraw(uint8_t set)
+{
+    return redraw_option_page(Frame_control_position, set);
+}
+
+uint8_t control_axis_redraw(uint8_t set)
+{
+    return redraw_option_page(Frame_control_axis_eletric, set);
+}
+
+uint8_t torque_redraw_control_set(uint8_t set)
+{
+    return Frame_set_control.redraw(set) ? 1 : 0;
+}
+
+void redraw_after_filter_switch(uint8_t set)
+{
+    if (control_speed_redraw(set) == 0 && control_position_redraw(set) == 0)
+        control_axis_redraw(set);
+}
+
+void control_position_sync_tipo(uint8_t set)
+{
+    Frame_control_position.redraw(set);
+}
+
+void control_axis_sync_tipo(uint8_t set)
+{
+    Frame_control_axis_eletric.redraw(set);
+}

@@ -1,0 +1,192 @@
+// The drive group: data monitor, drive size, control type, digital inputs
+// and analog outputs.
+#include "print/param_sections.h"
+
+#include "pages/texts/drive_size_names.h"
+#include "print/param_drive_texts.h"
+#include "print/param_rows.h"
+#include "print/print_list.h"
+#include "widgets/input_config.h"
+#include "widgets/ui_language.h"
+
+#include <array>
+
+namespace {
+
+const Text4 group_title = {"Azionamento", "Drive", "Variateur", "Sürücü"};
+const Text4 monitor_title = {"Monitor Dati", "Data Monitor", "Monit. Données", "Veri Ekranı"};
+const Text4 monitor_options[] = {
+    {"Potenza On/Off", "Power On/Off", "Puissance On/Off", "Güç Aç/Kapa"},
+    {"Velocità", "Speed", "Vitesse", "Hız"},
+    {"Corrente", "Current", "Courant", "Akım"},
+    {"Tensione", "Voltage", "Tension", "Voltaj"},
+    {"Rapporto Asse", "Axis Ratio", "Rapport Axe", "Axis Oran"},
+    {"Giri Posizionatore", "Position Revolutions", "Tours Positionneur", "Pozisyon Devir"},
+    {"Offset su Giro Pos.", "Revolution Offset", "Offset Tours Pos.", "Devir Ofset"},
+    {"Resolver H.P.", "Resolver H.P.", "Résolveur H.P.", "Resolver H.P."},
+    {"Taglia Corrente", "Current Type", "Puissance Courant", "Akım Tip"},
+    {"Taglia Tensione", "Voltage Type", "Puissance Tension", "Voltaj Tip"},
+};
+const Text4 control_title = {"Tipo Controllo", "Control Set", "Type Commande", "Kontrol Ayarları"};
+const Text4 control_options[] = {
+    {"Velocità", "Speed", "Vitesse", "Hız"},
+    {"Coppia", "Torque", "Couple", "Tork"},
+    {"Posizionatore", "Position", "Positionneur", "Pozisyon"},
+    {"Asse Elettrico", "Eletric Axis", "Axe Électrique", "Elektrik Axis"},
+    {"Camma Elettronica", "Electronic Cam", "Cam Électrique", "Elektronik Cam"},
+};
+const Text4 input_title = {"Input - ", "Input - ", "Input - ", "Input - "};
+const Text4 contact = {"Contatto", "Contact", "Contact", "Bağlantı"};
+const Text4 contact_options[] = {same4("0 V"), same4("24 V")};
+const Text4 enable_power = {"Abilita Power Input", "Enable Input Power", "Activer Puissance d’Entrée",
+                            "Güç Girişi Enable"};
+const Text4 limit_cw_type = {"Tipo fine corsa CW", "Type limit switch CW", "Type Fin Course CW",
+                             "Sağ Anahtar Limit Tipi"};
+const Text4 limit_ccw_type = {"Tipo fine corsa CCW", "Type limit switch CCW", "Type Fin Course CCW",
+                              "Sol Anahtar Limit Tipi"};
+const Text4 generic_input = {"Input Generico", "Generic Input", "Entrée Générique", "Genel Giriş"};
+const Text4 home_switch_type = {"Tipo home switch", "Type switch home", "Type commutat. Pos. Init.",
+                                "Başlangıç Anahtar Tipi"};
+const Text4 filter_time = {"Tempo filtro ingressi", "Filter time inputs", "Filtre temps entrées",
+                           "Filtre zaman girişler"};
+const Text4 outputs_title = {"Uscite Analogiche", "Analog Outs", "Sorties Analogiques", "Analog Çıkış"};
+const Text4 out_1 = {"Uscita Analogica 1", "Analog Out 1", "Sortie Analogique 1", "Analog Çıkış 1"};
+const Text4 out_2 = {"Uscita Analogica 2", "Analog Out 2", "Sortie Analogique 2", "Analog Çıkış 2"};
+const Text4 out_options[] = {
+    {"Riferimento di Velocità", "Speed Reference", "Référence Vitesse", "Hız Kaynagı"},
+    {"Riferimento di Corrente", "Current Reference", "Référence Courant", "Akım Reference"},
+    {"Velocità Misurata", "Measured Speed", "Vitesse Mesurée", "Ölçülü Hız"},
+    {"Corrente Misurata", "Measured Current", "Courant Mesuré", "Ölçülü Akım"},
+};
+
+const ParamRow control_rows[] = {
+    choice("-T-", control_title, &_Dati_Drive::type_control, control_options),
+};
+
+const ParamRow canopen_inputs[] = {
+    on_off("I.1000", enable_power, input_0_enable),
+    choice("I.1001", limit_cw_type, fine_corsa_CW_volt, contact_options, color_black),
+    choice("I.2001", limit_ccw_type, fine_corsa_CCW_volt, contact_options, color_black),
+    dashes("I.3000", generic_input, color_green),
+    dashes("I.4000", generic_input, color_green),
+    dashes("I.5000", generic_input, color_green),
+    choice("I.6001", home_switch_type, fine_corsa_Home_volt, contact_options, color_black),
+    dashes("I.7000", generic_input, color_green),
+    dashes("I.8000", generic_input, color_green),
+};
+
+const ParamRow profibus_inputs[] = {
+    dashes("I.1000", generic_input, color_green),  dashes("I.1000", limit_cw_type, color_green),
+    dashes("I.2000", limit_ccw_type, color_green), dashes("I.3000", generic_input, color_green),
+    dashes("I.4000", generic_input, color_green),  dashes("I.5000", generic_input, color_green),
+    dashes("I.6000", home_switch_type, color_green), dashes("I.7000", generic_input, color_green),
+    dashes("I.8000", generic_input, color_green),
+};
+
+const ParamRow filter_row = number("I.F000", filter_time, &_Dati_Drive::input_time_flt, 1, "ms");
+
+const ParamRow output_rows[] = {
+    choice("O.0000", out_1, out_analog_1, out_options),
+    choice("O.0001", out_2, out_analog_2, out_options),
+};
+const ParamBlock output_blocks[] = {{outputs_title, output_rows}};
+
+// The inputs of a drive without field bus or under Modbus: each input with an
+// enable bit prints it (the limit inputs their contact too), the others dashes.
+struct InputRows {
+    const char* code;
+    int input;
+    ImageBits enable;
+    const char* contact_code; // null: no contact row
+    ImageBits contact;
+};
+const InputRows local_inputs[] = {
+    {"I.1000", 1, input_1_enable, "I.1001", fine_corsa_CW_volt},
+    {"I.2000", 2, input_2_enable, "I.2001", fine_corsa_CCW_volt},
+    {"I.3000", 3, input_3_enable, nullptr, {}},
+    {"I.4000", 4, input_4_enable, nullptr, {}},
+    {"I.5000", 5, {}, nullptr, {}},
+    {"I.6000", 6, {}, nullptr, {}},
+    {"I.7000", 7, input_7_enable, nullptr, {}},
+    {"I.8000", 8, input_8_enable, nullptr, {}},
+};
+
+Text4 function_name(int config, int input)
+{
+    Text4 name;
+    for (int l = 0; l < 4; ++l)
+        name[l] = input_function_names[config][l][input];
+    return name;
+}
+
+void print_local_inputs(const _Dati_Drive& image, int config)
+{
+    const std::uint32_t avail = input_avail_mask[config];
+    print_row(dashes("I.0000", function_name(config, 0), color_green), image);
+    for (const InputRows& in : local_inputs) {
+        const Text4 label = function_name(config, in.input);
+        if (in.enable.word == nullptr || !(avail & (1u << in.input))) {
+            print_row(dashes(in.code, label, color_black), image);
+            continue;
+        }
+        print_row(on_off(in.code, label, in.enable), image);
+        if (in.contact_code != nullptr)
+            print_row(choice(in.contact_code, contact, in.contact, contact_options, color_black), image);
+    }
+}
+
+std::uint16_t bounded_config(const _Dati_Drive& image)
+{
+    const std::uint16_t config = input_mode_index(image);
+    return config < input_config_count ? config : 0;
+}
+
+void print_inputs(const _Dati_Drive& image)
+{
+    const int config = bounded_config(image);
+    print_block_title(text_now(input_title) + QString::fromUtf8(input_config_names[ui_language() & 3][config]));
+    switch (image.bus_control_type) {
+    case 0:
+    case 1:
+        print_local_inputs(image, config);
+        break;
+    case 2:
+        print_rows(canopen_inputs, image);
+        break;
+    case 3:
+        print_rows(profibus_inputs, image);
+        break;
+    default:
+        break;
+    }
+    print_row(filter_row, image);
+}
+
+} // namespace
+
+QString drive_size_text(std::uint16_t size)
+{
+    return size < drive_size_count ? QString::fromUtf8(drive_size_names[size]) : int_to_str(size);
+}
+
+void print_drive_data(const _Dati_Drive& image)
+{
+    print_group_title(group_title);
+
+    print_block_title(text_now(monitor_title));
+    add_row_text(QStringLiteral("D.000") + int_to_str(image.monitor_dati), text_now(monitor_title), color_green,
+                 option_text(monitor_options, image.monitor_dati));
+
+    print_block_title(text_now(drive_size_title));
+    const std::uint16_t size = image.taglia_corrente;
+    add_row_text(QStringLiteral("D.0008"), text_now(current_size), color_green,
+                 size < drive_size_count ? drive_size_text(size) + QStringLiteral(" A") : int_to_str(size));
+    print_row(choice("D.0009", voltage_size, type_tens_rete, voltage_options), image);
+
+    print_block_title(text_now(control_title));
+    print_rows(control_rows, image);
+    print_inputs(image);
+    print_blocks(output_blocks, image);
+
+    print_advanced_setup(image);
+}

@@ -1,0 +1,286 @@
+// The chart's drawing: layout, ranges, grid and curves.
+#include "scope/diagram_columns.h"
+#include "scope/diagram_geometry.h"
+#include "scope/diagramx.h"
+
+#include <QWidget>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+std::uint8_t usable_channel(std::uint8_t channel, std::uint8_t count)
+{
+    return channel < count ? channel : 0;
+}
+
+} // namespace
+
+namespace {
+
+// Pixels of times and values on a target; the curves and the marks of a
+// variant use the same arithmetic, so a mark sits exactly on its curve.
+struct PlotScale {
+    double x_per_second, x0, t_min;
+    double y_per_unit, y0, min;
+
+    PlotScale(const diagram_target& target, const diagram_view& v, const diagram_channel& c)
+        : x_per_second(v.plot_width / (v.t_max - v.t_min)), x0(v.plot_left + target.x), t_min(v.t_min),
+          y_per_unit(v.plot_height / (c.max - c.min)), y0(target.y + v.plot_bottom), min(c.min)
+    {
+    }
+    int x(double t) const { return diagram_nearest(diagram_limited((t - t_min) * x_per_second + x0)); }
+    int y(double value) const { return diagram_nearest(diagram_limited(y0 - (value - min) * y_per_unit)); }
+};
+
+} // namespace
+
+int Diagramx::x_of(const diagram_target& target, const diagram_view& v, double t) const
+{
+    return PlotScale(target, v, v.channel[0]).x(t);
+}
+
+int Diagramx::y_of(const diagram_target& target, const diagram_view& v, std::uint8_t channel, double value) const
+{
+    return PlotScale(target, v, v.channel[channel]).y(value);
+}
+
+void Diagramx::diagram_draw(diagram_target& target, diagram_view& v)
+{
+    const bool screen = &target == &screen_target;
+    if (screen) {
+        stale = false;
+        since_frame.restart();
+        if (plot_image.isNull())
+            return;
+    }
+    bool drawn = false;
+    {
+        std::optional<Canvas> own;
+        Canvas* canvas = target.canvas;
+        if (canvas == nullptr) {
+            own.emplace(plot_image);
+            canvas = &*own;
+        }
+        drawn = diagram_layout(*canvas, target, v);
+    }
+    if (!screen)
+        return;
+    diagram_save_back();
+    if (drawn) {
+        Canvas canvas(plot_image);
+        if (dragging)
+            diagram_draw_rubber_band(canvas);
+        diagram_draw_overlays(canvas, nullptr);
+    }
+    if (drawn)
+        diagram_draw_overview();
+    diagram_show_plot();
+}
+
+bool Diagramx::diagram_layout(Canvas& canvas, const diagram_target& target, diagram_view& v)
+{
+    const int X = target.x, Y = target.y, W = target.width, H = target.height;
+    auto s = [&](int n) { return diagram_scale_px(canvas, n); };
+    v.margin = std::uint16_t(s(5));
+    canvas.set_brush(v.background);
+    canvas.fill_rect({X, Y, X + W, Y + H});
+
+    canvas.set_font(diagram_font(10, true));
+    v.band_bottom = std::uint16_t(s(2) + canvas.text_height(x_title) + s(5));
+    canvas.set_font(diagram_font(9, true));
+    const int h = canvas.text_height(QStringLiteral("0"));
+    v.band_top = std::uint16_t(3 * h);
+    v.plot_height = H - (s(4) + v.band_top + v.margin + h + v.band_bottom);
+    if (v.plot_height <= 0 || 2 * s(35) >= W)
+        return false;
+    v.plot_bottom = v.band_top + v.plot_height;
+    diagram_window(v);
+
+    canvas.set_font(diagram_font(8, false));
+    const TextWidth width = [&canvas](const QString& text) { return canvas.text_width(text); };
+    const int room = v.plot_height / (3 * canvas.text_height(QStringLiteral("0")));
+    v.left_channel = usable_channel(v.left_channel, channel_count);
+    v.right_channel = usable_channel(v.right_channel, channel_count);
+    const diagram_channel& left = v.channel[v.left_channel];
+    v.left_axis = diagram_value_ticks(left.min, left.max, room, width);
+    v.plot_left = s(5) + v.left_axis.label_width + s(3) + v.margin / 2;
+    int right_room = 0;
+    if (diagram_has_right_axis()) {
+        const diagram_channel& right = v.channel[v.right_channel];
+        v.right_axis = diagram_value_ticks(right.min, right.max, room, width);
+        right_room = v.right_axis.label_width + s(6);
+    } else {
+        v.right_axis = {};
+    }
+    v.plot_width = W - (s(5) + v.plot_left + right_room + v.margin / 2);
+    if (v.plot_width <= 0)
+        return false;
+
+    v.time_axis = diagram_tick_step(v.t_min, v.t_max, v.plot_width, s(14), width);
+    diagram_draw_grid(canvas, target, v);
+    diagram_draw_curves(canvas, target, v);
+    diagram_draw_after_curves(canvas, target, v);
+    diagram_draw_left_axis(canvas, target, v);
+    if (diagram_has_right_axis())
+        diagram_draw_right_axis(canvas, target, v);
+    diagram_draw_time_axis(canvas, target, v);
+
+    canvas.set_pen(color_black);
+    canvas.clear_brush();
+    canvas.rectangle({X + v.plot_left, Y + v.plot_bottom - v.plot_height, X + v.plot_left + v.plot_width + 1,
+                      Y + v.plot_bottom + 1});
+    return true;
+}
+
+void Diagramx::diagram_window(diagram_view& v)
+{
+    if (v.automatic) {
+        const std::uint32_t count = diagram_sample_count();
+        const std::uint32_t kept = std::min(v.kept, capacity - 2);
+        if (count == 0)
+            v.window_start = v.window_end = 0;
+        else {
+            v.window_start = head;
+            v.window_end = count > kept + 1 ? ring_add(head, kept + 1) : tail;
+        }
+        diagram_autoscale(v);
+        diagram_time_range(v);
+        return;
+    }
+    for (int c = 0; c < channel_count; ++c) {
+        v.channel[c].max = v.channel[c].zoom_max;
+        v.channel[c].min = v.channel[c].zoom_min;
+    }
+    v.window_start = ring_add(head, v.zoom_offset % capacity);
+    v.window_end = ring_add(v.window_start, v.zoom_length % capacity);
+    v.t_min = slot_time(v.window_start) + v.trim_left;
+    v.t_max = slot_time(v.window_end) - v.trim_right;
+}
+
+bool Diagramx::diagram_window_extremes(diagram_view& v)
+{
+    if (diagram_sample_count() == 0)
+        return false;
+    for (int c = 0; c < channel_count; ++c)
+        v.channel[c].max = v.channel[c].min = slot_value(v.window_start, std::uint8_t(c));
+    for (std::uint32_t i = v.window_start; i != v.window_end; i = ring_add(i, 1)) {
+        const double* values = slot_values(i);
+        for (int c = 0; c < channel_count; ++c) {
+            diagram_channel& ch = v.channel[c];
+            if (values[c] > ch.max)
+                ch.max = values[c];
+            if (values[c] < ch.min)
+                ch.min = values[c];
+        }
+    }
+    return true;
+}
+
+void Diagramx::diagram_autoscale(diagram_view& v)
+{
+    const bool held = diagram_window_extremes(v);
+    for (int c = 0; c < channel_count; ++c) {
+        diagram_channel& ch = v.channel[c];
+        if (ch.fixed) {
+            ch.max = ch.fixed_max;
+            ch.min = ch.fixed_min;
+        } else if (!held) {
+            ch.max = 1;
+            ch.min = -1;
+            continue;
+        }
+        const double span = ch.max - ch.min;
+        if (span == 0) {
+            ch.max += 1;
+            ch.min -= 1;
+        } else if (!ch.fixed) {
+            ch.max += 0.05 * span;
+            ch.min -= 0.05 * span;
+        }
+    }
+}
+
+void Diagramx::diagram_time_range(diagram_view& v)
+{
+    if (diagram_sample_count() == 0) {
+        v.t_min = 0;
+        v.t_max = v.kept * period;
+        return;
+    }
+    v.t_min = slot_time(v.window_start);
+    v.t_max = slot_time(ring_sub(v.window_end, 1));
+    if (v.t_min == v.t_max) {
+        v.t_max += 1;
+        v.t_min -= 1;
+    }
+}
+
+void Diagramx::diagram_draw_grid(Canvas& canvas, const diagram_target& target, diagram_view& v)
+{
+    const int X = target.x, Y = target.y;
+    canvas.set_pen(color_grey, 1, Qt::DotLine);
+    const diagram_channel& left = v.channel[v.left_channel];
+    v.left_tick_count = 0;
+    if (v.left_axis.step > 0) {
+        for (double value = v.left_axis.first_tick;
+             value <= left.max && v.left_tick_count < diagram_left_tick_slots;
+             value = diagram_next_tick(value, v.left_axis.step)) {
+            const int pos =
+                Y + v.plot_bottom - diagram_nearest(v.plot_height * (value - left.min) / (left.max - left.min));
+            v.left_ticks[v.left_tick_count++] = {value, pos};
+            canvas.line({X + v.plot_left, pos}, {X + v.plot_left + v.plot_width, pos});
+        }
+    }
+    v.time_tick_count = 0;
+    if (!v.time_axis.format.isEmpty()) {
+        for (double t = v.time_axis.first_tick; t <= v.t_max && v.time_tick_count < diagram_time_tick_slots;
+             t = diagram_next_tick(t, v.time_axis.step)) {
+            const int pos = X + v.plot_left + diagram_nearest(v.plot_width * (t - v.t_min) / (v.t_max - v.t_min));
+            v.time_ticks[v.time_tick_count++] = {t, pos};
+            canvas.line({pos, Y + v.plot_bottom}, {pos, Y + v.plot_bottom - v.plot_height});
+        }
+    }
+    canvas.set_pen(color_black);
+}
+
+void Diagramx::diagram_draw_curves(Canvas& canvas, const diagram_target& target, diagram_view& v)
+{
+    const int X = target.x, Y = target.y;
+    QPainter& painter = canvas.painter();
+    const bool clipped = painter.hasClipping();
+    const CanvasRect saved = canvas.clip_rect();
+    canvas.set_clip({X + v.plot_left, Y + v.plot_bottom - v.plot_height, X + v.plot_left + v.plot_width,
+                     Y + v.plot_bottom});
+    for (std::uint8_t c = 0; c < channel_count; ++c) {
+        if (!visible[c])
+            continue;
+        points.clear();
+        ColumnReducer columns(points);
+        const PlotScale scale(target, v, v.channel[c]);
+        std::uint32_t n = ring_sub(v.window_start, head);
+        double previous = n * period;
+        for (std::uint32_t slot = v.window_start; slot != tail && previous < v.t_max; slot = ring_add(slot, 1)) {
+            const double t = n++ * period;
+            columns.add({scale.x(t), scale.y(slot_value(slot, c))});
+            previous = t;
+        }
+        columns.flush();
+        if (!points.empty()) {
+            canvas.set_pen(colour[c]);
+            canvas.polyline(points);
+        }
+    }
+    if (clipped)
+        canvas.set_clip(saved);
+    else
+        canvas.clear_clip();
+}
+
+void Diagramx::diagram_save_back()
+{
+    if (back_image.size() != plot_image.size() || back_image.format() != plot_image.format())
+        back_image = plot_image.copy();
+    else
+        std::memcpy(back_image.bits(), plot_image.constBits(), std::size_t(plot_image.sizeInBytes()));
+}

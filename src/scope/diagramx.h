@@ -1,0 +1,236 @@
+#pragma once
+// The oscilloscope chart: a ring of samples, one value per channel, drawn with
+// axes, grid, cursors and trigger marks on its own plot image or on any canvas
+// (a printer page, a preview), with rubber-band zoom, panning, a scroll bar
+// and an overview of the whole buffer.
+//
+// The drawing goes into a QImage that paint events only blit; a clean copy of
+// it (the back image) lets the rubber band and the cursors erase themselves
+// without drawing the curves again. The owner's redraw requests are folded
+// into at most one drawing per screen frame.
+//
+// The cam graph is the same chart: it overrides the virtual hooks below and
+// nothing else.
+#include "scope/diagram_records.h"
+#include "widgets/canvas.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+#include <span>
+#include <vector>
+
+class QLabel;
+class QScrollBar;
+class DiagramSurface;
+
+// Shows "Errore numero diagram, max: 10!" and answers false above 10 channels.
+bool diagram_channels_accepted(QWidget* parent, std::uint8_t channels);
+
+class Diagramx : public QWidget {
+    Q_OBJECT
+
+public:
+    // Creates the chart filling `host` (through the host's layout, or one made
+    // for it); none after the message for more than 10 channels.
+    static Diagramx* diagram_create(QWidget* host, std::uint8_t channels, std::uint32_t capacity);
+    // `channels` must have been accepted (diagram_channels_accepted).
+    Diagramx(QWidget* host, std::uint8_t channels, std::uint32_t capacity);
+    ~Diagramx() override;
+
+    // Store.
+    std::uint32_t diagram_sample_count() const;
+    std::uint32_t diagram_window_count() const;
+    void diagram_add_sample(std::span<const double> values);
+    void diagram_reset();
+    void diagram_clear_samples();
+    double slot_value(std::uint32_t slot, std::uint8_t channel) const
+    {
+        return samples[std::size_t(slot) * channel_count + channel];
+    }
+    // The values of one slot, for a reader that fills the store directly.
+    double* slot_values(std::uint32_t slot) { return &samples[std::size_t(slot) * channel_count]; }
+    std::uint32_t ring_add(std::uint32_t i, std::uint32_t n) const
+    {
+        return i + n >= capacity ? i + n - capacity : i + n;
+    }
+    std::uint32_t ring_sub(std::uint32_t i, std::uint32_t n) const { return n <= i ? i - n : capacity - (n - i); }
+    // Seconds from the oldest sample.
+    double slot_time(std::uint32_t slot) const { return ring_sub(slot, head) * period; }
+
+    // Drawing.
+    void diagram_draw(diagram_target& target, diagram_view& view);
+    // Marks the screen stale; it is drawn at most once per screen frame.
+    void diagram_redraw();
+    bool diagram_stale() const { return stale; }
+    void diagram_set_auto();
+    void diagram_show_channel(std::uint8_t visible, std::uint8_t channel);
+    // Draws the chart inside `box` of a printout: the screen's view, or with
+    // `whole_chart` every held sample autoscaled, on white.
+    void diagram_print(Canvas& canvas, CanvasRect box, bool whole_chart);
+    // n pixels of the screen on the canvas: n x canvas dpi / screen dpi.
+    int diagram_scale_px(Canvas& canvas, int n) const;
+
+    // Interaction (the plot forwards its mouse events here).
+    diagram_target* diagram_hit_test(int px, int py);
+    void diagram_mouse_down(const diagram_mouse& m);
+    void diagram_mouse_move(const diagram_mouse& m);
+    void diagram_mouse_up(const diagram_mouse& m);
+    void diagram_resize();
+    void diagram_zoom_rect(diagram_target& target, diagram_view& v, CanvasRect rect);
+    void diagram_apply_time_window(diagram_view& v);
+    void diagram_pan(diagram_view& v);
+    void diagram_scroll_to(int p, int pmax);
+
+    const QImage& plot_picture() const { return plot_image; }
+    const QImage& header_picture() const { return header_image; }
+    QWidget* plot_widget() const;
+    QScrollBar* diagram_scroll_bar() const { return scroll_bar; }
+    bool pan_timer_active() const { return pan_timer.isActive(); }
+    bool scroll_timer_active() const { return scroll_timer.isActive(); }
+
+    // Fields the owner sets between calls (main thread only).
+    std::array<std::uint32_t, diagram_max_channels> colour{};
+    std::array<std::uint8_t, diagram_max_channels> visible{};
+    std::uint32_t head = 0;
+    std::uint32_t tail = 0;
+    double period = 0.001;
+    QString x_title;
+    QString title;
+    diagram_view view;
+    diagram_view print_view;
+    diagram_target print_target;
+    diagram_target screen_target; // the plot image, root of the mouse hit tree
+    std::array<QLabel*, diagram_max_channels> readout_y1{};
+    std::array<QLabel*, diagram_max_channels> readout_y2{};
+    std::array<QLabel*, diagram_max_channels> readout_dy{};
+    QLabel* readout_t1 = nullptr;
+    QLabel* readout_t2 = nullptr;
+    QLabel* readout_dt = nullptr;
+    std::array<diagram_cursor, 4> cursor{}; // time 1, time 2, level 1, level 2
+    std::uint8_t show_time_cursors = 0;
+    std::uint8_t show_level_cursors = 0;
+    std::uint8_t show_trigger = 0;
+    std::uint32_t pretrigger = 0;
+    double trigger_level = 0;
+    std::uint8_t trigger_channel = 0;
+
+    const std::uint8_t channel_count;
+    const std::uint32_t capacity;
+
+protected:
+    // Hooks: how a variant of the chart differs.
+    // Ranges of the channels over the shown window (automatic view).
+    virtual void diagram_autoscale(diagram_view& v);
+    // t_min and t_max of the automatic view.
+    virtual void diagram_time_range(diagram_view& v);
+    // False: no right axis, no room kept for it.
+    virtual bool diagram_has_right_axis() const { return true; }
+    // The left channel's name and "CH n [unit]" above the left axis.
+    virtual void diagram_draw_left_header(Canvas& canvas, const diagram_target& target, diagram_view& v);
+    // Drawn right after the curves, on every target.
+    virtual void diagram_draw_after_curves(Canvas&, const diagram_target&, diagram_view&) {}
+    // Mouse targets tried after the cursor grips and before the plot: the
+    // first of a list linked through `next`.
+    virtual diagram_target* diagram_extra_targets() { return nullptr; }
+    // The buffered span in seconds that the scroll bar and the overview measure.
+    virtual double diagram_total() const;
+    // The span the overview's full width stands for.
+    virtual double diagram_full_span() const;
+    // A pan-timer step of a drag mode other than panning (see start_drag).
+    virtual void diagram_drag_step(std::uint8_t) {}
+
+    // The x title is bold in the chart, regular in the cam graph.
+    bool x_title_bold = true;
+
+    // For the hooks.
+    static constexpr std::uint8_t drag_none = 0;
+    static constexpr std::uint8_t drag_pan = 1;
+    // Runs the pan timer in `mode`: each 5 ms tick calls diagram_drag_step
+    // until a button-up or the mouse leaving the plot.
+    void start_drag(std::uint8_t mode);
+    void diagram_pan_stop();
+    std::uint8_t drag_mode() const { return drag; }
+    QPoint mouse_position() const { return mouse_now; }
+    // Target pixels of a time and a value of a channel (limited, rounded).
+    int x_of(const diagram_target& target, const diagram_view& v, double t) const;
+    int y_of(const diagram_target& target, const diagram_view& v, std::uint8_t channel, double value) const;
+    // Fonts of the chart's table, in points.
+    static QFont diagram_font(int points, bool bold);
+    // Autoscale rule of the chart: min and max of each automatic channel over
+    // the window; without samples the fixed ranges or -1..1.
+    bool diagram_window_extremes(diagram_view& v);
+
+private:
+    friend class DiagramSurface;
+
+    // Drawing steps.
+    bool diagram_layout(Canvas& canvas, const diagram_target& target, diagram_view& v);
+    void diagram_window(diagram_view& v);
+    void diagram_draw_grid(Canvas& canvas, const diagram_target& target, diagram_view& v);
+    void diagram_draw_curves(Canvas& canvas, const diagram_target& target, diagram_view& v);
+    void diagram_draw_left_axis(Canvas& canvas, const diagram_target& target, diagram_view& v);
+    void diagram_draw_right_axis(Canvas& canvas, const diagram_target& target, diagram_view& v);
+    void diagram_draw_time_axis(Canvas& canvas, const diagram_target& target, diagram_view& v);
+    void diagram_draw_value_marks(Canvas& canvas, const diagram_target& target, diagram_view& v,
+                                  std::uint8_t channel, const diagram_axis& axis, bool right);
+    void diagram_draw_overview();
+    void diagram_sync_scrollbar();
+    void diagram_save_back();
+
+    // Overlays on the plot image.
+    void diagram_draw_overlays(Canvas& canvas, diagram_target* raise);
+    void diagram_draw_rubber_band(Canvas& canvas);
+    void diagram_restore_frame(Canvas& canvas, CanvasRect rect);
+    void diagram_restore(Canvas& canvas, CanvasRect rect);
+    void diagram_draw_time_cursor(Canvas& canvas, int k);
+    void diagram_draw_level_cursor(Canvas& canvas, int k);
+    void diagram_draw_time_grip(Canvas& canvas, int k);
+    void diagram_draw_level_grip(Canvas& canvas, int k);
+    void diagram_time_readouts();
+    void diagram_level_readouts(std::uint8_t c);
+    void diagram_draw_trigger_marks(Canvas& canvas);
+    void diagram_drag_time_cursor(diagram_target& grip, const diagram_mouse& m);
+    void diagram_drag_level_cursor(diagram_target& grip, const diagram_mouse& m);
+    int grip_index(const diagram_target* target) const;
+    bool grip_active(int k) const;
+
+    // Mouse.
+    void diagram_plot_down(const diagram_mouse& m);
+    void diagram_plot_move(const diagram_mouse& m);
+    void diagram_plot_up(const diagram_mouse& m);
+    void diagram_pan_tick();
+    bool diagram_mouse_inside() const;
+    void diagram_scroll_change();
+    void diagram_scroll_tick();
+    void diagram_frame_due();
+    void diagram_show_plot();
+    double newest_time() const;
+
+    std::vector<double> samples;
+    std::vector<QPoint> points;
+    QImage plot_image;
+    QImage back_image;
+    QImage header_image;
+    DiagramSurface* header = nullptr;
+    DiagramSurface* plot = nullptr;
+    QScrollBar* scroll_bar = nullptr;
+    QTimer pan_timer;
+    QTimer scroll_timer;
+    QTimer frame_timer;
+    QElapsedTimer since_frame;
+    bool stale = false;
+    int scroll_applied = 10001;
+    std::uint8_t drag = drag_none;
+    QPoint pan_last;
+    QPoint pan_now;
+    QPoint mouse_now;
+    QPoint drag_start;
+    CanvasRect drag_rect;
+    CanvasRect drag_rect_prev;
+    std::uint8_t dragging = 0;
+    std::array<diagram_target, 4> cursor_handle{};
+    std::array<int, 4> cursor_order{3, 2, 1, 0};
+    diagram_target* captured = nullptr;
+};

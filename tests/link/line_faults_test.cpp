@@ -1,0 +1,224 @@
+// The link against a drive on a troubled line: answers that come late or
+// twice, garbled answers, an adapter pulled and plugged back, and a system
+// out of descriptors at Connect.
+#include "link_test_support.h"
+#include "support/link_gates.h"
+
+#include "app/files/data_files.h"
+#include "link/link_control.h"
+#include "link/records/drive_image.h"
+#include "link/records/image_handover.h"
+#include "link/records/link_records.h"
+#include "link/records/settings_record.h"
+#include "link/serial_link.h"
+#include "platform/tick.h"
+#include "sim/sim_drive.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace link_test;
+
+namespace {
+
+using Frames = std::vector<SimDrive::Frame>;
+using Clock = std::chrono::steady_clock;
+
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 30s)
+{
+    const auto deadline = Clock::now() + timeout;
+    while (!condition()) {
+        if (Clock::now() > deadline)
+            return false;
+        sleep_ms(1);
+    }
+    return true;
+}
+
+bool new_image_announced()
+{
+    return link_flags.B.test(flag_b::new_image);
+}
+
+std::size_t first_block_requests(const Frames& frames)
+{
+    const Bytes first = with_crc({1, 0x6E, 5, 3, 0, 0, 249});
+    return static_cast<std::size_t>(
+        std::count_if(frames.begin(), frames.end(), [&](const SimDrive::Frame& f) { return f.bytes == first; }));
+}
+
+// The drive reached as <dir>/ttyV0, a link that a replug can point anew.
+class LineFaults : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        reset_link_records();
+        set_dat.slave_address = 1;
+        link_init();
+        std::string dir = (fs::temp_directory_path() / "lunaro-faults-XXXXXX").string();
+        ASSERT_NE(mkdtemp(dir.data()), nullptr);
+        dir_ = dir;
+        point_port();
+    }
+
+    void TearDown() override
+    {
+        const auto start = Clock::now();
+        link_disconnect();
+        ser_shutdown();
+        EXPECT_LT(Clock::now() - start, 1s);
+        reset_link_records();
+        fs::remove_all(dir_);
+    }
+
+    void point_port()
+    {
+        fs::remove(dir_ / "ttyV0");
+        fs::create_symlink(drive.slave_path(), dir_ / "ttyV0");
+    }
+
+    bool connect(std::uint32_t baud = 115200) { return link_connect("ttyV0", baud, Parity::none, dir_); }
+
+    static _Dati_Drive take_image()
+    {
+        _Dati_Drive live{};
+        EXPECT_TRUE(take_new_image(live));
+        end_new_image();
+        return live;
+    }
+
+    // Polls answered in `span`, counted by the link.
+    static double poll_rate(std::chrono::milliseconds span)
+    {
+        app.answered_frames = 0;
+        const auto start = Clock::now();
+        sleep_ms(static_cast<std::uint32_t>(span.count()));
+        const unsigned answered = app.answered_frames.load();
+        return answered / std::chrono::duration<double>(Clock::now() - start).count();
+    }
+
+    SimDrive drive;
+    fs::path dir_;
+};
+
+TEST_F(LineFaults, ShiftedBlocksAreNeverTakenAndTheImageIsReadAgain)
+{
+    struct Case { const char* name; int late_blocks; int repeated_blocks; };
+    const Case cases[] = {
+        {"700 ms late every second block", 4, 0},
+        {"stale repeat of each block answer", 0, 6},
+        {"both", 4, 6},
+    };
+    const fs::path saved = dir_ / "drive.ivt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drive.clear_frames();
+        drive.delay_every_second_block(700ms, c.late_blocks);
+        drive.repeat_block_answers(c.repeated_blocks);
+        ASSERT_TRUE(connect());
+        ASSERT_TRUE(eventually(new_image_announced));
+        const _Dati_Drive live = take_image();
+        const SimDrive::Image image = drive.image();
+        EXPECT_EQ(0, std::memcmp(&live, image.data(), image_size));
+        EXPECT_GE(first_block_requests(drive.frames()), 2u);   // the faulty reads were dropped
+
+        // What "Save data drive" writes: the header, then the image without its alarm history.
+        ASSERT_FALSE(write_drive_file(saved, live));
+        std::ifstream in(saved, std::ios::binary);
+        const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(file.size(), file_header_size + image_size);
+        SimDrive::Image expected = image;
+        std::fill(expected.begin() + 2, expected.begin() + 18, 0);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), file.begin() + file_header_size));
+        EXPECT_TRUE(link_disconnect());
+    }
+}
+
+TEST_F(LineFaults, GarbledAnswersCostARetryNotASecond)
+{
+    drive.set_baud(57600);
+    ASSERT_TRUE(connect(57600));
+    ASSERT_TRUE(eventually(new_image_announced));
+    take_image();
+    const double clean = poll_rate(1000ms);
+
+    SimDrive::Status status;
+    status.speed = 1234;
+    status.bus_voltage = -77;
+    drive.set_status(status);
+    drive.garble_every(5);
+    const double garbled = poll_rate(1000ms);
+    EXPECT_GT(garbled, 0.5 * clean) << "clean " << clean << "/s";
+    EXPECT_EQ(link_state(), Link_State::connected);
+    EXPECT_EQ(stato_drive.load().speed, 1234);
+    EXPECT_EQ(stato_drive.load().dc_bus, -77);
+}
+
+TEST_F(LineFaults, AReplugggedAdapterIsOpenedAgainByItself)
+{
+    ASSERT_TRUE(connect());
+    ASSERT_TRUE(eventually(new_image_announced));
+    take_image();
+
+    drive.unplug();
+    ASSERT_TRUE(eventually(link_port_lost));
+    EXPECT_TRUE(eventually([] { return link_state() == Link_State::probing; }));
+
+    drive.replug();
+    point_port();
+    drive.clear_frames();
+    // Polls resume: the drive is found, its image read again and polled.
+    ASSERT_TRUE(eventually(new_image_announced));
+    take_image();
+    const Bytes status_poll = {0x01, 0x6E, 0x02, 0x02, 0xE0, 0xA4};
+    EXPECT_TRUE(drive.wait_for(
+        [&](const Frames& f) {
+            return std::count_if(f.begin(), f.end(), [&](const SimDrive::Frame& x) { return x.bytes == status_poll; })
+                >= 5;
+        },
+        10s));
+    EXPECT_FALSE(link_port_lost());
+    EXPECT_EQ(link_state(), Link_State::connected);
+}
+
+TEST_F(LineFaults, NoDescriptorForTheStopEventFailsConnectCleanly)
+{
+    // The lowest free descriptor becomes the limit: nothing new can be opened.
+    const int lowest_free = dup(0);
+    ASSERT_GE(lowest_free, 0);
+    close(lowest_free);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = static_cast<rlim_t>(lowest_free);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    const bool connected = connect();
+    setrlimit(RLIMIT_NOFILE, &saved);
+
+    EXPECT_FALSE(connected);
+    EXPECT_EQ(link_last_error(), Link_Error::no_descriptor);
+    EXPECT_FALSE(com_handle.is_open());
+    EXPECT_EQ(link_state(), Link_State::off);
+    const auto start = Clock::now();
+    EXPECT_TRUE(link_disconnect());
+    EXPECT_LT(Clock::now() - start, 1s);
+
+    // Descriptors back: Connect works again.
+    ASSERT_TRUE(connect());
+    EXPECT_EQ(link_last_error(), Link_Error::none);
+    EXPECT_TRUE(eventually(new_image_announced));
+}
+
+} // namespace
