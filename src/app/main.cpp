@@ -8,6 +8,7 @@
 #include "link/dialogs/form_terminal.h"
 #include "pages/page_registry.h"
 #include "platform/single_instance.h"
+#include "print/param_print_commands.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     install_pages();
+    install_print_commands();
     TForm_main main_window;
     TForm_terminal terminal;
     TForm_allarmi alarm_list;
