@@ -6,7 +6,9 @@
 #include "print/print_range_dialog.h"
 #include "widgets/ui_language.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -19,6 +21,17 @@
 namespace {
 
 constexpr std::uint32_t desk = 0xC0C0C0;
+
+// The text of one page; "<...>" when there is no such page.
+QString pdf_page_text(const QString& pdf, int page)
+{
+    QProcess process;
+    const QString n = QString::number(page);
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), n, QStringLiteral("-l"), n, pdf, QStringLiteral("-")});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QStringLiteral("<no page %1>").arg(page);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
 
 std::uint32_t pixel(const QImage& image, int x, int y)
 {
@@ -157,6 +170,35 @@ TEST_F(PrintWindows, AllPagesAndTheTurkishTexts)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(job.page_first, 1u);
     EXPECT_EQ(job.page_last, 5u);
+}
+
+TEST_F(PrintWindows, PagesTwoToFourPrintWithoutTheFirstPagesTitle)
+{
+    set_dialog_hook([](QDialog& dialog) {
+        auto& range = dynamic_cast<TForm_printer_data&>(dialog);
+        range.RadioButtonl_page_interval->setChecked(true);
+        range.Memo_page_start->setText(QStringLiteral("2"));
+        range.Memo_page_end->setText(QStringLiteral("4"));
+        range.BitBtn_printClick();
+        return range.result();
+    });
+    print_chosen_range(job, nullptr);
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    QStringList pages;
+    for (int page = 1; page <= 4; ++page)
+        pages << pdf_page_text(pdf, page);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Pag.: 2"))) << pages[0].toStdString();
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("Pag.: 4")));
+    EXPECT_TRUE(pages[3].startsWith(QStringLiteral("<"))); // no fourth page
+    for (const QString& page : pages)
+        EXPECT_FALSE(page.contains(QStringLiteral("DRIVE ZEK")));
+}
+
+TEST_F(PrintWindows, CancelPrintsNothing)
+{
+    set_dialog_hook([](QDialog&) { return int(QDialog::Rejected); });
+    print_chosen_range(job, nullptr);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out.pdf"))));
 }
 
 // ---- preview ---------------------------------------------------------------
