@@ -2,6 +2,11 @@
 // the software version, the alarm history, alarm modes, limits, zero speed,
 // filters and motor brake.
 #include "link/records/link_records.h"
+#include "pages/texts/fpb_iq_texts.h"
+#include "pages/texts/notch_texts.h"
+#include "pages/texts/pid_cor_texts.h"
+#include "pages/texts/pid_pos_alarm_texts.h"
+#include "pages/texts/pid_vel_texts.h"
 #include "print/param_drive_texts.h"
 #include "print/print_list.h"
 #include "widgets/alarm_names.h"
@@ -9,23 +14,21 @@
 
 namespace {
 
+using namespace pid_cor_texts;
+using namespace pid_pos_alarm_texts;
+const Text4& warning = error_type_items[0];
+const Text4& alarm = error_type_items[1];
+
 const Text4 group_title = {"Setup Avanzato", "Advanced Setup", "Configuration Avancée", "Gelişmiş Ayarlar"};
 
-const Text4 speed_title = {"Regolatore Velocità", "Speed Regulator", "Régulateur de Vitesse", "Hız Regülatorü"};
-const Text4 speed_kp = {"Kp Velocità", "Speed Kp", "Vitesse Kp", "Hız Kp"};
-const Text4 speed_ki = {"Ki Velocità", "Speed Ki", "Ki Vitesse", "Hız Ki"};
-const Text4 speed_kd = {"Kd Velocità", "Speed Kd", "Kd Vitesse", "Hız Kd"};
 const ParamRow speed_rows[] = {
-    number("S.1000", speed_kp, &_Dati_Drive::PID_speed_kp),
-    number("S.1001", speed_ki, &_Dati_Drive::PID_speed_ki),
-    number("S.1002", speed_kd, &_Dati_Drive::PID_speed_kd),
+    number("S.1000", pid_vel_texts::speed_kp, &_Dati_Drive::PID_speed_kp),
+    number("S.1001", pid_vel_texts::speed_ki, &_Dati_Drive::PID_speed_ki),
+    number("S.1002", pid_vel_texts::speed_kd, &_Dati_Drive::PID_speed_kd),
 };
 
 const Text4 current_title = {"Regolatore Corrente", "Current Regulator", "Régulateur de Courant",
                              "Akım Regülatorü"};
-const Text4 current_kp = {"Kp Corrente", "Current Kp", "Courant Kp", "Akım Kp"};
-const Text4 current_ki = {"Ki Corrente", "Current Ki", "Courant Ki", "Akım Ki"};
-const Text4 current_kd = {"Kd Corrente", "Current Kd", "Courant Kd", "Akım Kd"};
 using M = _Dati_Motor;
 const ParamRow current_rows[] = {
     number("S.1100", current_kp, ImageField(&_Dati_Drive::motor, &M::PID_corr_kp)),
@@ -34,20 +37,12 @@ const ParamRow current_rows[] = {
 };
 
 const Text4 position_title = {"Reg. Posizione", "Position Regulator", "Régulateur Position", "Pozisyon Regülatorü"};
-const Text4 position_kp = {"Kp Posizione", "Position Kp", "Kp Position", "Pozisyon Kp"};
 const ParamRow position_rows[] = {number("S.1400", position_kp, &_Dati_Drive::PID_kp_pos)};
 
-const Text4 alarm_title = {"Allarme Posizione", "Position Alarm", "Alarme Position", "Pozisyon Alarmı"};
-const Text4 error_max = {"Max errore inseguimento", "Max error tracking", "Suivi d'erreur Max",
-                         "Maksimum izleme hatası"};
-const Text4 error_type = {"Tipo errore inseguimento", "Type error tracking", "Type de suivi d'erreur",
-                          "Tip hata izleme"};
-const Text4 warning = {"Warning", "Warning", "Warning", "Uyarı"};
-const Text4 alarm = {"Allarme", "Alarm", "Alarme", "Alarm"};
-const Text4 error_type_options[] = {warning, alarm};
+
 const ParamRow alarm_rows[] = {
     number("S.1501", error_max, &_Dati_Drive::max_pos_error, 1, "°"),
-    choice("S.1500", error_type, type_error_pos, error_type_options),
+    choice("S.1500", error_type, type_error_pos, error_type_items),
 };
 
 const Text4 switch_title = {"Pos. Switch Vel.", "Pos. Switch Speed", "Pos. Commutat. Vit.", "Poz. Anahtar Hızı"};
@@ -141,18 +136,12 @@ const ParamRow zero_rows[] = {
 };
 
 const Text4 filters_title = {"Filtri", "Filters", "Filtres", "Filtreler"};
-const Text4 notch_frequency = {"Frequenza Notch", "Notch Frequency", "Fréquence Notch", "Notch Frekans"};
-const Text4 r_notch = same4("R-Notch");
-const Text4 enable_notch = {"Abilita Notch", "Enable Notch", "Activer Notch", "Notch Enable"};
-const Text4 iq_filter = {"Filtro passa basso Iq", "Low pass filter Iq", "Filtre passe-bas Iq",
-                         "Alçak geçiren filtre Iq"};
-const Text4 enable_iq = {"Abilita filtro Iq", "Enable filter Iq", "Activer filtre Iq", "filter Iq Enable"};
 const ParamRow filter_rows[] = {
-    number("S.6000", notch_frequency, &_Dati_Drive::freq_notch, 0, "Hz"),
-    number("S.6001", r_notch, &_Dati_Drive::r_notch, 4),
-    on_off("S.6002", enable_notch, enable_filtro_notch),
-    number("S.6003", iq_filter, &_Dati_Drive::time_FPB_iq, 2, "ms"),
-    on_off("S.6004", enable_iq, enable_FPB_iq),
+    number("S.6000", notch_texts::freq_notch, &_Dati_Drive::freq_notch, 0, "Hz"),
+    number("S.6001", notch_texts::r_notch, &_Dati_Drive::r_notch, 4),
+    on_off("S.6002", notch_texts::enable_notch, enable_filtro_notch),
+    number("S.6003", fpb_iq_texts::low_pass, &_Dati_Drive::time_FPB_iq, 2, "ms"),
+    on_off("S.6004", fpb_iq_texts::enable_iq, enable_FPB_iq),
 };
 
 const Text4 brake_title = {"Freno motore", "Motor brake", "Moteur de freins", "Motor fren"};
@@ -174,7 +163,7 @@ const ParamRow brake_rows[] = {
 };
 
 const ParamBlock regulator_blocks[] = {
-    {speed_title, speed_rows},       {current_title, current_rows}, {position_title, position_rows},
+    {pid_vel_texts::group_title, speed_rows},       {current_title, current_rows}, {position_title, position_rows},
     {alarm_title, alarm_rows},       {switch_title, switch_rows},
 };
 const ParamBlock tail_blocks[] = {

@@ -2,6 +2,7 @@
 // and analog outputs.
 #include "print/param_sections.h"
 
+#include "pages/texts/control_type_texts.h"
 #include "pages/texts/drive_size_names.h"
 #include "print/param_drive_texts.h"
 #include "print/param_rows.h"
@@ -26,14 +27,6 @@ const Text4 monitor_options[] = {
     {"Resolver H.P.", "Resolver H.P.", "Résolveur H.P.", "Resolver H.P."},
     {"Taglia Corrente", "Current Type", "Puissance Courant", "Akım Tip"},
     {"Taglia Tensione", "Voltage Type", "Puissance Tension", "Voltaj Tip"},
-};
-const Text4 control_title = {"Tipo Controllo", "Control Set", "Type Commande", "Kontrol Ayarları"};
-const Text4 control_options[] = {
-    {"Velocità", "Speed", "Vitesse", "Hız"},
-    {"Coppia", "Torque", "Couple", "Tork"},
-    {"Posizionatore", "Position", "Positionneur", "Pozisyon"},
-    {"Asse Elettrico", "Eletric Axis", "Axe Électrique", "Elektrik Axis"},
-    {"Camma Elettronica", "Electronic Cam", "Cam Électrique", "Elektronik Cam"},
 };
 const Text4 input_title = {"Input - ", "Input - ", "Input - ", "Input - "};
 const Text4 contact = {"Contatto", "Contact", "Contact", "Bağlantı"};
@@ -60,7 +53,8 @@ const Text4 out_options[] = {
 };
 
 const ParamRow control_rows[] = {
-    choice("-T-", control_title, &_Dati_Drive::type_control, control_options),
+    choice("-T-", control_type_texts::control_set_label, &_Dati_Drive::type_control,
+           control_type_texts::control_type_names),
 };
 
 const ParamRow canopen_inputs[] = {
@@ -183,7 +177,7 @@ void print_drive_data(const _Dati_Drive& image)
                  size < drive_size_count ? drive_size_text(size) + QStringLiteral(" A") : int_to_str(size));
     print_row(choice("D.0009", voltage_size, type_tens_rete, voltage_options), image);
 
-    print_block_title(text_now(control_title));
+    print_block_title(text_now(control_type_texts::control_set_label));
     print_rows(control_rows, image);
     print_inputs(image);
     print_blocks(output_blocks, image);

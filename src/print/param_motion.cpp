@@ -2,6 +2,7 @@
 #include "print/param_sections.h"
 
 #include "pages/texts/motor_texts.h"
+#include "pages/texts/rampe_texts.h"
 #include "print/param_rows.h"
 
 namespace {
@@ -105,21 +106,18 @@ const ParamRow aux_rows[] = {
     on_off("V.2400", aux_enable, enable_aux_speed),
 };
 
-const Text4 ramps = {"Rampe", "Ramps", "Rampes", "Rampalar"};
 const Text4 accel_cw = {"Accelerazione CW", "Acceleration CW", "Accélération CW", "Saga Hızlanma"};
 const Text4 decel_cw = {"Decelerazione CW", "Deceleration CW", "Décélération CW", "Sağa yavaşlama"};
 const Text4 accel_ccw = {"Accelerazione CCW", "Acceleration CCW", "Accélération CCW", "Sola Hızlanma"};
 const Text4 decel_ccw = {"Decelerazione CCW", "Deceleration CCW", "Décélération CCW", "Sola Yavaşlama"};
-const Text4 ramp_s = {"Abilita Rampe S", "Enable Ramp S", "Activer Rampes S", "Rampa S Enable"};
-const Text4 ramp = {"Abilita Rampe", "Enable Ramp", "Activer Rampes", "Rampa Enable"};
 const ParamRow ramp_rows[] = {
     number("V.3000", accel_cw, &_Dati_Drive::accel_cw, 0, "rpm/s"),
     number("V.3001", decel_cw, &_Dati_Drive::decel_cw, 0, "rpm/s"),
     number("V.3002", accel_ccw, &_Dati_Drive::accel_ccw, 0, "rpm/s"),
     number("V.3003", decel_ccw, &_Dati_Drive::decel_ccw, 0, "rpm/s"),
-    number("V.3004", same4("Jerk"), &_Dati_Drive::jerk, 0, "rpm/s²"),
-    on_off("V.3005", ramp_s, enable_rampe_S),
-    on_off("V.3006", ramp, enable_rampe),
+    number("V.3004", rampe_texts::jerk, &_Dati_Drive::jerk, 0, "rpm/s²"),
+    on_off("V.3005", rampe_texts::enable_s, enable_rampe_S),
+    on_off("V.3006", rampe_texts::enable_ramps, enable_rampe),
 };
 
 const Text4 emergency = {"Emergenza", "Emergency", "Urgence", "Acil Durum"};
@@ -141,7 +139,7 @@ const ParamRow emergency_rows[] = {
 };
 
 const ParamBlock speed_blocks[] = {
-    {main_speed, main_rows}, {aux_speed, aux_rows}, {ramps, ramp_rows}, {emergency, emergency_rows}};
+    {main_speed, main_rows}, {aux_speed, aux_rows}, {rampe_texts::ramps, ramp_rows}, {emergency, emergency_rows}};
 
 const Text4 torque_group = {"Coppia", "Torque", "Couple", "Tork"};
 const Text4 analog_torque = {"Coppia Analogica", "Analog Torque", "Couple Analogique", "Analog Tork"};

@@ -85,7 +85,12 @@ struct ParamSections : ::testing::Test {
         drive_release = 0;
         stato_drive.store({});
     }
-    void TearDown() override { clear_print_list(); }
+    void TearDown() override
+    {
+        clear_print_list();
+        drive_version = 0;
+        drive_release = 0;
+    }
     void print(void (*builder)(const _Dati_Drive&))
     {
         clear_print_list();
@@ -424,7 +429,16 @@ TEST_F(ParamSections, AnyImagePrints)
     }
 }
 
-struct ParamSectionsConnected : ConnectedDriveTest {};
+// The fixture connects in English; the language of the other tests comes back after.
+struct ParamSectionsConnected : ConnectedDriveTest {
+    PinnedLanguage restored{ui_language()};
+    void TearDown() override
+    {
+        ConnectedDriveTest::TearDown();
+        drive_version = 0;
+        drive_release = 0;
+    }
+};
 
 TEST_F(ParamSectionsConnected, VersionOfTheConnectedDrive)
 {

@@ -2,6 +2,7 @@
 
 #include "app/page_tree.h"
 #include "pages/control/diagram_view.h"
+#include "pages/texts/control_type_texts.h"
 #include "widgets/link_view_state.h"
 #include "widgets/page_access.h"
 
@@ -13,14 +14,7 @@
 
 namespace {
 
-const Text4 control_set_label = {"Tipo Controllo", "Control Set", "Type Commande", "Kontrol Ayarları"};
-const Text4 control_type_names[] = {
-    {"Velocità", "Speed", "Vitesse", "Hız"},
-    {"Coppia", "Torque", "Couple", "Tork"},
-    {"Posizionatore", "Position", "Positionneur", "Pozisyon"},
-    {"Asse Elettrico", "Eletric Axis", "Axe Électrique", "Elektrik Axis"},
-    {"Camma Elettronica", "Electronic Cam", "Cam Électrique", "Elektronik Cam"},
-};
+using namespace control_type_texts;
 const Text4 aux_speed = {"Velocità Aux", "Aux Speed", "Vitesse Aux", "Aux Hız"};
 const Text4 ramps = {"Rampe", "Ramps", "Rampes", "Rampalar"};
 const Text4 notch_filter = {"Filtro Notch", "Notch Filter", "Filtre Notch", "Notch Filtre"};

@@ -1,11 +1,11 @@
 #include "pages/drive/frm_filtro_notch.h"
 
+#include "pages/texts/notch_texts.h"
+
 namespace {
 
 const Text4 group_title = {"Filtro Notch", "Notch Filter", "Filtre Notch", "Notch Filtre"};
-const Text4 r_notch = {"R-Notch", "R-Notch", "R-Notch", "R-Notch"};
-const Text4 enable_notch = {"Abilita Notch", "Enable Notch", "Activer Notch", "Notch Enable"};
-const Text4 freq_notch = {"Frequenza Notch", "Notch Frequency", "Fréquence Notch", "Notch Frekans"};
+using namespace notch_texts;
 
 // The R factor and the frequency can be changed while the drive runs; the switch only stopped.
 const PageItem filtro_notch_items[] = {

@@ -1,11 +1,11 @@
 #include "pages/drive/frm_fpb_iq.h"
 
+#include "pages/texts/fpb_iq_texts.h"
+
 namespace {
 
 const Text4 group_title = {"Filtro Iq", "Iq Filter", "Filtre Iq", "Iq Filtre"};
-const Text4 enable_iq = {"Abilita filtro Iq", "Enable filter Iq", "Activer filtre Iq", "filter Iq Enable"};
-const Text4 low_pass = {"Filtro passa basso Iq", "Low pass filter Iq", "Filtre passe-bas Iq",
-                        "Alçak geçiren filtre Iq"};
+using namespace fpb_iq_texts;
 
 const PageItem fpb_iq_items[] = {
     group("GroupBox_FPB_iq", group_title),

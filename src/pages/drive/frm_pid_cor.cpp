@@ -1,11 +1,11 @@
 #include "pages/drive/frm_pid_cor.h"
 
+#include "pages/texts/pid_cor_texts.h"
+
 namespace {
 
 const Text4 group_title = {"PID Corrente", "Current PID", "Courant PID", "Akım PID"};
-const Text4 current_kp = {"Kp Corrente", "Current Kp", "Courant Kp", "Akım Kp"};
-const Text4 current_ki = {"Ki Corrente", "Current Ki", "Courant Ki", "Akım Ki"};
-const Text4 current_kd = {"Kd Corrente", "Current Kd", "Courant Kd", "Akım Kd"};
+using namespace pid_cor_texts;
 
 const PageItem pid_cor_items[] = {
     group("GroupBox_BR_PID_corrente", group_title),

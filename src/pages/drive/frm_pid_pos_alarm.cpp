@@ -1,19 +1,12 @@
 #include "pages/drive/frm_pid_pos_alarm.h"
 
+#include "pages/texts/pid_pos_alarm_texts.h"
+
 namespace {
 
 const Text4 regulator_title = {"Regolatore Posizione", "Position Regulator", "Régulateur de Position",
                                "Pozisyon Regülatorü"};
-const Text4 position_kp = {"Kp Posizione", "Position Kp", "Kp Position", "Pozisyon Kp"};
-const Text4 alarm_title = {"Allarme Posizione", "Position Alarm", "Alarme Position", "Pozisyon Alarmı"};
-const Text4 error_type = {"Tipo errore inseguimento", "Type error tracking", "Type de suivi d'erreur",
-                          "Tip hata izleme"};
-const Text4 error_max = {"Max errore inseguimento", "Max error tracking", "Suivi d'erreur Max",
-                         "Maksimum izleme hatası"};
-const Text4 error_type_items[] = {
-    {"Warning", "Warning", "Warning", "Uyarı"},
-    {"Allarme", "Alarm", "Alarme", "Alarm"},
-};
+using namespace pid_pos_alarm_texts;
 
 // The gain can be changed while the drive runs; the following-error alarm
 // only with the power stage off.

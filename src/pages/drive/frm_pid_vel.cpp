@@ -1,11 +1,10 @@
 #include "pages/drive/frm_pid_vel.h"
 
+#include "pages/texts/pid_vel_texts.h"
+
 namespace {
 
-const Text4 group_title = {"Regolatore Velocità", "Speed Regulator", "Régulateur de Vitesse", "Hız Regülatorü"};
-const Text4 speed_kp = {"Kp Velocità", "Speed Kp", "Vitesse Kp", "Hız Kp"};
-const Text4 speed_ki = {"Ki Velocità", "Speed Ki", "Ki Vitesse", "Hız Ki"};
-const Text4 speed_kd = {"Kd Velocità", "Speed Kd", "Kd Vitesse", "Hız Kd"};
+using namespace pid_vel_texts;
 
 // The speed gains can be changed while the drive runs.
 const PageItem pid_vel_items[] = {

@@ -3,6 +3,7 @@
 #include "app/page_frame.h"
 #include "pages/control/control_pages.h"
 #include "pages/drive/ramp_preview.h"
+#include "pages/texts/rampe_texts.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -12,15 +13,12 @@
 
 namespace {
 
-const Text4 ramps = {"Rampe", "Ramps", "Rampes", "Rampalar"};
+using namespace rampe_texts;
 const Text4 accel_cw = {"Accel. cw", "Accel. cw", "Accél. cw", "Hızlan. cw"};
 const Text4 decel_cw = {"Decel. cw", "Decel. cw", "Décél. cw", "Yavaş. cw"};
 const Text4 accel_ccw = {"Accel. ccw", "Accel. ccw", "Accél. ccw", "Hızlan. ccw"};
 const Text4 decel_ccw = {"Decel. ccw", "Decel. ccw", "Décél. ccw", "Yavaş. ccw"};
 const Text4 type_s = {"Tipo S", "Type S", "Type S", "Tip S"};
-const Text4 enable_s = {"Abilita Rampe S", "Enable Ramp S", "Activer Rampes S", "Rampa S Enable"};
-const Text4 enable_ramps = {"Abilita Rampe", "Enable Ramp", "Activer Rampes", "Rampa Enable"};
-const Text4 jerk = {"Jerk", "Jerk", "Jerk", "Jerk"};
 const Text4 cw = {"CW", "CW", "CW", "CW"};
 const Text4 ccw = {"CCW", "CCW", "CCW", "CCW"};
 
