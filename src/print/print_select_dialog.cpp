@@ -160,7 +160,7 @@ void TForm_Set_Print::done(int result)
     } else {
         job_.section_mask = 0;
         for (const SectionBox& section : section_boxes())
-            if (section.box->isChecked() && (section.bit != SECTION_RESERVED || service_access_open()))
+            if (section.box->isChecked())
                 job_.section_mask |= section.bit;
     }
     QDialog::done(result);

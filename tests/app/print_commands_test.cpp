@@ -161,8 +161,8 @@ TEST_F(PrintCommands, SectionsPrintInTableOrderAndServiceDataOnlyWithTheCode)
          {"Motore", "Camma Elettronica"}},
         {"drive and motor", false, tick({&S::CheckBox_dati_motore, &S::CheckBox_data_drive}), 0x041,
          {"Azionamento", "Setup Avanzato", "Motore"}},
-        {"reserved ticked, then the code gone", false, tick({&S::CheckBox_data_drive_reserv, &S::CheckBox_data_bus}),
-         0x080, {"BUS"}},
+        {"reserved and bus", true, tick({&S::CheckBox_data_drive_reserv, &S::CheckBox_data_bus}), 0x180,
+         {"BUS", "Setup Riservato"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
