@@ -7,6 +7,7 @@
 #include "app/files/data_file_texts.h"
 #include "app/files/data_files.h"
 #include "app/files/settings_file.h"
+#include "app/main_hooks.h"
 #include "app/page_tree.h"
 #include "app/send_commands.h"
 #include "app/send_texts.h"
@@ -125,12 +126,9 @@ void TForm_load_data_drive::build_menu()
     Menu_Save = Menu_File->addAction({}, this, &TForm_load_data_drive::BitBtn_salva_dati_driveClick);
     Menu_Save_as = Menu_File->addAction({}, this, &TForm_load_data_drive::Menu_Save_asClick);
     Menu_Chiudi = Menu_File->addAction({}, this, &TForm_load_data_drive::Menu_ChiudiClick);
-    // Printing comes with the print engine; until then its commands are shown disabled.
     Menu_Printx = MainMenu_load_drive->addMenu(QString());
-    Menu_PrintPreview = Menu_Printx->addAction(QString());
-    Menu_Print = Menu_Printx->addAction(QString());
-    Menu_PrintPreview->setEnabled(false);
-    Menu_Print->setEnabled(false);
+    Menu_PrintPreview = Menu_Printx->addAction({}, this, &TForm_load_data_drive::BitBtn_previewClick);
+    Menu_Print = Menu_Printx->addAction({}, this, &TForm_load_data_drive::BitBtn_printClick);
 }
 
 void TForm_load_data_drive::build_tool_bar()
@@ -166,9 +164,9 @@ void TForm_load_data_drive::build_tool_bar()
     connect(BitBtn_salva_dati_drive, &QToolButton::clicked, this,
             &TForm_load_data_drive::BitBtn_salva_dati_driveClick);
     connect(BitBtn_invia, &QToolButton::clicked, this, &TForm_load_data_drive::BitBtn_inviaClick);
+    connect(BitBtn_print, &QToolButton::clicked, this, &TForm_load_data_drive::BitBtn_printClick);
+    connect(BitBtn_preview, &QToolButton::clicked, this, &TForm_load_data_drive::BitBtn_previewClick);
     BitBtn_salva_dati_drive->setEnabled(false);
-    BitBtn_print->setEnabled(false);
-    BitBtn_preview->setEnabled(false);
     BitBtn_invia->setEnabled(false);
 }
 
@@ -360,6 +358,18 @@ void TForm_load_data_drive::BitBtn_salva_dati_driveClick()
         path = run_file_dialog(this, SaveDialog_dati_drive);
     if (!path.isEmpty() && save_drive_file(path))
         file_information(this, with_exclamation(text_data_saved));
+}
+
+void TForm_load_data_drive::BitBtn_printClick()
+{
+    if (main_hooks.print_param_command)
+        main_hooks.print_param_command(this, 0, image_file);
+}
+
+void TForm_load_data_drive::BitBtn_previewClick()
+{
+    if (main_hooks.print_param_command)
+        main_hooks.print_param_command(this, 1, image_file);
 }
 
 void TForm_load_data_drive::Menu_Save_asClick()

@@ -44,6 +44,8 @@ public:
     void BitBtn_open_dati_driveClick();     // also Menu_Open
     void BitBtn_salva_dati_driveClick();    // also Menu_Save
     void Menu_Save_asClick();
+    void BitBtn_printClick();   // also Menu_Print
+    void BitBtn_previewClick(); // also Menu_PrintPreview
     void BitBtn_inviaClick();
     void Menu_ChiudiClick();
 

@@ -3,6 +3,7 @@
 #include "app/about_box.h"
 #include "app/block_page.h"
 #include "app/file_commands.h"
+#include "app/main_hooks.h"
 #include "app/files/settings_file.h"
 #include "app/form_allarmi.h"
 #include "app/form_load_data_drive.h"
@@ -163,6 +164,8 @@ TForm_main::TForm_main(QWidget* parent)
     control_type_shown = 0;
     tree_connect(TreeView_menu, image_live, ScrollBox_Menu);
     main_set_language(ui_language());
+    if (main_hooks.print_start)
+        main_hooks.print_start();
 
     link_flags.A.set(flag_a::offline_to_draw);
     // Nothing shows the terminal item; the monitor menu waits for the service code.
@@ -203,6 +206,10 @@ void TForm_main::connect_commands()
         if (main_hooks.open_oscx)
             main_hooks.open_oscx();
     });
+    connect(BitBtn_print, &QToolButton::clicked, this, &TForm_main::BitBtn_printClick);
+    connect(Menu_Stampa, &QAction::triggered, this, &TForm_main::BitBtn_printClick);
+    connect(BitBtn_preview, &QToolButton::clicked, this, &TForm_main::BitBtn_previewClick);
+    connect(Menu_AnteprimadiStampa, &QAction::triggered, this, &TForm_main::BitBtn_previewClick);
     connect(Menu_Terminal, &QAction::triggered, this, &TForm_main::Menu_TerminalClick);
     connect(Menu_MonitorI2t, &QAction::triggered, this, &TForm_main::Menu_MonitorI2tClick);
     connect(BitBtn_set_port_com, &QToolButton::clicked, this, &TForm_main::BitBtn_set_port_comClick);
@@ -553,6 +560,8 @@ void TForm_main::Menu_ZEKDriveClick()
 void TForm_main::closeEvent(QCloseEvent* event)
 {
     app.close_requested = 1;
+    if (main_hooks.print_close)
+        main_hooks.print_close();
     tree_drop_page(image_live);
     // The position-test window's restoring frames are still on their way:
     // the close is carried out later by the main timer.
@@ -626,5 +635,7 @@ bool close_secondary_windows()
             was_open = true;
         }
     }
+    if (main_hooks.close_print_windows && main_hooks.close_print_windows())
+        was_open = true;
     return was_open;
 }

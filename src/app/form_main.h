@@ -48,6 +48,10 @@ public:
     void BitBtn_carica_defaultClick();
     void BitBtn_tar_resolvClick();
     void BitBtn_statoClick();
+    // The parameter list of the live image: print (also Menu_Stampa) and
+    // preview (also Menu_AnteprimadiStampa).
+    void BitBtn_printClick();
+    void BitBtn_previewClick();
 
     // Every 30 ms: terminal, link state machine, port list, deferred close.
     void Timer_comTimer();

@@ -9,6 +9,7 @@
 #include "pages/page_registry.h"
 #include "platform/single_instance.h"
 #include "scope/form_oscx.h"
+#include "print/param_print_commands.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
 
     install_pages();
     install_oscx_hooks();
+    install_print_commands();
     TForm_main main_window;
     TForm_terminal terminal;
     TForm_allarmi alarm_list;

@@ -6,6 +6,7 @@
 #include "app/form_monitor_i2t.h"
 #include "app/form_tar_resolv.h"
 #include "app/main_hooks.h"
+#include "link/records/drive_image.h"
 #include "app/modal.h"
 #include "app/send_commands.h"
 #include "link/dialogs/form_set_ser.h"
@@ -295,6 +296,18 @@ void TForm_main::BitBtn_statoClick()
 {
     if (Form_allarmi != nullptr)
         Form_allarmi->show();
+}
+
+void TForm_main::BitBtn_printClick()
+{
+    if (main_hooks.print_param_command)
+        main_hooks.print_param_command(this, 0, image_live);
+}
+
+void TForm_main::BitBtn_previewClick()
+{
+    if (main_hooks.print_param_command)
+        main_hooks.print_param_command(this, 1, image_live);
 }
 
 void TForm_main::Menu_TerminalClick()

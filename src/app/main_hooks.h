@@ -2,7 +2,10 @@
 // What the main window's timer and commands call in parts that come with
 // other steps, or that live in a later layer. Each owner sets its hook once,
 // when it is built; an empty hook does nothing.
+#include <cstdint>
 #include <functional>
+
+class QWidget;
 
 struct Main_Hooks {
     // The digital-input and Modbus-input pages (pages layer), when their live
@@ -15,6 +18,17 @@ struct Main_Hooks {
     std::function<void()> oscx_set_language;
     // Closes the window and its channel dialog; true when it was open.
     std::function<bool()> close_oscx;
+
+    // Printing (print layer). The parameter list's print (preview 0) or
+    // preview (1) command on image_set (0 the live drive from the main
+    // window, 1 the file image from the drive data window).
+    std::function<void(QWidget* parent, std::uint8_t preview, std::uint8_t image_set)> print_param_command;
+    // Start-up: the parameter list's job cleared, the printers counted.
+    std::function<void()> print_start;
+    // The main window's close: the print list and page index freed.
+    std::function<void()> print_close;
+    // Closes the open print dialogs and preview; true when one was open.
+    std::function<bool()> close_print_windows;
 };
 
 extern Main_Hooks main_hooks;

@@ -476,9 +476,8 @@ TEST_F(DriveEditor, TextsAndPrintCommands)
     EXPECT_EQ(form.Menu_Default->text(), QStringLiteral("Default"));
     EXPECT_EQ(form.BitBtn_open_dati_drive_def->toolTip(), QStringLiteral("Data Default"));
     EXPECT_EQ(form.Menu_PrintPreview->text(), QStringLiteral("Print Preview"));
-    // Printing comes with the print engine.
-    EXPECT_FALSE(form.BitBtn_print->isEnabled());
-    EXPECT_FALSE(form.Menu_Print->isEnabled());
+    EXPECT_TRUE(form.BitBtn_print->isEnabled());
+    EXPECT_TRUE(form.Menu_Print->isEnabled());
     form.done(2);
 
     set_ui_language(3);
