@@ -31,6 +31,7 @@
 #include "link/records/image_defaults.h"
 #include "link/records/link_records.h"
 #include "link/records/scope_state.h"
+#include "pages/control/pos_quote_test.h"
 #include "link/serial_link.h"
 #include "link/tx_queue.h"
 #include "platform/tick.h"
@@ -560,6 +561,7 @@ void TForm_main::Menu_ZEKDriveClick()
 void TForm_main::closeEvent(QCloseEvent* event)
 {
     app.close_requested = 1;
+    close_pos_quote_test();
     if (main_hooks.print_close)
         main_hooks.print_close();
     tree_drop_page(image_live);
@@ -614,6 +616,8 @@ void main_set_language(int language)
         Form_tar_resolv->tar_resolv_set_language();
     if (Form_allarmi != nullptr)
         Form_allarmi->alarm_list_set_language();
+    if (Form_pos_quote_test != nullptr)
+        Form_pos_quote_test->pos_quote_test_set_texts();
     if (main_hooks.oscx_set_language)
         main_hooks.oscx_set_language();
     draw_outputs();

@@ -1,0 +1,742 @@
+#include "pages/control/pos_quote_test.h"
+
+#include "app/form_main.h"
+#include "app/main_commands.h"
+#include "app/modal.h"
+#include "app/page_tree.h"
+#include "link/dialogs/form_dattxrx.h"
+#include "link/frames.h"
+#include "link/records/drive_image.h"
+#include "link/records/settings_record.h"
+#include "pages/control/pos_test_runner.h"
+#include "widgets/canvas.h"
+#include "widgets/center_on_screen.h"
+#include "widgets/dato_user.h"
+#include "widgets/drawn_grid.h"
+#include "widgets/memo_updwx.h"
+#include "widgets/message_box.h"
+#include "widgets/number_memo.h"
+#include "widgets/spin_arrows.h"
+#include "widgets/status_painters.h"
+#include "widgets/stbarx.h"
+#include "widgets/text4.h"
+#include "widgets/ui_language.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <array>
+
+TForm_pos_quote_test* Form_pos_quote_test = nullptr;
+
+namespace {
+
+constexpr Text4 caption_text = {"Test Posizione", "Position Test", "Test Position", "Pozisyon Test"};
+constexpr Text4 close_text = {"Chiudi", "Close", "Fermer", "Kapalı"};
+constexpr Text4 insert_text = {"Inserisci", "Insert", "Insert", "Ekle"};
+constexpr Text4 delete_text = {"Cancella", "Delete", "Clear", "Sil"};
+constexpr Text4 power_on_text = {"Power On", "Power On", "Power On", "Güç Aç"};
+constexpr Text4 power_off_text = {"Power Off", "Power Off", "Power Off", "Güç Kapa"};
+constexpr Text4 test_on_text = {"Test On", "Test On", "Test On", "Test Aç"};
+constexpr Text4 test_off_text = {"Test Off", "Test Off", "Test Off", "Test Kapa"};
+constexpr Text4 reset_text = {"Reset", "Reset", "Reset", "Sıfırla"};
+constexpr Text4 jog_text = {"Jog", "Jog", "Jog", "Jog"};
+constexpr Text4 positioner_text = {"Posizionatore", "Position", "Positionneur", "Pozisyon"};
+constexpr Text4 k_pos_text = {"Pos-K", "Pos-K", "Pos-K", "Poz-K"};
+constexpr Text4 type_text = {"Tipo", "Type", "Type", "Tip"};
+constexpr Text4 set_home_text = {"Set H.", "Set H.", "Set H.", "Ata H."};
+constexpr Text4 monitor_text = {"Monitor Dati", "Data Monitor", "Monit. Données", "Veri Ekranı"};
+constexpr Text4 speed_text = {"Vel.", "Vel.", "Vit.", "Hız"};
+constexpr Text4 current_text = {"Cor.", "Cur.", "Cour.", "Akım."};
+constexpr Text4 position_text = {"Pos.", "Pos.", "Pos.", "Poz."};
+constexpr Text4 accel_text = {"Accel.", "Accel.", "Accél.", "Hızlan."};
+constexpr Text4 decel_text = {"Decel.", "Decel.", "Décél.", "Yavaş."};
+constexpr Text4 turns_text = {"Giri", "Revolut.", "Tours", "Devir"};
+constexpr Text4 offset_text = {"Offset", "Offset", "Offset", "Ofset"};
+constexpr Text4 profile_s_text = {"Profilo \"S\"", "Profile \"S\"", "Profil \"S\"", "Profil \"S\""};
+constexpr Text4 profile_trapezoid_text = {"Profilo Trapezio", "Profile Trapezoid", "Profil Trapèze",
+                                          "Profil Trapezoid"};
+constexpr Text4 power_refusal_text = {"Diabilitare la potenza prima di aprire il test!",
+                                      "Disable power before opening the test!",
+                                      "Désactiver l'alimentation avant d'ouvrir le test!",
+                                      "Testi Yapmadan önce güçü devredışı bırak"};
+constexpr Text4 not_restored_text = {
+    "Il drive non ha ricevuto tutto: ingressi e configurazione potrebbero non essere ripristinati.",
+    "The drive did not receive everything: inputs and configuration may not be restored.",
+    "Le drive n'a pas tout reçu : les entrées et la configuration pourraient ne pas être rétablies.",
+    "Sürücü her şeyi almadı: girişler ve yapılandırma geri yüklenmemiş olabilir."};
+
+constexpr int list_max = 30;
+constexpr int list_min = 2;
+constexpr std::array<int, 7> column_widths = {58, 85, 90, 95, 92, 92, 76};
+constexpr int row_height = 26;
+constexpr std::uint32_t selected_back = 0xF0CAA6;
+constexpr std::uint32_t button_face = 0xF0F0F0;
+constexpr std::uint32_t navy = 0x800000;
+constexpr std::uint32_t red = 0x0000FF;
+constexpr std::uint32_t blue = 0xFF0000;
+constexpr std::uint32_t yellow = 0x00FFFF;
+constexpr std::uint32_t grey = 0x808080;
+constexpr std::uint32_t black = 0x000000;
+constexpr std::uint32_t white = 0xFFFFFF;
+constexpr int input_power = 0;
+constexpr int input_start = 5;
+constexpr int input_select_0 = 6;
+constexpr int input_select_1 = 7;
+constexpr int input_speed_select = 8;
+
+struct Column_Edit {
+    double min, max;
+};
+constexpr std::array<Column_Edit, 7> column_edits = {
+    {{0, 0}, {-32768, 32767}, {0, 32767}, {1, 60000}, {1, 60000}, {1, 60000}, {2, 60000}}};
+
+std::uint16_t list_count() { return std::clamp<std::uint16_t>(set_dat.test_count, list_min, list_max); }
+
+// The entry's field a column shows; u32 fields are edited as the same four bytes.
+std::int32_t* entry_field(int col, int entry)
+{
+    pos_test_entry& e = set_dat.test_list[entry];
+    std::uint32_t* fields[] = {&e.offset, &e.speed, &e.acceleration, &e.deceleration, &e.jerk};
+    if (col == 1)
+        return &e.turns;
+    return reinterpret_cast<std::int32_t*>(fields[col - 2]);
+}
+
+QString header_text(int col, int language)
+{
+    switch (col) {
+    case 0: return QStringLiteral("N°");
+    case 1: return text_in(turns_text, language);
+    case 2: return text_in(offset_text, language);
+    case 3: return text_in(speed_text, language) + QStringLiteral("[rpm]");
+    case 4: return text_in(accel_text, language) + QStringLiteral("[rpm/s]");
+    case 5: return text_in(decel_text, language) + QStringLiteral("[rpm/s]");
+    default: return QStringLiteral("Jerk[rpm/s²]");
+    }
+}
+
+QToolButton* tool(QToolBar* bar, const char* name, bool checkable = false)
+{
+    auto* button = new QToolButton(bar);
+    button->setObjectName(QLatin1String(name));
+    button->setCheckable(checkable);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addWidget(button);
+    return button;
+}
+
+QLabel* label(QWidget* parent, const char* name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+bool power_stage_is_on() { return (stato_drive.load().status & status_bit::power_on) != 0; }
+
+// The drive words a setting is written to, by register write, while the test
+// configuration holds (before it, closing would not give them back).
+bool send_setting(std::initializer_list<std::uint16_t*> words, std::uint16_t value)
+{
+    if (app.test_config_applied == 0)
+        return false;
+    bool queued = true;
+    for (std::uint16_t* word : words) {
+        *word = value;
+        queued = send_bus_register(word) && queued;
+    }
+    return queued;
+}
+
+void warn_window(QWidget* parent, const Text4& text)
+{
+    show_message({parent, QMessageBox::Warning, message_title(ui_language()), text_now(text), QMessageBox::Ok});
+}
+
+} // namespace
+
+TForm_pos_quote_test::TForm_pos_quote_test(QWidget* parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("Form_pos_quote_test"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* top = new QVBoxLayout(this);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0);
+    build_tool_bars();
+    top->addWidget(ToolBar_uno);
+    top->addWidget(ToolBar_due);
+    auto* middle = new QHBoxLayout;
+    build_grid();
+    middle->addWidget(StringGrid_pos_dati, 1);
+    middle->addWidget(build_right_column());
+    top->addLayout(middle, 1);
+    PanelPosTestStb = new QWidget(this);
+    PanelPosTestStb->setObjectName(QStringLiteral("PanelPosTestStb"));
+    PanelPosTestStb->setFixedHeight(stbar_height(font()));
+    top->addWidget(PanelPosTestStb);
+    stbar_pos_test = new Stbarx(PanelPosTestStb, pos_test_status_panels, true);
+    Timer_test = new QTimer(this);
+    Timer_test->setObjectName(QStringLiteral("Timer_test"));
+    Timer_test->setInterval(20);
+    connect(Timer_test, &QTimer::timeout, this, &TForm_pos_quote_test::Timer_testTimer);
+    resize(831, 600);
+    center_on_screen(*this);
+}
+
+TForm_pos_quote_test::~TForm_pos_quote_test()
+{
+    if (Form_pos_quote_test == this)
+        Form_pos_quote_test = nullptr;
+}
+
+void TForm_pos_quote_test::build_tool_bars()
+{
+    ToolBar_uno = new QToolBar(this);
+    ToolBar_uno->setObjectName(QStringLiteral("ToolBar_uno"));
+    SpeedButton_power_on_off = tool(ToolBar_uno, "SpeedButton_power_on_off", true);
+    SpeedButton_test_on_off = tool(ToolBar_uno, "SpeedButton_test_on_off", true);
+    BitBtn_pos_test_reset = tool(ToolBar_uno, "BitBtn_pos_test_reset");
+    ToolBar_uno->addSeparator();
+    SpeedButton_jog_piu = tool(ToolBar_uno, "SpeedButton_jog_piu", true);
+    SpeedButton_jog_meno = tool(ToolBar_uno, "SpeedButton_jog_meno", true);
+    ToolBar_uno->addSeparator();
+    BitBtn_set_home = tool(ToolBar_uno, "BitBtn_set_home");
+    ToolBar_due = new QToolBar(this);
+    ToolBar_due->setObjectName(QStringLiteral("ToolBar_due"));
+    BitBtn_Close = tool(ToolBar_due, "BitBtn_Close");
+    ToolBar_due->addSeparator();
+    BitBtn_ins = tool(ToolBar_due, "BitBtn_ins");
+    BitBtn_canc = tool(ToolBar_due, "BitBtn_canc");
+    BitBtn_list_up = tool(ToolBar_due, "BitBtn_list_up");
+    BitBtn_list_up->setArrowType(Qt::UpArrow);
+    BitBtn_list_dw = tool(ToolBar_due, "BitBtn_list_dw");
+    BitBtn_list_dw->setArrowType(Qt::DownArrow);
+    ToolBar_due->addSeparator();
+    ToolBar_due->addWidget(new QLabel(QStringLiteral(" N°"), ToolBar_due));
+    Panel_numq = label(ToolBar_due, "Panel_numq");
+    ToolBar_due->addWidget(Panel_numq);
+
+    connect(SpeedButton_power_on_off, &QToolButton::clicked, this, &TForm_pos_quote_test::SpeedButton_power_on_offClick);
+    connect(SpeedButton_test_on_off, &QToolButton::clicked, this, &TForm_pos_quote_test::SpeedButton_test_on_offClick);
+    connect(BitBtn_pos_test_reset, &QToolButton::clicked, this, &TForm_pos_quote_test::BitBtn_pos_test_resetClick);
+    connect(SpeedButton_jog_piu, &QToolButton::clicked, this, &TForm_pos_quote_test::SpeedButton_jog_piuClick);
+    connect(SpeedButton_jog_meno, &QToolButton::clicked, this, &TForm_pos_quote_test::SpeedButton_jog_menoClick);
+    connect(BitBtn_set_home, &QToolButton::clicked, this, &TForm_pos_quote_test::BitBtn_set_homeClick);
+    connect(BitBtn_Close, &QToolButton::clicked, this, &QWidget::close);
+    connect(BitBtn_ins, &QToolButton::clicked, this, &TForm_pos_quote_test::BitBtn_insClick);
+    connect(BitBtn_canc, &QToolButton::clicked, this, &TForm_pos_quote_test::BitBtn_cancClick);
+    connect(BitBtn_list_up, &QToolButton::clicked, this, &TForm_pos_quote_test::BitBtn_list_upClick);
+    connect(BitBtn_list_dw, &QToolButton::clicked, this, &TForm_pos_quote_test::BitBtn_list_dwClick);
+}
+
+QWidget* TForm_pos_quote_test::build_right_column()
+{
+    auto* column = new QWidget(this);
+    column->setFixedWidth(197);
+    auto* layout = new QVBoxLayout(column);
+
+    GroupBoxmonitor_dati = new QGroupBox(column);
+    GroupBoxmonitor_dati->setObjectName(QStringLiteral("GroupBoxmonitor_dati"));
+    auto* monitor = new QGridLayout(GroupBoxmonitor_dati);
+    Label_speed = label(GroupBoxmonitor_dati, "Label_speed");
+    Panel_speed = label(GroupBoxmonitor_dati, "Panel_speed");
+    Label_pos = label(GroupBoxmonitor_dati, "Label_pos");
+    Panel_giri = label(GroupBoxmonitor_dati, "Panel_giri");
+    Panel_offset_giro = label(GroupBoxmonitor_dati, "Panel_offset_giro");
+    Label_current = label(GroupBoxmonitor_dati, "Label_current");
+    Panel_corr = label(GroupBoxmonitor_dati, "Panel_corr");
+    monitor->addWidget(Label_speed, 0, 0);
+    monitor->addWidget(Panel_speed, 0, 1);
+    monitor->addWidget(Label_pos, 1, 0);
+    monitor->addWidget(Panel_giri, 1, 1);
+    monitor->addWidget(Panel_offset_giro, 2, 1);
+    monitor->addWidget(Label_current, 3, 0);
+    monitor->addWidget(Panel_corr, 3, 1);
+    layout->addWidget(GroupBoxmonitor_dati);
+
+    auto field_row = [](QWidget* box, QGridLayout* grid, int row, QLabel*& caption, QLineEdit*& memo,
+                        SpinArrows*& updown, const char* name) {
+        caption = label(box, name);
+        memo = new_number_memo(box);
+        updown = new SpinArrows(box);
+        grid->addWidget(caption, row, 0);
+        grid->addWidget(memo, row, 1);
+        grid->addWidget(updown, row, 2);
+    };
+
+    GroupBox_Pos = new QGroupBox(column);
+    GroupBox_Pos->setObjectName(QStringLiteral("GroupBox_Pos"));
+    auto* pos = new QGridLayout(GroupBox_Pos);
+    Panel_type_profilo = label(GroupBox_Pos, "Panel_type_profilo");
+    ComboBox_type_profilo = new QComboBox(GroupBox_Pos);
+    ComboBox_type_profilo->setObjectName(QStringLiteral("ComboBox_type_profilo"));
+    pos->addWidget(Panel_type_profilo, 0, 0);
+    pos->addWidget(ComboBox_type_profilo, 0, 1, 1, 2);
+    field_row(GroupBox_Pos, pos, 1, FlowPanel_k_pos, Memo_k_pos, UpDown_k_pos, "FlowPanel_k_pos");
+    layout->addWidget(GroupBox_Pos);
+    connect(ComboBox_type_profilo, &QComboBox::activated, this, &TForm_pos_quote_test::ComboBox_type_profiloChange);
+
+    GroupBox_Jog = new QGroupBox(column);
+    GroupBox_Jog->setObjectName(QStringLiteral("GroupBox_Jog"));
+    auto* jog = new QGridLayout(GroupBox_Jog);
+    field_row(GroupBox_Jog, jog, 0, FlowPanel_jog_vel, Memo_jog_vel, UpDown_jog_vel, "FlowPanel_jog_vel");
+    field_row(GroupBox_Jog, jog, 1, FlowPanel_jog_acc, Memo_jog_acc, UpDown_jog_acc, "FlowPanel_jog_acc");
+    field_row(GroupBox_Jog, jog, 2, FlowPanel_jog_dec, Memo_jog_dec, UpDown_jog_dec, "FlowPanel_jog_dec");
+    Memo_k_pos->setObjectName(QStringLiteral("Memo_k_pos"));
+    Memo_jog_vel->setObjectName(QStringLiteral("Memo_jog_vel"));
+    Memo_jog_acc->setObjectName(QStringLiteral("Memo_jog_acc"));
+    Memo_jog_dec->setObjectName(QStringLiteral("Memo_jog_dec"));
+    layout->addWidget(GroupBox_Jog);
+    layout->addStretch(1);
+    return column;
+}
+
+void TForm_pos_quote_test::build_grid()
+{
+    StringGrid_pos_dati = new DrawnGrid(column_widths, list_count() + 1, row_height, this);
+    StringGrid_pos_dati->setObjectName(QStringLiteral("StringGrid_pos_dati"));
+    StringGrid_pos_dati->set_fixed(1, 1);
+    StringGrid_pos_dati->set_draw_cell([this](Canvas& canvas, int col, int row, const CanvasRect& rect) {
+        const int language = ui_language();
+        QFont font(QStringLiteral("Arial"), 9);
+        font.setBold(col == 0 || row == 0);
+        canvas.set_font(font);
+        if (row == 0) {
+            canvas.set_brush(button_face);
+            canvas.fill_rect(rect);
+            canvas.set_font_color(blue);
+            const QString text = header_text(col, language);
+            canvas.text_out(rect.left + (rect.width() - canvas.text_width(text)) / 2, rect.top + 4, text);
+            return;
+        }
+        if (col == 0) {
+            const bool selected = row == StringGrid_pos_dati->currentRow();
+            canvas.set_brush(selected ? selected_back : button_face);
+            canvas.fill_rect(rect);
+            canvas.set_font_color(selected ? red : navy);
+            canvas.text_out(rect.left + 2, rect.top + 4, QString::number(row));
+            if (row == app.test_entry + 1) {
+                // The target marker: a bevelled triangle pointing right.
+                const int h = rect.height() - 8;
+                const int x = rect.right - 4 - h, y = rect.top + 4;
+                canvas.set_pen(black);
+                canvas.set_brush(yellow);
+                const QPoint outer[] = {{x, y}, {x + h, y + h / 2}, {x, y + h}};
+                canvas.polygon(outer);
+                canvas.set_brush(grey);
+                const QPoint lower[] = {{x, y + h}, {x + h, y + h / 2}, {x + h - 4, y + h / 2}, {x + 4, y + h - 4}};
+                canvas.polygon(lower);
+                canvas.set_brush(red);
+                const QPoint inner[] = {{x + 4, y + 4}, {x + h - 4, y + h / 2}, {x + 4, y + h - 4}};
+                canvas.polygon(inner);
+            }
+            return;
+        }
+        canvas.set_brush(white);
+        canvas.fill_rect(rect);
+        canvas.set_font_color(black);
+        const std::int32_t* field = entry_field(col, row - 1);
+        const QString text = col == 1 ? QString::number(*field) : QString::number(std::uint32_t(*field));
+        canvas.text_out(rect.right - 4 - canvas.text_width(text), rect.top + 4, text);
+    });
+    FlowPanel_dat_grid = new QWidget(StringGrid_pos_dati);
+    FlowPanel_dat_grid->setObjectName(QStringLiteral("FlowPanel_dat_grid"));
+    list_editor = std::make_unique<MemoUpDwx<std::int32_t>>(FlowPanel_dat_grid, entry_field(1, 0), image_live,
+                                                            32767, -32768, 0, 0, 0, nullptr);
+    // The editor moves only when the user changes the selection: a repaint
+    // (every advance repaints) must never commit a half-typed value.
+    connect(StringGrid_pos_dati, &QTableWidget::currentCellChanged, this,
+            [this](int row, int col, int, int) { place_editor(col, row); });
+    connect(StringGrid_pos_dati, &DrawnGrid::cell_chosen, this, [this](int col, int row) { place_editor(col, row); });
+}
+
+void TForm_pos_quote_test::place_editor(int col, int row)
+{
+    if (row < 1 || col < 1 || row > list_count())
+        return;
+    app.test_row = std::uint32_t(row);
+    const QRect cell = StringGrid_pos_dati->cell_rect(col, row);
+    FlowPanel_dat_grid->setGeometry(cell);
+    const int arrows = list_editor->updown()->sizeHint().width();
+    list_editor->memo()->setFixedSize(std::max(cell.width() - arrows - 6, 10), std::max(cell.height() - 3, 10));
+    list_editor->updown()->setFixedHeight(std::max(cell.height() - 3, 10));
+    const Column_Edit& range = column_edits[std::size_t(col)];
+    list_editor->rebind(entry_field(col, row - 1), 0, range.max, range.min);
+    list_editor->show_value();
+    FlowPanel_dat_grid->show();
+    list_editor->memo()->setFocus();
+    StringGrid_pos_dati->viewport()->update();
+}
+
+void TForm_pos_quote_test::bind_fields()
+{
+    fields_ready = false;
+    _Dati_Drive& d = drive_image[image_live];
+    field_k_pos = std::make_unique<Dato_usn_short>(&set_dat.test_k_pos, 100, 1, 0);
+    field_k_pos->send = [&d](const void*, unsigned) { return send_setting({&d.k_pos}, set_dat.test_k_pos); };
+    field_jog_vel = std::make_unique<Dato_usn_short>(&set_dat.test_jog_speed, 9999, 0, 0);
+    field_jog_vel->send = [&d](const void*, unsigned) {
+        return send_setting({&d.vel_main_jog}, set_dat.test_jog_speed);
+    };
+    field_jog_acc = std::make_unique<Dato_usn_short>(&set_dat.test_jog_accel, 60000, 1, 0);
+    field_jog_acc->send = [&d](const void*, unsigned) {
+        return send_setting({&d.accel_cw, &d.accel_ccw}, set_dat.test_jog_accel);
+    };
+    field_jog_dec = std::make_unique<Dato_usn_short>(&set_dat.test_jog_decel, 60000, 1, 0);
+    field_jog_dec->send = [&d](const void*, unsigned) {
+        return send_setting({&d.decel_cw, &d.decel_ccw}, set_dat.test_jog_decel);
+    };
+    field_k_pos->setup_edit(Memo_k_pos, UpDown_k_pos, FlowPanel_k_pos);
+    field_jog_vel->setup_edit(Memo_jog_vel, UpDown_jog_vel, FlowPanel_jog_vel);
+    field_jog_acc->setup_edit(Memo_jog_acc, UpDown_jog_acc, FlowPanel_jog_acc);
+    field_jog_dec->setup_edit(Memo_jog_dec, UpDown_jog_dec, FlowPanel_jog_dec);
+    fields_ready = true;
+}
+
+void TForm_pos_quote_test::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!shown_once) {
+        shown_once = true;
+        FormShow();
+    }
+}
+
+void TForm_pos_quote_test::FormShow()
+{
+    const bool ready = pos_test_drive_ready();
+    app.test_config_applied = ready ? 1 : 0;
+    app.test_entry = 0;
+    if (ready)
+        save_test_params();
+    set_dat.test_count = std::uint8_t(list_count());
+    if (set_dat.test_profile > 1)
+        set_dat.test_profile = 0;
+    release_test_inputs();
+    SpeedButton_test_on_off->setChecked(false);
+    SpeedButton_test_on_offClick();
+    if (ready)
+        apply_test_config();
+    bind_fields();
+    show_count();
+    pos_quote_test_set_texts();
+    show_monitor();
+    refresh_current_page(image_live);
+    tree_build_control_pages(image_live);
+    Timer_test->start();
+}
+
+void TForm_pos_quote_test::closeEvent(QCloseEvent* event)
+{
+    start_timed_op();
+    const bool restored = FormDestroy();
+    Form_pos_quote_test = nullptr;
+    app.timed_op_state = 1;
+    if (!restored)
+        warn_window(parentWidget(), not_restored_text);
+    event->accept();
+}
+
+// What the window's destruction does, done at close so that no modal loop
+// runs in a destructor: the drive gets back what the test changed.
+bool TForm_pos_quote_test::FormDestroy()
+{
+    Timer_test->stop();
+    const bool had_config = test_params_saved();
+    const bool released = release_test_inputs();
+    const bool restored = restore_test_params();
+    forget_test_params();
+    app.test_config_applied = 0;
+    delete stbar_pos_test;
+    stbar_pos_test = nullptr;
+    FlowPanel_dat_grid->hide();
+    return released && (restored || !had_config);
+}
+
+void TForm_pos_quote_test::SpeedButton_power_on_offClick()
+{
+    const bool on = SpeedButton_power_on_off->isChecked();
+    SpeedButton_power_on_off->setText(text_now(on ? power_on_text : power_off_text));
+    put_test_input(input_power, on);
+    SpeedButton_test_on_off->setChecked(false);
+    SpeedButton_test_on_offClick();
+}
+
+void TForm_pos_quote_test::SpeedButton_test_on_offClick()
+{
+    const bool running = SpeedButton_test_on_off->isChecked();
+    if (pos_test_link_runs()) {
+        if (test_input_down(input_speed_select))
+            put_test_input(input_speed_select, false);
+        // Targets go to the drive only under the test configuration, which closing gives back.
+        if (running && app.test_config_applied != 0) {
+            put_test_input(input_select_0, false);
+            put_test_input(input_select_1, false);
+            const std::uint16_t next = next_test_index(app.test_entry);
+            app.test_entry = next == no_test_index ? 0 : next;
+            app.test_status = app.test_status_prev = stato_drive.load().status;
+            put_test_input(input_start, false);
+            test_pause_ms(30);
+            write_test_entry(app.test_entry);
+            put_test_input(input_start, true);
+            app.test_entry = std::min<std::uint16_t>(app.test_entry, list_count() - 1);
+            select_entry(app.test_entry);
+        } else if (!running) {
+            put_test_input(input_start, false);
+        }
+    }
+    set_running_look(running);
+}
+
+void TForm_pos_quote_test::set_running_look(bool running)
+{
+    SpeedButton_test_on_off->setText(text_now(running ? test_on_text : test_off_text));
+    for (QToolButton* button : {SpeedButton_jog_piu, SpeedButton_jog_meno, BitBtn_set_home, BitBtn_ins, BitBtn_canc,
+                                BitBtn_list_up, BitBtn_list_dw})
+        button->setEnabled(!running);
+}
+
+void TForm_pos_quote_test::jog_click(QToolButton* self, QToolButton* other, int coil, int other_coil)
+{
+    if (pos_test_link_runs()) {
+        if (other->isChecked() || (virtual_inputs & (1u << other_coil)) != 0) {
+            other->setChecked(false);
+            send_modbus_write_coil(std::uint16_t(other_coil), coil_off);
+            virtual_inputs &= std::uint16_t(~(1u << other_coil));
+        }
+        if (!test_input_down(input_start))
+            put_test_input(input_start, true);
+        if (!test_input_down(input_speed_select))
+            put_test_input(input_speed_select, true);
+        const bool down = self->isChecked();
+        send_modbus_write_coil(std::uint16_t(coil), down ? coil_on : coil_off);
+        if (down)
+            virtual_inputs |= std::uint16_t(1u << coil);
+        else
+            virtual_inputs &= std::uint16_t(~(1u << coil));
+        if ((stato_drive.load().alarms & (1u << 18)) != 0)
+            pulse_coil_reset();
+    }
+    const bool jogging = SpeedButton_jog_piu->isChecked() || SpeedButton_jog_meno->isChecked();
+    SpeedButton_test_on_off->setEnabled(!jogging);
+    BitBtn_set_home->setEnabled(!jogging);
+}
+
+void TForm_pos_quote_test::BitBtn_set_homeClick()
+{
+    set_home_pulse();
+    app.test_entry = 0;
+    StringGrid_pos_dati->viewport()->update();
+}
+
+void TForm_pos_quote_test::BitBtn_pos_test_resetClick() { pulse_coil_reset(); }
+
+void TForm_pos_quote_test::ComboBox_type_profiloChange()
+{
+    if (!fields_ready)
+        return;
+    _Dati_Drive& d = drive_image[image_live];
+    const auto index = std::uint16_t(std::max(ComboBox_type_profilo->currentIndex(), 0));
+    set_dat.test_profile = index;
+    send_setting({&d.type_profilo}, index);
+}
+
+void TForm_pos_quote_test::select_entry(int index)
+{
+    StringGrid_pos_dati->setCurrentCell(index + 1, std::max(StringGrid_pos_dati->currentColumn(), 1));
+    StringGrid_pos_dati->viewport()->update();
+}
+
+void TForm_pos_quote_test::show_count()
+{
+    StringGrid_pos_dati->setRowCount(list_count() + 1);
+    Panel_numq->setText(QString::number(list_count()));
+    StringGrid_pos_dati->viewport()->update();
+}
+
+void TForm_pos_quote_test::BitBtn_insClick()
+{
+    const int count = list_count();
+    if (count >= list_max)
+        return;
+    const int selected = std::clamp(StringGrid_pos_dati->currentRow(), 1, count) - 1;
+    for (int i = count; i > selected + 1; --i)
+        set_dat.test_list[i] = set_dat.test_list[i - 1];
+    pos_test_entry& added = set_dat.test_list[selected + 1];
+    added = {added.turns, 0, 1000, 1000, 1000, 10000};
+    set_dat.test_count = std::uint8_t(count + 1);
+    show_count();
+    list_editor->show_value();
+}
+
+void TForm_pos_quote_test::BitBtn_cancClick()
+{
+    const int count = list_count();
+    if (count <= list_min)
+        return;
+    const int selected = std::clamp(StringGrid_pos_dati->currentRow(), 1, count) - 1;
+    for (int i = selected; i < count - 1; ++i)
+        set_dat.test_list[i] = set_dat.test_list[i + 1];
+    set_dat.test_count = std::uint8_t(count - 1);
+    if (app.test_entry >= count - 1)
+        app.test_entry = std::uint16_t(count - 2);
+    show_count();
+    place_editor(std::max(StringGrid_pos_dati->currentColumn(), 1), std::min(selected + 1, count - 1));
+}
+
+void TForm_pos_quote_test::BitBtn_list_upClick()
+{
+    const int row = StringGrid_pos_dati->currentRow();
+    if (row <= 1 || row > list_count())
+        return;
+    std::swap(set_dat.test_list[row - 1], set_dat.test_list[row - 2]);
+    StringGrid_pos_dati->setCurrentCell(row - 1, std::max(StringGrid_pos_dati->currentColumn(), 1));
+}
+
+void TForm_pos_quote_test::BitBtn_list_dwClick()
+{
+    const int row = StringGrid_pos_dati->currentRow();
+    if (row < 1 || row >= list_count())
+        return;
+    std::swap(set_dat.test_list[row - 1], set_dat.test_list[row]);
+    StringGrid_pos_dati->setCurrentCell(row + 1, std::max(StringGrid_pos_dati->currentColumn(), 1));
+}
+
+void TForm_pos_quote_test::Timer_testTimer()
+{
+    // The re-application below opens the modal transfer window, in which
+    // this timer goes on firing.
+    if (step_running)
+        return;
+    step_running = true;
+    const bool answered = link_flags.A.test(flag_a::drive_answers);
+    if (!answered) {
+        app.test_config_applied = 0;
+    } else if (app.test_config_applied == 0 && pos_test_drive_ready()) {
+        app.test_config_applied = 1;
+        if (!test_params_saved())
+            save_test_params();
+        apply_test_config();
+        refresh_current_page(image_live);
+        tree_build_control_pages(image_live);
+        test_pause_ms(200);
+        if (!power_stage_is_on()) {
+            SpeedButton_power_on_off->setChecked(false);
+            SpeedButton_power_on_offClick();
+        }
+    }
+    const _Stato_Drive status = stato_drive.load();
+    const std::int64_t distance = test_position(status) - test_target();
+    app.test_status = status.status;
+    const bool power_on = (status.status & status_bit::power_on) != 0;
+    ComboBox_type_profilo->setEnabled(!power_on);
+    if (SpeedButton_test_on_off->isChecked() && app.test_config_applied != 0 && pos_test_drive_ready()
+        && counted_alarms(status) == 0 && power_on
+        && test_target_reached(app.test_status, app.test_status_prev, distance)) {
+        std::uint16_t next = std::uint16_t(app.test_entry + 1);
+        if (next >= list_count())
+            next = 0;
+        // Only a pressed start input is released: with every entry on target a
+        // coil write each step would starve the status poll.
+        if (test_input_down(input_start))
+            put_test_input(input_start, false);
+        const std::uint16_t i = next_test_index(next);
+        if (i != no_test_index) {
+            app.test_entry = i;
+            write_test_entry(i);
+            put_test_input(input_start, true);
+            app.test_entry = std::min<std::uint16_t>(app.test_entry, list_count() - 1);
+            StringGrid_pos_dati->viewport()->update();
+        }
+    }
+    app.test_status_prev = app.test_status;
+    show_monitor();
+    step_running = false;
+}
+
+void TForm_pos_quote_test::show_monitor()
+{
+    if (!link_flags.A.test(flag_a::drive_answers)) {
+        for (QLabel* panel : {Panel_speed, Panel_corr, Panel_giri, Panel_offset_giro})
+            panel->setText(QStringLiteral("-----"));
+        return;
+    }
+    const _Stato_Drive status = stato_drive.load();
+    const QLocale locale;
+    Panel_speed->setText(locale.toString(status.speed));
+    Panel_corr->setText(locale.toString(status.current * 0.01, 'f', 2));
+    Panel_giri->setText(locale.toString(status.pos_turns));
+    Panel_offset_giro->setText(locale.toString(status.pos_in_turn));
+}
+
+void TForm_pos_quote_test::pos_quote_test_set_texts()
+{
+    const int language = ui_language();
+    auto t = [language](const Text4& text) { return text_in(text, language); };
+    setWindowTitle(t(caption_text));
+    BitBtn_Close->setText(t(close_text));
+    BitBtn_ins->setText(t(insert_text));
+    BitBtn_canc->setText(t(delete_text));
+    SpeedButton_power_on_off->setText(t(SpeedButton_power_on_off->isChecked() ? power_on_text : power_off_text));
+    SpeedButton_test_on_off->setText(t(SpeedButton_test_on_off->isChecked() ? test_on_text : test_off_text));
+    BitBtn_pos_test_reset->setText(t(reset_text));
+    GroupBox_Jog->setTitle(t(jog_text));
+    GroupBox_Pos->setTitle(t(positioner_text));
+    FlowPanel_k_pos->setText(t(k_pos_text));
+    Panel_type_profilo->setText(t(type_text));
+    SpeedButton_jog_piu->setText(QStringLiteral("Jog+"));
+    SpeedButton_jog_meno->setText(QStringLiteral("Jog-"));
+    BitBtn_set_home->setText(t(set_home_text));
+    GroupBoxmonitor_dati->setTitle(t(monitor_text));
+    Label_speed->setText(t(speed_text) + QStringLiteral(" [rpm]"));
+    FlowPanel_jog_vel->setText(t(speed_text) + QStringLiteral(" [rpm]"));
+    Label_current->setText(t(current_text) + QStringLiteral(" [A]"));
+    Label_pos->setText(t(position_text));
+    FlowPanel_jog_acc->setText(t(accel_text) + QStringLiteral(" [rpm/s]"));
+    FlowPanel_jog_dec->setText(t(decel_text) + QStringLiteral(" [rpm/s]"));
+    const bool ready = fields_ready;
+    fields_ready = false;
+    ComboBox_type_profilo->clear();
+    ComboBox_type_profilo->addItems({t(profile_s_text), t(profile_trapezoid_text)});
+    ComboBox_type_profilo->setCurrentIndex(set_dat.test_profile);
+    fields_ready = ready;
+    StringGrid_pos_dati->viewport()->update();
+}
+
+void open_pos_quote_test()
+{
+    if (Form_pos_quote_test != nullptr) {
+        Form_pos_quote_test->show();
+        Form_pos_quote_test->raise();
+        return;
+    }
+    if (power_stage_is_on()) {
+        warn_window(Form_main, power_refusal_text);
+        return;
+    }
+    Form_pos_quote_test = new TForm_pos_quote_test;
+    Form_pos_quote_test->show();
+}
+
+void close_pos_quote_test()
+{
+    if (Form_pos_quote_test == nullptr)
+        return;
+    // Its close starts the timed operation and queues the restoring frames.
+    Form_pos_quote_test->close();
+}
+
+void hide_pos_quote_test()
+{
+    if (Form_pos_quote_test != nullptr)
+        Form_pos_quote_test->hide();
+}

@@ -1,0 +1,272 @@
+#include "pages/control/pos_test_runner.h"
+
+#include "app/form_main.h"
+#include "app/main_commands.h"
+#include "app/monitor_panels.h"
+#include "app/page_tree.h"
+#include "link/dialogs/form_dattxrx.h"
+#include "link/frames.h"
+#include "link/records/drive_image.h"
+#include "link/records/settings_record.h"
+#include "link/tx_queue.h"
+#include "widgets/status_painters.h"
+
+#include <QToolButton>
+#include <array>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr std::uint16_t alarm_position_error = 1u << 12; // alarm 13
+constexpr std::uint32_t alarm_out_of_range = 1u << 18;   // alarm 19, "Fuori Quota"
+constexpr std::uint16_t status_target_reached = 1u << 4;
+constexpr std::array<int, 7> test_inputs = {0, 3, 4, 5, 6, 7, 8};
+constexpr std::uint16_t coil_home = 3;
+constexpr std::uint16_t coil_reset = 4;
+constexpr int input_reset = 4;
+constexpr int input_start = 5;
+constexpr int input_speed_select = 8;
+
+struct Test_Saved {
+    std::uint16_t type_control, rif_pos_type, input_src_bits, io_option_bits, drive_option_bits,
+        pos_option_bits, type_profilo, k_pos, jerk_pos;
+    position_target target0;
+    std::uint16_t vel_main_jog, accel_cw, accel_ccw, decel_cw, decel_ccw, pos_cycle_bits, bus_control_type;
+};
+
+Test_Saved test_saved{};
+bool saved = false;
+
+_Dati_Drive& live() { return drive_image[image_live]; }
+
+// The main window's displays of the input functions and the operating mode
+// redraw at its next tick.
+void mark_displays_stale()
+{
+    inputs_shown = std::uint16_t(~stato_drive.load().inputs);
+    input_config_shown = input_config_none;
+    operating_mode_shown = 0xFF;
+}
+
+bool set_and_send(std::uint16_t& word, std::uint16_t value)
+{
+    word = value;
+    return send_bus_register(&word);
+}
+
+} // namespace
+
+bool pos_test_link_runs()
+{
+    return port_open.load() && tx_state.load() == thread_run;
+}
+
+bool pos_test_drive_ready()
+{
+    return pos_test_link_runs() && link_flags.A.test(flag_a::drive_answers)
+        && link_flags.A.test(flag_a::full_access) && link_flags.B.test(flag_b::image_taken)
+        && image_sel.load() == image_live;
+}
+
+void save_test_params()
+{
+    const _Dati_Drive& d = live();
+    test_saved = {d.type_control,  d.rif_pos_type,  d.input_src_bits, d.io_option_bits,  d.drive_option_bits,
+                  d.pos_option_bits, d.type_profilo, d.k_pos,         d.jerk_pos,        d.quote_select[0],
+                  d.vel_main_jog,  d.accel_cw,      d.accel_ccw,      d.decel_cw,        d.decel_ccw,
+                  d.pos_cycle_bits, d.bus_control_type};
+    saved = true;
+}
+
+bool test_params_saved() { return saved; }
+void forget_test_params() { saved = false; }
+
+void apply_test_config()
+{
+    _Dati_Drive& d = live();
+    set_and_send(d.type_control, 2);
+    set_and_send(d.input_src_bits, d.input_src_bits | 0xFFC3);
+    const std::uint16_t io_options = d.io_option_bits | 0x30A0;
+    set_and_send(d.drive_option_bits, d.drive_option_bits | 0x0082);
+    set_and_send(d.rif_pos_type, 0);
+    set_and_send(d.pos_option_bits, std::uint16_t((d.pos_option_bits | 0x0002) & ~0x0414));
+    set_and_send(d.type_profilo, set_dat.test_profile);
+    set_and_send(d.k_pos, set_dat.test_k_pos);
+    set_and_send(d.vel_main_jog, set_dat.test_jog_speed);
+    set_and_send(d.accel_cw, set_dat.test_jog_accel);
+    set_and_send(d.accel_ccw, set_dat.test_jog_accel);
+    set_and_send(d.decel_cw, set_dat.test_jog_decel);
+    set_and_send(d.decel_ccw, set_dat.test_jog_decel);
+    set_and_send(d.pos_cycle_bits, std::uint16_t(d.pos_cycle_bits & ~0x0001));
+    d.bus_control_type = 1; // no Modbus register
+    send_param(&d.bus_control_type, 2);
+    mark_displays_stale();
+    set_and_send(d.io_option_bits, io_options);
+    show_data_transfer();
+}
+
+bool restore_test_params()
+{
+    if (!saved)
+        return true;
+    _Dati_Drive& d = live();
+    const Test_Saved& s = test_saved;
+    bool queued = true;
+    for (auto [word, value] : std::initializer_list<std::pair<std::uint16_t*, std::uint16_t>>{
+             {&d.type_control, s.type_control},
+             {&d.rif_pos_type, s.rif_pos_type},
+             {&d.input_src_bits, s.input_src_bits},
+             {&d.io_option_bits, s.io_option_bits},
+             {&d.drive_option_bits, s.drive_option_bits},
+             {&d.pos_option_bits, s.pos_option_bits},
+             {&d.type_profilo, s.type_profilo},
+             {&d.k_pos, s.k_pos},
+             {&d.jerk_pos, s.jerk_pos},
+             {reinterpret_cast<std::uint16_t*>(&d.quote_select[0].turns), std::uint16_t(s.target0.turns)},
+             {&d.quote_select[0].offset, s.target0.offset},
+             {&d.quote_select[0].speed, s.target0.speed},
+             {&d.quote_select[0].accel, s.target0.accel},
+             {&d.quote_select[0].decel, s.target0.decel},
+             {&d.vel_main_jog, s.vel_main_jog},
+             {&d.accel_cw, s.accel_cw},
+             {&d.accel_ccw, s.accel_ccw},
+             {&d.decel_cw, s.decel_cw},
+             {&d.decel_ccw, s.decel_ccw},
+             {&d.pos_cycle_bits, s.pos_cycle_bits}})
+        queued = set_and_send(*word, value) && queued;
+    d.bus_control_type = s.bus_control_type;
+    queued = send_param(&d.bus_control_type, 2) && queued;
+    saved = false;
+    mark_displays_stale();
+    refresh_current_page(image_sel.load());
+    tree_build_control_pages(image_sel.load());
+    show_data_transfer();
+    // The transfer window also ends when the drive falls silent: what was
+    // still waiting may never arrive.
+    return queued && link_flags.A.test(flag_a::drive_answers);
+}
+
+bool test_input_down(int n)
+{
+    const bool coil = (virtual_inputs & (1u << n)) != 0;
+    return coil || (Form_main != nullptr && Form_main->SpeedButton_input[n]->isChecked());
+}
+
+void put_test_input(int n, bool down)
+{
+    if (Form_main == nullptr)
+        return;
+    Form_main->SpeedButton_input[n]->setChecked(down);
+    Form_main->SpeedButton_inputClick(n);
+}
+
+bool release_test_inputs()
+{
+    bool forced = false;
+    for (int n : test_inputs)
+        forced = forced || (virtual_inputs & (1u << n)) != 0;
+    // The coil writes need the link and full access; without them a forced
+    // input stays on in the drive.
+    const bool can_send = pos_test_link_runs() && link_flags.A.test(flag_a::full_access);
+    for (int n : test_inputs)
+        put_test_input(n, false);
+    return can_send || !forced;
+}
+
+std::uint16_t next_test_index(std::uint16_t index)
+{
+    if ((stato_drive.load().alarms & alarm_out_of_range) != 0)
+        return index;
+    const std::uint16_t count = std::min<std::uint16_t>(set_dat.test_count, 30);
+    const position_target& target = live().quote_select[0];
+    std::uint16_t i = index;
+    for (unsigned tries = 0; tries <= count; ++tries) {
+        if (i >= count)
+            i = 0;
+        const pos_test_entry& entry = set_dat.test_list[i];
+        if (std::int16_t(entry.turns) != target.turns || std::uint16_t(entry.offset) != target.offset)
+            return i;
+        ++i;
+    }
+    return no_test_index;
+}
+
+void write_test_entry(std::uint16_t index)
+{
+    const pos_test_entry& entry = set_dat.test_list[index];
+    position_target& target = live().quote_select[0];
+    target.turns = std::int16_t(entry.turns);
+    send_bus_register(&target.turns);
+    set_and_send(target.offset, std::uint16_t(entry.offset));
+    set_and_send(target.speed, std::uint16_t(entry.speed));
+    set_and_send(target.accel, std::uint16_t(entry.acceleration));
+    set_and_send(target.decel, std::uint16_t(entry.deceleration));
+    set_and_send(live().jerk_pos, std::uint16_t(entry.jerk));
+}
+
+std::uint32_t counted_alarms(const _Stato_Drive& status)
+{
+    std::uint32_t alarms = status.alarms;
+    if ((status.alarm_kinds & alarm_position_error) == 0)
+        alarms &= ~std::uint32_t(alarm_position_error);
+    return alarms;
+}
+
+std::int64_t test_target()
+{
+    const position_target& target = live().quote_select[0];
+    return std::int64_t(target.turns) * 65536 + target.offset;
+}
+
+std::int64_t test_position(const _Stato_Drive& status)
+{
+    return std::int64_t(status.pos_turns) * 65536 + status.pos_in_turn;
+}
+
+bool test_target_reached(std::uint16_t status_now, std::uint16_t status_prev, std::int64_t distance)
+{
+    if ((status_now & status_target_reached) == 0)
+        return false;
+    if ((status_prev & status_target_reached) == 0)
+        return true;
+    return distance < test_near_target && distance > -test_near_target;
+}
+
+void pulse_coil_reset()
+{
+    if (!pos_test_link_runs())
+        return;
+    send_modbus_write_coil(coil_reset, coil_off);
+    send_modbus_write_coil(coil_reset, coil_on);
+    test_pause_ms(20);
+    send_modbus_write_coil(coil_reset, coil_off);
+    virtual_inputs &= std::uint16_t(~(1u << coil_reset));
+    if (Form_main != nullptr)
+        Form_main->SpeedButton_input[input_reset]->setChecked(false);
+}
+
+void set_home_pulse()
+{
+    if (!pos_test_link_runs())
+        return;
+    if (test_input_down(input_start)) {
+        put_test_input(input_start, false);
+        test_pause_ms(20);
+    }
+    if (test_input_down(input_speed_select)) {
+        put_test_input(input_speed_select, false);
+        test_pause_ms(40);
+    }
+    send_modbus_write_coil(coil_home, coil_off);
+    send_modbus_write_coil(coil_home, coil_off);
+    send_modbus_write_coil(coil_home, coil_on);
+    test_pause_ms(20);
+    send_modbus_write_coil(coil_home, coil_off);
+    virtual_inputs &= std::uint16_t(~(1u << coil_home));
+}
+
+void test_pause_ms(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}

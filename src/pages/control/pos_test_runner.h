@@ -1,0 +1,57 @@
+#pragma once
+// The position-target test behind its window: the drive is switched into a
+// positioner configuration (selection targets, inputs under Modbus control),
+// each list entry is written into selection target 0 and started by the
+// "Start Quota" input, and on closing every word the test changed goes back.
+// Window thread only; every drive write is a queued frame.
+#include "link/records/link_records.h"
+
+#include <cstdint>
+
+inline constexpr std::uint16_t no_test_index = 0xFFFF;
+inline constexpr std::int64_t test_near_target = 500; // position units, 1/65536 turn
+
+// The port is open and the link runs: the buttons may send.
+bool pos_test_link_runs();
+// The drive answers with full access, its data have been read and the live
+// image is shown: only then are its words copied and the test configuration
+// applied, so that closing never writes stale words back.
+bool pos_test_drive_ready();
+
+// Copies the words the test changes from the live image, once per window.
+void save_test_params();
+bool test_params_saved();
+void forget_test_params();
+// The test configuration, sent by register writes (w544 by parameter write),
+// then the transfer window.
+void apply_test_config();
+// Writes the saved words back and waits in the transfer window; false when a
+// write was not queued or the drive stopped answering before they went out.
+// Does nothing (true) when nothing was saved.
+bool restore_test_params();
+
+// The main window's virtual input n: its button down or its coil on.
+bool test_input_down(int n);
+// Puts the main window's input button n up or down and runs its handler.
+void put_test_input(int n, bool down);
+// Releases I.0 and I.3..I.8; false when a release write could not be queued.
+bool release_test_inputs();
+
+// The first entry from `index` on (wrapping) that would move the drive, or
+// no_test_index; `index` unchanged while "Fuori Quota" is active.
+std::uint16_t next_test_index(std::uint16_t index);
+// Writes the entry into selection target 0 and jerk_pos of the live image and sends them.
+void write_test_entry(std::uint16_t index);
+
+// Alarms that stop the advancing: the active ones, the position error only when it is an alarm.
+std::uint32_t counted_alarms(const _Stato_Drive& status);
+std::int64_t test_target();
+std::int64_t test_position(const _Stato_Drive& status);
+// The drive reached the running target: its target-reached bit rose, or is
+// held with the position within test_near_target of the target.
+bool test_target_reached(std::uint16_t status_now, std::uint16_t status_prev, std::int64_t distance);
+
+void pulse_coil_reset();
+void set_home_pulse();
+// A wait that keeps the window still, as the drive's input pulses need.
+void test_pause_ms(int ms);

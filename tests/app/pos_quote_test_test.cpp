@@ -1,0 +1,290 @@
+// The position-target test window against the simulated drive: the words it
+// sends at opening, what it gives back at closing, and the running of a list.
+#include "main_window_drive_fixture.h"
+
+#include "link/frames.h"
+#include "pages/control/pos_quote_test.h"
+#include "pages/control/pos_test_runner.h"
+#include "widgets/drawn_grid.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace main_window_drive;
+
+namespace {
+
+using Frames = std::vector<Bytes>;
+
+Bytes hex(std::initializer_list<int> bytes) { return Bytes(bytes.begin(), bytes.end()); }
+
+class PosTestWindow : public MainWindowDriveTest {
+protected:
+    void TearDown() override
+    {
+        if (Form_pos_quote_test != nullptr)
+            Form_pos_quote_test->close();
+        MainWindowDriveTest::TearDown();
+    }
+
+    // Register writes and parameter writes, in the order they reached the drive.
+    Frames drive_writes() const
+    {
+        Frames found;
+        for (const SimDrive::Frame& frame : drive.frames())
+            if ((frame.bytes.size() > 1 && frame.bytes[1] == 6) || frame.is_n(4))
+                found.push_back(frame.bytes);
+        return found;
+    }
+    static std::uint16_t register_of(const Bytes& frame) { return std::uint16_t(frame[2] << 8 | frame[3]); }
+
+    void set_drive_status(std::uint16_t word, std::int16_t turns = 0, std::uint16_t in_turn = 0,
+                          std::uint32_t alarms = 0, std::uint32_t kinds = 0)
+    {
+        SimDrive::Status status;
+        status.status_word = word;
+        status.turns = turns;
+        status.in_turn = in_turn;
+        status.alarms = alarms;
+        status.alarm_kinds = kinds;
+        drive.set_status(status);
+        ASSERT_TRUE(wait_until([&] {
+            const _Stato_Drive s = stato_drive.load();
+            return s.status == word && s.pos_turns == turns && s.pos_in_turn == in_turn && s.alarms == alarms;
+        }));
+    }
+
+    void open_connected(const _Dati_Drive& image)
+    {
+        drive.set_image(image_bytes(image));
+        connect_and_wait_live();
+        drive.clear_frames();
+        open_pos_quote_test();
+        ASSERT_NE(Form_pos_quote_test, nullptr);
+        ASSERT_EQ(app.test_config_applied, 1);
+    }
+
+    void set_list(std::initializer_list<std::pair<int, unsigned>> entries)
+    {
+        set_dat.test_count = std::uint8_t(entries.size());
+        int i = 0;
+        for (auto [turns, offset] : entries)
+            set_dat.test_list[i++] = {turns, offset, 1000, 1000, 1000, 10000};
+    }
+
+    bool frames_arrived(std::size_t count) const
+    {
+        return wait_until([&] { return drive_writes().size() >= count; });
+    }
+};
+
+_Dati_Drive opening_image()
+{
+    _Dati_Drive image = sane_image();
+    image.input_src_bits = 0xAAAA;
+    image.drive_option_bits = 0x2010;
+    image.io_option_bits = 0x202A;
+    image.pos_option_bits = 0x3000;
+    image.pos_cycle_bits = 0;
+    image.quote_select[0] = {2, 0, 700, 800, 900};
+    return image;
+}
+
+TEST_F(PosTestWindow, OpeningReleasesTheInputsThenSendsTheTestConfigurationInOrder)
+{
+    open_connected(opening_image());
+    const Frames expected = {
+        hex({0x01, 0x06, 0x00, 0x00, 0x00, 0x02, 0x08, 0x0B}),
+        hex({0x01, 0x06, 0x00, 0x12, 0xFF, 0xEB, 0x28, 0x70}),
+        hex({0x01, 0x06, 0x00, 0x13, 0x20, 0x92, 0xE0, 0x62}),
+        hex({0x01, 0x06, 0x00, 0x03, 0x00, 0x00, 0x79, 0xCA}),
+        hex({0x01, 0x06, 0x00, 0x15, 0x30, 0x02, 0x0D, 0xCF}),
+        hex({0x01, 0x06, 0x00, 0x30, 0x00, 0x00, 0x89, 0xC5}),
+        hex({0x01, 0x06, 0x00, 0x2F, 0x00, 0x0A, 0x38, 0x04}),
+        hex({0x01, 0x06, 0x00, 0x1E, 0x00, 0xC8, 0xE8, 0x5A}),
+        hex({0x01, 0x06, 0x00, 0x26, 0x01, 0xF4, 0x68, 0x16}),
+        hex({0x01, 0x06, 0x00, 0x28, 0x01, 0xF4, 0x09, 0xD5}),
+        hex({0x01, 0x06, 0x00, 0x27, 0x01, 0xF4, 0x39, 0xD6}),
+        hex({0x01, 0x06, 0x00, 0x29, 0x01, 0xF4, 0x58, 0x15}),
+        hex({0x01, 0x06, 0x02, 0xBF, 0x00, 0x00, 0xB9, 0x96}),
+        hex({0x01, 0x6E, 0x0A, 0x04, 0x02, 0x20, 0x00, 0x02, 0x00, 0x01, 0x00, 0x00, 0xC9, 0xD3}),
+        hex({0x01, 0x06, 0x00, 0x14, 0x30, 0xAA, 0x5D, 0xB1}),
+    };
+    ASSERT_TRUE(frames_arrived(expected.size()));
+    EXPECT_EQ(drive_writes(), expected);
+    // Every release of I.0 and I.3..I.8 went out before the first register write.
+    std::vector<int> released;
+    for (const SimDrive::Frame& frame : drive.frames()) {
+        if (frame.bytes[1] == 6)
+            break;
+        if (frame.bytes[1] == 5 && frame.bytes[4] == 0)
+            released.push_back(frame.bytes[3]);
+    }
+    for (int n : {0, 3, 4, 5, 6, 7, 8})
+        EXPECT_NE(std::find(released.begin(), released.end(), n), released.end()) << "I." << n;
+}
+
+TEST_F(PosTestWindow, ClosingAfterRunsGivesTheDriveBackEveryWordItHadAndTheMainCloseWaits)
+{
+    set_list({{2, 0}, {4, 0}});
+    open_connected(opening_image());
+    const SimDrive::Image before = image_bytes(opening_image());
+    set_drive_status(status_bit::power_on);
+    Form_pos_quote_test->SpeedButton_test_on_off->click();
+    set_drive_status(status_bit::power_on | 0x10);
+    ASSERT_TRUE(wait_until([] { return app.test_entry == 0; }));
+    set_drive_status(status_bit::power_on);
+    ASSERT_TRUE(frames_arrived(15 + 6 + 6));
+
+    bool main_closed = false;
+    QObject::connect(form.get(), &TForm_main::closed, [&] { main_closed = true; });
+    drive.clear_frames();
+    form->close();
+    EXPECT_EQ(Form_pos_quote_test, nullptr);
+    ASSERT_TRUE(wait_until([&] { return main_closed; }, 8000));
+
+    const std::vector<int> order = {0, 3, 18, 20, 19, 21, 48, 47, 46, 58, 59, 60, 61, 62, 30, 38, 40, 39, 41, 703};
+    const Frames writes = drive_writes();
+    ASSERT_EQ(writes.size(), order.size() + 1);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        EXPECT_EQ(register_of(writes[i]), order[i]) << i;
+    EXPECT_EQ(writes.back()[1], 0x6E); // w544 last, by parameter write
+    EXPECT_EQ(drive.image(), before);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PosTestWindow, TwoEntriesAlternateOnEachRiseOfTargetReached)
+{
+    set_list({{2, 0}, {4, 0}});
+    open_connected(opening_image());
+    set_drive_status(status_bit::power_on);
+    drive.clear_frames();
+    Form_pos_quote_test->SpeedButton_test_on_off->click();
+    // The first entry is on the drive's target already: the run starts at the second.
+    ASSERT_TRUE(wait_until([&] {
+        return !frames_with(5).empty() && frames_with(5).back() == hex({0x01, 0x05, 0x00, 0x05, 0xFF, 0x00, 0x9C, 0x3B});
+    }));
+    Frames writes = drive_writes();
+    ASSERT_EQ(writes.size(), 6u);
+    EXPECT_EQ(writes[0], hex({0x01, 0x06, 0x00, 0x3A, 0x00, 0x04, 0xA8, 0x04}));
+    const std::vector<int> order = {58, 59, 60, 61, 62, 46};
+    for (std::size_t i = 0; i < order.size(); ++i)
+        EXPECT_EQ(register_of(writes[i]), order[i]);
+
+    for (int expected_turns : {2, 4, 2}) {
+        drive.clear_frames();
+        set_drive_status(status_bit::power_on | 0x10, std::int16_t(expected_turns == 2 ? 4 : 2));
+        ASSERT_TRUE(frames_arrived(6));
+        EXPECT_EQ(drive_writes()[0][5], expected_turns);
+        set_drive_status(status_bit::power_on, std::int16_t(expected_turns == 2 ? 4 : 2));
+    }
+    EXPECT_EQ(drive_writes()[0], hex({0x01, 0x06, 0x00, 0x3A, 0x00, 0x02, 0x28, 0x06}));
+}
+
+TEST_F(PosTestWindow, OpenedBeforeTheImageIsReadItRestoresTheWordsReadLater)
+{
+    drive.set_image(image_bytes(opening_image()));
+    open_pos_quote_test();
+    ASSERT_NE(Form_pos_quote_test, nullptr);
+    EXPECT_EQ(app.test_config_applied, 0);
+    connect_and_wait_live();
+    ASSERT_TRUE(wait_until([] { return app.test_config_applied == 1; }));
+    ASSERT_TRUE(wait_until([&] { return drive.image() != image_bytes(opening_image()); }));
+    Form_pos_quote_test->close();
+    ASSERT_TRUE(wait_until([&] { return drive.image() == image_bytes(opening_image()); }));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PosTestWindow, ASilentDriveAtCloseIsReported)
+{
+    open_connected(opening_image());
+    drive.set_silent(true);
+    Form_pos_quote_test->close();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text.toStdString(),
+              "The drive did not receive everything: inputs and configuration may not be restored.");
+}
+
+TEST_F(PosTestWindow, WithEveryEntryOnTargetTheStartInputIsLeftAlone)
+{
+    set_list({{2, 0}, {2, 0}});
+    open_connected(opening_image());
+    set_drive_status(status_bit::power_on | 0x10, 2, 0);
+    Form_pos_quote_test->SpeedButton_test_on_off->click();
+    // The start itself pulses I.5 once.
+    const Bytes start_on = hex({0x01, 0x05, 0x00, 0x05, 0xFF, 0x00, 0x9C, 0x3B});
+    ASSERT_TRUE(wait_until([&] {
+        const Frames coils = frames_with(5);
+        return std::find(coils.begin(), coils.end(), start_on) != coils.end();
+    }));
+    drive.clear_frames();
+    QTest::qWait(1000);
+    EXPECT_LE(frames_with(5).size(), 1u);
+}
+
+TEST_F(PosTestWindow, AnAdvanceWhileTypingTheJogSpeedKeepsTheText)
+{
+    set_list({{2, 0}, {4, 0}});
+    open_connected(opening_image());
+    set_drive_status(status_bit::power_on);
+    Form_pos_quote_test->SpeedButton_test_on_off->click();
+    QLineEdit* memo = Form_pos_quote_test->Memo_jog_vel;
+    memo->setFocus();
+    memo->setText(QStringLiteral("12"));
+    const std::uint16_t jog_speed = set_dat.test_jog_speed;
+    drive.clear_frames();
+    set_drive_status(status_bit::power_on | 0x10, 4);
+    ASSERT_TRUE(frames_arrived(6));
+    QTest::qWait(100);
+    EXPECT_EQ(memo->text(), QStringLiteral("12"));
+    EXPECT_EQ(set_dat.test_jog_speed, jog_speed);
+    for (const Bytes& write : drive_writes())
+        EXPECT_NE(register_of(write), 30);
+}
+
+TEST_F(PosTestWindow, PowerOnRefusesTheWindow)
+{
+    connect_and_wait_live();
+    set_drive_status(status_bit::power_on);
+    open_pos_quote_test();
+    EXPECT_EQ(Form_pos_quote_test, nullptr);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("Disable power before opening the test!"));
+    EXPECT_EQ(messages[0].title, QStringLiteral("Attention"));
+}
+
+TEST_F(PosTestWindow, TheListKeepsItsBoundsAndItsEditsStayOffTheDrive)
+{
+    open_connected(opening_image());
+    TForm_pos_quote_test& w = *Form_pos_quote_test;
+    ASSERT_TRUE(frames_arrived(15));
+    drive.clear_frames();
+
+    set_dat.test_count = 30;
+    w.BitBtn_insClick();
+    EXPECT_EQ(set_dat.test_count, 30);
+    set_dat.test_count = 2;
+    w.BitBtn_cancClick();
+    EXPECT_EQ(set_dat.test_count, 2);
+
+    w.StringGrid_pos_dati->setCurrentCell(2, 1);
+    QLineEdit* editor = w.FlowPanel_dat_grid->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("77"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(set_dat.test_list[1].turns, 77);
+    QTest::qWait(200);
+    EXPECT_TRUE(drive_writes().empty());
+}
+
+TEST_F(PosTestWindow, WithoutADriveAnswerTheMonitorShowsDashes)
+{
+    open_pos_quote_test();
+    ASSERT_NE(Form_pos_quote_test, nullptr);
+    QTest::qWait(60);
+    for (QLabel* panel : {Form_pos_quote_test->Panel_speed, Form_pos_quote_test->Panel_corr,
+                          Form_pos_quote_test->Panel_giri, Form_pos_quote_test->Panel_offset_giro})
+        EXPECT_EQ(panel->text(), QStringLiteral("-----"));
+}
+
+} // namespace
