@@ -204,6 +204,7 @@ void TForm_main::connect_commands()
     connect(Menu_TaraturaResolver, &QAction::triggered, this, &TForm_main::BitBtn_tar_resolvClick);
     connect(BitBtn_stato, &QToolButton::clicked, this, &TForm_main::BitBtn_statoClick);
     connect(BitBtn_oscx, &QToolButton::clicked, this, [] {
+        hide_pos_quote_test();
         if (main_hooks.open_oscx)
             main_hooks.open_oscx();
     });

@@ -15,6 +15,7 @@
 #include "link/records/scope_variables.h"
 #include "link/records/settings_record.h"
 #include "link/scope_stream.h"
+#include "pages/control/pos_quote_test.h"
 #include "scope/diagramx.h"
 #include "scope/form_oscx_set.h"
 #include "scope/oscx_indicators.h"
@@ -273,7 +274,7 @@ void TForm_Oscx::build_menus_and_tool_bars()
     BitBtn_test = new QToolButton(bar);
     BitBtn_test->setObjectName(QStringLiteral("BitBtn_test"));
     BitBtn_test->setText(QStringLiteral("Test"));
-    BitBtn_test->setEnabled(false);
+    connect(BitBtn_test, &QToolButton::clicked, this, [] { open_pos_quote_test(); });
     bar->addWidget(BitBtn_test);
     bar->addSeparator();
     bar->addActions({Menu_Stampa, Menu_AnteprimadiStampa});

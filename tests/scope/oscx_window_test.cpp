@@ -44,7 +44,7 @@ TEST_F(OscxTest, CommandsFollowTheLinkAndStartSendsTheConfigurationThenPolls)
         {window->Menu_Retrigger, false}, {window->Menu_forza_trigger, false}, {window->Menu_ImpostaCanali, true}};
     for (const auto& [action, enabled] : offline)
         EXPECT_EQ(action->isEnabled(), enabled) << action->objectName().toStdString();
-    EXPECT_FALSE(window->BitBtn_test->isEnabled());
+    EXPECT_TRUE(window->BitBtn_test->isEnabled()); // the test window refuses itself while the power is on
 
     connect_drive();
     drive.stream_scope(7, 500);
