@@ -3,6 +3,7 @@
 #include "print/param_sections.h"
 
 #include "pages/texts/cam_homing_texts.h"
+#include "pages/texts/resistenza_fren_texts.h"
 #include "print/param_shared.h"
 #include "print/print_list.h"
 #include "widgets/input_config.h"
@@ -257,20 +258,17 @@ const ParamRow voltage_rows[] = {
 const Text4 i2t_limit = {"Limite Frequenza I2t", "I2t Frequency Limit", "Limite Fréquence I2t", "I2t Frekans Limit"};
 const ParamRow i2t_limit_rows[] = {number("H.4000", i2t_limit, &_Dati_Drive::lim_freq_I2t, 2, "Hz")};
 
-const Text4 braking_resistor = {"Resist. Frenatura", "Braking Resistor", "Résisatnce Freinage", "Frenleme Direnci"};
 const ParamRow resistor_rows[] = {
-    number("H.6000", braking_resistor, &_Dati_Drive::resistenza_fren, 0, "Ohm"),
-    number("H.6001", {"Potenza Nominale", "Nominal Power", "Puissance Nominale", "Nominal Güç"},
-           &_Dati_Drive::power_nom_res_fren, 0, "W"),
-    number("H.6002", {"Tempo Sovracarico", "Overload Time", "Temps Surcharge", "Aşırı yük Zamanı"},
-           &_Dati_Drive::time_overload_res_fren, 0, "s"),
+    number("H.6000", resistenza_fren_texts::braking_resistor, &_Dati_Drive::resistenza_fren, 0, "Ohm"),
+    number("H.6001", resistenza_fren_texts::nominal_power, &_Dati_Drive::power_nom_res_fren, 0, "W"),
+    number("H.6002", resistenza_fren_texts::overload_time, &_Dati_Drive::time_overload_res_fren, 0, "s"),
 };
 
 const ParamBlock reserved_blocks[] = {
     {{"Test I2t", "I2t Test", "I2t Test", "I2t Test"}, i2t_rows},
     {{"Soglie Tensioni", "Voltage Threshold", "Seuils Tensions", "Voltaj Eşiği"}, voltage_rows},
     {i2t_limit, i2t_limit_rows},
-    {braking_resistor, resistor_rows},
+    {resistenza_fren_texts::braking_resistor, resistor_rows},
 };
 
 } // namespace
