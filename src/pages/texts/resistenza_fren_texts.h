@@ -1,5 +1,6 @@
 #pragma once
-// The braking resistor's texts, shared by its page and the printed list; the group box and the resistance share one text.
+// The braking resistor's texts, shared by its page and the printed list (the
+// group box and the resistance share one text).
 #include "widgets/text4.h"
 
 namespace resistenza_fren_texts {
