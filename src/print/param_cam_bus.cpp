@@ -3,6 +3,8 @@
 #include "print/param_sections.h"
 
 #include "pages/texts/cam_homing_texts.h"
+#include "pages/texts/resistenza_fren_texts.h"
+#include "pages/texts/soglie_tensione_texts.h"
 #include "print/param_shared.h"
 #include "print/print_list.h"
 #include "widgets/input_config.h"
@@ -236,41 +238,34 @@ std::int64_t voltage(const _Dati_Drive& image)
     return read_bits(image, type_tens_rete) == 0 ? image.*word >> 1 : image.*word;
 }
 const ParamRow voltage_rows[] = {
-    number("H.3000", {"Max Tensione Frenatura", "Max Braking Voltage", "Tension Max. Freinage",
-                      "Mak Frenleme Voltajı"},
+    number("H.3000", soglie_tensione_texts::max_braking,
            voltage<&_Dati_Drive::tens_max_frenatura>, 0, "V"),
-    number("H.3001", {"Isteresi Tensione Frenatura", "Braking Voltage Hysteresis", "Hystérésis Tension Freinage",
-                      "Frenleme Voltajı Gecikme"},
+    number("H.3001", soglie_tensione_texts::braking_hysteresis,
            voltage<&_Dati_Drive::ist_tens_max_frenatura>, 0, "V"),
-    number("H.3002", {"Max Sovra-Tensione", "Max OverVoltage", "Surtension Max.", "Mak Aşırı Voltaj"},
+    number("H.3002", soglie_tensione_texts::max_over,
            voltage<&_Dati_Drive::tens_max_over_voltage>, 0, "V"),
-    number("H.3003", {"Isteresi Sovra-Tensione", "OverVoltage Hysteresis", "Hystérésis Surtension",
-                      "Alırı Voltaj Gecikmesi"},
+    number("H.3003", soglie_tensione_texts::over_hysteresis,
            voltage<&_Dati_Drive::ist_tens_max_over_voltage>, 0, "V"),
-    number("H.3004", {"Max Sotto-Tensione", "Max UnderVoltage", "Sous-tension Max.", "Mak Düşük Voltaj"},
+    number("H.3004", soglie_tensione_texts::max_under,
            voltage<&_Dati_Drive::tens_min_under_voltage>, 0, "V"),
-    number("H.3005", {"Isteresi Sotto-Tensione", "UnderVoltage Hysteresis", "Hystérésis Sous-tension",
-                      "Düşük Voltaj Gecikmesi"},
+    number("H.3005", soglie_tensione_texts::under_hysteresis,
            voltage<&_Dati_Drive::ist_tens_min_under_voltage>, 0, "V"),
 };
 
 const Text4 i2t_limit = {"Limite Frequenza I2t", "I2t Frequency Limit", "Limite Fréquence I2t", "I2t Frekans Limit"};
 const ParamRow i2t_limit_rows[] = {number("H.4000", i2t_limit, &_Dati_Drive::lim_freq_I2t, 2, "Hz")};
 
-const Text4 braking_resistor = {"Resist. Frenatura", "Braking Resistor", "Résisatnce Freinage", "Frenleme Direnci"};
 const ParamRow resistor_rows[] = {
-    number("H.6000", braking_resistor, &_Dati_Drive::resistenza_fren, 0, "Ohm"),
-    number("H.6001", {"Potenza Nominale", "Nominal Power", "Puissance Nominale", "Nominal Güç"},
-           &_Dati_Drive::power_nom_res_fren, 0, "W"),
-    number("H.6002", {"Tempo Sovracarico", "Overload Time", "Temps Surcharge", "Aşırı yük Zamanı"},
-           &_Dati_Drive::time_overload_res_fren, 0, "s"),
+    number("H.6000", resistenza_fren_texts::braking_resistor, &_Dati_Drive::resistenza_fren, 0, "Ohm"),
+    number("H.6001", resistenza_fren_texts::nominal_power, &_Dati_Drive::power_nom_res_fren, 0, "W"),
+    number("H.6002", resistenza_fren_texts::overload_time, &_Dati_Drive::time_overload_res_fren, 0, "s"),
 };
 
 const ParamBlock reserved_blocks[] = {
     {{"Test I2t", "I2t Test", "I2t Test", "I2t Test"}, i2t_rows},
-    {{"Soglie Tensioni", "Voltage Threshold", "Seuils Tensions", "Voltaj Eşiği"}, voltage_rows},
+    {soglie_tensione_texts::thresholds_title, voltage_rows},
     {i2t_limit, i2t_limit_rows},
-    {braking_resistor, resistor_rows},
+    {resistenza_fren_texts::braking_resistor, resistor_rows},
 };
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "pages/texts/control_type_texts.h"
 #include "pages/drive/drive_size.h"
+#include "pages/texts/monitor_dati_texts.h"
+#include "pages/texts/out_analog_texts.h"
 #include "print/param_shared.h"
 #include "print/print_list.h"
 #include "widgets/input_config.h"
@@ -12,19 +14,6 @@
 namespace {
 
 const Text4 group_title = {"Azionamento", "Drive", "Variateur", "Sürücü"};
-const Text4 monitor_title = {"Monitor Dati", "Data Monitor", "Monit. Données", "Veri Ekranı"};
-const Text4 monitor_options[] = {
-    {"Potenza On/Off", "Power On/Off", "Puissance On/Off", "Güç Aç/Kapa"},
-    {"Velocità", "Speed", "Vitesse", "Hız"},
-    {"Corrente", "Current", "Courant", "Akım"},
-    {"Tensione", "Voltage", "Tension", "Voltaj"},
-    {"Rapporto Asse", "Axis Ratio", "Rapport Axe", "Axis Oran"},
-    {"Giri Posizionatore", "Position Revolutions", "Tours Positionneur", "Pozisyon Devir"},
-    {"Offset su Giro Pos.", "Revolution Offset", "Offset Tours Pos.", "Devir Ofset"},
-    {"Resolver H.P.", "Resolver H.P.", "Résolveur H.P.", "Resolver H.P."},
-    {"Taglia Corrente", "Current Type", "Puissance Courant", "Akım Tip"},
-    {"Taglia Tensione", "Voltage Type", "Puissance Tension", "Voltaj Tip"},
-};
 const Text4 input_title = same4("Input - ");
 const Text4 contact = {"Contatto", "Contact", "Contact", "Bağlantı"};
 const Text4 contact_options[] = {same4("0 V"), same4("24 V")};
@@ -40,14 +29,6 @@ const Text4 home_switch_type = {"Tipo home switch", "Type switch home", "Type co
 const Text4 filter_time = {"Tempo filtro ingressi", "Filter time inputs", "Filtre temps entrées",
                            "Filtre zaman girişler"};
 const Text4 outputs_title = {"Uscite Analogiche", "Analog Outs", "Sorties Analogiques", "Analog Çıkış"};
-const Text4 out_1 = {"Uscita Analogica 1", "Analog Out 1", "Sortie Analogique 1", "Analog Çıkış 1"};
-const Text4 out_2 = {"Uscita Analogica 2", "Analog Out 2", "Sortie Analogique 2", "Analog Çıkış 2"};
-const Text4 out_options[] = {
-    {"Riferimento di Velocità", "Speed Reference", "Référence Vitesse", "Hız Kaynagı"},
-    {"Riferimento di Corrente", "Current Reference", "Référence Courant", "Akım Reference"},
-    {"Velocità Misurata", "Measured Speed", "Vitesse Mesurée", "Ölçülü Hız"},
-    {"Corrente Misurata", "Measured Current", "Courant Mesuré", "Ölçülü Akım"},
-};
 
 const ParamRow control_rows[] = {
     choice("-T-", control_type_texts::control_set_label, &_Dati_Drive::type_control,
@@ -77,8 +58,8 @@ const ParamRow profibus_inputs[] = {
 const ParamRow filter_row = number("I.F000", filter_time, &_Dati_Drive::input_time_flt, 1, "ms");
 
 const ParamRow output_rows[] = {
-    choice("O.0000", out_1, out_analog_1, out_options),
-    choice("O.0001", out_2, out_analog_2, out_options),
+    choice("O.0000", out_analog_texts::out_1, out_analog_1, out_analog_texts::signal_items),
+    choice("O.0001", out_analog_texts::out_2, out_analog_2, out_analog_texts::signal_items),
 };
 const ParamBlock output_blocks[] = {{outputs_title, output_rows}};
 
@@ -164,9 +145,9 @@ void print_drive_data(const _Dati_Drive& image)
 {
     print_group_title(group_title);
 
-    print_block_title(text_now(monitor_title));
-    add_row_text(QStringLiteral("D.000") + int_to_str(image.monitor_dati), text_now(monitor_title), color_green,
-                 option_text(monitor_options, image.monitor_dati));
+    print_block_title(text_now(monitor_dati_texts::title));
+    add_row_text(QStringLiteral("D.000") + int_to_str(image.monitor_dati), text_now(monitor_dati_texts::title), color_green,
+                 option_text(monitor_dati_texts::items, image.monitor_dati));
 
     print_block_title(text_now(drive_size_title));
     const std::uint16_t size = image.taglia_corrente;

@@ -3,6 +3,7 @@
 
 #include "pages/texts/motor_texts.h"
 #include "pages/texts/rampe_texts.h"
+#include "pages/texts/speed_emerg_texts.h"
 #include "print/param_rows.h"
 
 namespace {
@@ -120,26 +121,16 @@ const ParamRow ramp_rows[] = {
     on_off("V.3006", rampe_texts::enable_ramps, enable_rampe),
 };
 
-const Text4 emergency = {"Emergenza", "Emergency", "Urgence", "Acil Durum"};
-const Text4 mode = {"Modo", "Mode", "Mode", "Mod"};
-const Text4 emergency_options[] = {
-    {"Limite Coppia Max", "Max Torque Limit", "Max Limite de Couple", "Maks Tork Limit"},
-    {"Limite Coppia Set", "Torque Limit Set", "Lim. de Couple imposées", "Tork Limit Ata"},
-    {"Rampa Velocità", "Speed Ramp", "Vitesse de rampe", "Hız Rampa"},
-    {"Rampa Tempo", "Time Ramp", "Temps de rampe", "Zaman Rampa"},
-};
-const Text4 current_limit = {"Limite Corrente", "Current Limit", "Limite Courant", "Akım Limit"};
-const Text4 deceleration = {"Decelerazione", "Deceleration", "Décélération", "Yavaşlama"};
-const Text4 ramp_time = {"Tempo Rampa", "Time Ramp", "Temps Rampe", "Zaman Rampası"};
 const ParamRow emergency_rows[] = {
-    choice("V.4000", mode, &_Dati_Drive::vel_emerg_modo, emergency_options),
-    number("V.4001", current_limit, &_Dati_Drive::vel_emerg_lim_torque, 0, "%"),
-    number("V.4002", deceleration, &_Dati_Drive::vel_emerg_decel, 0, "rpm/s"),
-    number("V.4003", ramp_time, &_Dati_Drive::vel_emerg_time, 0, "ms"),
+    choice("V.4000", speed_emerg_texts::mode, &_Dati_Drive::vel_emerg_modo, speed_emerg_texts::mode_items),
+    number("V.4001", speed_emerg_texts::current_limit, &_Dati_Drive::vel_emerg_lim_torque, 0, "%"),
+    number("V.4002", speed_emerg_texts::deceleration, &_Dati_Drive::vel_emerg_decel, 0, "rpm/s"),
+    number("V.4003", speed_emerg_texts::ramp_time, &_Dati_Drive::vel_emerg_time, 0, "ms"),
 };
 
 const ParamBlock speed_blocks[] = {
-    {main_speed, main_rows}, {aux_speed, aux_rows}, {rampe_texts::ramps, ramp_rows}, {emergency, emergency_rows}};
+    {main_speed, main_rows}, {aux_speed, aux_rows}, {rampe_texts::ramps, ramp_rows},
+    {speed_emerg_texts::title, emergency_rows}};
 
 const Text4 torque_group = {"Coppia", "Torque", "Couple", "Tork"};
 const Text4 analog_torque = {"Coppia Analogica", "Analog Torque", "Couple Analogique", "Analog Tork"};

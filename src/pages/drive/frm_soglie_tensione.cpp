@@ -1,18 +1,8 @@
 #include "pages/drive/frm_soglie_tensione.h"
 
-namespace {
+#include "pages/texts/soglie_tensione_texts.h"
 
-const Text4 thresholds_title = {"Soglie Tensioni", "Voltage Threshold", "Seuils Tensions", "Voltaj Eşiği"};
-const Text4 max_braking = {"Max Tensione Frenatura", "Max Braking Voltage", "Tension Max. Freinage",
-                           "Mak Frenleme Voltajı"};
-const Text4 braking_hysteresis = {"Isteresi Tensione Frenatura", "Braking Voltage Hysteresis",
-                                  "Hystérésis Tension Freinage", "Frenleme Voltajı Gecikme"};
-const Text4 max_over = {"Max Sovra-Tensione", "Max OverVoltage", "Surtension Max.", "Mak Aşırı Voltaj"};
-const Text4 over_hysteresis = {"Isteresi Sovra-Tensione", "OverVoltage Hysteresis", "Hystérésis Surtension",
-                               "Alırı Voltaj Gecikmesi"};
-const Text4 max_under = {"Max Sotto-Tensione", "Max UnderVoltage", "Sous-tension Max.", "Mak Düşük Voltaj"};
-const Text4 under_hysteresis = {"Isteresi Sotto-Tensione", "UnderVoltage Hysteresis", "Hystérésis Sous-tension",
-                                "Düşük Voltaj Gecikmesi"};
+namespace {
 
 // 1 at 230 V (mains bit 0 clear), 0 at 460 V.
 int shift(const _Dati_Drive& image)
@@ -42,14 +32,19 @@ PageItem threshold(ImageField word, const char* name, RangeFn range, const Text4
 }
 
 const PageItem soglie_tensione_items[] = {
-    group("GroupBox_soglie_tensioni", thresholds_title),
-    threshold(&_Dati_Drive::tens_max_frenatura, "tens_max_frenatura", volts<30, 960>, max_braking),
-    threshold(&_Dati_Drive::ist_tens_max_frenatura, "ist_tens_max_frenatura", volts<10, 255>, braking_hysteresis),
-    threshold(&_Dati_Drive::tens_max_over_voltage, "tens_max_over_voltage", volts<30, 960>, max_over),
-    threshold(&_Dati_Drive::ist_tens_max_over_voltage, "ist_tens_max_over_voltage", volts<10, 255>, over_hysteresis),
-    threshold(&_Dati_Drive::tens_min_under_voltage, "tens_min_under_voltage", volts<10, 560>, max_under),
+    group("GroupBox_soglie_tensioni", soglie_tensione_texts::thresholds_title),
+    threshold(&_Dati_Drive::tens_max_frenatura, "tens_max_frenatura", volts<30, 960>,
+              soglie_tensione_texts::max_braking),
+    threshold(&_Dati_Drive::ist_tens_max_frenatura, "ist_tens_max_frenatura", volts<10, 255>,
+              soglie_tensione_texts::braking_hysteresis),
+    threshold(&_Dati_Drive::tens_max_over_voltage, "tens_max_over_voltage", volts<30, 960>,
+              soglie_tensione_texts::max_over),
+    threshold(&_Dati_Drive::ist_tens_max_over_voltage, "ist_tens_max_over_voltage", volts<10, 255>,
+              soglie_tensione_texts::over_hysteresis),
+    threshold(&_Dati_Drive::tens_min_under_voltage, "tens_min_under_voltage", volts<10, 560>,
+              soglie_tensione_texts::max_under),
     threshold(&_Dati_Drive::ist_tens_min_under_voltage, "ist_tens_min_under_voltage", volts<10, 255>,
-              under_hysteresis),
+              soglie_tensione_texts::under_hysteresis),
     end_group(),
 };
 
