@@ -67,18 +67,19 @@ void draw_curve_plot(Canvas& canvas, CanvasRect area, const BlockCurves& curves)
     canvas.line({p.left, p.bottom + 2}, {p.left, p.top});
     filled_triangle(canvas, {p.left - 2, p.top}, {p.left, p.top - 3}, {p.left + 2, p.top});
 
-    const auto [xmin, xmax] = std::minmax_element(curves.x.begin(), curves.x.end());
+    const auto x_extremes = std::minmax_element(curves.x.begin(), curves.x.end());
+    const double xmin = *x_extremes.first;
     const double ymin = std::min(*std::min_element(curves.red.begin(), curves.red.end()),
                                  *std::min_element(curves.blue.begin(), curves.blue.end()));
     const double ymax = std::max(*std::max_element(curves.red.begin(), curves.red.end()),
                                  *std::max_element(curves.blue.begin(), curves.blue.end()));
-    const double xrange = *xmax - *xmin;
+    const double xrange = *x_extremes.second - xmin;
     const double yrange = ymax - ymin;
     auto plot = [&](const std::array<double, 24>& y, uint32_t colour) {
         std::array<QPoint, 25> points;
         points[0] = {p.left, p.bottom};
         for (size_t i = 0; i < 24; ++i)
-            points[i + 1] = {p.left + int(std::trunc((curves.x[i] - *xmin) * p.width() / xrange + 0.5)),
+            points[i + 1] = {p.left + int(std::trunc((curves.x[i] - xmin) * p.width() / xrange + 0.5)),
                              p.bottom - int(std::trunc((y[i] - ymin) * p.height() / yrange + 0.5))};
         canvas.set_pen(colour);
         canvas.polyline(points);
