@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QString>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 class QLineEdit;
@@ -72,8 +73,18 @@ private:
     bool tab_pressed(QLineEdit*, bool back) override;
     void edit_withdrawn(QLineEdit*) override;
 
-    int64_t stored() const { return static_cast<int64_t>(*value_); }
-    void store(double v) { *value_ = static_cast<T>(static_cast<int64_t>(v)); }
+    // The value may lie unaligned in a packed record: copied byte-wise.
+    int64_t stored() const
+    {
+        T v;
+        std::memcpy(&v, value_, sizeof v);
+        return static_cast<int64_t>(v);
+    }
+    void store(double v)
+    {
+        const T stored_value = static_cast<T>(static_cast<int64_t>(v));
+        std::memcpy(value_, &stored_value, sizeof stored_value);
+    }
     QString text_of(double raw) const;
     void show_rejection(double candidate, const QString* enter_caption) const;
     void size_controls(int width, int height);
