@@ -148,7 +148,7 @@ TEST_F(SerialSettings, EveryChoiceIsStoredAndSaved)
     const _Set_Dat file = saved();
     EXPECT_STREQ(file.port_name, "ttyUSB0");
     EXPECT_EQ(file.parity, 1);
-    EXPECT_EQ(file.baud_rate, 14400u);
+    EXPECT_EQ(std::uint32_t{file.baud_rate}, 14400u);
     EXPECT_EQ(file.slave_address, 100);
 }
 
