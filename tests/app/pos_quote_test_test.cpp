@@ -272,7 +272,7 @@ TEST_F(PosTestWindow, TheListKeepsItsBoundsAndItsEditsStayOffTheDrive)
     ASSERT_NE(editor, nullptr);
     editor->setText(QStringLiteral("77"));
     QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_EQ(set_dat.test_list[1].turns, 77);
+    EXPECT_EQ(std::int32_t{set_dat.test_list[1].turns}, 77); // a copy: the packed field is not aligned
     QTest::qWait(200);
     EXPECT_TRUE(drive_writes().empty());
 }

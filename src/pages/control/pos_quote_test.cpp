@@ -33,6 +33,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <array>
+#include <cstring>
 
 TForm_pos_quote_test* Form_pos_quote_test = nullptr;
 
@@ -344,8 +345,9 @@ void TForm_pos_quote_test::build_grid()
         canvas.set_brush(white);
         canvas.fill_rect(rect);
         canvas.set_font_color(black);
-        const std::int32_t* field = entry_field(col, row - 1);
-        const QString text = col == 1 ? QString::number(*field) : QString::number(std::uint32_t(*field));
+        std::int32_t value; // the entries lie unaligned in the packed settings record
+        std::memcpy(&value, entry_field(col, row - 1), sizeof value);
+        const QString text = col == 1 ? QString::number(value) : QString::number(std::uint32_t(value));
         canvas.text_out(rect.right - 4 - canvas.text_width(text), rect.top + 4, text);
     });
     FlowPanel_dat_grid = new QWidget(StringGrid_pos_dati);
