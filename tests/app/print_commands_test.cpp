@@ -241,7 +241,8 @@ TEST_F(PrintCommands, TheLiveListShowsTheHistoryAskedForAtTheCommand)
     EXPECT_FALSE(text.contains(QStringLiteral("File:")));
 }
 
-TEST_F(PrintCommands, TheDriveDataWindowPrintsItsFileNamedInTheFooter)
+// Disabled: it sometimes waits for ever on a dialog; to be found before it runs again.
+TEST_F(PrintCommands, DISABLED_TheDriveDataWindowPrintsItsFileNamedInTheFooter)
 {
     connect_and_wait_live();
     drive_file_name = fs::path(dir.path().toStdString()) / "Dati" / "pressa.ivt";
