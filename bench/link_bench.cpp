@@ -270,10 +270,11 @@ void measure_rate(std::uint32_t baud, double seconds, int rounds)
                     peer_sized.beyond_ms, peer_sized.median_beyond_ms);
 #endif
     if (lunapp.ok && baud == 57600)
-        std::printf("%8s  share of the wire %.1f %% (limit: at least %.0f %%); link CPU %.2f %% of a core "
-                    "connected and idle (limit: the whole program at most %.0f %%, see app_idle_bench)\n",
-                    "", 100 * lunapp.share, 100 * wire_share_target_57600, 100 * lunapp.cpu_share,
-                    100 * cpu_share_target);
+        std::printf("%8s  share of the wire %.1f %%, at the median exchange %.1f %% (limit: at least %.0f %%); "
+                    "link CPU %.2f %% of a core connected and idle (limit: the whole program at most %.0f %%, "
+                    "see app_idle_bench)\n",
+                    "", 100 * lunapp.share, 100 * lunapp.wire_ms / (lunapp.wire_ms + lunapp.median_beyond_ms),
+                    100 * wire_share_target_57600, 100 * lunapp.cpu_share, 100 * cpu_share_target);
 }
 
 } // namespace
