@@ -54,17 +54,19 @@ double cpu_seconds(clockid_t clock)
 }
 
 // Runs the event loop for ms, or until done holds; false when it never did.
+// Without a condition nothing but one precise timer of ours runs meanwhile.
 bool run_events(int ms, const std::function<bool()>& done = {})
 {
-    QElapsedTimer clock;
-    clock.start();
     QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     QTimer check;
-    QObject::connect(&check, &QTimer::timeout, [&] {
-        if ((done && done()) || clock.elapsed() >= ms)
-            loop.quit();
-    });
-    check.start(done ? 5 : ms);
+    if (done) {
+        QObject::connect(&check, &QTimer::timeout, [&] {
+            if (done())
+                loop.quit();
+        });
+        check.start(5);
+    }
     loop.exec();
     return !done || done();
 }
