@@ -98,8 +98,6 @@ TForm_Oscx_load_dat::TForm_Oscx_load_dat(QWidget* parent) : QDialog(parent), Sco
 
     ToolBar_uno = new QToolBar(this);
     ToolBar_uno->addActions({Menu_open, Menu_Stampa, Menu_AnteprimadiStampa, Menu_unzoom});
-    ToolBar_uno->addSeparator();
-    ToolBar_uno->addWidget(Panel_channels);
 
     Panel_Oscx_Load_SBar = new QWidget(this);
     Panel_Oscx_Load_SBar->setMinimumHeight(22);
@@ -108,6 +106,9 @@ TForm_Oscx_load_dat::TForm_Oscx_load_dat(QWidget* parent) : QDialog(parent), Sco
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setMenuBar(MainMenu);
     layout->addWidget(ToolBar_uno);
+    // The four channel groups are wider than the buttons leave of the bar:
+    // a row of their own, as in the scope window.
+    layout->addWidget(Panel_channels);
     auto* middle = new QHBoxLayout;
     middle->addWidget(Panel_graph, 1);
     middle->addWidget(PageControl_scope);
