@@ -28,10 +28,8 @@
 #include "print/print_preview.h"
 #include "widgets/canvas.h"
 #include "widgets/scale_edits.h"
-#include "widgets/scale_group.h"
 #include "widgets/spin_arrows.h"
 #include "widgets/stbarx.h"
-#include "widgets/ui_language.h"
 
 #include <QAction>
 #include <QCheckBox>
