@@ -4,10 +4,13 @@
 #include "app/app_fixture.h"
 
 #include "app/files/settings_file.h"
+#include "app/form_main.h"
+#include "app/main_hooks.h"
 #include "print/print_pages.h"
 #include "print/print_preview.h"
 #include "scope/capture/scope_file.h"
 #include "scope/diagramx.h"
+#include "scope/form_oscx.h"
 #include "scope/form_oscx_load_dat.h"
 #include "scope/form_oscx_set_print.h"
 #include "scope/oscx_print.h"
@@ -173,10 +176,14 @@ TEST_F(OscxPrintTest, PreviewShowsOnePageAndItsPrintButtonPrintsIt)
         EXPECT_TRUE(QTest::qWaitFor([&] { return preview->render_count() > 0; }, 5000));
         EXPECT_EQ(preview->status_printer->text(), " Printer:Test PDF");
         preview->BitBtn_print->click();
-        preview->BitBtn_close->click();
+        // The link dialogs close it as they close the scope's other windows.
+        EXPECT_TRUE(close_secondary_windows());
+        EXPECT_FALSE(preview->isVisible());
         return preview->result();
     };
+    install_oscx_hooks();
     viewer.Menu_AnteprimadiStampa->trigger();
+    main_hooks = {};
     EXPECT_TRUE(previewed);
     EXPECT_EQ(dialog_count, 2);
     EXPECT_EQ(Form_Oscx_print_preview, nullptr);

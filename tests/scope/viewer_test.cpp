@@ -8,9 +8,13 @@
 #include "link/records/scope_variables.h"
 #include "scope/capture/scope_file.h"
 #include "scope/form_oscx_load_dat.h"
+#include "scope/form_oscx_set_print.h"
+#include "print/printers.h"
+#include "print/print_job.h"
 #include "widgets/stbarx.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QLabel>
 #include <QToolButton>
 #include <cstring>
@@ -231,4 +235,31 @@ TEST_F(ViewerTest, MainWindowButtonOpensItAndTheLinkDialogsCloseIt)
     main_hooks.open_oscx_viewer = {};
     main_hooks.oscx_set_language = {};
     main_hooks.close_oscx = {};
+}
+
+TEST_F(ViewerTest, ScopeWindowPrintsItsOwnChart)
+{
+    TForm_Oscx* window = open_window();
+    EXPECT_TRUE(window->Menu_open->isEnabled());
+    EXPECT_TRUE(window->Menu_Stampa->isEnabled());
+    EXPECT_TRUE(window->Menu_AnteprimadiStampa->isEnabled());
+    const QString pdf = dir.filePath("scope.pdf");
+    use_test_printers({{QStringLiteral("Test PDF"), pdf}});
+    std::vector<std::uint8_t> previews;
+    set_dialog_hook([&](QDialog& dialog) {
+        auto* extent = dynamic_cast<TForm_Oscx_Set_Print*>(&dialog);
+        if (extent == nullptr)
+            return int(QDialog::Rejected);
+        previews.push_back(prw_scope.preview);
+        return int(QDialog::Accepted);
+    });
+    window->Menu_Stampa->trigger();
+    EXPECT_EQ(texts, QStringList{"No Data to print!"});
+    const double values[] = {1.0, 2.0, 3.0, 4.0};
+    window->scope_chart->diagram_add_sample(values);
+    window->Menu_AnteprimadiStampa->trigger();
+    window->Menu_Stampa->trigger();
+    EXPECT_EQ(previews, (std::vector<std::uint8_t>{1, 0}));
+    EXPECT_TRUE(QFileInfo::exists(pdf));
+    use_system_printers();
 }
