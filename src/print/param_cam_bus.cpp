@@ -3,6 +3,7 @@
 #include "print/param_sections.h"
 
 #include "pages/texts/cam_homing_texts.h"
+#include "pages/texts/field_bus_texts.h"
 #include "pages/texts/resistenza_fren_texts.h"
 #include "pages/texts/soglie_tensione_texts.h"
 #include "print/param_shared.h"
@@ -135,29 +136,16 @@ QString homing_text(std::uint16_t method)
 }
 
 const Text4 bus_type = {"Bus - Tipo", "Bus - Type", "Bus - Type", "Bus - Tip"};
-const Text4 bus_options[] = {
-    {"Controllo remoto Off", "Remote Control Off", "Commande à distance Off", "Uzaktan kontrol kapalı"},
-    {"Controllo remoto MODBUS", "MODBUS remote control", "MODBUS commande à distance", "MODBUS uzaktan kontrol"},
-    {"Controllo remoto CanOpen", "CanOpen remote control", "CanOpen commade à distance", "CanOpen uzaktan kontrol"},
-    {"Controllo remoto Profibus", "Profibus remote control", "Profibus commade à distance",
-     "Profibus uzaktan kontrol"},
-};
-const ParamRow bus_type_rows[] = {choice("S.7000", bus_type, &_Dati_Drive::bus_control_type, bus_options)};
+const ParamRow bus_type_rows[] = {
+    choice("S.7000", bus_type, &_Dati_Drive::bus_control_type, field_bus_texts::bus_items)};
 
-const Text4 address = {"Indirizzo", "Address", "Adresse", "Adres"};
-const Text4 parity_options[] = {
-    {"No-parità", "No-parity", "Pas-de-parité", "No-parity"},
-    {"Pari", "Even", "Pair", "Çift"},
-    {"Dispari", "Odd", "Impair", "Tek"},
-};
 // Rates by index; an index past the list prints as the bare number.
 constexpr std::int32_t modbus_rates[] = {9600, 14400, 19200, 38400, 57600, 128000};
 constexpr std::int32_t canopen_rates[] = {10, 20, 50, 100, 125, 250, 500, 800, 1000};
 
 const ParamRow modbus_rows[] = {
-    number("S.7100", address, &_Dati_Drive::modbus_address),
-    choice("S.7001", {"Bit parità", "Parity bit", "Bit de parité", "Parity bit"}, &_Dati_Drive::modbus_parity,
-           parity_options),
+    number("S.7100", field_bus_texts::address, &_Dati_Drive::modbus_address),
+    choice("S.7001", field_bus_texts::parity_bit, &_Dati_Drive::modbus_parity, field_bus_texts::parity_items),
 };
 
 const Text4 modbus_inputs_title = {"Input Digitali Modbus", "Modbus Digital Input", "Entrées Numériques Modbus",
@@ -172,14 +160,13 @@ const ImageBits input_sources[] = {input_0_src, input_1_src, input_2_src, input_
                                    input_5_src, input_6_src, input_7_src, input_8_src};
 
 const ParamRow canopen_rows[] = {
-    number("S.7200", same4("Node-ID"), &_Dati_Drive::canbus_node_id),
+    number("S.7200", field_bus_texts::node_id, &_Dati_Drive::canbus_node_id),
 };
 const ParamRow canopen_tail_rows[] = {
-    number("S.7202", {"Timeout", "Timeout", "Timeout", "Zaman aşımı"}, &_Dati_Drive::canbus_timeout, 0, "ms"),
-    on_off("S.7203", {"Abilita Timeout", "Timeout Enable", "Activer Timeout", "Zaman Aşımı Enable"},
-           can_timeout_enable),
+    number("S.7202", field_bus_texts::timeout, &_Dati_Drive::canbus_timeout, 0, "ms"),
+    on_off("S.7203", field_bus_texts::timeout_enable, can_timeout_enable),
 };
-const ParamRow profibus_rows[] = {number("S.7300", address, &_Dati_Drive::profibus_address)};
+const ParamRow profibus_rows[] = {number("S.7300", field_bus_texts::address, &_Dati_Drive::profibus_address)};
 const ParamBlock profibus_blocks[] = {{same4("ProfiBus"), profibus_rows}};
 
 // A rate of a list by its stored index, with its unit; the bare index when
