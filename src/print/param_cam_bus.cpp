@@ -4,6 +4,7 @@
 
 #include "pages/texts/cam_homing_texts.h"
 #include "pages/texts/field_bus_texts.h"
+#include "pages/texts/input_modbus_texts.h"
 #include "pages/texts/resistenza_fren_texts.h"
 #include "pages/texts/soglie_tensione_texts.h"
 #include "print/param_shared.h"
@@ -150,12 +151,6 @@ const ParamRow modbus_rows[] = {
 
 const Text4 modbus_inputs_title = {"Input Digitali Modbus", "Modbus Digital Input", "Entrées Numériques Modbus",
                                    "Modbus Digital Giriş"};
-const Text4 source_options[] = {
-    {"Serie", "Series", "Série", "Series"},
-    {"Parallelo", "Parallel", "Parallèle", "Paralel"},
-    {"Esterno", "External", "Extérieur", "Harici"},
-    same4("Modbus"),
-};
 const ImageBits input_sources[] = {input_0_src, input_1_src, input_2_src, input_3_src, input_4_src,
                                    input_5_src, input_6_src, input_7_src, input_8_src};
 
@@ -187,7 +182,7 @@ void print_modbus_inputs(const _Dati_Drive& image)
                       + QString::fromUtf8(input_config_names[language][config]) + QStringLiteral(")"));
     for (int n = 0; n < 9; ++n)
         add_row_text(QStringLiteral("S.711%1").arg(n), QString::fromUtf8(input_function_names[config][language][n]),
-                     color_green, option_text(source_options, read_bits(image, input_sources[n])));
+                     color_green, option_text(input_modbus_texts::source_items, read_bits(image, input_sources[n])));
 }
 
 const Text4 reserved_group = {"Setup Riservato", "Reserved Setup", "Configuration Réservée", "Kaydedilmiş Ayarlar"};
