@@ -12,6 +12,7 @@
 #include "pages/texts/pid_cor_texts.h"
 #include "pages/texts/pid_pos_alarm_texts.h"
 #include "pages/texts/pid_vel_texts.h"
+#include "pages/texts/setup_avanzato_texts.h"
 #include "print/print_list.h"
 #include "widgets/alarm_names.h"
 #include "widgets/ui_language.h"
@@ -58,11 +59,6 @@ const Text4 switch_options[] = {
 const ParamRow switch_rows[] = {choice("S.1600", switch_title, type_pos_switch_speed, switch_options)};
 
 const Text4 settings_title = {"Impostazioni Drive", "Set Drive", "Configurations Variateur", "Sürücü Ata"};
-const Text4 encoder = {"Risoluzione Encoder", "Encoder Precision", "Résolution Encodeur", "Encoder Çıkış Puls"};
-const Text4 encoder_options[] = {same4("256"), same4("1024"), same4("4096"), same4("16384")};
-const Text4 software = same4("Software Drive");
-const Text4 version = {"Versione", "Version", "Version", "Sürüm"};
-const Text4 reverse_feedback = {"Inverti feedback", "Reverse feedback", "Inverser réaction", "Ters feedback"};
 
 const Text4 memory_title = {"Memoria Allarmi", "Alarm Memory", "Mémoire Alarmes", "Hafıza Alarmı"};
 
@@ -142,16 +138,17 @@ const ParamBlock tail_blocks[] = {
 // The version last received from the drive, for a file image too.
 QString version_text()
 {
-    return text_now(version) + QStringLiteral(" %1.%2").arg(drive_version.load()).arg(drive_release.load(), 2, 10,
-                                                                                       QLatin1Char('0'));
+    return text_now(setup_avanzato_texts::version_word)
+           + QStringLiteral(" %1.%2").arg(drive_version.load()).arg(drive_release.load(), 2, 10, QLatin1Char('0'));
 }
 
 void print_settings(const _Dati_Drive& image)
 {
     print_block_title(text_now(settings_title));
-    print_row(choice("S.3000", encoder, &_Dati_Drive::risoluz_encoder, encoder_options, color_black), image);
+    using namespace setup_avanzato_texts;
+    print_row(choice("S.3000", precision, &_Dati_Drive::risoluz_encoder, resolutions, color_black), image);
     add_row_text(QStringLiteral("S.3004"), text_now(software), color_green, version_text());
-    print_row(on_off("S.3005", reverse_feedback, feedback_reverse), image);
+    print_row(on_off("S.3005", reverse, feedback_reverse), image);
 }
 
 // Sixteen rows, the newest entry first.

@@ -6,6 +6,7 @@
 #include "pages/texts/field_bus_texts.h"
 #include "pages/texts/input_modbus_texts.h"
 #include "pages/texts/resistenza_fren_texts.h"
+#include "pages/texts/setup_avanzato_texts.h"
 #include "pages/texts/soglie_tensione_texts.h"
 #include "print/param_shared.h"
 #include "print/print_list.h"
@@ -191,7 +192,7 @@ const Text4 voltage_fault_options[] = {
     {"Disabilitato", "Disabled", "Désactivé", "Pasif"},
 };
 const ParamRow size_tail_rows[] = {
-    choice("H.1001", voltage_size, type_tens_rete, voltage_options),
+    choice("H.1001", setup_avanzato_texts::voltage_size, type_tens_rete, voltage_options),
     number("H.1002", {"Tempo I2t Drive", "I2t Time Drive", "Temps I2t Variateur", "I2t Sürücü Zamanı"},
            &_Dati_Drive::time_i2t_drive, 1, "s"),
     choice("H.1003", {"Allarme mancanza tensione", "Alarm voltage fault", "Alarme manque de tension",
@@ -286,7 +287,7 @@ void print_reserved_data(const _Dati_Drive& image)
 {
     print_group_title(reserved_group);
     print_block_title(text_now(drive_size_title));
-    add_row_text(QStringLiteral("H.1000"), text_now(current_size), color_green, drive_size_text(image.taglia_corrente));
+    add_row_text(QStringLiteral("H.1000"), text_now(setup_avanzato_texts::current_size), color_green, drive_size_text(image.taglia_corrente));
     print_rows(size_tail_rows, image);
     print_blocks(reserved_blocks, image);
 }
