@@ -8,6 +8,7 @@
 #include "pages/texts/resistenza_fren_texts.h"
 #include "pages/texts/setup_avanzato_texts.h"
 #include "pages/texts/soglie_tensione_texts.h"
+#include "pages/texts/test_i2t_texts.h"
 #include "print/param_shared.h"
 #include "print/print_list.h"
 #include "widgets/input_config.h"
@@ -200,18 +201,12 @@ const ParamRow size_tail_rows[] = {
            alarm_voltage_fault, voltage_fault_options),
 };
 
-const Text4 high_current_time = {"Tempo Corrente Alta", "High Current Time", "Temps Courant Haute-Intensité",
-                                 "Yüksek Akım Zamanı"};
-const Text4 low_current_time = {"Tempo Corrente Bassa", "Low Current Time", "Temps Courant Faible",
-                                "Düşük Akım Zamanı"};
 const ParamRow i2t_rows[] = {
-    number("H.2000", {"Corrente Alta", "High Current", "Courant Haute-Intensité", "Yüksek Akım"},
-           &_Dati_Drive::I2t_corr_high, 2, "A"),
-    number("H.2001", {"Corrente Bassa", "Low Current", "Courant Faible", "Düşük Akım"}, &_Dati_Drive::I2t_corr_low,
-           2, "A"),
+    number("H.2000", test_i2t_texts::high_current, &_Dati_Drive::I2t_corr_high, 2, "A"),
+    number("H.2001", test_i2t_texts::low_current, &_Dati_Drive::I2t_corr_low, 2, "A"),
     // The same code twice, as the drive's documentation numbers them.
-    number("H.2002", high_current_time, &_Dati_Drive::I2t_time_corr_high, 0, "s"),
-    number("H.2002", low_current_time, &_Dati_Drive::I2t_time_corr_low, 0, "s"),
+    number("H.2002", test_i2t_texts::high_time, &_Dati_Drive::I2t_time_corr_high, 0, "s"),
+    number("H.2002", test_i2t_texts::low_time, &_Dati_Drive::I2t_time_corr_low, 0, "s"),
 };
 
 // Voltages count 0.5 V at the 230 V class and 1 V at 460 V.
@@ -245,7 +240,7 @@ const ParamRow resistor_rows[] = {
 };
 
 const ParamBlock reserved_blocks[] = {
-    {{"Test I2t", "I2t Test", "I2t Test", "I2t Test"}, i2t_rows},
+    {test_i2t_texts::test_title, i2t_rows},
     {soglie_tensione_texts::thresholds_title, voltage_rows},
     {i2t_limit, i2t_limit_rows},
     {resistenza_fren_texts::braking_resistor, resistor_rows},
