@@ -4,6 +4,7 @@
 #include "pages/texts/motor_texts.h"
 #include "pages/texts/rampe_texts.h"
 #include "pages/texts/speed_emerg_texts.h"
+#include "pages/texts/torque_texts.h"
 #include "print/param_rows.h"
 
 namespace {
@@ -133,16 +134,14 @@ const ParamBlock speed_blocks[] = {
     {speed_emerg_texts::title, emergency_rows}};
 
 const Text4 torque_group = {"Coppia", "Torque", "Couple", "Tork"};
-const Text4 analog_torque = {"Coppia Analogica", "Analog Torque", "Couple Analogique", "Analog Tork"};
-const Text4 inside_torque = {"Coppia Interna", "Inside Torque", "Couple Intérieure", "Dahili Tork"};
-const Text4 torque_reference = {"Riferimento Coppia", "Torque Reference", "Référence Couple", "Tork Kaynak"};
-const Text4 torque_options[] = {analog_torque, inside_torque};
+const Text4& analog_torque = torque_texts::reference_items[0];
+const Text4& inside_torque = torque_texts::reference_items[1];
 const Text4 torque_analog_fs = {"Fondo Scala Coppia Analogica", "Analog Max Value", "Fin Échelle Couple Analogique",
                                 "Mak. Analoğ Değer"};
 const Text4 torque_analog_offset = {"Offset Coppia Analogica", "Analog Torque Offset", "Offset Couple Analogique",
                                     "Analog Tork Ofset"};
 const ParamRow torque_rows[] = {
-    choice("C.0000", torque_reference, rif_coppia, torque_options),
+    choice("C.0000", torque_texts::reference, rif_coppia, torque_texts::reference_items),
     number("C.1000", torque_analog_fs, &_Dati_Drive::coppia_analog_FS, 1, "%"),
     number("C.1001", torque_analog_offset, &_Dati_Drive::coppia_analog_Offset, 1, "%"),
     number("C.2000", inside_torque, &_Dati_Drive::coppia_interno, 1, "%"),
