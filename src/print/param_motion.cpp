@@ -1,6 +1,7 @@
 // The motor, speed and torque groups.
 #include "print/param_sections.h"
 
+#include "pages/texts/aux_speed_texts.h"
 #include "pages/texts/main_speed_texts.h"
 #include "pages/texts/motor_texts.h"
 #include "pages/texts/rampe_texts.h"
@@ -65,7 +66,7 @@ const ParamRow main_rows[] = {
     choice("V.1501", frequency_mode, freq_modo, freq_items),
 };
 
-const Text4 aux_speed = {"Velocità Aux", "Aux Speed", "Vitesse Aux", "Aux Hız"};
+using namespace aux_speed_texts;
 const Text4 aux_options[] = {
     source_items[0], source_items[1], {"Limite Coppia", "Torque Limit", "Limite Couple", "Tork Limit"}};
 const Text4 aux_fs = {"Fondo Scala Velocità Anlogica Ausiliaria", "Auxiliary Analog Speed Maximum",
@@ -75,9 +76,6 @@ const Text4 aux_offset = {"Offset Velocità Analogica Ausiliaria", "Auxiliary An
 // Given in Italian and English only: French and Turkish take the English text.
 const Text4 aux_inside = {"Velocità  Interna Ausiliaria", "Auxiliary Inside Speed", "Auxiliary Inside Speed",
                           "Auxiliary Inside Speed"};
-const Text4 torque_fs = {"FS Limite Coppia", "Max Torque Limit", "Fin Ech. Limite Couple", "Mak Tork Limit"};
-const Text4 torque_offset = {"Offset Limite Coppia", "Torque Limit Offset", "Offset Limite Couple",
-                             "Tork Limit Ofset"};
 const Text4 aux_enable = {"Abilita Ausiliario", "Auxiliary Enable", "Activer Auxiliare", "Yedek Enable"};
 const ParamRow aux_rows[] = {
     choice("V.2000", aux_speed, &_Dati_Drive::rif_aux_vel, aux_options),
