@@ -2,6 +2,8 @@
 // electric-axis group.
 #include "print/param_sections.h"
 
+#include "pages/texts/axis_el_type_ratio_texts.h"
+#include "pages/texts/axis_eletric_set_texts.h"
 #include "print/param_rows.h"
 #include "print/print_list.h"
 
@@ -226,11 +228,6 @@ QString home_block_title(int option)
     return text_now(home_title) + QStringLiteral(" (") + text_now(home_type_options[option]) + QStringLiteral(")");
 }
 
-const Text4 ratio = {"Rapporto Asse", "Axis Ratio", "Rapport Axe", "Axis Oran"};
-const Text4 ratio_options[] = {
-    {"Esterno", "External", "Extérieur", "Harici"},
-    {"Interno", "Inside", "Intérieur", "Dahili"},
-};
 const Text4 inside_ratio_1 = {"Rapporto Asse Interno 1", "Axis Inside Ratio 1", "Rapport Axe Intérieur 1",
                               "Axis Dahili Oran 1"};
 const Text4 inside_ratio_2 = {"Rapporto Asse Interno 2", "Axis Inside Ratio 2", "Rapport Axe Intérieur 2",
@@ -239,22 +236,11 @@ const Text4 inside_ratio_3 = {"Rapporto Asse Interno 3", "Axis Inside Ratio 3", 
                               "Axis Dahili Oran 3"};
 const Text4 inside_ratio_4 = {"Rapporto Asse Interno 4", "Axis Inside Ratio 4", "Rapport Axe Intérieur 4",
                               "Axis Dahili Oran 4"};
-const Text4 master_frequency_options[] = {
-    {"Canale A - B", "Channel A - B", "Canal A - B", "Kanal A - B"},
-    {"Frequenza Direz.", "Freq. Direction", "Fréquence Direct.", "Frek. Yönü"},
-    {"Impulsi CW/CCW", "Impulses CW/CCW", "Impulsions CW/CCW", "Pulse Sağ/Sol"},
-};
-const Text4 input_2_options[] = {
-    {"Input CCW", "Input CCW", "Entrée CCW", "Sol Giriş"},
-    {"Sfasa Meno", "Phase Shift Minus", "Déphaser Moins", "Faz Değişim Eksi"},
-};
 std::int64_t master_frequency(const _Dati_Drive& image) { return freq_modo_master(image); }
 const ParamRow axis_rows[] = {
-    choice("A.0000", ratio, type_axis_ratio, ratio_options),
-    number("A.1000", {"Variazione Rapporto", "Change Ratio", "Changement Rapport", "Oran Degiştirme"},
-           &_Dati_Drive::delta_ratio, 3),
-    number("A.1001", {"Tempo Incremento ", "Time Increase ", "Temps Accroissement ", "Zaman Arttırma "},
-           &_Dati_Drive::time_inc_ratio, 2, "s"),
+    choice("A.0000", axis_el_type_ratio_texts::axis_ratio, type_axis_ratio, axis_el_type_ratio_texts::source_items),
+    number("A.1000", axis_el_type_ratio_texts::change_ratio, &_Dati_Drive::delta_ratio, 3),
+    number("A.1001", axis_el_type_ratio_texts::time_increase, &_Dati_Drive::time_inc_ratio, 2, "s"),
     number("A.2001", inside_ratio_1, &_Dati_Drive::axis_ratio_1, 3),
     number("A.2002", inside_ratio_2, &_Dati_Drive::axis_ratio_2, 3),
     number("A.2003", inside_ratio_3, &_Dati_Drive::axis_ratio_3, 3),
@@ -263,20 +249,17 @@ const ParamRow axis_rows[] = {
            &_Dati_Drive::imp_giro_master),
     choice("A.3001", {"Master - Frequenza Modo", "Master - Frequency Mode", "Master - Fréquence Mode",
                       "Master - Frekans Modu"},
-           master_frequency, master_frequency_options),
-    choice("A.3002", {"Imposta Input 2", "Set Input 2", "Configurer Entrée 2", "Giriş Ata 2"}, type_axis_el_input_2,
-           input_2_options),
-    number("A.3003", {"Impulsi pos. raggiunta", "Pulse position reached", "Pos. d'impulsion atteint",
-                      "Pulse Pozisyonuna ulaşıldı"},
-           &_Dati_Drive::grbx_pos_reach),
+           master_frequency, axis_eletric_set_texts::freq_items),
+    choice("A.3002", axis_eletric_set_texts::input_2, type_axis_el_input_2, axis_eletric_set_texts::input_2_items),
+    number("A.3003", axis_eletric_set_texts::reached, &_Dati_Drive::grbx_pos_reach),
     number("A.4000", {"Rampa Sfasamento", "Phase Shift Ramp", "Rampe Déphasage", "Faz Rampa Degişimi"},
            &_Dati_Drive::rampa_vel_sfasa, 0, "rpm/s"),
     number("A.4001", {"Velocità Sfasamento", "Phase Shift Speed", "Vitesse Déphasage", "Faz Hız Değişimi"},
            &_Dati_Drive::vel_sfasa, 0, "%"),
-    number("A.4002", {"Tempo", "Time", "Temps", "Zaman"}, &_Dati_Drive::time_max_sfasa, 2, "s"),
-    number("A.4003/4", {"Sfasamento", "Phase Shift", "Déphasage", "Faz Degişimi"}, &_Dati_Drive::grbx_imp_sfasa),
+    number("A.4002", axis_eletric_set_texts::time_label, &_Dati_Drive::time_max_sfasa, 2, "s"),
+    number("A.4003/4", axis_eletric_set_texts::phase_shift, &_Dati_Drive::grbx_imp_sfasa),
 };
-const ParamBlock axis_blocks[] = {{ratio, axis_rows}};
+const ParamBlock axis_blocks[] = {{axis_el_type_ratio_texts::axis_ratio, axis_rows}};
 
 } // namespace
 
@@ -307,6 +290,6 @@ void print_position_data(const _Dati_Drive& image)
 
 void print_axis_data(const _Dati_Drive& image)
 {
-    print_group_title({"Asse Elettrico", "Eletric Axis", "Axe Électrique", "Elektrik Axis"});
+    print_group_title(axis_el_type_ratio_texts::axis);
     print_blocks(axis_blocks, image);
 }
