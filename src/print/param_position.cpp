@@ -4,15 +4,14 @@
 
 #include "pages/texts/axis_el_type_ratio_texts.h"
 #include "pages/texts/axis_eletric_set_texts.h"
+#include "pages/texts/pos_quote_cicliche_texts.h"
+#include "pages/texts/pos_quote_select_texts.h"
 #include "print/param_rows.h"
 #include "print/print_list.h"
 
 namespace {
 
-const Text4 absolute_relative[] = {
-    {"Assoluta", "Absolute", "Absolue", "Kesin"},
-    {"Relativa", "Relative", "Rélative", "Bağıntılı"},
-};
+using pos_quote_select_texts::type_items;
 
 const Text4 position_type = {"Tipo Posizione", "Position type", "Type Position", "Pozisyon Tipi"};
 const Text4 position_type_options[] = {
@@ -21,34 +20,18 @@ const Text4 position_type_options[] = {
 };
 const ParamRow type_rows[] = {choice("P.0000", position_type, &_Dati_Drive::rif_pos_type, position_type_options)};
 
-const Text4 selection_title = {"Quote Selezione", "Selection Pos.", "Cotes Sélection", "Pozisyon Seçimi"};
 const Text4 selection_type = {"Tipo Quote Selezione", "Selection Pos. Type", "Type Cotes Sélection",
                               "Pozisyon Tipi Seçimi"};
-const ParamRow selection_rows[] = {choice("P.1100", selection_type, assolut_relativ_select, absolute_relative)};
+const ParamRow selection_rows[] = {choice("P.1100", selection_type, assolut_relativ_select, type_items)};
 const Text4 selection_target = {"Quota Selez.", "Selection Pos.", "Cote Sélection", "Pozisyon Seçimi"};
 
-const Text4 cyclic_title = {"Quote Cicliche", "Cyclic Positions", "Cotes Cycliques", "Devir Pozisyonu"};
 const Text4 cyclic_type = {"Tipo Quote Cicliche", "Cyclic Pos. Type", "Type Cotes Cycliques", "Devir Poz. Tipi"};
-const Text4 cyclic_index = {"Indice", "Index", "Index", "İndeks"};
-const Text4 cyclic_mode = {"Modo quote cicliche", "Cyclic positions mode", "Mode Cotes cycliques",
-                           "Devir Pozisyon Modu"};
-const Text4 cyclic_mode_options[] = {
-    {"Manuale", "Manual", "Manuel", "Manual"},
-    {"Automatico", "Automatic", "Automatique", "Otomatik"},
-};
-const Text4 cycles_mode = {"Modo cicli automatici", "Mode automatic cycles", "Cycles automat. de mode",
-                           "Otomatik devir modu"};
-const Text4 cycles_options[] = {
-    {"Ciclico", "Cyclic", "Cyclic", "Devirli"},
-    {"Aciclico", "Acyclic", "Acyclic", "Devirsiz"},
-};
-const Text4 max_cycles = {"Max cicli", "Max cycles", "Cycles max", "Maks devir"};
 const ParamRow cyclic_rows[] = {
-    choice("P.2100", cyclic_type, assolut_relativ_cicliche, absolute_relative),
-    number("P.2101", cyclic_index, &_Dati_Drive::index_quote_cl),
-    choice("P.2102", cyclic_mode, modo_quote_cicliche, cyclic_mode_options),
-    choice("P.2103", cycles_mode, pos_cl_type, cycles_options),
-    number("P.2104", max_cycles, &_Dati_Drive::cnt_cicli),
+    choice("P.2100", cyclic_type, assolut_relativ_cicliche, type_items),
+    number("P.2101", pos_quote_cicliche_texts::index_label, &_Dati_Drive::index_quote_cl),
+    choice("P.2102", pos_quote_cicliche_texts::mode, modo_quote_cicliche, pos_quote_cicliche_texts::mode_items),
+    choice("P.2103", pos_quote_cicliche_texts::cycles_mode, pos_cl_type, pos_quote_cicliche_texts::cycles_items),
+    number("P.2104", pos_quote_cicliche_texts::max_cycles, &_Dati_Drive::cnt_cicli),
 };
 const Text4 cyclic_target = {"Quota Ciclica", "Cyclic Pos.", "Cote Cyclique", "Devir Pozis."};
 
@@ -269,11 +252,11 @@ void print_position_data(const _Dati_Drive& image)
     print_block_title(text_now(position_type));
     print_rows(type_rows, image);
 
-    print_block_title(text_now(selection_title));
+    print_block_title(text_now(pos_quote_select_texts::title));
     print_rows(selection_rows, image);
     print_targets(image.quote_select, 4, "P.1", 2, "0", selection_target);
 
-    print_block_title(text_now(cyclic_title));
+    print_block_title(text_now(pos_quote_cicliche_texts::title));
     print_rows(cyclic_rows, image);
     // All sixteen, whatever the cyclic index says.
     print_targets(image.quote_cicliche, 16, "P.22", 0, "", cyclic_target);
