@@ -4,14 +4,13 @@
 
 #include "pages/texts/axis_el_type_ratio_texts.h"
 #include "pages/texts/axis_eletric_set_texts.h"
+#include "pages/texts/home_position_texts.h"
 #include "pages/texts/pos_quote_cicliche_texts.h"
 #include "pages/texts/pos_quote_select_texts.h"
 #include "print/param_rows.h"
 #include "print/print_list.h"
 
 namespace {
-
-using pos_quote_select_texts::type_items;
 
 const Text4 position_type = {"Tipo Posizione", "Position type", "Type Position", "Pozisyon Tipi"};
 const Text4 position_type_options[] = {
@@ -22,12 +21,13 @@ const ParamRow type_rows[] = {choice("P.0000", position_type, &_Dati_Drive::rif_
 
 const Text4 selection_type = {"Tipo Quote Selezione", "Selection Pos. Type", "Type Cotes Sélection",
                               "Pozisyon Tipi Seçimi"};
-const ParamRow selection_rows[] = {choice("P.1100", selection_type, assolut_relativ_select, type_items)};
+const ParamRow selection_rows[] = {
+    choice("P.1100", selection_type, assolut_relativ_select, pos_quote_select_texts::type_items)};
 const Text4 selection_target = {"Quota Selez.", "Selection Pos.", "Cote Sélection", "Pozisyon Seçimi"};
 
 const Text4 cyclic_type = {"Tipo Quote Cicliche", "Cyclic Pos. Type", "Type Cotes Cycliques", "Devir Poz. Tipi"};
 const ParamRow cyclic_rows[] = {
-    choice("P.2100", cyclic_type, assolut_relativ_cicliche, type_items),
+    choice("P.2100", cyclic_type, assolut_relativ_cicliche, pos_quote_select_texts::type_items),
     number("P.2101", pos_quote_cicliche_texts::index_label, &_Dati_Drive::index_quote_cl),
     choice("P.2102", pos_quote_cicliche_texts::mode, modo_quote_cicliche, pos_quote_cicliche_texts::mode_items),
     choice("P.2103", pos_quote_cicliche_texts::cycles_mode, pos_cl_type, pos_quote_cicliche_texts::cycles_items),
@@ -68,43 +68,25 @@ void print_targets(const position_target* targets, int count, const char* prefix
         }
 }
 
-const Text4 home_title = {"Ricerca Origine", "Home Position", "Position Initiale", "Pozisyon Başlangıç"};
 const Text4 home_type = {"Tipo Ricerca Origine", "Home Position Type", "Type Position Initiale",
                          "Başlangıç Pozisyon Tipi "};
-const Text4 home_type_options[] = {
-    {"Con Fine Corsa", "With Limit Switch", "Avec Fin Course", "Anahtar Limiti ile birlikte"},
-    {"Senza Fine Corsa", "Without Limit Switch", "Sans Fin Course", "Anahtar Limitsiz"},
-};
-const ParamRow home_rows[] = {choice("P.4000", home_type, tipo_home_position, home_type_options)};
+const ParamRow home_rows[] = {choice("P.4000", home_type, tipo_home_position, home_position_texts::type_items)};
 
 const Text4 turns = {"Giri", "Revol.", "Tours", "Devir"};
-const Text4 speed = {"Velocità", "Speed", "Vitesse", "Hız"};
-const Text4 search_speed = {"Velocità Ricerca", "Search Speed", "Search Speed", "Arama Hız"};
 const Text4 limit_type = {"Tipo Fine Corsa", "Limit Switch Type", "Type Fin Course", "Anahtar Tipi Limit"};
-const Text4 limit_options[] = {
-    {"Fine Corsa CW", "CW Limit Switch", "Fin Course CW", "Sağ Anahtar Limit"},
-    {"Fine Corsa CCW", "CCW Limit Switch", "Fin Course CCW", "Sol Anahtar Limit"},
-};
-const Text4 index_pulse = {"Ricerca Tacca Zero", "Search Index Pulse", "Rechercher Marque de Référence",
-                           "Arama Endeksi Pulse"};
-const Text4 exit_speed = {"Velocità Uscita", "Exit Speed", "Exit Speed", "Hızdan çık"};
 const ParamRow with_switch_rows[] = {
     number("P.4100", turns, &_Dati_Drive::num_giri_fc),
     number("P.4101", same4("Offset"), &_Dati_Drive::offset_fc),
-    number("P.4102", search_speed, &_Dati_Drive::speed_fc, 0, "rpm"),
-    choice("P.4103", limit_type, type_limit_switch, limit_options),
-    on_off("P.4104", index_pulse, hp_tacca_zero_enable),
-    number("P.4105", exit_speed, &_Dati_Drive::hp_speed_exit, 0, "rpm"),
-};
-const Text4 without_options[] = {
-    {"Percorso Minimo", "Min Path", "Course Minim.", "Minimum Yol"},
-    {"Senso CW", "CW Direction", "Sens CW", "Sağ Yön"},
-    {"Senso CCW", "CCW Direction", "Sens CCW", "Sol Yön"},
+    number("P.4102", home_position_texts::search_speed, &_Dati_Drive::speed_fc, 0, "rpm"),
+    choice("P.4103", limit_type, type_limit_switch, home_position_texts::switch_items),
+    on_off("P.4104", home_position_texts::index_pulse, hp_tacca_zero_enable),
+    number("P.4105", home_position_texts::exit_speed, &_Dati_Drive::hp_speed_exit, 0, "rpm"),
 };
 const ParamRow without_switch_rows[] = {
-    choice("P.4200", {"Tipo", "Type", "Type", "Tip"}, &_Dati_Drive::set_home_pos_without_fc, without_options),
-    number("P.4201", {"Offset", "Offset", "Offset", "Ofset"}, &_Dati_Drive::offset_without_fc),
-    number("P.4202", speed, &_Dati_Drive::speed_without_fc, 0, "rpm"),
+    choice("P.4200", home_position_texts::type, &_Dati_Drive::set_home_pos_without_fc,
+           home_position_texts::direction_items),
+    number("P.4201", home_position_texts::offset, &_Dati_Drive::offset_without_fc),
+    number("P.4202", home_position_texts::speed, &_Dati_Drive::speed_without_fc, 0, "rpm"),
 };
 
 const Text4 parameters_title = {"Parametri Posizione", "Position Parameters", "Paramètres Position",
@@ -117,8 +99,6 @@ const Text4 profile_options[] = {
     {"Profilo Trap.-Continuo", "Profile Trap.-Continuos", "Profil Trap.-Continu", "Profile Trap.-Continuos"},
 };
 const Text4 advance_end = {"Anticipo fine quota", "Advance Position End", "Avance Arrêt", "Gelişmiş Pozisyon Sonu"};
-const Text4 enable_home = {"Abilita Ricerca Origine", "Enable Home Position", "Activer Position Initiale",
-                           "Başlangıç Pozisyonu Enable"};
 const Text4 end_position = {"Fine Quota", "End Position", "Fin de Position", "Pozisyon Sonu"};
 const Text4 end_options[] = {
     {"Controllo Posizione", "Position Control", "Réglage Position", "Kontrol Pozisyonu"},
@@ -140,7 +120,7 @@ const ParamRow parameter_rows[] = {
     choice("P.5002", profile, &_Dati_Drive::type_profilo, profile_options),
     // With the decimals of the positioner variables page: the word counts 0.01 s.
     number("P.5003", advance_end, &_Dati_Drive::time_antcip_endqt, 2, "s"),
-    on_off("P.6000", enable_home, home_position_enable),
+    on_off("P.6000", home_position_texts::enable, home_position_enable),
     choice("P.6001", end_position, mode_end_quota, end_options),
     choice("P.6002", recovery, &_Dati_Drive::mode_restart_quota, recovery_options),
     on_off("P.6003", stop_ramp, pos_stop_rampa),
@@ -208,7 +188,8 @@ const ParamBlock tail_blocks[] = {
 // "Ricerca Origine (Con Fine Corsa)"
 QString home_block_title(int option)
 {
-    return text_now(home_title) + QStringLiteral(" (") + text_now(home_type_options[option]) + QStringLiteral(")");
+    return text_now(home_position_texts::title) + QStringLiteral(" (")
+           + text_now(home_position_texts::type_items[option]) + QStringLiteral(")");
 }
 
 const Text4 inside_ratio_1 = {"Rapporto Asse Interno 1", "Axis Inside Ratio 1", "Rapport Axe Intérieur 1",
@@ -261,7 +242,7 @@ void print_position_data(const _Dati_Drive& image)
     // All sixteen, whatever the cyclic index says.
     print_targets(image.quote_cicliche, 16, "P.22", 0, "", cyclic_target);
 
-    print_block_title(text_now(home_title));
+    print_block_title(text_now(home_position_texts::title));
     print_rows(home_rows, image);
     print_block_title(home_block_title(0));
     print_rows(with_switch_rows, image);
