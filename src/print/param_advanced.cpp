@@ -12,6 +12,7 @@
 #include "pages/texts/pid_cor_texts.h"
 #include "pages/texts/pid_pos_alarm_texts.h"
 #include "pages/texts/pid_vel_texts.h"
+#include "pages/texts/pos_var_texts.h"
 #include "pages/texts/setup_avanzato_texts.h"
 #include "print/print_list.h"
 #include "widgets/alarm_names.h"
@@ -51,12 +52,8 @@ const ParamRow alarm_rows[] = {
     choice("S.1500", error_type, type_error_pos, error_type_items),
 };
 
-const Text4 switch_title = {"Pos. Switch Vel.", "Pos. Switch Speed", "Pos. Commutat. Vit.", "Poz. Anahtar Hızı"};
-const Text4 switch_options[] = {
-    {"Riferimento Jog", "Jog Reference", "Référence Jog", "Jog Kaynak"},
-    {"Riferimento Velocità", "Speed Reference", "Référence Vitesse", "Hız Kaynak"},
-};
-const ParamRow switch_rows[] = {choice("S.1600", switch_title, type_pos_switch_speed, switch_options)};
+const ParamRow switch_rows[] = {
+    choice("S.1600", pos_var_texts::switch_speed, type_pos_switch_speed, pos_var_texts::switch_speed_items)};
 
 const Text4 settings_title = {"Impostazioni Drive", "Set Drive", "Configurations Variateur", "Sürücü Ata"};
 
@@ -128,7 +125,7 @@ const ParamRow brake_rows[] = {
 
 const ParamBlock regulator_blocks[] = {
     {pid_vel_texts::group_title, speed_rows},       {current_title, current_rows}, {position_title, position_rows},
-    {alarm_title, alarm_rows},       {switch_title, switch_rows},
+    {alarm_title, alarm_rows},       {pos_var_texts::switch_speed, switch_rows},
 };
 const ParamBlock tail_blocks[] = {
     {modes_title, mode_rows},     {limits_title, limit_rows}, {limiti_texts::zero_speed_title, zero_rows},

@@ -7,6 +7,7 @@
 #include "pages/texts/home_position_texts.h"
 #include "pages/texts/pos_quote_cicliche_texts.h"
 #include "pages/texts/pos_quote_select_texts.h"
+#include "pages/texts/pos_var_texts.h"
 #include "print/param_rows.h"
 #include "print/print_list.h"
 
@@ -89,79 +90,39 @@ const ParamRow without_switch_rows[] = {
     number("P.4202", home_position_texts::speed, &_Dati_Drive::speed_without_fc, 0, "rpm"),
 };
 
-const Text4 parameters_title = {"Parametri Posizione", "Position Parameters", "Paramètres Position",
-                                "Pozisyon Parametleri"};
-const Text4 profile = {"Profilo Posizione", "Position Profile", "Profil Position", "Pozisyon Profili"};
 // Option 0 is given in Italian and English only: French and Turkish take the English text.
 const Text4 profile_options[] = {
     {"Profilo \"S\"", "Profile \"S\"", "Profile \"S\"", "Profile \"S\""},
-    {"Profilo Trapezio", "Profile Trapezoid", "Profil Trapèze", "Profil Trapezoid"},
-    {"Profilo Trap.-Continuo", "Profile Trap.-Continuos", "Profil Trap.-Continu", "Profile Trap.-Continuos"},
+    pos_var_texts::profile_trapezoid_item,
+    pos_var_texts::profile_continuous_item,
 };
-const Text4 advance_end = {"Anticipo fine quota", "Advance Position End", "Avance Arrêt", "Gelişmiş Pozisyon Sonu"};
-const Text4 end_position = {"Fine Quota", "End Position", "Fin de Position", "Pozisyon Sonu"};
-const Text4 end_options[] = {
-    {"Controllo Posizione", "Position Control", "Réglage Position", "Kontrol Pozisyonu"},
-    {"Controllo Velocità", "Speed Control", "Réglage Vitesse", "Hız Kontrolu"},
-};
-const Text4 recovery = {"Recupero Quota", "Recovery Posit.", "Récupérat. Posit.", "Kurtarma Pozisyonu"};
-const Text4 recovery_options[] = {
-    {"Aspetta Ricerca Origine", "Wait Home Position", "Attendre Posit. Initiale", "Başlangıç Pozisyonunu Bekle"},
-    {"Quota Corrente", "Current Position", "Position. Courant", "Pozisyon Akımı"},
-    {"Quota Sucessiva", "Next Position", "Position Succéssif", "Sonraki Pozisyon"},
-    {"Azzera Origine", "Reset Home Position", "Remettre Posit. Initiale", "Başlangıç Pozisyonu Sıfırla"},
-};
-const Text4 stop_ramp = {"Rampa Stop Quota", "Position Stop Ramp", "Rampe Arrêt Positon", "Pozisyon Durdurma Rampası"};
-const Text4 quota_ends = {"Abilita termina quota", "Enable quota ends", "Activer fins de quotas",
-                          "Kota biter etkinlestirme"};
 const ParamRow parameter_rows[] = {
-    number("P.5000", same4("Jerk"), &_Dati_Drive::jerk_pos, 0, "rpm/s²"),
-    number("P.5001", {"Pos-K", "Pos-K", "Pos-K", "Poz-K"}, &_Dati_Drive::k_pos),
-    choice("P.5002", profile, &_Dati_Drive::type_profilo, profile_options),
+    number("P.5000", pos_var_texts::jerk, &_Dati_Drive::jerk_pos, 0, "rpm/s²"),
+    number("P.5001", pos_var_texts::k_pos, &_Dati_Drive::k_pos),
+    choice("P.5002", pos_var_texts::profile, &_Dati_Drive::type_profilo, profile_options),
     // With the decimals of the positioner variables page: the word counts 0.01 s.
-    number("P.5003", advance_end, &_Dati_Drive::time_antcip_endqt, 2, "s"),
+    number("P.5003", pos_var_texts::advance, &_Dati_Drive::time_antcip_endqt, 2, "s"),
     on_off("P.6000", home_position_texts::enable, home_position_enable),
-    choice("P.6001", end_position, mode_end_quota, end_options),
-    choice("P.6002", recovery, &_Dati_Drive::mode_restart_quota, recovery_options),
-    on_off("P.6003", stop_ramp, pos_stop_rampa),
-    on_off("P.600A", quota_ends, pos_modo_end_qt),
+    choice("P.6001", pos_var_texts::end_position, mode_end_quota, pos_var_texts::end_items),
+    choice("P.6002", pos_var_texts::recovery, &_Dati_Drive::mode_restart_quota, pos_var_texts::recovery_items),
+    on_off("P.6003", pos_var_texts::stop_ramp, pos_stop_rampa),
+    on_off("P.600A", pos_var_texts::end_enable, pos_modo_end_qt),
 };
 
-const Text4 recovery_title = {"Recupero posizione automatico", "Automatic recovery position",
-                              "Pos. de récupération automatique", "Otomatik kurtarma pozisyonu"};
 const ParamRow recovery_rows[] = {
-    number("P.6004", {"Massimo giri", "Maximum revs", "Maximal de tours", "Maksimum devir"},
-           &_Dati_Drive::qtinitchk_giri),
-    number("P.6005", {"Massimo offset", "Maximum offset", "Maximal de offset", "Maksimum ofset"},
-           &_Dati_Drive::qtinitchk_offset),
+    number("P.6004", pos_var_texts::max_turns, &_Dati_Drive::qtinitchk_giri),
+    number("P.6005", pos_var_texts::max_offset, &_Dati_Drive::qtinitchk_offset),
 };
 
-const Text4 speed_title = {"Velocità quota", "Speed position", "Position de vitesse", "Hız pozisyon"};
-const Text4 speed_mode_options[] = {
-    {"Dati quota", "Data position", "Position données", "Veri pozisyonu"},
-    {"Ingresso analogico", "Analog input", "Entrée analogique", "Analog giriş"},
-};
 const ParamRow speed_rows[] = {
-    choice("P.6006", {"Modo velocità", "Speed mode", "Mode de Vitesse", "Hız modu"}, pos_speed_mode,
-           speed_mode_options),
-    number("P.6007", {"Fondo Scala Velocità", "Maximum Speed", "Fin d’Échelle Vitesse", "Maksimum Hız"},
-           &_Dati_Drive::pos_FS_speed),
+    choice("P.6006", pos_var_texts::speed_mode, pos_speed_mode, pos_var_texts::speed_mode_items),
+    number("P.6007", pos_var_texts::full_scale, &_Dati_Drive::pos_FS_speed),
 };
 
-const Text4 reached_title = {"Segnale quota raggiunta", "Signal position reached", "La position du signal atteint",
-                             "Sinyal konuma ulasıldı"};
-const Text4 reached_par = {"Par. quota raggiunta", "Par. position reached", "Par. position atteint",
-                           "Par. konum ulaşıldı"};
-const Text4 reached_options[] = {
-    {"Max errore inseguimento", "Max tracking error", "Suivi d'erreur Max", "Maksimum izleme hatası"},
-    reached_par,
-};
 const ParamRow reached_rows[] = {
-    choice("P.6008", {"Modo quota ragg.", "Pos. reached mode", "Mode pos. atteinte", "Konum ulaşma modu"},
-           modo_quota_reached, reached_options),
-    number("S.1501", {"Max errore inseguimento", "Max error tracking", "Suivi d'erreur Max", "Maksimum izleme hatası"},
-           &_Dati_Drive::max_pos_error, 1, "°"),
-    number("P.6009", reached_par, &_Dati_Drive::delta_quota_reached, 1, "°"),
+    choice("P.6008", pos_var_texts::reached_mode, modo_quota_reached, pos_var_texts::reached_items),
+    number("S.1501", pos_var_texts::max_error, &_Dati_Drive::max_pos_error, 1, "°"),
+    number("P.6009", pos_var_texts::reached_window, &_Dati_Drive::delta_quota_reached, 1, "°"),
 };
 
 const Text4 sensor_title = {"Sensore Posizione", "Position Sensor", "Position Capteur", "Pozisyon Tipi"};
@@ -181,8 +142,11 @@ const ParamRow sensor_rows[] = {
 };
 
 const ParamBlock tail_blocks[] = {
-    {parameters_title, parameter_rows}, {recovery_title, recovery_rows}, {speed_title, speed_rows},
-    {reached_title, reached_rows},      {sensor_title, sensor_rows},
+    {pos_var_texts::position_parameters, parameter_rows},
+    {pos_var_texts::auto_recovery, recovery_rows},
+    {pos_var_texts::target_speed, speed_rows},
+    {pos_var_texts::reached_signal, reached_rows},
+    {sensor_title, sensor_rows},
 };
 
 // "Ricerca Origine (Con Fine Corsa)"
