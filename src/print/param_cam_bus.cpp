@@ -282,7 +282,8 @@ void print_reserved_data(const _Dati_Drive& image)
 {
     print_group_title(reserved_group);
     print_block_title(text_now(drive_size_title));
-    add_row_text(QStringLiteral("H.1000"), text_now(setup_avanzato_texts::current_size), color_green, drive_size_text(image.taglia_corrente));
+    add_row_text(QStringLiteral("H.1000"), text_now(setup_avanzato_texts::current_size), color_green,
+                 drive_size_text(image.taglia_corrente));
     print_rows(size_tail_rows, image);
     print_blocks(reserved_blocks, image);
 }

@@ -7,6 +7,7 @@
 #include "pages/texts/home_position_texts.h"
 #include "pages/texts/pos_quote_cicliche_texts.h"
 #include "pages/texts/pos_quote_select_texts.h"
+#include "pages/texts/pos_sensor_texts.h"
 #include "pages/texts/pos_var_texts.h"
 #include "print/param_rows.h"
 #include "print/print_list.h"
@@ -125,20 +126,10 @@ const ParamRow reached_rows[] = {
     number("P.6009", pos_var_texts::reached_window, &_Dati_Drive::delta_quota_reached, 1, "°"),
 };
 
-const Text4 sensor_title = {"Sensore Posizione", "Position Sensor", "Position Capteur", "Pozisyon Tipi"};
-const Text4 sensor_options[] = {
-    {"Resolver", "Resolver", "Résolveur", "Resolver"},
-    {"Encoder Esterno", "External Encoder", "Encodeur Extérieur", "Harici Encoder"},
-};
 const ParamRow sensor_rows[] = {
-    choice("P.7000", {"Tipo Sensore", "Sensor Type", "Type Capteur", "Sensor Tipi"}, type_pos_sensor,
-           sensor_options),
-    number("P.7001", {"Impulsi Encoder Rif.", "Ref. Impulse Encoder", "Impulsions Encodeur Réf.",
-                      "Akım Pulse Kay. Encoder"},
-           &_Dati_Drive::imp_encod_ext_rif),
-    number("P.7002", {"Impulsi Encoder Mis.", "Meas. Impulse Encoder", "Impulsions Encodeur Mes.",
-                      "Pulse Ölçüm Encoder"},
-           &_Dati_Drive::imp_encod_ext_mis),
+    choice("P.7000", pos_sensor_texts::sensor_type, type_pos_sensor, pos_sensor_texts::sensor_items),
+    number("P.7001", pos_sensor_texts::reference_pulses, &_Dati_Drive::imp_encod_ext_rif),
+    number("P.7002", pos_sensor_texts::measured_pulses, &_Dati_Drive::imp_encod_ext_mis),
 };
 
 const ParamBlock tail_blocks[] = {
@@ -146,7 +137,7 @@ const ParamBlock tail_blocks[] = {
     {pos_var_texts::auto_recovery, recovery_rows},
     {pos_var_texts::target_speed, speed_rows},
     {pos_var_texts::reached_signal, reached_rows},
-    {sensor_title, sensor_rows},
+    {pos_sensor_texts::title, sensor_rows},
 };
 
 // "Ricerca Origine (Con Fine Corsa)"
