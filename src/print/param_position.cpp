@@ -11,6 +11,7 @@
 #include "pages/texts/pos_var_texts.h"
 #include "print/param_rows.h"
 #include "print/print_list.h"
+#include "widgets/target_grid.h"
 
 namespace {
 
@@ -46,8 +47,7 @@ struct TargetWord {
 const TargetWord target_words[] = {
     {[](const position_target& t) -> std::int64_t { return t.turns; }, {"Giri", "Revol.", "Tours", "Devir"}, ""},
     {[](const position_target& t) -> std::int64_t { return t.offset; }, same4("Offset"), ""},
-    {[](const position_target& t) -> std::int64_t { return t.speed; }, {"Velocità", "Speed", "Vitesse", "Hız"},
-     "rpm"},
+    {[](const position_target& t) -> std::int64_t { return t.speed; }, target_grid_headers[3], "rpm"},
     {[](const position_target& t) -> std::int64_t { return t.accel; },
      {"Accelerazione", "Acceleration", "Accélération", "Hızlanma"}, "rpm/s"},
     {[](const position_target& t) -> std::int64_t { return t.decel; },
