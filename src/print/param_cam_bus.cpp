@@ -8,6 +8,7 @@
 #include "pages/texts/resistenza_fren_texts.h"
 #include "pages/texts/setup_avanzato_texts.h"
 #include "pages/texts/soglie_tensione_texts.h"
+#include "pages/texts/taglia_drive_texts.h"
 #include "pages/texts/test_i2t_texts.h"
 #include "print/param_shared.h"
 #include "print/print_list.h"
@@ -188,17 +189,10 @@ void print_modbus_inputs(const _Dati_Drive& image)
 }
 
 const Text4 reserved_group = {"Setup Riservato", "Reserved Setup", "Configuration Réservée", "Kaydedilmiş Ayarlar"};
-const Text4 voltage_fault_options[] = {
-    {"Abilitato", "Enabled", "Activée", "Enable"},
-    {"Disabilitato", "Disabled", "Désactivé", "Pasif"},
-};
 const ParamRow size_tail_rows[] = {
-    choice("H.1001", setup_avanzato_texts::voltage_size, type_tens_rete, voltage_options),
-    number("H.1002", {"Tempo I2t Drive", "I2t Time Drive", "Temps I2t Variateur", "I2t Sürücü Zamanı"},
-           &_Dati_Drive::time_i2t_drive, 1, "s"),
-    choice("H.1003", {"Allarme mancanza tensione", "Alarm voltage fault", "Alarme manque de tension",
-                      "Voltaj alarm hatası"},
-           alarm_voltage_fault, voltage_fault_options),
+    choice("H.1001", setup_avanzato_texts::voltage_size, type_tens_rete, taglia_drive_texts::mains_items),
+    number("H.1002", taglia_drive_texts::i2t_time, &_Dati_Drive::time_i2t_drive, 1, "s"),
+    choice("H.1003", taglia_drive_texts::voltage_fault, alarm_voltage_fault, taglia_drive_texts::fault_items),
 };
 
 const ParamRow i2t_rows[] = {
@@ -230,8 +224,8 @@ const ParamRow voltage_rows[] = {
            voltage<&_Dati_Drive::ist_tens_min_under_voltage>, 0, "V"),
 };
 
-const Text4 i2t_limit = {"Limite Frequenza I2t", "I2t Frequency Limit", "Limite Fréquence I2t", "I2t Frekans Limit"};
-const ParamRow i2t_limit_rows[] = {number("H.4000", i2t_limit, &_Dati_Drive::lim_freq_I2t, 2, "Hz")};
+const ParamRow i2t_limit_rows[] = {
+    number("H.4000", taglia_drive_texts::i2t_frequency, &_Dati_Drive::lim_freq_I2t, 2, "Hz")};
 
 const ParamRow resistor_rows[] = {
     number("H.6000", resistenza_fren_texts::braking_resistor, &_Dati_Drive::resistenza_fren, 0, "Ohm"),
@@ -242,7 +236,7 @@ const ParamRow resistor_rows[] = {
 const ParamBlock reserved_blocks[] = {
     {test_i2t_texts::test_title, i2t_rows},
     {soglie_tensione_texts::thresholds_title, voltage_rows},
-    {i2t_limit, i2t_limit_rows},
+    {taglia_drive_texts::i2t_frequency, i2t_limit_rows},
     {resistenza_fren_texts::braking_resistor, resistor_rows},
 };
 

@@ -8,6 +8,7 @@
 #include "pages/texts/monitor_dati_texts.h"
 #include "pages/texts/out_analog_texts.h"
 #include "pages/texts/setup_avanzato_texts.h"
+#include "pages/texts/taglia_drive_texts.h"
 #include "print/param_shared.h"
 #include "print/print_list.h"
 #include "widgets/input_config.h"
@@ -144,7 +145,8 @@ void print_drive_data(const _Dati_Drive& image)
     const std::uint16_t size = image.taglia_corrente;
     add_row_text(QStringLiteral("D.0008"), text_now(setup_avanzato_texts::current_size), color_green,
                  size < drive_size.size() ? drive_size_text(size) + QStringLiteral(" A") : int_to_str(size));
-    print_row(choice("D.0009", setup_avanzato_texts::voltage_size, type_tens_rete, voltage_options), image);
+    print_row(choice("D.0009", setup_avanzato_texts::voltage_size, type_tens_rete, taglia_drive_texts::mains_items),
+              image);
 
     print_block_title(text_now(control_type_texts::control_set_label));
     print_rows(control_rows, image);
