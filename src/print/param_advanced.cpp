@@ -6,6 +6,7 @@
 #include "link/records/link_records.h"
 #include "pages/texts/fpb_iq_texts.h"
 #include "pages/texts/limiti_texts.h"
+#include "pages/texts/mem_alarm_texts.h"
 #include "pages/texts/modo_allarmi_texts.h"
 #include "pages/texts/motor_brake_texts.h"
 #include "pages/texts/notch_texts.h"
@@ -72,7 +73,6 @@ const Text4 voltage_fault_options[] = {
 };
 const Text4 brake_speed = {"Soglia velocità frenatura", "Braking speed threshold", "Seuil vitesse freinage",
                            "Hız frenleme eşiği"};
-const Text4 alarms_save = {"Salva alarmi", "Alarms save", "Alarms enregistrer", "Alarmlar kurtarmak"};
 const ParamRow mode_rows[] = {
     choice("S.4000", max_voltage, modo_al_max_tens, voltage_mode_options),
     choice("S.4001", min_voltage, modo_al_min_tens, voltage_mode_options),
@@ -84,7 +84,7 @@ const ParamRow mode_rows[] = {
     number("S.4006", brake_speed, &_Dati_Drive::phase_fualt_soglia_speed, 0, "rpm"),
     choice("S.4007", i2t_drive, modo_al_i2t_drive, i2t_items),
     on_off("S.4008", check_24v, modo_al_mancanza_24V),
-    on_off("S.4009", alarms_save, enable_alarm_save),
+    on_off("S.4009", mem_alarm_texts::alarms_save, enable_alarm_save),
 };
 
 const Text4 limits_title = {"Limiti Velocità - Corrente", "Limit Speed - Current", "Limites Vitesse - Courant",
