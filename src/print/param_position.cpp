@@ -4,6 +4,7 @@
 
 #include "pages/texts/axis_el_type_ratio_texts.h"
 #include "pages/texts/axis_eletric_set_texts.h"
+#include "pages/texts/control_type_texts.h"
 #include "pages/texts/home_position_texts.h"
 #include "pages/texts/pos_quote_cicliche_texts.h"
 #include "pages/texts/pos_quote_select_texts.h"
@@ -16,11 +17,8 @@
 namespace {
 
 const Text4 position_type = {"Tipo Posizione", "Position type", "Type Position", "Pozisyon Tipi"};
-const Text4 position_type_options[] = {
-    {"Quote Selezione", "Selection Pos.", "Cotes Sélection", "Seçim Poz."},
-    {"Quote Cicliche", "Cyclic Pos.", "Cotes Cycliques", "Devir Poz."},
-};
-const ParamRow type_rows[] = {choice("P.0000", position_type, &_Dati_Drive::rif_pos_type, position_type_options)};
+const ParamRow type_rows[] = {
+    choice("P.0000", position_type, &_Dati_Drive::rif_pos_type, control_type_texts::position_type_names)};
 
 const Text4 selection_type = {"Tipo Quote Selezione", "Selection Pos. Type", "Type Cotes Sélection",
                               "Pozisyon Tipi Seçimi"};
