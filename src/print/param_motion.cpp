@@ -67,8 +67,6 @@ const ParamRow main_rows[] = {
 };
 
 using namespace aux_speed_texts;
-const Text4 aux_options[] = {
-    source_items[0], source_items[1], {"Limite Coppia", "Torque Limit", "Limite Couple", "Tork Limit"}};
 const Text4 aux_fs = {"Fondo Scala Velocità Anlogica Ausiliaria", "Auxiliary Analog Speed Maximum",
                       "Fin d’Échelle Vitesse Analogique Auxiliare", "Yedek Maksimum Analog Hız"};
 const Text4 aux_offset = {"Offset Velocità Analogica Ausiliaria", "Auxiliary Analog Speed Offset",
@@ -78,7 +76,7 @@ const Text4 aux_inside = {"Velocità  Interna Ausiliaria", "Auxiliary Inside Spe
                           "Auxiliary Inside Speed"};
 const Text4 aux_enable = {"Abilita Ausiliario", "Auxiliary Enable", "Activer Auxiliare", "Yedek Enable"};
 const ParamRow aux_rows[] = {
-    choice("V.2000", aux_speed, &_Dati_Drive::rif_aux_vel, aux_options),
+    choice("V.2000", aux_speed, &_Dati_Drive::rif_aux_vel, aux_speed_options),
     number("V.2100", aux_fs, &_Dati_Drive::vel_aux_analog_FS, 0, "rpm"),
     number("V.2101", aux_offset, &_Dati_Drive::vel_aux_analog_Offset, 1, "rpm"),
     number("V.2200", aux_inside, &_Dati_Drive::vel_aux_interno, 0, "rpm"),
