@@ -2,6 +2,7 @@
 #include "print/param_sections.h"
 
 #include "pages/texts/aux_speed_texts.h"
+#include "pages/texts/control_type_texts.h"
 #include "pages/texts/main_speed_texts.h"
 #include "pages/texts/motor_texts.h"
 #include "pages/texts/rampe_texts.h"
@@ -35,7 +36,6 @@ const ParamRow motor_rows[] = {
 };
 const ParamBlock motor_blocks[] = {{motor_texts::group_title, motor_rows}};
 
-const Text4 speed_group = {"Velocità", "Speed", "Vitesse", "Hız"};
 using namespace main_speed_texts;
 const Text4 main_fs = {"Fondo Scala Velocità Analogica Principale", "Main Analog Speed Maximum",
                        "Fin d’Échelle Vitesse Analogique Principale", "Maksimum Ana Analog Hız"};
@@ -110,7 +110,6 @@ const ParamBlock speed_blocks[] = {
     {main_speed, main_rows}, {aux_speed, aux_rows}, {rampe_texts::ramps, ramp_rows},
     {speed_emerg_texts::title, emergency_rows}};
 
-const Text4 torque_group = {"Coppia", "Torque", "Couple", "Tork"};
 const Text4& analog_torque = torque_texts::reference_items[0];
 const Text4& inside_torque = torque_texts::reference_items[1];
 const Text4 torque_analog_fs = {"Fondo Scala Coppia Analogica", "Analog Max Value", "Fin Échelle Couple Analogique",
@@ -135,12 +134,12 @@ void print_motor_data(const _Dati_Drive& image)
 
 void print_speed_data(const _Dati_Drive& image)
 {
-    print_group_title(speed_group);
+    print_group_title(control_type_texts::control_type_names[0]);
     print_blocks(speed_blocks, image);
 }
 
 void print_torque_data(const _Dati_Drive& image)
 {
-    print_group_title(torque_group);
+    print_group_title(control_type_texts::control_type_names[1]);
     print_blocks(torque_blocks, image);
 }

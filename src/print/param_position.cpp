@@ -182,7 +182,7 @@ const ParamBlock axis_blocks[] = {{axis_el_type_ratio_texts::axis_ratio, axis_ro
 
 void print_position_data(const _Dati_Drive& image)
 {
-    print_group_title({"Posizionatore", "Position", "Positionneur", "Pozisyon"});
+    print_group_title(control_type_texts::control_type_names[2]);
     print_block_title(text_now(position_type));
     print_rows(type_rows, image);
 
@@ -207,6 +207,6 @@ void print_position_data(const _Dati_Drive& image)
 
 void print_axis_data(const _Dati_Drive& image)
 {
-    print_group_title(axis_el_type_ratio_texts::axis);
+    print_group_title(control_type_texts::control_type_names[3]);
     print_blocks(axis_blocks, image);
 }
