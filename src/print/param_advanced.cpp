@@ -5,10 +5,16 @@
 
 #include "link/records/link_records.h"
 #include "pages/texts/fpb_iq_texts.h"
+#include "pages/texts/limiti_texts.h"
+#include "pages/texts/mem_alarm_texts.h"
+#include "pages/texts/modo_allarmi_texts.h"
+#include "pages/texts/motor_brake_texts.h"
 #include "pages/texts/notch_texts.h"
 #include "pages/texts/pid_cor_texts.h"
 #include "pages/texts/pid_pos_alarm_texts.h"
 #include "pages/texts/pid_vel_texts.h"
+#include "pages/texts/pos_var_texts.h"
+#include "pages/texts/setup_avanzato_texts.h"
 #include "print/print_list.h"
 #include "widgets/alarm_names.h"
 #include "widgets/ui_language.h"
@@ -17,6 +23,7 @@ namespace {
 
 using namespace pid_cor_texts;
 using namespace pid_pos_alarm_texts;
+using namespace modo_allarmi_texts;
 const Text4& warning = error_type_items[0];
 const Text4& alarm = error_type_items[1];
 
@@ -46,94 +53,54 @@ const ParamRow alarm_rows[] = {
     choice("S.1500", error_type, type_error_pos, error_type_items),
 };
 
-const Text4 switch_title = {"Pos. Switch Vel.", "Pos. Switch Speed", "Pos. Commutat. Vit.", "Poz. Anahtar Hızı"};
-const Text4 switch_options[] = {
-    {"Riferimento Jog", "Jog Reference", "Référence Jog", "Jog Kaynak"},
-    {"Riferimento Velocità", "Speed Reference", "Référence Vitesse", "Hız Kaynak"},
-};
-const ParamRow switch_rows[] = {choice("S.1600", switch_title, type_pos_switch_speed, switch_options)};
+const ParamRow switch_rows[] = {
+    choice("S.1600", pos_var_texts::switch_speed, type_pos_switch_speed, pos_var_texts::switch_speed_items)};
 
 const Text4 settings_title = {"Impostazioni Drive", "Set Drive", "Configurations Variateur", "Sürücü Ata"};
-const Text4 encoder = {"Risoluzione Encoder", "Encoder Precision", "Résolution Encodeur", "Encoder Çıkış Puls"};
-const Text4 encoder_options[] = {same4("256"), same4("1024"), same4("4096"), same4("16384")};
-const Text4 software = same4("Software Drive");
-const Text4 version = {"Versione", "Version", "Version", "Sürüm"};
-const Text4 reverse_feedback = {"Inverti feedback", "Reverse feedback", "Inverser réaction", "Ters feedback"};
 
 const Text4 memory_title = {"Memoria Allarmi", "Alarm Memory", "Mémoire Alarmes", "Hafıza Alarmı"};
 
 const Text4 modes_title = {"Modo Allarmi", "Alarm Mode", "Mode Alarmes", "Alarm Modu"};
-const Text4 max_voltage_mode = {"Modo allarme tensione massima", "Max voltage alarm mode",
-                                "Mode alarme tension maximale", "Mak. voltaj alarm modu"};
-const Text4 min_voltage_mode = {"Modo allarme tensione minima", "Min voltage alarm mode",
-                                "Mode alarme tension minimale", "Alarm modu gerginliği en az"};
-const Text4 secure_mode = {"Modo allarme secure disable", "Secure disable alarm mode",
-                           "Mode alarme secure désactiver", "Güvenli alarm modu devre dışı"};
-const Text4 stored = {"Memorizzato", "Stored", "Stocké", "Kayıtlı"};
-const Text4 voltage_mode_options[] = {
-    stored, {"Ripristino Automatico", "Automatic Reset", "Réinitialisation Automatique", "Otomatik Sıfırla"}};
-const Text4 auto_reset = {"Ripristino automatico", "Automatic reset", "Réinitial. automatique",
-                          "Otomatik Sıfırlama"};
-const Text4 secure_options[] = {stored, auto_reset};
-const Text4 phase_fault = {"Fault fase", "Phase fault", "Défaut de phase", "Faz Hatası"};
-const Text4 braking_current = {"Frenatura corrente", "Braking current", "Freinage courant", "Akım Frenleme"};
+const Text4 voltage_mode_options[] = {stored_item, automatic_reset_item};
+const Text4 secure_options[] = {stored_item, auto_reset_item};
 const Text4 phase_options[] = {
-    {"Disabilitato", "Disabled", "Désactivé", "Pasif"}, warning, alarm, braking_current};
-const Text4 deceleration = {"Decelerazione", "Deceleration", "Décélération", "Yavaşlama"};
-const Text4 voltage_fault = {"Mancanza tensione", "Voltage fault", "Manque de tension", "Voltaj Hatası"};
+    {"Disabilitato", "Disabled", "Désactivé", "Pasif"}, warning, alarm, current_braking_item};
 const Text4 voltage_fault_options[] = {
-    auto_reset,
-    {"Allarme memorizzato", "Stored Alarm", "Stocké alarme", "Kayıtlı Alarmlar"},
+    auto_reset_item,
+    stored_alarm_item,
     {"Rampa Velocità", "Speed Ramp", "Vitesse de rampe", "Hız Rampa"},
-    braking_current,
+    current_braking_item,
 };
-const Text4 brake_current = {"Corrente frenatura", "Current braking", "Courant freinage", "Akım freni"};
 const Text4 brake_speed = {"Soglia velocità frenatura", "Braking speed threshold", "Seuil vitesse freinage",
                            "Hız frenleme eşiği"};
-const Text4 i2t_mode = {"Imposta I2t Drive", "Set I2t drive", "Config. I2t variateur", "I2t sürücü ata"};
-const Text4 i2t_options[] = {
-    {"Limite - corrente nom.", "Limit - nom. current", "Limite courant nom.", "Limit - nom. akım"},
-    {"Auto reset cicli", "Auto reset cyclic", "Auto-reset cycles", "otomatik devir sıfırlama"},
-};
-const Text4 check_24v = {"Abilita verifica 24V", "Enable check 24V", "Activer contrôle 24V", "24V kontrol enable"};
-const Text4 alarms_save = {"Salva alarmi", "Alarms save", "Alarms enregistrer", "Alarmlar kurtarmak"};
 const ParamRow mode_rows[] = {
-    choice("S.4000", max_voltage_mode, modo_al_max_tens, voltage_mode_options),
-    choice("S.4001", min_voltage_mode, modo_al_min_tens, voltage_mode_options),
-    choice("S.4002", secure_mode, modo_al_secure_disable, secure_options),
+    choice("S.4000", max_voltage, modo_al_max_tens, voltage_mode_options),
+    choice("S.4001", min_voltage, modo_al_min_tens, voltage_mode_options),
+    choice("S.4002", secure_disable, modo_al_secure_disable, secure_options),
     choice("S.4003", phase_fault, modo_mancanza_fase, phase_options),
-    number("V.4002", deceleration, &_Dati_Drive::vel_emerg_decel, 0, "rpm/s"),
+    number("V.4002", modo_allarmi_texts::deceleration, &_Dati_Drive::vel_emerg_decel, 0, "rpm/s"),
     choice("S.4004", voltage_fault, modo_mancanza_tensione, voltage_fault_options),
-    number("S.4005", brake_current, &_Dati_Drive::phase_fualt_corr_brake, 0, "%"),
+    number("S.4005", braking_current, &_Dati_Drive::phase_fualt_corr_brake, 0, "%"),
     number("S.4006", brake_speed, &_Dati_Drive::phase_fualt_soglia_speed, 0, "rpm"),
-    choice("S.4007", i2t_mode, modo_al_i2t_drive, i2t_options),
+    choice("S.4007", i2t_drive, modo_al_i2t_drive, i2t_items),
     on_off("S.4008", check_24v, modo_al_mancanza_24V),
-    on_off("S.4009", alarms_save, enable_alarm_save),
+    on_off("S.4009", mem_alarm_texts::alarms_save, enable_alarm_save),
 };
 
 const Text4 limits_title = {"Limiti Velocità - Corrente", "Limit Speed - Current", "Limites Vitesse - Courant",
                             "Limit Hız - Akım"};
-const Text4 speed_limit = {"Limite Velocità", "Speed Limit", "Limite Vitesse", "Hız Limit"};
 const Text4 current_limit_1 = {"Limite Corrente 1", "Current Limit 1", "Limite Courant 1", "Akım Limit 1"};
 const Text4 current_limit_2 = {"Limite Corrente 2", "Current Limit 2", "Limite Courant 2", "Akım Limit 2"};
 const ParamRow limit_rows[] = {
-    number("S.5000", speed_limit, &_Dati_Drive::limite_vel, 0, "rpm"),
+    number("S.5000", limiti_texts::speed_limit, &_Dati_Drive::limite_vel, 0, "rpm"),
     number("S.5001", current_limit_1, &_Dati_Drive::limite_cor1, 0, "%"),
     number("S.5005", current_limit_2, &_Dati_Drive::limite_cor2, 0, "%"),
 };
 
-const Text4 zero_title = {"Velocità Zero", "Zero Speed", "Vitesse Zéro", "Sıfır Hız"};
-const Text4 speed_threshold = {"Soglia velocità", "Speed threshold", "Seuil vitesse", "Hız Eşiği"};
-const Text4 time = {"Tempo", "Time", "Temps", "Zaman"};
-const Text4 output_2 = {"Imposta output 2", "Set output 2", "Configurer Sortie 2", "Çıkış ata 2"};
-const Text4 output_2_options[] = {
-    {"Velocità zero", "Zero speed", "Vitesse Zéro", "Sıfır Hız"},
-    {"Limite coppia", "Torque limit", "Limiter Couple", "Tork limit"},
-};
 const ParamRow zero_rows[] = {
-    number("S.5002", speed_threshold, &_Dati_Drive::vel0_set_win, 0, "rpm"),
-    number("S.5003", time, &_Dati_Drive::vel0_dtime, 0, "ms"),
-    choice("S.5004", output_2, set_output_2, output_2_options),
+    number("S.5002", limiti_texts::speed_threshold, &_Dati_Drive::vel0_set_win, 0, "rpm"),
+    number("S.5003", limiti_texts::time_label, &_Dati_Drive::vel0_dtime, 0, "ms"),
+    choice("S.5004", limiti_texts::output_2, set_output_2, limiti_texts::output_2_items),
 };
 
 const Text4 filters_title = {"Filtri", "Filters", "Filtres", "Filtreler"};
@@ -145,46 +112,40 @@ const ParamRow filter_rows[] = {
     on_off("S.6004", fpb_iq_texts::enable_iq, enable_FPB_iq),
 };
 
-const Text4 brake_title = {"Freno motore", "Motor brake", "Moteur de freins", "Motor fren"};
-const Text4 brake_on = {"Tempo abilita freno", "Time brake enable", "Temps activation du frein",
-                        "Zaman freni enable"};
-const Text4 brake_off = {"Tempo disabilita freno", "Time brake disable", "Temps désactiver du frein",
-                         "Zaman freni devredışı"};
-const Text4 brake_speed_on = {"Velocità abilita freno", "Speed brake enable", "Vitesse activ. du frein",
-                              "Hız freni enable"};
 // Given in Italian and English only: French and Turkish take the English text.
 const Text4 enable_brake = {"Abilitazione freno  motore", "Enable motor brake ", "Enable motor brake ",
                             "Enable motor brake "};
 const ParamRow brake_rows[] = {
-    number("S.8000", brake_on, &_Dati_Drive::time_brake_on, 0, "ms"),
-    number("S.8001", brake_off, &_Dati_Drive::time_brake_off, 0, "ms"),
-    number("S.8002", deceleration, &_Dati_Drive::brake_decel, 0, "rpm/s"),
-    number("S.8003", brake_speed_on, &_Dati_Drive::vel_brake_on, 0, "rpm"),
+    number("S.8000", motor_brake_texts::time_on, &_Dati_Drive::time_brake_on, 0, "ms"),
+    number("S.8001", motor_brake_texts::time_off, &_Dati_Drive::time_brake_off, 0, "ms"),
+    number("S.8002", motor_brake_texts::deceleration, &_Dati_Drive::brake_decel, 0, "rpm/s"),
+    number("S.8003", motor_brake_texts::speed_on, &_Dati_Drive::vel_brake_on, 0, "rpm"),
     on_off("S.8004", enable_brake, enable_motor_brake),
 };
 
 const ParamBlock regulator_blocks[] = {
     {pid_vel_texts::group_title, speed_rows},       {current_title, current_rows}, {position_title, position_rows},
-    {alarm_title, alarm_rows},       {switch_title, switch_rows},
+    {alarm_title, alarm_rows},       {pos_var_texts::switch_speed, switch_rows},
 };
 const ParamBlock tail_blocks[] = {
-    {modes_title, mode_rows},     {limits_title, limit_rows}, {zero_title, zero_rows},
-    {filters_title, filter_rows}, {brake_title, brake_rows},
+    {modes_title, mode_rows},     {limits_title, limit_rows}, {limiti_texts::zero_speed_title, zero_rows},
+    {filters_title, filter_rows}, {motor_brake_texts::brake_title, brake_rows},
 };
 
 // The version last received from the drive, for a file image too.
 QString version_text()
 {
-    return text_now(version) + QStringLiteral(" %1.%2").arg(drive_version.load()).arg(drive_release.load(), 2, 10,
-                                                                                       QLatin1Char('0'));
+    return text_now(setup_avanzato_texts::version_word)
+           + QStringLiteral(" %1.%2").arg(drive_version.load()).arg(drive_release.load(), 2, 10, QLatin1Char('0'));
 }
 
 void print_settings(const _Dati_Drive& image)
 {
     print_block_title(text_now(settings_title));
-    print_row(choice("S.3000", encoder, &_Dati_Drive::risoluz_encoder, encoder_options, color_black), image);
+    using namespace setup_avanzato_texts;
+    print_row(choice("S.3000", precision, &_Dati_Drive::risoluz_encoder, resolutions, color_black), image);
     add_row_text(QStringLiteral("S.3004"), text_now(software), color_green, version_text());
-    print_row(on_off("S.3005", reverse_feedback, feedback_reverse), image);
+    print_row(on_off("S.3005", reverse, feedback_reverse), image);
 }
 
 // Sixteen rows, the newest entry first.

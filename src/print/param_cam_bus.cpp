@@ -3,8 +3,13 @@
 #include "print/param_sections.h"
 
 #include "pages/texts/cam_homing_texts.h"
+#include "pages/texts/field_bus_texts.h"
+#include "pages/texts/input_modbus_texts.h"
 #include "pages/texts/resistenza_fren_texts.h"
+#include "pages/texts/setup_avanzato_texts.h"
 #include "pages/texts/soglie_tensione_texts.h"
+#include "pages/texts/taglia_drive_texts.h"
+#include "pages/texts/test_i2t_texts.h"
 #include "print/param_shared.h"
 #include "print/print_list.h"
 #include "widgets/input_config.h"
@@ -135,51 +140,31 @@ QString homing_text(std::uint16_t method)
 }
 
 const Text4 bus_type = {"Bus - Tipo", "Bus - Type", "Bus - Type", "Bus - Tip"};
-const Text4 bus_options[] = {
-    {"Controllo remoto Off", "Remote Control Off", "Commande à distance Off", "Uzaktan kontrol kapalı"},
-    {"Controllo remoto MODBUS", "MODBUS remote control", "MODBUS commande à distance", "MODBUS uzaktan kontrol"},
-    {"Controllo remoto CanOpen", "CanOpen remote control", "CanOpen commade à distance", "CanOpen uzaktan kontrol"},
-    {"Controllo remoto Profibus", "Profibus remote control", "Profibus commade à distance",
-     "Profibus uzaktan kontrol"},
-};
-const ParamRow bus_type_rows[] = {choice("S.7000", bus_type, &_Dati_Drive::bus_control_type, bus_options)};
+const ParamRow bus_type_rows[] = {
+    choice("S.7000", bus_type, &_Dati_Drive::bus_control_type, field_bus_texts::bus_items)};
 
-const Text4 address = {"Indirizzo", "Address", "Adresse", "Adres"};
-const Text4 parity_options[] = {
-    {"No-parità", "No-parity", "Pas-de-parité", "No-parity"},
-    {"Pari", "Even", "Pair", "Çift"},
-    {"Dispari", "Odd", "Impair", "Tek"},
-};
 // Rates by index; an index past the list prints as the bare number.
 constexpr std::int32_t modbus_rates[] = {9600, 14400, 19200, 38400, 57600, 128000};
 constexpr std::int32_t canopen_rates[] = {10, 20, 50, 100, 125, 250, 500, 800, 1000};
 
 const ParamRow modbus_rows[] = {
-    number("S.7100", address, &_Dati_Drive::modbus_address),
-    choice("S.7001", {"Bit parità", "Parity bit", "Bit de parité", "Parity bit"}, &_Dati_Drive::modbus_parity,
-           parity_options),
+    number("S.7100", field_bus_texts::address, &_Dati_Drive::modbus_address),
+    choice("S.7001", field_bus_texts::parity_bit, &_Dati_Drive::modbus_parity, field_bus_texts::parity_items),
 };
 
 const Text4 modbus_inputs_title = {"Input Digitali Modbus", "Modbus Digital Input", "Entrées Numériques Modbus",
                                    "Modbus Digital Giriş"};
-const Text4 source_options[] = {
-    {"Serie", "Series", "Série", "Series"},
-    {"Parallelo", "Parallel", "Parallèle", "Paralel"},
-    {"Esterno", "External", "Extérieur", "Harici"},
-    same4("Modbus"),
-};
 const ImageBits input_sources[] = {input_0_src, input_1_src, input_2_src, input_3_src, input_4_src,
                                    input_5_src, input_6_src, input_7_src, input_8_src};
 
 const ParamRow canopen_rows[] = {
-    number("S.7200", same4("Node-ID"), &_Dati_Drive::canbus_node_id),
+    number("S.7200", field_bus_texts::node_id, &_Dati_Drive::canbus_node_id),
 };
 const ParamRow canopen_tail_rows[] = {
-    number("S.7202", {"Timeout", "Timeout", "Timeout", "Zaman aşımı"}, &_Dati_Drive::canbus_timeout, 0, "ms"),
-    on_off("S.7203", {"Abilita Timeout", "Timeout Enable", "Activer Timeout", "Zaman Aşımı Enable"},
-           can_timeout_enable),
+    number("S.7202", field_bus_texts::timeout, &_Dati_Drive::canbus_timeout, 0, "ms"),
+    on_off("S.7203", field_bus_texts::timeout_enable, can_timeout_enable),
 };
-const ParamRow profibus_rows[] = {number("S.7300", address, &_Dati_Drive::profibus_address)};
+const ParamRow profibus_rows[] = {number("S.7300", field_bus_texts::address, &_Dati_Drive::profibus_address)};
 const ParamBlock profibus_blocks[] = {{same4("ProfiBus"), profibus_rows}};
 
 // A rate of a list by its stored index, with its unit; the bare index when
@@ -200,35 +185,22 @@ void print_modbus_inputs(const _Dati_Drive& image)
                       + QString::fromUtf8(input_config_names[language][config]) + QStringLiteral(")"));
     for (int n = 0; n < 9; ++n)
         add_row_text(QStringLiteral("S.711%1").arg(n), QString::fromUtf8(input_function_names[config][language][n]),
-                     color_green, option_text(source_options, read_bits(image, input_sources[n])));
+                     color_green, option_text(input_modbus_texts::source_items, read_bits(image, input_sources[n])));
 }
 
 const Text4 reserved_group = {"Setup Riservato", "Reserved Setup", "Configuration Réservée", "Kaydedilmiş Ayarlar"};
-const Text4 voltage_fault_options[] = {
-    {"Abilitato", "Enabled", "Activée", "Enable"},
-    {"Disabilitato", "Disabled", "Désactivé", "Pasif"},
-};
 const ParamRow size_tail_rows[] = {
-    choice("H.1001", voltage_size, type_tens_rete, voltage_options),
-    number("H.1002", {"Tempo I2t Drive", "I2t Time Drive", "Temps I2t Variateur", "I2t Sürücü Zamanı"},
-           &_Dati_Drive::time_i2t_drive, 1, "s"),
-    choice("H.1003", {"Allarme mancanza tensione", "Alarm voltage fault", "Alarme manque de tension",
-                      "Voltaj alarm hatası"},
-           alarm_voltage_fault, voltage_fault_options),
+    choice("H.1001", setup_avanzato_texts::voltage_size, type_tens_rete, taglia_drive_texts::mains_items),
+    number("H.1002", taglia_drive_texts::i2t_time, &_Dati_Drive::time_i2t_drive, 1, "s"),
+    choice("H.1003", taglia_drive_texts::voltage_fault, alarm_voltage_fault, taglia_drive_texts::fault_items),
 };
 
-const Text4 high_current_time = {"Tempo Corrente Alta", "High Current Time", "Temps Courant Haute-Intensité",
-                                 "Yüksek Akım Zamanı"};
-const Text4 low_current_time = {"Tempo Corrente Bassa", "Low Current Time", "Temps Courant Faible",
-                                "Düşük Akım Zamanı"};
 const ParamRow i2t_rows[] = {
-    number("H.2000", {"Corrente Alta", "High Current", "Courant Haute-Intensité", "Yüksek Akım"},
-           &_Dati_Drive::I2t_corr_high, 2, "A"),
-    number("H.2001", {"Corrente Bassa", "Low Current", "Courant Faible", "Düşük Akım"}, &_Dati_Drive::I2t_corr_low,
-           2, "A"),
+    number("H.2000", test_i2t_texts::high_current, &_Dati_Drive::I2t_corr_high, 2, "A"),
+    number("H.2001", test_i2t_texts::low_current, &_Dati_Drive::I2t_corr_low, 2, "A"),
     // The same code twice, as the drive's documentation numbers them.
-    number("H.2002", high_current_time, &_Dati_Drive::I2t_time_corr_high, 0, "s"),
-    number("H.2002", low_current_time, &_Dati_Drive::I2t_time_corr_low, 0, "s"),
+    number("H.2002", test_i2t_texts::high_time, &_Dati_Drive::I2t_time_corr_high, 0, "s"),
+    number("H.2002", test_i2t_texts::low_time, &_Dati_Drive::I2t_time_corr_low, 0, "s"),
 };
 
 // Voltages count 0.5 V at the 230 V class and 1 V at 460 V.
@@ -252,8 +224,8 @@ const ParamRow voltage_rows[] = {
            voltage<&_Dati_Drive::ist_tens_min_under_voltage>, 0, "V"),
 };
 
-const Text4 i2t_limit = {"Limite Frequenza I2t", "I2t Frequency Limit", "Limite Fréquence I2t", "I2t Frekans Limit"};
-const ParamRow i2t_limit_rows[] = {number("H.4000", i2t_limit, &_Dati_Drive::lim_freq_I2t, 2, "Hz")};
+const ParamRow i2t_limit_rows[] = {
+    number("H.4000", taglia_drive_texts::i2t_frequency, &_Dati_Drive::lim_freq_I2t, 2, "Hz")};
 
 const ParamRow resistor_rows[] = {
     number("H.6000", resistenza_fren_texts::braking_resistor, &_Dati_Drive::resistenza_fren, 0, "Ohm"),
@@ -262,9 +234,9 @@ const ParamRow resistor_rows[] = {
 };
 
 const ParamBlock reserved_blocks[] = {
-    {{"Test I2t", "I2t Test", "I2t Test", "I2t Test"}, i2t_rows},
+    {test_i2t_texts::test_title, i2t_rows},
     {soglie_tensione_texts::thresholds_title, voltage_rows},
-    {i2t_limit, i2t_limit_rows},
+    {taglia_drive_texts::i2t_frequency, i2t_limit_rows},
     {resistenza_fren_texts::braking_resistor, resistor_rows},
 };
 
@@ -304,7 +276,8 @@ void print_reserved_data(const _Dati_Drive& image)
 {
     print_group_title(reserved_group);
     print_block_title(text_now(drive_size_title));
-    add_row_text(QStringLiteral("H.1000"), text_now(current_size), color_green, drive_size_text(image.taglia_corrente));
+    add_row_text(QStringLiteral("H.1000"), text_now(setup_avanzato_texts::current_size), color_green,
+                 drive_size_text(image.taglia_corrente));
     print_rows(size_tail_rows, image);
     print_blocks(reserved_blocks, image);
 }

@@ -4,8 +4,11 @@
 
 #include "pages/texts/control_type_texts.h"
 #include "pages/drive/drive_size.h"
+#include "pages/texts/input_texts.h"
 #include "pages/texts/monitor_dati_texts.h"
 #include "pages/texts/out_analog_texts.h"
+#include "pages/texts/setup_avanzato_texts.h"
+#include "pages/texts/taglia_drive_texts.h"
 #include "print/param_shared.h"
 #include "print/print_list.h"
 #include "widgets/input_config.h"
@@ -14,20 +17,9 @@
 namespace {
 
 const Text4 group_title = {"Azionamento", "Drive", "Variateur", "Sürücü"};
-const Text4 input_title = same4("Input - ");
+using namespace input_texts;
 const Text4 contact = {"Contatto", "Contact", "Contact", "Bağlantı"};
 const Text4 contact_options[] = {same4("0 V"), same4("24 V")};
-const Text4 enable_power = {"Abilita Power Input", "Enable Input Power", "Activer Puissance d’Entrée",
-                            "Güç Girişi Enable"};
-const Text4 limit_cw_type = {"Tipo fine corsa CW", "Type limit switch CW", "Type Fin Course CW",
-                             "Sağ Anahtar Limit Tipi"};
-const Text4 limit_ccw_type = {"Tipo fine corsa CCW", "Type limit switch CCW", "Type Fin Course CCW",
-                              "Sol Anahtar Limit Tipi"};
-const Text4 generic_input = {"Input Generico", "Generic Input", "Entrée Générique", "Genel Giriş"};
-const Text4 home_switch_type = {"Tipo home switch", "Type switch home", "Type commutat. Pos. Init.",
-                                "Başlangıç Anahtar Tipi"};
-const Text4 filter_time = {"Tempo filtro ingressi", "Filter time inputs", "Filtre temps entrées",
-                           "Filtre zaman girişler"};
 const Text4 outputs_title = {"Uscite Analogiche", "Analog Outs", "Sorties Analogiques", "Analog Çıkış"};
 
 const ParamRow control_rows[] = {
@@ -36,22 +28,22 @@ const ParamRow control_rows[] = {
 };
 
 const ParamRow canopen_inputs[] = {
-    on_off("I.1000", enable_power, input_0_enable),
-    choice("I.1001", limit_cw_type, fine_corsa_CW_volt, contact_options, color_black),
-    choice("I.2001", limit_ccw_type, fine_corsa_CCW_volt, contact_options, color_black),
+    on_off("I.1000", enable_input_power, input_0_enable),
+    choice("I.1001", type_limit_cw, fine_corsa_CW_volt, contact_options, color_black),
+    choice("I.2001", type_limit_ccw, fine_corsa_CCW_volt, contact_options, color_black),
     dashes("I.3000", generic_input, color_green),
     dashes("I.4000", generic_input, color_green),
     dashes("I.5000", generic_input, color_green),
-    choice("I.6001", home_switch_type, fine_corsa_Home_volt, contact_options, color_black),
+    choice("I.6001", type_home, fine_corsa_Home_volt, contact_options, color_black),
     dashes("I.7000", generic_input, color_green),
     dashes("I.8000", generic_input, color_green),
 };
 
 const ParamRow profibus_inputs[] = {
-    dashes("I.1000", generic_input, color_green),  dashes("I.1000", limit_cw_type, color_green),
-    dashes("I.2000", limit_ccw_type, color_green), dashes("I.3000", generic_input, color_green),
+    dashes("I.1000", generic_input, color_green),  dashes("I.1000", type_limit_cw, color_green),
+    dashes("I.2000", type_limit_ccw, color_green), dashes("I.3000", generic_input, color_green),
     dashes("I.4000", generic_input, color_green),  dashes("I.5000", generic_input, color_green),
-    dashes("I.6000", home_switch_type, color_green), dashes("I.7000", generic_input, color_green),
+    dashes("I.6000", type_home, color_green),      dashes("I.7000", generic_input, color_green),
     dashes("I.8000", generic_input, color_green),
 };
 
@@ -110,7 +102,7 @@ void print_local_inputs(const _Dati_Drive& image, int config)
 void print_inputs(const _Dati_Drive& image)
 {
     const int config = input_config_of(image);
-    print_block_title(text_now(input_title) + QString::fromUtf8(input_config_names[ui_language() & 3][config]));
+    print_block_title(text_now(group_title_prefix) + QString::fromUtf8(input_config_names[ui_language() & 3][config]));
     switch (image.bus_control_type) {
     case 0:
     case 1:
@@ -151,9 +143,10 @@ void print_drive_data(const _Dati_Drive& image)
 
     print_block_title(text_now(drive_size_title));
     const std::uint16_t size = image.taglia_corrente;
-    add_row_text(QStringLiteral("D.0008"), text_now(current_size), color_green,
+    add_row_text(QStringLiteral("D.0008"), text_now(setup_avanzato_texts::current_size), color_green,
                  size < drive_size.size() ? drive_size_text(size) + QStringLiteral(" A") : int_to_str(size));
-    print_row(choice("D.0009", voltage_size, type_tens_rete, voltage_options), image);
+    print_row(choice("D.0009", setup_avanzato_texts::voltage_size, type_tens_rete, taglia_drive_texts::mains_items),
+              image);
 
     print_block_title(text_now(control_type_texts::control_set_label));
     print_rows(control_rows, image);

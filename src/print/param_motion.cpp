@@ -1,9 +1,13 @@
 // The motor, speed and torque groups.
 #include "print/param_sections.h"
 
+#include "pages/texts/aux_speed_texts.h"
+#include "pages/texts/control_type_texts.h"
+#include "pages/texts/main_speed_texts.h"
 #include "pages/texts/motor_texts.h"
 #include "pages/texts/rampe_texts.h"
 #include "pages/texts/speed_emerg_texts.h"
+#include "pages/texts/torque_texts.h"
 #include "print/param_rows.h"
 
 namespace {
@@ -32,42 +36,20 @@ const ParamRow motor_rows[] = {
 };
 const ParamBlock motor_blocks[] = {{motor_texts::group_title, motor_rows}};
 
-const Text4 speed_group = {"Velocità", "Speed", "Vitesse", "Hız"};
-const Text4 main_speed = {"Velocità Principale", "Main Speed", "Vitesse Principal", "Ana Hız"};
-const Text4 analog = {"Analogica", "Analog", "Analogique", "Analog"};
-const Text4 inside = {"Interna", "Inside", "Intérieure", "Dahili"};
-const Text4 main_options[] = {
-    analog, inside, same4("Jog"), {"Motopotenz.", "Motop.", "Motopotent.", "Motop."},
-    {"Frequenza", "Frequency", "Fréquence", "Frekans"},
-};
+using namespace main_speed_texts;
 const Text4 main_fs = {"Fondo Scala Velocità Analogica Principale", "Main Analog Speed Maximum",
                        "Fin d’Échelle Vitesse Analogique Principale", "Maksimum Ana Analog Hız"};
 const Text4 main_offset = {"Offset Velocità Analogica Principale", "Main Analog Speed Offset",
                            "Offset Vitesse Analogique Principale", "Ana Analog Hız Ofseti"};
 const Text4 low_pass = {"Filtro Passa Basso", "Low Pass Filter", "Filtre Passe-Bas", "Düşük Geçişli Filtre"};
-const Text4 reverse = {"Inverti Velocità", "Reverse Speed", "Inverser Vitesse", "Ters Hız"};
-const Text4 inside_1 = {"Velocità Interna 1", "Inside Speed 1", "Vitesse Intérieure 1", "Dahili Hız 1"};
-const Text4 inside_2 = {"Velocità Interna 2", "Inside Speed 2", "Vitesse Intérieure 2", "Dahili Hız 2"};
-const Text4 inside_3 = {"Velocità Interna 3", "Inside Speed 3", "Vitesse Intérieure 3", "Dahili Hız 3"};
-const Text4 inside_4 = {"Velocità Interna 4", "Inside Speed 4", "Vitesse Intérieure 4", "Dahili Hız 4"};
 const Text4 jog_speed = {"Velocità Jog", "Jog Speed", "Vitesse Jog", "Jog Hız"};
-const Text4 jog_mode = {"Modo Jog", "Jog Mode", "Mode Jog", "Jog Modu"};
-const Text4 jog_options[] = {
-    {"Tasti", "Keys", "Boutons", "Dügme"},
-    {"Input Esterni", "External Inputs", "Entrées Extérieures", "Harici Girişler"},
-};
-const Text4 motopot_speed = {"Velocità Motopotenz.", "Motopotent. Speed", "Vitesse Motopot.", "Motopotent. Hız"};
 const Text4 encoder_pulses = {"Impulsi Giro Encoder (Vel. Rif. Frequenza)",
                               "Pulses Revolution Encoder (Speed Frequency Ref.)",
                               "Impulsions Tour Encodeur (Vit. Réf. Fréq.)", "Pulses Devir Encoder (Hız Frekans Kay.)"};
 const Text4 frequency_mode = {"Frequenza Modo (Vel. Rif. Frequenza)", "Frequency Mode (Speed Frequency Ref.)",
                               "Fréquence Mode (Vit. Réf. Fréq.)", "Hız Modu (Hız Frekans Kay.)"};
-const Text4 frequency_options[] = {
-    {"Canale A - B", "Channel A - B", "Canal A - B", "Kanal A - B"},
-    {"Frequenza Direzione", "Freqency Direction", "Fréquence Direction", "Frekans Yönü"},
-};
 const ParamRow main_rows[] = {
-    choice("V.1000", main_speed, &_Dati_Drive::rif_main_vel, main_options),
+    choice("V.1000", main_speed, &_Dati_Drive::rif_main_vel, source_items),
     number("V.1100", main_fs, &_Dati_Drive::vel_main_analog_FS, 0, "rpm"),
     number("V.1101", main_offset, &_Dati_Drive::vel_main_analog_Offset, 1, "rpm"),
     // With the decimals of the main speed page: the word counts milliseconds.
@@ -78,14 +60,13 @@ const ParamRow main_rows[] = {
     number("V.1202", inside_3, &_Dati_Drive::vel_main_interno_3, 0, "rpm"),
     number("V.1203", inside_4, &_Dati_Drive::vel_main_interno_4, 0, "rpm"),
     number("V.1300", jog_speed, &_Dati_Drive::vel_main_jog, 0, "rpm"),
-    choice("V.1301", jog_mode, modo_jog, jog_options),
-    number("V.1400", motopot_speed, &_Dati_Drive::vel_max_mot, 0, "rpm"),
+    choice("V.1301", jog_mode, modo_jog, jog_items),
+    number("V.1400", motopot, &_Dati_Drive::vel_max_mot, 0, "rpm"),
     number("V.1500", encoder_pulses, &_Dati_Drive::freq_main_imp_giro),
-    choice("V.1501", frequency_mode, freq_modo, frequency_options),
+    choice("V.1501", frequency_mode, freq_modo, freq_items),
 };
 
-const Text4 aux_speed = {"Velocità Aux", "Aux Speed", "Vitesse Aux", "Aux Hız"};
-const Text4 aux_options[] = {analog, inside, {"Limite Coppia", "Torque Limit", "Limite Couple", "Tork Limit"}};
+using namespace aux_speed_texts;
 const Text4 aux_fs = {"Fondo Scala Velocità Anlogica Ausiliaria", "Auxiliary Analog Speed Maximum",
                       "Fin d’Échelle Vitesse Analogique Auxiliare", "Yedek Maksimum Analog Hız"};
 const Text4 aux_offset = {"Offset Velocità Analogica Ausiliaria", "Auxiliary Analog Speed Offset",
@@ -93,12 +74,9 @@ const Text4 aux_offset = {"Offset Velocità Analogica Ausiliaria", "Auxiliary An
 // Given in Italian and English only: French and Turkish take the English text.
 const Text4 aux_inside = {"Velocità  Interna Ausiliaria", "Auxiliary Inside Speed", "Auxiliary Inside Speed",
                           "Auxiliary Inside Speed"};
-const Text4 torque_fs = {"FS Limite Coppia", "Max Torque Limit", "Fin Ech. Limite Couple", "Mak Tork Limit"};
-const Text4 torque_offset = {"Offset Limite Coppia", "Torque Limit Offset", "Offset Limite Couple",
-                             "Tork Limit Ofset"};
 const Text4 aux_enable = {"Abilita Ausiliario", "Auxiliary Enable", "Activer Auxiliare", "Yedek Enable"};
 const ParamRow aux_rows[] = {
-    choice("V.2000", aux_speed, &_Dati_Drive::rif_aux_vel, aux_options),
+    choice("V.2000", aux_speed, &_Dati_Drive::rif_aux_vel, aux_speed_options),
     number("V.2100", aux_fs, &_Dati_Drive::vel_aux_analog_FS, 0, "rpm"),
     number("V.2101", aux_offset, &_Dati_Drive::vel_aux_analog_Offset, 1, "rpm"),
     number("V.2200", aux_inside, &_Dati_Drive::vel_aux_interno, 0, "rpm"),
@@ -132,17 +110,14 @@ const ParamBlock speed_blocks[] = {
     {main_speed, main_rows}, {aux_speed, aux_rows}, {rampe_texts::ramps, ramp_rows},
     {speed_emerg_texts::title, emergency_rows}};
 
-const Text4 torque_group = {"Coppia", "Torque", "Couple", "Tork"};
-const Text4 analog_torque = {"Coppia Analogica", "Analog Torque", "Couple Analogique", "Analog Tork"};
-const Text4 inside_torque = {"Coppia Interna", "Inside Torque", "Couple Intérieure", "Dahili Tork"};
-const Text4 torque_reference = {"Riferimento Coppia", "Torque Reference", "Référence Couple", "Tork Kaynak"};
-const Text4 torque_options[] = {analog_torque, inside_torque};
+const Text4& analog_torque = torque_texts::reference_items[0];
+const Text4& inside_torque = torque_texts::reference_items[1];
 const Text4 torque_analog_fs = {"Fondo Scala Coppia Analogica", "Analog Max Value", "Fin Échelle Couple Analogique",
                                 "Mak. Analoğ Değer"};
 const Text4 torque_analog_offset = {"Offset Coppia Analogica", "Analog Torque Offset", "Offset Couple Analogique",
                                     "Analog Tork Ofset"};
 const ParamRow torque_rows[] = {
-    choice("C.0000", torque_reference, rif_coppia, torque_options),
+    choice("C.0000", torque_texts::reference, rif_coppia, torque_texts::reference_items),
     number("C.1000", torque_analog_fs, &_Dati_Drive::coppia_analog_FS, 1, "%"),
     number("C.1001", torque_analog_offset, &_Dati_Drive::coppia_analog_Offset, 1, "%"),
     number("C.2000", inside_torque, &_Dati_Drive::coppia_interno, 1, "%"),
@@ -159,12 +134,12 @@ void print_motor_data(const _Dati_Drive& image)
 
 void print_speed_data(const _Dati_Drive& image)
 {
-    print_group_title(speed_group);
+    print_group_title(control_type_texts::control_type_names[0]);
     print_blocks(speed_blocks, image);
 }
 
 void print_torque_data(const _Dati_Drive& image)
 {
-    print_group_title(torque_group);
+    print_group_title(control_type_texts::control_type_names[1]);
     print_blocks(torque_blocks, image);
 }

@@ -2,51 +2,37 @@
 // electric-axis group.
 #include "print/param_sections.h"
 
+#include "pages/texts/axis_el_type_ratio_texts.h"
+#include "pages/texts/axis_eletric_set_texts.h"
+#include "pages/texts/control_type_texts.h"
+#include "pages/texts/home_position_texts.h"
+#include "pages/texts/pos_quote_cicliche_texts.h"
+#include "pages/texts/pos_quote_select_texts.h"
+#include "pages/texts/pos_sensor_texts.h"
+#include "pages/texts/pos_var_texts.h"
 #include "print/param_rows.h"
 #include "print/print_list.h"
+#include "widgets/target_grid.h"
 
 namespace {
 
-const Text4 absolute_relative[] = {
-    {"Assoluta", "Absolute", "Absolue", "Kesin"},
-    {"Relativa", "Relative", "Rélative", "Bağıntılı"},
-};
-
 const Text4 position_type = {"Tipo Posizione", "Position type", "Type Position", "Pozisyon Tipi"};
-const Text4 position_type_options[] = {
-    {"Quote Selezione", "Selection Pos.", "Cotes Sélection", "Seçim Poz."},
-    {"Quote Cicliche", "Cyclic Pos.", "Cotes Cycliques", "Devir Poz."},
-};
-const ParamRow type_rows[] = {choice("P.0000", position_type, &_Dati_Drive::rif_pos_type, position_type_options)};
+const ParamRow type_rows[] = {
+    choice("P.0000", position_type, &_Dati_Drive::rif_pos_type, control_type_texts::position_type_names)};
 
-const Text4 selection_title = {"Quote Selezione", "Selection Pos.", "Cotes Sélection", "Pozisyon Seçimi"};
 const Text4 selection_type = {"Tipo Quote Selezione", "Selection Pos. Type", "Type Cotes Sélection",
                               "Pozisyon Tipi Seçimi"};
-const ParamRow selection_rows[] = {choice("P.1100", selection_type, assolut_relativ_select, absolute_relative)};
+const ParamRow selection_rows[] = {
+    choice("P.1100", selection_type, assolut_relativ_select, pos_quote_select_texts::type_items)};
 const Text4 selection_target = {"Quota Selez.", "Selection Pos.", "Cote Sélection", "Pozisyon Seçimi"};
 
-const Text4 cyclic_title = {"Quote Cicliche", "Cyclic Positions", "Cotes Cycliques", "Devir Pozisyonu"};
 const Text4 cyclic_type = {"Tipo Quote Cicliche", "Cyclic Pos. Type", "Type Cotes Cycliques", "Devir Poz. Tipi"};
-const Text4 cyclic_index = {"Indice", "Index", "Index", "İndeks"};
-const Text4 cyclic_mode = {"Modo quote cicliche", "Cyclic positions mode", "Mode Cotes cycliques",
-                           "Devir Pozisyon Modu"};
-const Text4 cyclic_mode_options[] = {
-    {"Manuale", "Manual", "Manuel", "Manual"},
-    {"Automatico", "Automatic", "Automatique", "Otomatik"},
-};
-const Text4 cycles_mode = {"Modo cicli automatici", "Mode automatic cycles", "Cycles automat. de mode",
-                           "Otomatik devir modu"};
-const Text4 cycles_options[] = {
-    {"Ciclico", "Cyclic", "Cyclic", "Devirli"},
-    {"Aciclico", "Acyclic", "Acyclic", "Devirsiz"},
-};
-const Text4 max_cycles = {"Max cicli", "Max cycles", "Cycles max", "Maks devir"};
 const ParamRow cyclic_rows[] = {
-    choice("P.2100", cyclic_type, assolut_relativ_cicliche, absolute_relative),
-    number("P.2101", cyclic_index, &_Dati_Drive::index_quote_cl),
-    choice("P.2102", cyclic_mode, modo_quote_cicliche, cyclic_mode_options),
-    choice("P.2103", cycles_mode, pos_cl_type, cycles_options),
-    number("P.2104", max_cycles, &_Dati_Drive::cnt_cicli),
+    choice("P.2100", cyclic_type, assolut_relativ_cicliche, pos_quote_select_texts::type_items),
+    number("P.2101", pos_quote_cicliche_texts::index_label, &_Dati_Drive::index_quote_cl),
+    choice("P.2102", pos_quote_cicliche_texts::mode, modo_quote_cicliche, pos_quote_cicliche_texts::mode_items),
+    choice("P.2103", pos_quote_cicliche_texts::cycles_mode, pos_cl_type, pos_quote_cicliche_texts::cycles_items),
+    number("P.2104", pos_quote_cicliche_texts::max_cycles, &_Dati_Drive::cnt_cicli),
 };
 const Text4 cyclic_target = {"Quota Ciclica", "Cyclic Pos.", "Cote Cyclique", "Devir Pozis."};
 
@@ -59,8 +45,7 @@ struct TargetWord {
 const TargetWord target_words[] = {
     {[](const position_target& t) -> std::int64_t { return t.turns; }, {"Giri", "Revol.", "Tours", "Devir"}, ""},
     {[](const position_target& t) -> std::int64_t { return t.offset; }, same4("Offset"), ""},
-    {[](const position_target& t) -> std::int64_t { return t.speed; }, {"Velocità", "Speed", "Vitesse", "Hız"},
-     "rpm"},
+    {[](const position_target& t) -> std::int64_t { return t.speed; }, target_grid_headers[3], "rpm"},
     {[](const position_target& t) -> std::int64_t { return t.accel; },
      {"Accelerazione", "Acceleration", "Accélération", "Hızlanma"}, "rpm/s"},
     {[](const position_target& t) -> std::int64_t { return t.decel; },
@@ -83,154 +68,83 @@ void print_targets(const position_target* targets, int count, const char* prefix
         }
 }
 
-const Text4 home_title = {"Ricerca Origine", "Home Position", "Position Initiale", "Pozisyon Başlangıç"};
 const Text4 home_type = {"Tipo Ricerca Origine", "Home Position Type", "Type Position Initiale",
                          "Başlangıç Pozisyon Tipi "};
-const Text4 home_type_options[] = {
-    {"Con Fine Corsa", "With Limit Switch", "Avec Fin Course", "Anahtar Limiti ile birlikte"},
-    {"Senza Fine Corsa", "Without Limit Switch", "Sans Fin Course", "Anahtar Limitsiz"},
-};
-const ParamRow home_rows[] = {choice("P.4000", home_type, tipo_home_position, home_type_options)};
+const ParamRow home_rows[] = {choice("P.4000", home_type, tipo_home_position, home_position_texts::type_items)};
 
 const Text4 turns = {"Giri", "Revol.", "Tours", "Devir"};
-const Text4 speed = {"Velocità", "Speed", "Vitesse", "Hız"};
-const Text4 search_speed = {"Velocità Ricerca", "Search Speed", "Search Speed", "Arama Hız"};
 const Text4 limit_type = {"Tipo Fine Corsa", "Limit Switch Type", "Type Fin Course", "Anahtar Tipi Limit"};
-const Text4 limit_options[] = {
-    {"Fine Corsa CW", "CW Limit Switch", "Fin Course CW", "Sağ Anahtar Limit"},
-    {"Fine Corsa CCW", "CCW Limit Switch", "Fin Course CCW", "Sol Anahtar Limit"},
-};
-const Text4 index_pulse = {"Ricerca Tacca Zero", "Search Index Pulse", "Rechercher Marque de Référence",
-                           "Arama Endeksi Pulse"};
-const Text4 exit_speed = {"Velocità Uscita", "Exit Speed", "Exit Speed", "Hızdan çık"};
 const ParamRow with_switch_rows[] = {
     number("P.4100", turns, &_Dati_Drive::num_giri_fc),
     number("P.4101", same4("Offset"), &_Dati_Drive::offset_fc),
-    number("P.4102", search_speed, &_Dati_Drive::speed_fc, 0, "rpm"),
-    choice("P.4103", limit_type, type_limit_switch, limit_options),
-    on_off("P.4104", index_pulse, hp_tacca_zero_enable),
-    number("P.4105", exit_speed, &_Dati_Drive::hp_speed_exit, 0, "rpm"),
-};
-const Text4 without_options[] = {
-    {"Percorso Minimo", "Min Path", "Course Minim.", "Minimum Yol"},
-    {"Senso CW", "CW Direction", "Sens CW", "Sağ Yön"},
-    {"Senso CCW", "CCW Direction", "Sens CCW", "Sol Yön"},
+    number("P.4102", home_position_texts::search_speed, &_Dati_Drive::speed_fc, 0, "rpm"),
+    choice("P.4103", limit_type, type_limit_switch, home_position_texts::switch_items),
+    on_off("P.4104", home_position_texts::index_pulse, hp_tacca_zero_enable),
+    number("P.4105", home_position_texts::exit_speed, &_Dati_Drive::hp_speed_exit, 0, "rpm"),
 };
 const ParamRow without_switch_rows[] = {
-    choice("P.4200", {"Tipo", "Type", "Type", "Tip"}, &_Dati_Drive::set_home_pos_without_fc, without_options),
-    number("P.4201", {"Offset", "Offset", "Offset", "Ofset"}, &_Dati_Drive::offset_without_fc),
-    number("P.4202", speed, &_Dati_Drive::speed_without_fc, 0, "rpm"),
+    choice("P.4200", home_position_texts::type, &_Dati_Drive::set_home_pos_without_fc,
+           home_position_texts::direction_items),
+    number("P.4201", home_position_texts::offset, &_Dati_Drive::offset_without_fc),
+    number("P.4202", home_position_texts::speed, &_Dati_Drive::speed_without_fc, 0, "rpm"),
 };
 
-const Text4 parameters_title = {"Parametri Posizione", "Position Parameters", "Paramètres Position",
-                                "Pozisyon Parametleri"};
-const Text4 profile = {"Profilo Posizione", "Position Profile", "Profil Position", "Pozisyon Profili"};
 // Option 0 is given in Italian and English only: French and Turkish take the English text.
 const Text4 profile_options[] = {
     {"Profilo \"S\"", "Profile \"S\"", "Profile \"S\"", "Profile \"S\""},
-    {"Profilo Trapezio", "Profile Trapezoid", "Profil Trapèze", "Profil Trapezoid"},
-    {"Profilo Trap.-Continuo", "Profile Trap.-Continuos", "Profil Trap.-Continu", "Profile Trap.-Continuos"},
+    pos_var_texts::profile_trapezoid_item,
+    pos_var_texts::profile_continuous_item,
 };
-const Text4 advance_end = {"Anticipo fine quota", "Advance Position End", "Avance Arrêt", "Gelişmiş Pozisyon Sonu"};
-const Text4 enable_home = {"Abilita Ricerca Origine", "Enable Home Position", "Activer Position Initiale",
-                           "Başlangıç Pozisyonu Enable"};
-const Text4 end_position = {"Fine Quota", "End Position", "Fin de Position", "Pozisyon Sonu"};
-const Text4 end_options[] = {
-    {"Controllo Posizione", "Position Control", "Réglage Position", "Kontrol Pozisyonu"},
-    {"Controllo Velocità", "Speed Control", "Réglage Vitesse", "Hız Kontrolu"},
-};
-const Text4 recovery = {"Recupero Quota", "Recovery Posit.", "Récupérat. Posit.", "Kurtarma Pozisyonu"};
-const Text4 recovery_options[] = {
-    {"Aspetta Ricerca Origine", "Wait Home Position", "Attendre Posit. Initiale", "Başlangıç Pozisyonunu Bekle"},
-    {"Quota Corrente", "Current Position", "Position. Courant", "Pozisyon Akımı"},
-    {"Quota Sucessiva", "Next Position", "Position Succéssif", "Sonraki Pozisyon"},
-    {"Azzera Origine", "Reset Home Position", "Remettre Posit. Initiale", "Başlangıç Pozisyonu Sıfırla"},
-};
-const Text4 stop_ramp = {"Rampa Stop Quota", "Position Stop Ramp", "Rampe Arrêt Positon", "Pozisyon Durdurma Rampası"};
-const Text4 quota_ends = {"Abilita termina quota", "Enable quota ends", "Activer fins de quotas",
-                          "Kota biter etkinlestirme"};
 const ParamRow parameter_rows[] = {
-    number("P.5000", same4("Jerk"), &_Dati_Drive::jerk_pos, 0, "rpm/s²"),
-    number("P.5001", {"Pos-K", "Pos-K", "Pos-K", "Poz-K"}, &_Dati_Drive::k_pos),
-    choice("P.5002", profile, &_Dati_Drive::type_profilo, profile_options),
+    number("P.5000", pos_var_texts::jerk, &_Dati_Drive::jerk_pos, 0, "rpm/s²"),
+    number("P.5001", pos_var_texts::k_pos, &_Dati_Drive::k_pos),
+    choice("P.5002", pos_var_texts::profile, &_Dati_Drive::type_profilo, profile_options),
     // With the decimals of the positioner variables page: the word counts 0.01 s.
-    number("P.5003", advance_end, &_Dati_Drive::time_antcip_endqt, 2, "s"),
-    on_off("P.6000", enable_home, home_position_enable),
-    choice("P.6001", end_position, mode_end_quota, end_options),
-    choice("P.6002", recovery, &_Dati_Drive::mode_restart_quota, recovery_options),
-    on_off("P.6003", stop_ramp, pos_stop_rampa),
-    on_off("P.600A", quota_ends, pos_modo_end_qt),
+    number("P.5003", pos_var_texts::advance, &_Dati_Drive::time_antcip_endqt, 2, "s"),
+    on_off("P.6000", home_position_texts::enable, home_position_enable),
+    choice("P.6001", pos_var_texts::end_position, mode_end_quota, pos_var_texts::end_items),
+    choice("P.6002", pos_var_texts::recovery, &_Dati_Drive::mode_restart_quota, pos_var_texts::recovery_items),
+    on_off("P.6003", pos_var_texts::stop_ramp, pos_stop_rampa),
+    on_off("P.600A", pos_var_texts::end_enable, pos_modo_end_qt),
 };
 
-const Text4 recovery_title = {"Recupero posizione automatico", "Automatic recovery position",
-                              "Pos. de récupération automatique", "Otomatik kurtarma pozisyonu"};
 const ParamRow recovery_rows[] = {
-    number("P.6004", {"Massimo giri", "Maximum revs", "Maximal de tours", "Maksimum devir"},
-           &_Dati_Drive::qtinitchk_giri),
-    number("P.6005", {"Massimo offset", "Maximum offset", "Maximal de offset", "Maksimum ofset"},
-           &_Dati_Drive::qtinitchk_offset),
+    number("P.6004", pos_var_texts::max_turns, &_Dati_Drive::qtinitchk_giri),
+    number("P.6005", pos_var_texts::max_offset, &_Dati_Drive::qtinitchk_offset),
 };
 
-const Text4 speed_title = {"Velocità quota", "Speed position", "Position de vitesse", "Hız pozisyon"};
-const Text4 speed_mode_options[] = {
-    {"Dati quota", "Data position", "Position données", "Veri pozisyonu"},
-    {"Ingresso analogico", "Analog input", "Entrée analogique", "Analog giriş"},
-};
 const ParamRow speed_rows[] = {
-    choice("P.6006", {"Modo velocità", "Speed mode", "Mode de Vitesse", "Hız modu"}, pos_speed_mode,
-           speed_mode_options),
-    number("P.6007", {"Fondo Scala Velocità", "Maximum Speed", "Fin d’Échelle Vitesse", "Maksimum Hız"},
-           &_Dati_Drive::pos_FS_speed),
+    choice("P.6006", pos_var_texts::speed_mode, pos_speed_mode, pos_var_texts::speed_mode_items),
+    number("P.6007", pos_var_texts::full_scale, &_Dati_Drive::pos_FS_speed),
 };
 
-const Text4 reached_title = {"Segnale quota raggiunta", "Signal position reached", "La position du signal atteint",
-                             "Sinyal konuma ulasıldı"};
-const Text4 reached_par = {"Par. quota raggiunta", "Par. position reached", "Par. position atteint",
-                           "Par. konum ulaşıldı"};
-const Text4 reached_options[] = {
-    {"Max errore inseguimento", "Max tracking error", "Suivi d'erreur Max", "Maksimum izleme hatası"},
-    reached_par,
-};
 const ParamRow reached_rows[] = {
-    choice("P.6008", {"Modo quota ragg.", "Pos. reached mode", "Mode pos. atteinte", "Konum ulaşma modu"},
-           modo_quota_reached, reached_options),
-    number("S.1501", {"Max errore inseguimento", "Max error tracking", "Suivi d'erreur Max", "Maksimum izleme hatası"},
-           &_Dati_Drive::max_pos_error, 1, "°"),
-    number("P.6009", reached_par, &_Dati_Drive::delta_quota_reached, 1, "°"),
+    choice("P.6008", pos_var_texts::reached_mode, modo_quota_reached, pos_var_texts::reached_items),
+    number("S.1501", pos_var_texts::max_error, &_Dati_Drive::max_pos_error, 1, "°"),
+    number("P.6009", pos_var_texts::reached_window, &_Dati_Drive::delta_quota_reached, 1, "°"),
 };
 
-const Text4 sensor_title = {"Sensore Posizione", "Position Sensor", "Position Capteur", "Pozisyon Tipi"};
-const Text4 sensor_options[] = {
-    {"Resolver", "Resolver", "Résolveur", "Resolver"},
-    {"Encoder Esterno", "External Encoder", "Encodeur Extérieur", "Harici Encoder"},
-};
 const ParamRow sensor_rows[] = {
-    choice("P.7000", {"Tipo Sensore", "Sensor Type", "Type Capteur", "Sensor Tipi"}, type_pos_sensor,
-           sensor_options),
-    number("P.7001", {"Impulsi Encoder Rif.", "Ref. Impulse Encoder", "Impulsions Encodeur Réf.",
-                      "Akım Pulse Kay. Encoder"},
-           &_Dati_Drive::imp_encod_ext_rif),
-    number("P.7002", {"Impulsi Encoder Mis.", "Meas. Impulse Encoder", "Impulsions Encodeur Mes.",
-                      "Pulse Ölçüm Encoder"},
-           &_Dati_Drive::imp_encod_ext_mis),
+    choice("P.7000", pos_sensor_texts::sensor_type, type_pos_sensor, pos_sensor_texts::sensor_items),
+    number("P.7001", pos_sensor_texts::reference_pulses, &_Dati_Drive::imp_encod_ext_rif),
+    number("P.7002", pos_sensor_texts::measured_pulses, &_Dati_Drive::imp_encod_ext_mis),
 };
 
 const ParamBlock tail_blocks[] = {
-    {parameters_title, parameter_rows}, {recovery_title, recovery_rows}, {speed_title, speed_rows},
-    {reached_title, reached_rows},      {sensor_title, sensor_rows},
+    {pos_var_texts::position_parameters, parameter_rows},
+    {pos_var_texts::auto_recovery, recovery_rows},
+    {pos_var_texts::target_speed, speed_rows},
+    {pos_var_texts::reached_signal, reached_rows},
+    {pos_sensor_texts::title, sensor_rows},
 };
 
 // "Ricerca Origine (Con Fine Corsa)"
 QString home_block_title(int option)
 {
-    return text_now(home_title) + QStringLiteral(" (") + text_now(home_type_options[option]) + QStringLiteral(")");
+    return text_now(home_position_texts::title) + QStringLiteral(" (")
+           + text_now(home_position_texts::type_items[option]) + QStringLiteral(")");
 }
 
-const Text4 ratio = {"Rapporto Asse", "Axis Ratio", "Rapport Axe", "Axis Oran"};
-const Text4 ratio_options[] = {
-    {"Esterno", "External", "Extérieur", "Harici"},
-    {"Interno", "Inside", "Intérieur", "Dahili"},
-};
 const Text4 inside_ratio_1 = {"Rapporto Asse Interno 1", "Axis Inside Ratio 1", "Rapport Axe Intérieur 1",
                               "Axis Dahili Oran 1"};
 const Text4 inside_ratio_2 = {"Rapporto Asse Interno 2", "Axis Inside Ratio 2", "Rapport Axe Intérieur 2",
@@ -239,22 +153,11 @@ const Text4 inside_ratio_3 = {"Rapporto Asse Interno 3", "Axis Inside Ratio 3", 
                               "Axis Dahili Oran 3"};
 const Text4 inside_ratio_4 = {"Rapporto Asse Interno 4", "Axis Inside Ratio 4", "Rapport Axe Intérieur 4",
                               "Axis Dahili Oran 4"};
-const Text4 master_frequency_options[] = {
-    {"Canale A - B", "Channel A - B", "Canal A - B", "Kanal A - B"},
-    {"Frequenza Direz.", "Freq. Direction", "Fréquence Direct.", "Frek. Yönü"},
-    {"Impulsi CW/CCW", "Impulses CW/CCW", "Impulsions CW/CCW", "Pulse Sağ/Sol"},
-};
-const Text4 input_2_options[] = {
-    {"Input CCW", "Input CCW", "Entrée CCW", "Sol Giriş"},
-    {"Sfasa Meno", "Phase Shift Minus", "Déphaser Moins", "Faz Değişim Eksi"},
-};
 std::int64_t master_frequency(const _Dati_Drive& image) { return freq_modo_master(image); }
 const ParamRow axis_rows[] = {
-    choice("A.0000", ratio, type_axis_ratio, ratio_options),
-    number("A.1000", {"Variazione Rapporto", "Change Ratio", "Changement Rapport", "Oran Degiştirme"},
-           &_Dati_Drive::delta_ratio, 3),
-    number("A.1001", {"Tempo Incremento ", "Time Increase ", "Temps Accroissement ", "Zaman Arttırma "},
-           &_Dati_Drive::time_inc_ratio, 2, "s"),
+    choice("A.0000", axis_el_type_ratio_texts::axis_ratio, type_axis_ratio, axis_el_type_ratio_texts::source_items),
+    number("A.1000", axis_el_type_ratio_texts::change_ratio, &_Dati_Drive::delta_ratio, 3),
+    number("A.1001", axis_el_type_ratio_texts::time_increase, &_Dati_Drive::time_inc_ratio, 2, "s"),
     number("A.2001", inside_ratio_1, &_Dati_Drive::axis_ratio_1, 3),
     number("A.2002", inside_ratio_2, &_Dati_Drive::axis_ratio_2, 3),
     number("A.2003", inside_ratio_3, &_Dati_Drive::axis_ratio_3, 3),
@@ -263,39 +166,36 @@ const ParamRow axis_rows[] = {
            &_Dati_Drive::imp_giro_master),
     choice("A.3001", {"Master - Frequenza Modo", "Master - Frequency Mode", "Master - Fréquence Mode",
                       "Master - Frekans Modu"},
-           master_frequency, master_frequency_options),
-    choice("A.3002", {"Imposta Input 2", "Set Input 2", "Configurer Entrée 2", "Giriş Ata 2"}, type_axis_el_input_2,
-           input_2_options),
-    number("A.3003", {"Impulsi pos. raggiunta", "Pulse position reached", "Pos. d'impulsion atteint",
-                      "Pulse Pozisyonuna ulaşıldı"},
-           &_Dati_Drive::grbx_pos_reach),
+           master_frequency, axis_eletric_set_texts::freq_items),
+    choice("A.3002", axis_eletric_set_texts::input_2, type_axis_el_input_2, axis_eletric_set_texts::input_2_items),
+    number("A.3003", axis_eletric_set_texts::reached, &_Dati_Drive::grbx_pos_reach),
     number("A.4000", {"Rampa Sfasamento", "Phase Shift Ramp", "Rampe Déphasage", "Faz Rampa Degişimi"},
            &_Dati_Drive::rampa_vel_sfasa, 0, "rpm/s"),
     number("A.4001", {"Velocità Sfasamento", "Phase Shift Speed", "Vitesse Déphasage", "Faz Hız Değişimi"},
            &_Dati_Drive::vel_sfasa, 0, "%"),
-    number("A.4002", {"Tempo", "Time", "Temps", "Zaman"}, &_Dati_Drive::time_max_sfasa, 2, "s"),
-    number("A.4003/4", {"Sfasamento", "Phase Shift", "Déphasage", "Faz Degişimi"}, &_Dati_Drive::grbx_imp_sfasa),
+    number("A.4002", axis_eletric_set_texts::time_label, &_Dati_Drive::time_max_sfasa, 2, "s"),
+    number("A.4003/4", axis_eletric_set_texts::phase_shift, &_Dati_Drive::grbx_imp_sfasa),
 };
-const ParamBlock axis_blocks[] = {{ratio, axis_rows}};
+const ParamBlock axis_blocks[] = {{axis_el_type_ratio_texts::axis_ratio, axis_rows}};
 
 } // namespace
 
 void print_position_data(const _Dati_Drive& image)
 {
-    print_group_title({"Posizionatore", "Position", "Positionneur", "Pozisyon"});
+    print_group_title(control_type_texts::control_type_names[2]);
     print_block_title(text_now(position_type));
     print_rows(type_rows, image);
 
-    print_block_title(text_now(selection_title));
+    print_block_title(text_now(pos_quote_select_texts::title));
     print_rows(selection_rows, image);
     print_targets(image.quote_select, 4, "P.1", 2, "0", selection_target);
 
-    print_block_title(text_now(cyclic_title));
+    print_block_title(text_now(pos_quote_cicliche_texts::title));
     print_rows(cyclic_rows, image);
     // All sixteen, whatever the cyclic index says.
     print_targets(image.quote_cicliche, 16, "P.22", 0, "", cyclic_target);
 
-    print_block_title(text_now(home_title));
+    print_block_title(text_now(home_position_texts::title));
     print_rows(home_rows, image);
     print_block_title(home_block_title(0));
     print_rows(with_switch_rows, image);
@@ -307,6 +207,6 @@ void print_position_data(const _Dati_Drive& image)
 
 void print_axis_data(const _Dati_Drive& image)
 {
-    print_group_title({"Asse Elettrico", "Eletric Axis", "Axe Électrique", "Elektrik Axis"});
+    print_group_title(control_type_texts::control_type_names[3]);
     print_blocks(axis_blocks, image);
 }

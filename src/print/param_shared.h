@@ -6,9 +6,6 @@
 #include <cstdint>
 
 inline constexpr Text4 drive_size_title = {"Taglia Drive", "Drive Size", "Taille Variateur", "Sürücü Boyutu"};
-inline constexpr Text4 current_size = {"Taglia Corrente", "Current Size", "Taille Courant", "Akım Boyutu"};
-inline constexpr Text4 voltage_size = {"Taglia Tensione", "Voltage Size", "Taille Tension", "Voltaj Oranı"};
-inline constexpr Text4 voltage_options[] = {same4("230 V"), same4("460 V")};
 
 // The name of a drive size; the plain number for a size no name has.
 QString drive_size_text(std::uint16_t size);

@@ -1,17 +1,10 @@
 #include "widgets/target_grid.h"
 
 #include "widgets/canvas.h"
-#include "widgets/text4.h"
 
 namespace {
 
-const Text4 header_labels[] = {{"N°", "N°", "N°", "N°"},
-                               {"Giri", "Revolut.", "Tours", "Devir"},
-                               {"Offset", "Offset", "Offset", "Ofset"},
-                               {"Velocità", "Speed", "Vitesse", "Hız"},
-                               {"Accel.", "Accel.", "Accél.", "Hızlan."},
-                               {"Decel.", "Decel.", "Décél.", "Yavaş."}};
-// Appended without a blank.
+// Appended to the header labels without a blank.
 const char* const header_units[] = {"", "", "", "[rpm]", "[rpm/s]", "[rpm/s]"};
 
 QFont fixed_font()
@@ -83,7 +76,7 @@ void draw_target_cell(Canvas& canvas, const CanvasRect& rect, int col, int row, 
         canvas.clear_brush();
         if (row == 0) {
             canvas.set_font_color(color_blue);
-            const QString text = text_in(header_labels[col], language) + QLatin1String(header_units[col]);
+            const QString text = text_in(target_grid_headers[col], language) + QLatin1String(header_units[col]);
             draw_text_rect(canvas, rect, align_centre, text);
         } else {
             canvas.set_font_color(color_navy);

@@ -3,6 +3,7 @@
 // pages: one row a target (turns, offset, speed, acceleration, deceleration),
 // a header row and a column of row numbers, every cell drawn here.
 #include "link/records/drive_image.h"
+#include "widgets/text4.h"
 
 #include <cstdint>
 
@@ -11,6 +12,16 @@ struct CanvasRect;
 
 inline constexpr int target_grid_widths[] = {26, 85, 84, 83, 84, 82};
 inline constexpr int target_grid_row_height = 26;
+
+// The header row's labels, column by column; the printed list shares the speed's.
+inline constexpr Text4 target_grid_headers[] = {
+    {"N°", "N°", "N°", "N°"},
+    {"Giri", "Revolut.", "Tours", "Devir"},
+    {"Offset", "Offset", "Offset", "Ofset"},
+    {"Velocità", "Speed", "Vitesse", "Hız"},
+    {"Accel.", "Accel.", "Accél.", "Hızlan."},
+    {"Decel.", "Decel.", "Décél.", "Yavaş."},
+};
 
 // The word of a target that column `col` (1..5) shows.
 void* target_word(position_target& target, int col);

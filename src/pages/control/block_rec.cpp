@@ -3,6 +3,10 @@
 #include "link/frames.h"
 #include "pages/control/block_pictures.h"
 #include "pages/control/control_pages.h"
+#include "pages/texts/aux_speed_texts.h"
+#include "pages/texts/axis_el_type_ratio_texts.h"
+#include "pages/texts/control_type_texts.h"
+#include "pages/texts/main_speed_texts.h"
 
 namespace {
 
@@ -24,18 +28,6 @@ const Text4 cap_axis = {"Asse Elettrico", "Eletric Axis", "Axe Électrique", "El
 const Text4 cap_cam = {"Camma Elettronica", "Eletronic Cam", "Eletronic Cam", "Elektronik Cam"};
 const Text4 cap_torque = {"Coppia", "Torque", "Couple", "Tork"};
 
-const Text4 main_speed_options[] = {
-    {"Analogica", "Analog", "Analogique", "Analog"},
-    {"Interna", "Inside", "Intérieure", "Dahili"},
-    {"Jog", "Jog", "Jog", "Jog"},
-    {"Motopotenz.", "Motop.", "Motopotent.", "Motop."},
-    {"Frequenza", "Frequency", "Fréquence", "Frekans"},
-};
-const Text4 aux_speed_options[] = {
-    {"Analogica", "Analog", "Analogique", "Analog"},
-    {"Interna", "Inside", "Intérieure", "Dahili"},
-    {"Limite Coppia", "Torque Limit", "Limite Couple", "Tork Limit"},
-};
 const Text4 torque_options[] = {
     {"Analogica", "Analog", "Analogique", "Analog"},
     {"Interna", "Inside", "Intérieure", "Dahili"},
@@ -104,19 +96,10 @@ block_rec node(uint16_t id, std::array<const char*, 4> signs)
 
 } // namespace
 
-const std::array<Text4, 2> position_type_names = {{
-    {"Quote Selezione", "Selection Pos.", "Cotes Sélection", "Seçim Poz."},
-    {"Quote Cicliche", "Cyclic Pos.", "Cotes Cycliques", "Devir Poz."},
-}};
-const std::array<Text4, 2> axis_ratio_names = {{
-    {"Esterno", "External", "Extérieur", "Harici"},
-    {"Interno", "Inside", "Intérieur", "Dahili"},
-}};
-
 std::array<block_rec, block_count> blocks = {
-    selector(1, cap_aux_speed, aux_speed_options, {&_Dati_Drive::rif_aux_vel, 0, 16}, 110, 90,
+    selector(1, cap_aux_speed, aux_speed_texts::aux_speed_options, {&_Dati_Drive::rif_aux_vel, 0, 16}, 110, 90,
              page_aux_speed),
-    selector(0, cap_main_speed, main_speed_options, {&_Dati_Drive::rif_main_vel, 0, 16}, 110, 130,
+    selector(0, cap_main_speed, main_speed_texts::source_items, {&_Dati_Drive::rif_main_vel, 0, 16}, 110, 130,
              page_main_speed),
     picture(9, &cap_ramps, nullptr, pic_ramps, 75, 75, page_ramps),
     node(6, {nullptr, "+", "+", nullptr}),
@@ -131,10 +114,12 @@ std::array<block_rec, block_count> blocks = {
     picture(4, &cap_power, nullptr, pic_power, 90, 90, page_advanced),
     picture(5, &cap_motor, nullptr, pic_motor, 90, 90, page_motor),
     picture(13, nullptr, nullptr, pic_sensor, 70, 55, -1),
-    selector(10, cap_positioner, position_type_names, {&_Dati_Drive::rif_pos_type, 0, 16}, 120, 90, -1),
+    selector(10, cap_positioner, control_type_texts::position_type_names, {&_Dati_Drive::rif_pos_type, 0, 16}, 120,
+             90, -1),
     node(11, {"+", nullptr, "-", nullptr}),
     regulator(12, cap_position, position_curves, page_pid_pos),
-    selector(14, cap_axis, axis_ratio_names, {&_Dati_Drive::pos_option_bits, 7, 1}, 110, 75, page_ratio),
+    selector(14, cap_axis, axis_el_type_ratio_texts::source_items, {&_Dati_Drive::pos_option_bits, 7, 1}, 110, 75,
+             page_ratio),
     picture(16, &cap_cam, nullptr, pic_cam, 130, 130, page_cam),
     selector(15, cap_torque, torque_options, {&_Dati_Drive::drive_option_bits, 4, 1}, 100, 70, page_torque),
 };

@@ -101,9 +101,5 @@ int block_get_option(const block_rec& block, uint8_t set);
 // Eletric Axis pages' lists in step.
 void block_set_option(block_rec& block, uint8_t set);
 
-// The option tables the Position and Eletric Axis pages share with their selectors.
-extern const std::array<Text4, 2> position_type_names;
-extern const std::array<Text4, 2> axis_ratio_names;
-
 // Stores each picture's byte size into its blocks; before any diagram is drawn.
 void blocks_dat_init();

@@ -2,6 +2,7 @@
 
 #include "app/page_tree.h"
 #include "pages/control/diagram_view.h"
+#include "pages/texts/axis_el_type_ratio_texts.h"
 #include "pages/texts/control_type_texts.h"
 #include "widgets/link_view_state.h"
 #include "widgets/page_access.h"
@@ -55,7 +56,7 @@ const PageItem control_axis_items[] = {
     notch_switch,
     iq_switch,
     combo({&_Dati_Drive::pos_option_bits, 7, 1}, "type_axis_ratio", Access::stopped_only, type_label,
-          axis_ratio_names),
+          axis_el_type_ratio_texts::source_items),
 };
 
 uint8_t redraw_option_page(ControlPage& page, uint8_t set)

@@ -1,19 +1,17 @@
 #include "pages/control/frm_aux_speed.h"
 
 #include "pages/control/control_pages.h"
+#include "pages/texts/aux_speed_texts.h"
 
 namespace {
 
-const Text4 aux_speed = {"Velocità Aux", "Aux Speed", "Vitesse Aux", "Aux Hız"};
+using namespace aux_speed_texts;
 const Text4 type = {"Tipo", "Type", "Type", "Tip"};
 const Text4 source_items[] = {{"Velocità Analogica", "Analog Speed", "Vitesse Analogique", "Analog Hız"},
                               {"Velocità  Interna", "Inside Speed", "Vitesse Intérieure", "Dahili Hız"},
                               {"Limite Coppia", "Torque Limit", "Limite de la Couple", "Tork Limit"}};
 const Text4 full_scale = {"Fondo Scala Velocità", "Maximum Speed", "Fin d’Échelle Vitesse", "Maksimum Hız"};
 const Text4 offset = {"Offset Velocità", "Speed Offset", "Offset Vitesse", "Hız Ofset"};
-const Text4 torque_fs = {"FS Limite Coppia", "Max Torque Limit", "Fin Ech. Limite Couple", "Mak Tork Limit"};
-const Text4 torque_offset = {"Offset Limite Coppia", "Torque Limit Offset", "Offset Limite Couple",
-                             "Tork Limit Ofset"};
 const Text4 enable = {"Abilita", "Enable", "Activer", "Enable"};
 
 // The choice and the enable only with the power stage off; values whenever connected.

@@ -1,16 +1,11 @@
 #include "pages/control/frm_axis_el_type_ratio.h"
 
 #include "pages/control/control_pages.h"
+#include "pages/texts/axis_el_type_ratio_texts.h"
 
 namespace {
 
-const Text4 axis = {"Asse Elettrico", "Eletric Axis", "Axe Électrique", "Elektrik Axis"};
-const Text4 axis_ratio = {"Rapporto Asse", "Axis Ratio", "Rapport Axe", "Axis Oran"};
-const Text4 source_items[] = {{"Esterno", "External", "Extérieur", "Harici"},
-                              {"Interno", "Inside", "Intérieur", "Dahili"}};
-// The trailing blank is the text's own: the label reads "... Increase  [s]".
-const Text4 time_increase = {"Tempo Incremento ", "Time Increase ", "Temps Accroissement ", "Zaman Arttırma "};
-const Text4 change_ratio = {"Variazione Rapporto", "Change Ratio", "Changement Rapport", "Oran Degiştirme"};
+using namespace axis_el_type_ratio_texts;
 const Text4 inside_1 = {"Rapporto Asse Interno 1 ", "Axis Inside Ratio 1 ", "Rapport Axe Intérieur 1 ",
                         "Axis Dahili Oran 1 "};
 const Text4 inside_2 = {"Rapporto Asse Interno 2 ", "Axis Inside Ratio 2 ", "Rapport Axe Intérieur 2 ",

@@ -1,27 +1,21 @@
 #include "pages/control/frm_axis_eletric_set.h"
 
+#include "pages/texts/axis_el_type_ratio_texts.h"
+#include "pages/texts/axis_eletric_set_texts.h"
+
 namespace {
 
-const Text4 axis = {"Asse Elettrico", "Eletric Axis", "Axe Électrique", "Elektrik Axis"};
+using axis_el_type_ratio_texts::axis;
+using namespace axis_eletric_set_texts;
 const Text4 encoder = {"Encoder", "Encoder", "Encodeur", "Encoder"};
 const Text4 pulses = {"Impulsi", "Impulses", "Impulsions", "Akım Pulsesi"};
 const Text4 freq_mode = {"Frequenza Modo", "Frequency Mode", "Fréquence Mode", "Frekans Modu"};
-const Text4 freq_items[] = {{"Canale A - B", "Channel A - B", "Canal A - B", "Kanal A - B"},
-                            {"Frequenza Direz.", "Freq. Direction", "Fréquence Direct.", "Frek. Yönü"},
-                            {"Impulsi CW/CCW", "Impulses CW/CCW", "Impulsions CW/CCW", "Pulse Sağ/Sol"}};
-const Text4 input_2 = {"Imposta Input 2", "Set Input 2", "Configurer Entrée 2", "Giriş Ata 2"};
-const Text4 input_2_items[] = {{"Input CCW", "Input CCW", "Entrée CCW", "Sol Giriş"},
-                               {"Sfasa Meno", "Phase Shift Minus", "Déphaser Moins", "Faz Değişim Eksi"}};
-const Text4 phase_shift = {"Sfasamento", "Phase Shift", "Déphasage", "Faz Degişimi"};
 const Text4 in_time = {"Sfasamento a tempo", "Phase shift time", "Temps déphasé", "Dephase zamani"};
 const Text4 in_space = {"Sfasamento a spazio", "Phase shift in space", "Déphasage dans l'espace",
                         "Uzayda faz kaymasi"};
-const Text4 time = {"Tempo", "Time", "Temps", "Zaman"};
 const Text4 send_hint = {"Invia sfasamento", "Send phase shift", "Envoyer déphasage", "Gönder Faz Degişimi"};
 const Text4 ramp = {"Rampa", "Ramp", "Rampe", "Rampa"};
 const Text4 speed = {"Velocità", "Speed", "Vitesse", "Hız"};
-const Text4 reached = {"Impulsi pos. raggiunta", "Pulse position reached", "Pos. d'impulsion atteint",
-                       "Pulse Pozisyonuna ulaşıldı"};
 
 // The master frequency mode is bit 6 + 2 x bit 14; both bits set is no item.
 int freq_item(uint16_t word)
@@ -53,7 +47,7 @@ const PageItem axis_set_items[] = {
     group("GroupBox_Sfasamento", phase_shift),
     tabs("PageControl_sfasamento"),
     tab("TabSheet_sfasamento_tempo", in_time),
-    field(&_Dati_Drive::time_max_sfasa, "time_max_sfasa", 2, 1, 1000, Access::stopped_only, time, " [s]"),
+    field(&_Dati_Drive::time_max_sfasa, "time_max_sfasa", 2, 1, 1000, Access::stopped_only, time_label, " [s]"),
     end_tab(),
     tab("TabSheet_sfasamento_spazio", in_space),
     field(&_Dati_Drive::grbx_imp_sfasa, "grbx_imp_sfasa", 0, -1048575, 1048575, Access::always, phase_shift)

@@ -1,29 +1,15 @@
 #include "pages/control/frm_home_position.h"
 
+#include "pages/texts/home_position_texts.h"
+
 namespace {
 
-const Text4 title = {"Ricerca Origine", "Home Position", "Position Initiale", "Pozisyon Başlangıç"};
-const Text4 enable = {"Abilita Ricerca Origine", "Enable Home Position", "Activer Position Initiale",
-                      "Başlangıç Pozisyonu Enable"};
-const Text4 type = {"Tipo", "Type", "Type", "Tip"};
-const Text4 type_items[] = {{"Con Fine Corsa", "With Limit Switch", "Avec Fin Course", "Anahtar Limiti ile birlikte"},
-                            {"Senza Fine Corsa", "Without Limit Switch", "Sans Fin Course", "Anahtar Limitsiz"}};
+using namespace home_position_texts;
 const Text4 switches_on = {"Fine Corsa Abilitati", "Limit Switch Enabled", "Fin Course Activés",
                            "Anahtar Limit Enable"};
 const Text4 switches_off = {"Fine Corsa Disabilitati", "Limit Switch Disabled", "Fin Course Désactivés",
                             "Anahtar Limit Pasif"};
-const Text4 switch_items[] = {{"Fine Corsa CW", "CW Limit Switch", "Fin Course CW", "Sağ Anahtar Limit"},
-                              {"Fine Corsa CCW", "CCW Limit Switch", "Fin Course CCW", "Sol Anahtar Limit"}};
-const Text4 direction_items[] = {{"Percorso Minimo", "Min Path", "Course Minim.", "Minimum Yol"},
-                                 {"Senso CW", "CW Direction", "Sens CW", "Sağ Yön"},
-                                 {"Senso CCW", "CCW Direction", "Sens CCW", "Sol Yön"}};
 const Text4 turns = {"Giri", "Revolut.", "Tours", "Devir"};
-const Text4 offset = {"Offset", "Offset", "Offset", "Ofset"};
-const Text4 search_speed = {"Velocità Ricerca", "Search Speed", "Search Speed", "Arama Hız"};
-const Text4 index_pulse = {"Ricerca Tacca Zero", "Search Index Pulse", "Rechercher Marque de Référence",
-                           "Arama Endeksi Pulse"};
-const Text4 exit_speed = {"Velocità Uscita", "Exit Speed", "Exit Speed", "Hızdan çık"};
-const Text4 speed = {"Velocità", "Speed", "Vitesse", "Hız"};
 
 // The switches and choices only with the power stage off; the values whenever connected.
 const PageItem home_items[] = {

@@ -1,33 +1,18 @@
 #include "pages/control/frm_main_speed.h"
 
 #include "pages/control/control_pages.h"
+#include "pages/texts/main_speed_texts.h"
 
 namespace {
 
-const Text4 main_speed = {"Velocità Principale", "Main Speed", "Vitesse Principal", "Ana Hız"};
+using namespace main_speed_texts;
 const Text4 type = {"Tipo", "Type", "Type", "Tip"};
-const Text4 source_items[] = {{"Analogica", "Analog", "Analogique", "Analog"},
-                              {"Interna", "Inside", "Intérieure", "Dahili"},
-                              {"Jog", "Jog", "Jog", "Jog"},
-                              {"Motopotenz.", "Motop.", "Motopotent.", "Motop."},
-                              {"Frequenza", "Frequency", "Fréquence", "Frekans"}};
-const Text4 reverse = {"Inverti Velocità", "Reverse Speed", "Inverser Vitesse", "Ters Hız"};
 const Text4 full_scale = {"Fondo Scala Velocità", "Maximum Speed", "Fin d’Échelle Vitesse", "Maksimum Hız"};
 const Text4 offset = {"Offset Velocità", "Speed Offset", "Offset Vitesse", "Hız Ofset"};
 const Text4 filter = {"Filtro PB", "LP Filter", "Filtre PB", "LP Filtre"};
-const Text4 inside_1 = {"Velocità Interna 1", "Inside Speed 1", "Vitesse Intérieure 1", "Dahili Hız 1"};
-const Text4 inside_2 = {"Velocità Interna 2", "Inside Speed 2", "Vitesse Intérieure 2", "Dahili Hız 2"};
-const Text4 inside_3 = {"Velocità Interna 3", "Inside Speed 3", "Vitesse Intérieure 3", "Dahili Hız 3"};
-const Text4 inside_4 = {"Velocità Interna 4", "Inside Speed 4", "Vitesse Intérieure 4", "Dahili Hız 4"};
 const Text4 jog_speed = {"Velocità Jog", "Jog Speed", "Vitesse Jog", "Jog Hızı"};
-const Text4 jog_mode = {"Modo Jog", "Jog Mode", "Mode Jog", "Jog Modu"};
-const Text4 jog_items[] = {{"Tasti", "Keys", "Boutons", "Dügme"},
-                           {"Input Esterni", "External Inputs", "Entrées Extérieures", "Harici Girişler"}};
-const Text4 motopot = {"Velocità Motopotenz.", "Motopotent. Speed", "Vitesse Motopot.", "Motopotent. Hız"};
 const Text4 pulses = {"Impulsi Giro", "Pulses Revolution", "Impulsions Tour", "Pulse Devir"};
 const Text4 freq_mode = {"Frequenza Modo", "Frequency Mode", "Fréquence Mode", "Frekans Modu"};
-const Text4 freq_items[] = {{"Canale A - B", "Channel A - B", "Canal A - B", "Kanal A - B"},
-                            {"Frequenza Direzione", "Freqency Direction", "Fréquence Direction", "Frekans Yönü"}};
 
 // The source and the option bits only with the power stage off; values whenever connected.
 const PageItem main_speed_items[] = {

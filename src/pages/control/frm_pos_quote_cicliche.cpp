@@ -1,6 +1,8 @@
 #include "pages/control/frm_pos_quote_cicliche.h"
 
 #include "app/page_frame.h"
+#include "pages/texts/pos_quote_cicliche_texts.h"
+#include "pages/texts/pos_quote_select_texts.h"
 #include "widgets/drawn_grid.h"
 #include "widgets/target_grid.h"
 
@@ -8,19 +10,9 @@
 
 namespace {
 
-const Text4 title = {"Quote Cicliche", "Cyclic Positions", "Cotes Cycliques", "Devir Pozisyonu"};
-const Text4 mode = {"Modo quote cicliche", "Cyclic positions mode", "Mode Cotes cycliques", "Devir Pozisyon Modu"};
-const Text4 mode_items[] = {{"Manuale", "Manual", "Manuel", "Manual"},
-                            {"Automatico", "Automatic", "Automatique", "Otomatik"}};
-const Text4 cycles_mode = {"Modo cicli automatici", "Mode automatic cycles", "Cycles automat. de mode",
-                           "Otomatik devir modu"};
-const Text4 cycles_items[] = {{"Ciclico", "Cyclic", "Cyclic", "Devirli"},
-                              {"Aciclico", "Acyclic", "Acyclic", "Devirsiz"}};
-const Text4 max_cycles = {"Max cicli", "Max cycles", "Cycles max", "Maks devir"};
+using namespace pos_quote_cicliche_texts;
+using pos_quote_select_texts::type_items;
 const Text4 type = {"Tipo Quota", "Type Posit.", "Type Posit.", "Pozisyon Tipi"};
-const Text4 type_items[] = {{"Assoluta", "Absolute", "Absolue", "Kesin"},
-                            {"Relativa", "Relative", "Rélative", "Bağıntılı"}};
-const Text4 index = {"Indice", "Index", "Index", "İndeks"};
 
 constexpr int target_rows = 16;
 constexpr int rows_shown = 10; // the header and nine targets; the rest scroll
@@ -41,7 +33,7 @@ const PageItem cyclic_items[] = {
     end_group(),
     side_by_side(),
     combo(assolut_relativ_cicliche, "assolut_relativ", Access::stopped_only, type, type_items),
-    field(&_Dati_Drive::index_quote_cl, "index_quote_cl", 0, 1, 16, Access::stopped_only, index),
+    field(&_Dati_Drive::index_quote_cl, "index_quote_cl", 0, 1, 16, Access::stopped_only, index_label),
     end_group(),
     grid("StringGrid_pos_dati", target_grid_widths, target_rows + 1, target_grid_row_height, Access::always)
         .fixed(1, 1)

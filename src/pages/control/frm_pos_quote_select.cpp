@@ -1,13 +1,12 @@
 #include "pages/control/frm_pos_quote_select.h"
 
+#include "pages/texts/pos_quote_select_texts.h"
 #include "widgets/target_grid.h"
 
 namespace {
 
-const Text4 title = {"Quote Selezione", "Selection Pos.", "Cotes Sélection", "Pozisyon Seçimi"};
+using namespace pos_quote_select_texts;
 const Text4 type = {"Tipo Quota", "Type Posit.", "Type Posit.", "Pozisyon Tipi"};
-const Text4 type_items[] = {{"Assoluta", "Absolute", "Absolue", "Kesin"},
-                            {"Relativa", "Relative", "Rélative", "Bağıntılı"}};
 
 GridEdit select_edit(uint8_t set, int col, int row)
 {

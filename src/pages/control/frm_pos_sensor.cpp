@@ -1,6 +1,7 @@
 #include "pages/control/frm_pos_sensor.h"
 
 #include "app/page_frame.h"
+#include "pages/texts/pos_sensor_texts.h"
 #include "widgets/canvas.h"
 
 #include <QLabel>
@@ -9,14 +10,7 @@
 
 namespace {
 
-const Text4 title = {"Sensore Posizione", "Position Sensor", "Position Capteur", "Pozisyon Tipi"};
-const Text4 sensor_type = {"Tipo Sensore", "Sensor Type", "Type Capteur", "Sensor Tipi"};
-const Text4 sensor_items[] = {{"Resolver", "Resolver", "Résolveur", "Resolver"},
-                              {"Encoder Esterno", "External Encoder", "Encodeur Extérieur", "Harici Encoder"}};
-const Text4 reference_pulses = {"Impulsi Encoder Rif.", "Ref. Impulse Encoder", "Impulsions Encodeur Réf.",
-                                "Akım Pulse Kay. Encoder"};
-const Text4 measured_pulses = {"Impulsi Encoder Mis.", "Meas. Impulse Encoder", "Impulsions Encodeur Mes.",
-                               "Pulse Ölçüm Encoder"};
+using namespace pos_sensor_texts;
 
 // Every control only with the power stage off.
 const PageItem sensor_items_rows[] = {

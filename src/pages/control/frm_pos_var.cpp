@@ -1,60 +1,22 @@
 #include "pages/control/frm_pos_var.h"
 
 #include "app/page_frame.h"
+#include "pages/texts/pos_var_texts.h"
 #include "widgets/message_box.h"
 
 #include <string_view>
 
 namespace {
 
+using namespace pos_var_texts;
 const Text4 position_tab = {"Par. Posizione", "Position Par.", "Par. Position", "Pozisyon Par."};
 const Text4 targets_tab = {"Par. Quote", "Positions Set.", "Conf. Positions", "Pozisyon Ayarı"};
-const Text4 position_parameters = {"Parametri Posizione", "Position Parameters", "Paramètres Position",
-                                   "Pozisyon Parametleri"};
-const Text4 profile = {"Profilo Posizione", "Position Profile", "Profil Position", "Pozisyon Profili"};
 const Text4 profile_items[] = {
     {"Profilo \"S\"", "Profile \"S\"", "Profil \"S\"", "Profil \"S\""},
-    {"Profilo Trapezio", "Profile Trapezoid", "Profil Trapèze", "Profil Trapezoid"},
-    {"Profilo Trap.-Continuo", "Profile Trap.-Continuos", "Profil Trap.-Continu", "Profile Trap.-Continuos"}};
-const Text4 switch_speed = {"Pos. Switch Vel.", "Pos. Switch Speed", "Pos. Commutat. Vit.", "Poz. Anahtar Hızı"};
-const Text4 switch_speed_items[] = {{"Riferimento Jog", "Jog Reference", "Référence Jog", "Jog Kaynak"},
-                                    {"Riferimento Velocità", "Speed Reference", "Référence Vitesse", "Hız Kaynak"}};
-const Text4 jerk = {"Jerk", "Jerk", "Jerk", "Jerk"};
-const Text4 k_pos = {"Pos-K", "Pos-K", "Pos-K", "Poz-K"};
+    profile_trapezoid_item,
+    profile_continuous_item,
+};
 const Text4 targets_setting = {"Impostazione Quote", "Positions Setting", "Configurer positions", "Pozisyon Ayarı"};
-const Text4 end_position = {"Fine Quota", "End Position", "Fin de Position", "Pozisyon Sonu"};
-const Text4 end_items[] = {{"Controllo Posizione", "Position Control", "Réglage Position", "Kontrol Pozisyonu"},
-                           {"Controllo Velocità", "Speed Control", "Réglage Vitesse", "Hız Kontrolu"}};
-const Text4 recovery = {"Recupero Quota", "Recovery Posit.", "Récupérat. Posit.", "Kurtarma Pozisyonu"};
-const Text4 recovery_items[] = {
-    {"Aspetta Ricerca Origine", "Wait Home Position", "Attendre Posit. Initiale", "Başlangıç Pozisyonunu Bekle"},
-    {"Quota Corrente", "Current Position", "Position. Courant", "Pozisyon Akımı"},
-    {"Quota Sucessiva", "Next Position", "Position Succéssif", "Sonraki Pozisyon"},
-    {"Azzera Origine", "Reset Home Position", "Remettre Posit. Initiale", "Başlangıç Pozisyonu Sıfırla"}};
-const Text4 stop_ramp = {"Rampa Stop Quota", "Position Stop Ramp", "Rampe Arrêt Positon",
-                         "Pozisyon Durdurma Rampası"};
-const Text4 advance = {"Anticipo fine quota", "Advance Position End", "Avance Arrêt", "Gelişmiş Pozisyon Sonu"};
-const Text4 end_enable = {"Abilita termina quota", "Enable quota ends", "Activer fins de quotas",
-                          "Kota biter etkinlestirme"};
-const Text4 auto_recovery = {"Recupero posizione automatico", "Automatic recovery position",
-                             "Pos. de récupération automatique", "Otomatik kurtarma pozisyonu"};
-const Text4 max_turns = {"Massimo giri", "Maximum revs", "Maximal de tours", "Maksimum devir"};
-const Text4 max_offset = {"Massimo offset", "Maximum offset", "Maximal de offset", "Maksimum ofset"};
-const Text4 target_speed = {"Velocità quota", "Speed position", "Position de vitesse", "Hız pozisyon"};
-const Text4 speed_mode = {"Modo velocità", "Speed mode", "Mode de Vitesse", "Hız modu"};
-const Text4 speed_mode_items[] = {{"Dati quota", "Data position", "Position données", "Veri pozisyonu"},
-                                  {"Ingresso analogico", "Analog input", "Entrée analogique", "Analog giriş"}};
-const Text4 full_scale = {"Fondo Scala Velocità", "Maximum Speed", "Fin d’Échelle Vitesse", "Maksimum Hız"};
-const Text4 reached_signal = {"Segnale quota raggiunta", "Signal position reached", "La position du signal atteint",
-                              "Sinyal konuma ulasıldı"};
-const Text4 reached_mode = {"Modo quota ragg.", "Pos. reached mode", "Mode pos. atteinte", "Konum ulaşma modu"};
-const Text4 reached_items[] = {
-    {"Max errore inseguimento", "Max tracking error", "Suivi d'erreur Max", "Maksimum izleme hatası"},
-    {"Par. quota raggiunta", "Par. position reached", "Par. position atteint", "Par. konum ulaşıldı"}};
-const Text4 max_error = {"Max errore inseguimento", "Max error tracking", "Suivi d'erreur Max",
-                         "Maksimum izleme hatası"};
-const Text4 reached_window = {"Par. quota raggiunta", "Par. position reached", "Par. position atteint",
-                              "Par. konum ulaşıldı"};
 
 // The continuous trapezoid profile: two lines, the second begins with a blank.
 const Text4 continuous_line_1 = {"Attenzione: modalità trapezio continuo", "Attention: Profile Trap.-Continuos",

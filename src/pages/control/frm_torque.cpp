@@ -1,13 +1,12 @@
 #include "pages/control/frm_torque.h"
 
 #include "pages/control/control_pages.h"
+#include "pages/texts/torque_texts.h"
 
 namespace {
 
-const Text4 reference = {"Riferimento Coppia", "Torque Reference", "Référence Couple", "Tork Kaynak"};
+using namespace torque_texts;
 const Text4 type = {"Tipo", "Type", "Type", "Tip"};
-const Text4 reference_items[] = {{"Coppia Analogica", "Analog Torque", "Couple Analogique", "Analog Tork"},
-                                 {"Coppia Interna", "Inside Torque", "Couple Intérieure", "Dahili Tork"}};
 const Text4 full_scale = {"Fondo Scala Coppia", "Maximum Torque Value", "Fin Échelle Couple", "Maksimum Tork Değeri"};
 const Text4 offset = {"Offset Coppia", "Torque Offset", "Offset Couple", "Tork Ofset"};
 

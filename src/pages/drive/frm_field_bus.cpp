@@ -2,6 +2,7 @@
 
 #include "app/monitor_panels.h"
 #include "link/records/link_records.h"
+#include "pages/texts/field_bus_texts.h"
 #include "widgets/number_text.h"
 #include "widgets/page_access.h"
 
@@ -10,6 +11,7 @@
 
 namespace {
 
+using namespace field_bus_texts;
 const Text4 field_bus = {"Bus di campo", "Field bus", "Bus de terrain", "Veri yolu alanı"};
 const Text4 bus_type = {"Tipo", "Type", "Type", "Tip"};
 const Text4 modbus_tab = {"Modbus", "Modbus", "Modbus", "Modbus"};
@@ -17,25 +19,7 @@ const Text4 canopen_tab = {"CanOpen", "CanOpen", "CanOpen", "CanOpen"};
 const Text4 profibus_tab = {"Profibus", "Profibus", "Profibus", "Profibus"};
 const Text4 baudrate = {"Baudrate", "Baudrate", "Baudrate", "Baudrate"};
 const Text4 canopen_baudrate = {"Baudrate [Kbits]", "Baudrate [Kbits]", "Baudrate [Kbits]", "Baudrate [Kbits]"};
-const Text4 address = {"Indirizzo", "Address", "Adresse", "Adres"};
-const Text4 parity_bit = {"Bit parità", "Parity bit", "Bit de parité", "Parity bit"};
-const Text4 node_id = {"Node-ID", "Node-ID", "Node-ID", "Node-ID"};
 const Text4 timeout_alarm = {"Allarme Timeout", "Timeout Alarm", "Alarme Timeout", "Alarm Zaman aşımı"};
-const Text4 timeout = {"Timeout", "Timeout", "Timeout", "Zaman aşımı"};
-const Text4 timeout_enable = {"Abilita Timeout", "Timeout Enable", "Activer Timeout", "Zaman Aşımı Enable"};
-
-const Text4 parity_items[] = {
-    {"No-parità", "No-parity", "Pas-de-parité", "No-parity"},
-    {"Pari", "Even", "Pair", "Çift"},
-    {"Dispari", "Odd", "Impair", "Tek"},
-};
-const Text4 bus_items[] = {
-    {"Controllo remoto Off", "Remote Control Off", "Commande à distance Off", "Uzaktan kontrol kapalı"},
-    {"Controllo remoto MODBUS", "MODBUS remote control", "MODBUS commande à distance", "MODBUS uzaktan kontrol"},
-    {"Controllo remoto CanOpen", "CanOpen remote control", "CanOpen commade à distance", "CanOpen uzaktan kontrol"},
-    {"Controllo remoto Profibus", "Profibus remote control", "Profibus commade à distance",
-     "Profibus uzaktan kontrol"},
-};
 const Text4 canopen_baud_items[] = {
     {" 10", " 10", " 10", " 10"},       {" 20", " 20", " 20", " 20"},       {" 50", " 50", " 50", " 50"},
     {" 100", " 100", " 100", " 100"},   {" 125", " 125", " 125", " 125"},   {" 250", " 250", " 250", " 250"},

@@ -2,12 +2,14 @@
 
 #include "app/monitor_panels.h"
 #include "pages/drive/input_rows.h"
+#include "pages/texts/input_texts.h"
 #include "widgets/page_access.h"
 
 #include <QByteArray>
 
 namespace {
 
+using namespace input_texts;
 const Text4 power_on_items[] = {
     {"Fronte Salita", "Rising Edge", "Bords Avant", "Yükselen Kenar"},
     {"Stato Ingresso", "Level Input", "État Entrée", "Giriş Seviyesi"},
@@ -16,19 +18,8 @@ const Text4 contact_items[] = {
     {"Contat. 0 V", "Contact 0 V", "Contact 0 V", "Bağlantı 0 V"},
     {"Contat. 24 V", "Contact 24 V", "Contatc 24 V", "Bağlantı 24 V"},
 };
-const Text4 enable_input_power = {"Abilita Power Input", "Enable Input Power", "Activer Puissance d’Entrée",
-                                  "Güç Girişi Enable"};
-const Text4 type_limit_cw = {"Tipo fine corsa CW", "Type limit switch CW", "Type Fin Course CW",
-                             "Sağ Anahtar Limit Tipi"};
-const Text4 type_limit_ccw = {"Tipo fine corsa CCW", "Type limit switch CCW", "Type Fin Course CCW",
-                              "Sol Anahtar Limit Tipi"};
-const Text4 type_home = {"Tipo home switch", "Type switch home", "Type commutat. Pos. Init.",
-                         "Başlangıç Anahtar Tipi"};
-const Text4 generic_input = {"Input Generico", "Generic Input", "Entrée Générique", "Genel Giriş"};
 const Text4 not_used = {"Non Usato", "Not Used", "Pas Utilisé", "Kullanılmayan"};
 const Text4 filter_group = {"Filtro ingressi", "Filter inputs", "Filtre entrées", "Filtre girişler"};
-const Text4 filter_time = {"Tempo filtro ingressi", "Filter time inputs", "Filtre temps entrées",
-                           "Filtre zaman girişler"};
 const Text4 no_caption = {"", "", "", ""};
 
 constexpr int bus_canopen = 2;

@@ -1,16 +1,11 @@
 #include "pages/drive/frm_input_modbus.h"
 
 #include "pages/drive/input_rows.h"
+#include "pages/texts/input_modbus_texts.h"
 #include "widgets/page_access.h"
 
 namespace {
 
-const Text4 source_items[] = {
-    {"Serie", "Series", "Série", "Series"},
-    {"Parallelo", "Parallel", "Parallèle", "Paralel"},
-    {"Esterno", "External", "Extérieur", "Harici"},
-    {"Modbus", "Modbus", "Modbus", "Modbus"},
-};
 const Text4 no_caption = {"", "", "", ""};
 
 const ImageBits sources[] = {input_0_src, input_1_src, input_2_src, input_3_src, input_4_src,
@@ -21,7 +16,7 @@ const char* const source_names[] = {"input_0_src", "input_1_src", "input_2_src",
 // The source list of input n (ComboBox_input_n_src); set with the power stage off.
 PageItem source_list(int n)
 {
-    return combo(sources[n], source_names[n], Access::stopped_only, no_caption, source_items);
+    return combo(sources[n], source_names[n], Access::stopped_only, no_caption, input_modbus_texts::source_items);
 }
 
 // One line an input: its function, then its source.

@@ -1,5 +1,6 @@
 #include "pages/drive/frm_limiti.h"
 
+#include "pages/texts/limiti_texts.h"
 #include "widgets/link_view_state.h"
 #include "widgets/page_access.h"
 
@@ -7,16 +8,9 @@ namespace {
 
 const Text4 limits_title = {"Limiti", "Limit", "Limites", "Limit"};
 const Text4 speed_current_title = {"Velocità - Corrente", "Speed - Current", "Vitesse - Courant", "Hız - Akım"};
-const Text4 speed_limit = {"Limite Velocità", "Speed Limit", "Limite Vitesse", "Hız Limit"};
 const Text4 current_limit = {"Limite Corrente", "Current Limit", "Limite Courant", "Akım Limit"};
-const Text4 zero_speed_title = {"Velocità Zero", "Zero Speed", "Vitesse Zéro", "Sıfır Hız"};
-const Text4 speed_threshold = {"Soglia velocità", "Speed threshold", "Seuil vitesse", "Hız Eşiği"};
-const Text4 time_label = {"Tempo", "Time", "Temps", "Zaman"};
-const Text4 output_2 = {"Imposta output 2", "Set output 2", "Configurer Sortie 2", "Çıkış ata 2"};
-const Text4 output_2_items[] = {
-    {"Velocità zero", "Zero speed", "Vitesse Zéro", "Sıfır Hız"},
-    {"Limite coppia", "Torque limit", "Limiter Couple", "Tork limit"},
-};
+
+using namespace limiti_texts;
 
 // The limits can be changed while the drive runs; output 2's function only
 // with the power stage off.

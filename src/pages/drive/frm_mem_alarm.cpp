@@ -4,6 +4,7 @@
 #include "link/records/image_handover.h"
 #include "link/records/link_records.h"
 #include "link/tx_queue.h"
+#include "pages/texts/mem_alarm_texts.h"
 #include "widgets/alarm_names.h"
 #include "widgets/canvas.h"
 #include "widgets/drawn_grid.h"
@@ -15,9 +16,9 @@
 
 namespace {
 
+using mem_alarm_texts::alarms_save;
 const Text4 alarms_list = {"Lista Allarmi", "Alarms List", "Liste Alarmes", "Alarm Liste"};
 const Text4 clear_alarms = {"Canc. Allarmi", "Canc. Allarmi", "Effacer Alarmes", "Alarmı İptal"};
-const Text4 alarms_save = {"Salva alarmi", "Alarms save", "Alarms enregistrer", "Alarmlar kurtarmak"};
 const Text4 headers[] = {
     {"N°", "N°", "N°", "N°"},
     {"Allarme", "Alarm", "Alarme", "Alarm"},

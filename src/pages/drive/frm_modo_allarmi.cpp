@@ -1,29 +1,20 @@
 #include "pages/drive/frm_modo_allarmi.h"
 
+#include "pages/texts/modo_allarmi_texts.h"
+
 namespace {
 
-const Text4 phase_fault = {"Fault fase", "Phase fault", "Défaut de phase", "Faz Hatası"};
+using namespace modo_allarmi_texts;
 const Text4 voltage_tab = {"Al. tensione", "Al. voltage", "Al. tension", "Al. voltaj"};
 const Text4 supply_tab = {"I2t - 24V", "I2t - 24V", "I2t - 24V", "I2t - 24V"};
-const Text4 voltage_fault = {"Mancanza tensione", "Voltage fault", "Manque de tension", "Voltaj Hatası"};
-const Text4 max_voltage = {"Modo allarme tensione massima", "Max voltage alarm mode", "Mode alarme tension maximale",
-                           "Mak. voltaj alarm modu"};
-const Text4 min_voltage = {"Modo allarme tensione minima", "Min voltage alarm mode", "Mode alarme tension minimale",
-                           "Alarm modu gerginliği en az"};
-const Text4 secure_disable = {"Modo allarme secure disable", "Secure disable alarm mode",
-                              "Mode alarme secure désactiver", "Güvenli alarm modu devre dışı"};
 const Text4 speed_threshold = {"Soglia velocità", "Speed threshold", "Seuil vitesse", "Hız Eşiği"};
-const Text4 braking_current = {"Corrente frenatura", "Current braking", "Courant freinage", "Akım freni"};
-const Text4 deceleration = {"Decelerazione", "Deceleration", "Décélération", "Yavaşlama"};
-const Text4 i2t_drive = {"Imposta I2t Drive", "Set I2t drive", "Config. I2t variateur", "I2t sürücü ata"};
-const Text4 check_24v = {"Abilita verifica 24V", "Enable check 24V", "Activer contrôle 24V", "24V kontrol enable"};
 
 const Text4 voltage_items[] = {
     {"Memorizzato", "Stored", "Stocké", "Kaydedilmiş"},
-    {"Ripristino Automatico", "Automatic Reset", "Réinitialisation Automatique", "Otomatik Sıfırla"},
+    automatic_reset_item,
 };
 const Text4 secure_items[] = {
-    {"Memorizzato", "Stored", "Stocké", "Kayıtlı"},
+    stored_item,
     {"Ripristino automatico", "Automatic reset", "Réinitialisation automatique", "Otomatik Sıfırlama"},
 };
 const Text4 phase_items[] = {
@@ -33,14 +24,10 @@ const Text4 phase_items[] = {
     {"Frenatura corrente", "Braking current", "Freinage courant", "Frenleme akımı"},
 };
 const Text4 voltage_loss_items[] = {
-    {"Ripristino automatico", "Automatic reset", "Réinitial. automatique", "Otomatik Sıfırlama"},
-    {"Allarme memorizzato", "Stored Alarm", "Stocké alarme", "Kayıtlı Alarmlar"},
+    auto_reset_item,
+    stored_alarm_item,
     {"Rampa Velocità", "Speed Ramp", "Vitesse de rampe", "Hız Rampası"},
-    {"Frenatura corrente", "Braking current", "Freinage courant", "Akım Frenleme"},
-};
-const Text4 i2t_items[] = {
-    {"Limite - corrente nom.", "Limit - nom. current", "Limite courant nom.", "Limit - nom. akım"},
-    {"Auto reset cicli", "Auto reset cyclic", "Auto-reset cycles", "otomatik devir sıfırlama"},
+    current_braking_item,
 };
 
 // The reactions take effect with the power stage off; the thresholds may be

@@ -1,16 +1,12 @@
 #include "pages/drive/frm_motor_brake.h"
 
 #include "app/monitor_panels.h"
+#include "pages/texts/motor_brake_texts.h"
 #include "widgets/page_access.h"
 
 namespace {
 
-const Text4 brake_title = {"Freno motore", "Motor brake", "Moteur de freins", "Motor fren"};
-const Text4 time_on = {"Tempo abilita freno", "Time brake enable", "Temps activation du frein", "Zaman freni enable"};
-const Text4 time_off = {"Tempo disabilita freno", "Time brake disable", "Temps désactiver du frein",
-                        "Zaman freni devredışı"};
-const Text4 deceleration = {"Decelerazione", "Deceleration", "Décélération", "Yavaşlama"};
-const Text4 speed_on = {"Velocità abilita freno", "Speed brake enable", "Vitesse activ. du frein", "Hız freni enable"};
+using namespace motor_brake_texts;
 const Text4 enable_brake = {"Abilitazione freno  motore", "Enable motor brake ", "Frein moteur activer",
                             "Motor freni enable"};
 

@@ -2,6 +2,7 @@
 
 #include "link/records/link_records.h"
 #include "pages/drive/drive_size.h"
+#include "pages/texts/setup_avanzato_texts.h"
 #include "widgets/link_view_state.h"
 #include "widgets/page_access.h"
 #include "widgets/ui_language.h"
@@ -10,13 +11,7 @@
 
 namespace {
 
-const Text4 precision = {"Risoluzione Encoder", "Encoder Precision", "Résolution Encodeur", "Encoder Çıkış Puls"};
-const Text4 reverse = {"Inverti feedback", "Reverse feedback", "Inverser réaction", "Ters feedback"};
-const Text4 current_size = {"Taglia Corrente", "Current Size", "Taille Courant", "Akım Boyutu"};
-const Text4 voltage_size = {"Taglia Tensione", "Voltage Size", "Taille Tension", "Voltaj Oranı"};
-const Text4 software = {"Software Drive", "Software Drive", "Software Drive", "Software Drive"};
-const Text4 version_word = {"Versione", "Version", "Version", "Sürüm"};
-const char* const resolutions[] = {"256", "1024", "4096", "16384"};
+using namespace setup_avanzato_texts;
 const QString no_data = QStringLiteral("-----");
 
 // The live frame shows the drive's data only while it answers with valid data.
@@ -85,11 +80,11 @@ int TFrame_setup_avanzato::resolutions_offered(const _Dati_Drive& image)
     return 4000 / pole_pairs > speed ? 3 : 2;
 }
 
-QStringList TFrame_setup_avanzato::choice_items(const PageItem&, uint8_t set, uint8_t) const
+QStringList TFrame_setup_avanzato::choice_items(const PageItem&, uint8_t set, uint8_t language) const
 {
     QStringList texts;
     for (int k = 0; k < resolutions_offered(drive_image[set]); ++k)
-        texts << QLatin1String(resolutions[k]);
+        texts << text_in(resolutions[k], language);
     return texts;
 }
 

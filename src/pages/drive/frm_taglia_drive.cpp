@@ -1,6 +1,8 @@
 #include "pages/drive/frm_taglia_drive.h"
 
 #include "pages/drive/drive_size.h"
+#include "pages/texts/setup_avanzato_texts.h"
+#include "pages/texts/taglia_drive_texts.h"
 #include "widgets/canvas.h"
 #include "widgets/drawn_grid.h"
 #include "widgets/page_access.h"
@@ -13,22 +15,15 @@
 
 namespace {
 
+using namespace taglia_drive_texts;
+using setup_avanzato_texts::current_size;
 const Text4 sizes_title = {"Lista Taglie Correnti", "Currents Sizes List", "Liste Type Courants", "Akım Boyut Listesi"};
-const Text4 current_size = {"Taglia Corrente", "Current Size", "Taille Courant", "Akım Boyutu"};
 const Text4 load_size = {"Imposta Taglia", "Set Currents Sizes ", "Select. Variateur", "Akım Boyutu Ata "};
 const Text4 voltage_drive = {"Tensione Drive", "Voltage Drive", "Tension Variateur", "Voltaj Sürücüsü"};
-const Text4 i2t_time = {"Tempo I2t Drive", "I2t Time Drive", "Temps I2t Variateur", "I2t Sürücü Zamanı"};
-const Text4 i2t_frequency = {"Limite Frequenza I2t", "I2t Frequency Limit", "Limite Fréquence I2t",
-                             "I2t Frekans Limit"};
-const Text4 voltage_fault = {"Allarme mancanza tensione", "Alarm voltage fault", "Alarme manque de tension",
-                             "Voltaj alarm hatası"};
 // The unit belongs to the label, the same in every language.
 const Text4 pwm_frequency = {"Frequenza PWM [Hz]", "Frequency PWM [Hz]", "Fréquence PWM [Hz]", "Frekans PWM [Hz]"};
 const Text4 name_heading = {"Nome", "Name", "Nom", "İsim"};
 const Text4 probe_heading = {"Sonda", "Probe", "Sonde", "Probe"};
-const Text4 mains_items[] = {{"230 V", "230 V", "230 V", "230 V"}, {"460 V", "460 V", "460 V", "460 V"}};
-const Text4 fault_items[] = {{"Abilitato", "Enabled", "Activée", "Enable"},
-                             {"Disabilitato", "Disabled", "Désactivé", "Pasif"}};
 constexpr uint16_t pwm_list[] = {10000, 5000};
 
 const int size_widths[] = {32, 81, 65, 71, 72};

@@ -2,17 +2,13 @@
 
 #include "link/frames.h"
 #include "link/tx_thread.h"
+#include "pages/texts/test_i2t_texts.h"
 
 namespace {
 
-const Text4 test_title = {"Test I2t", "I2t Test", "I2t Test", "I2t Test"};
+using namespace test_i2t_texts;
 const Text4 high_title = {"Corrente Alta", "Corrente Alta", "Corrente Alta", "Corrente Alta"};
 const Text4 low_title = {"Corrente Bassa", "Corrente Bassa", "Corrente Bassa", "Corrente Bassa"};
-const Text4 high_current = {"Corrente Alta", "High Current", "Courant Haute-Intensité", "Yüksek Akım"};
-const Text4 high_time = {"Tempo Corrente Alta", "High Current Time", "Temps Courant Haute-Intensité",
-                         "Yüksek Akım Zamanı"};
-const Text4 low_current = {"Corrente Bassa", "Low Current", "Courant Faible", "Düşük Akım"};
-const Text4 low_time = {"Tempo Corrente Bassa", "Low Current Time", "Temps Courant Faible", "Düşük Akım Zamanı"};
 const Text4 enable_test = {"Abilita Test I2t", "Enable I2t Test", "Activer Test I2t", "I2t Test Enable"};
 
 constexpr uint8_t i2t_start = 3; // sub-command 8

@@ -4,6 +4,7 @@
 #include "link/records/drive_image.h"
 #include "pages/drive/frm_input.h"
 #include "pages/drive/frm_input_modbus.h"
+#include "pages/texts/input_texts.h"
 #include "widgets/page_access.h"
 
 namespace {
@@ -28,7 +29,8 @@ int language_index(uint8_t language)
 QString input_group_title(uint8_t set, uint8_t language)
 {
     const uint16_t config = input_mode_index(drive_image[set]);
-    return QStringLiteral("Input - ") + QString::fromUtf8(input_config_names[language_index(language)][config]);
+    return text_in(input_texts::group_title_prefix, language)
+           + QString::fromUtf8(input_config_names[language_index(language)][config]);
 }
 
 QString input_function_text(int n, uint8_t set, uint8_t language)

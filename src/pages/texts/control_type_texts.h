@@ -1,5 +1,6 @@
 #pragma once
-// The control types, shared by the control-type page and the printed list.
+// The control types and the positioner types, shared by the control pages,
+// their diagram and the printed list.
 #include "widgets/text4.h"
 
 namespace control_type_texts {
@@ -10,5 +11,9 @@ inline constexpr Text4 control_type_names[] = {
     {"Posizionatore", "Position", "Positionneur", "Pozisyon"},
     {"Asse Elettrico", "Eletric Axis", "Axe Électrique", "Elektrik Axis"},
     {"Camma Elettronica", "Electronic Cam", "Cam Électrique", "Elektronik Cam"},
+};
+inline constexpr Text4 position_type_names[] = {
+    {"Quote Selezione", "Selection Pos.", "Cotes Sélection", "Seçim Poz."},
+    {"Quote Cicliche", "Cyclic Pos.", "Cotes Cycliques", "Devir Poz."},
 };
 } // namespace control_type_texts
