@@ -16,7 +16,10 @@ struct Main_Hooks {
     // it, a language change reaches it, the link dialogs close it first.
     std::function<void()> open_oscx;
     std::function<void()> oscx_set_language;
-    // Closes the window and its channel dialog; true when it was open.
+    // The stored-scope viewer, shown modally.
+    std::function<void()> open_oscx_viewer;
+    // Closes the viewer, the scope's print preview, the window and its
+    // channel dialog; true when one was open.
     std::function<bool()> close_oscx;
     // The scope's tuning window: a language change reaches it; the link
     // dialogs free it at once, which releases what it forced on the drive.
