@@ -625,6 +625,8 @@ void main_set_language(int language)
         Form_pos_quote_test->pos_quote_test_set_texts();
     if (main_hooks.oscx_set_language)
         main_hooks.oscx_set_language();
+    if (main_hooks.oscx_pid_set_language)
+        main_hooks.oscx_pid_set_language();
     draw_outputs();
 }
 
@@ -635,6 +637,8 @@ bool close_secondary_windows()
     delete Form_monitor_I2t; // clears its variable
     if (Form_block_dat != nullptr)
         Form_block_dat->close();
+    if (main_hooks.destroy_oscx_pid)
+        main_hooks.destroy_oscx_pid();
     bool was_open = main_hooks.close_oscx && main_hooks.close_oscx();
     for (QWidget* window : std::initializer_list<QWidget*>{Form_load_data_drive, Form_load_motor_BR, Form_Password,
                                                            Form_PID_corrente_BR, Form_send_drive, Form_send_motor,

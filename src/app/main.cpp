@@ -9,6 +9,7 @@
 #include "pages/page_registry.h"
 #include "platform/single_instance.h"
 #include "scope/form_oscx.h"
+#include "scope/form_oscx_pid.h"
 #include "print/param_print_commands.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
 
     install_pages();
     install_oscx_hooks();
+    install_oscx_pid_hooks();
     install_print_commands();
     TForm_main main_window;
     TForm_terminal terminal;

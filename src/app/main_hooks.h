@@ -21,6 +21,10 @@ struct Main_Hooks {
     // Closes the viewer, the scope's print preview, the window and its
     // channel dialog; true when one was open.
     std::function<bool()> close_oscx;
+    // The scope's tuning window: a language change reaches it; the link
+    // dialogs free it at once, which releases what it forced on the drive.
+    std::function<void()> oscx_pid_set_language;
+    std::function<void()> destroy_oscx_pid;
 
     // Printing (print layer). The parameter list's print (preview 0) or
     // preview (1) command on image_set (0 the live drive from the main

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -106,6 +107,10 @@ bool send_block(std::uint8_t sub, std::uint16_t done, std::uint16_t& chunk, std:
 // thread reads only this copy.
 waveg_values waveg_wanted{};
 
+// Comparing a wanted setting with the one last sent, queueing it and noting
+// it as sent is one step, whichever thread takes it.
+std::mutex waveg_mutex;
+
 enum : std::uint8_t { item_all = 0, item_enable = 1, item_wave = 2, item_period = 3, item_current = 4, item_speed = 5 };
 
 std::uint16_t item_of(const waveg_values& v, std::uint8_t item)
@@ -130,11 +135,11 @@ void set_item(waveg_values& v, std::uint8_t item, std::uint16_t value)
     }
 }
 
-// The first setting (in item order) whose wanted value differs from the one
-// last sent; false when all were sent.
-bool changed_waveg_item(std::uint8_t& item, std::uint16_t& value)
+// The first setting from item 1 to `last` whose wanted value differs from the
+// one last sent; false when all were sent.
+bool changed_waveg_item(std::uint8_t last, std::uint8_t& item, std::uint16_t& value)
 {
-    for (std::uint8_t i = item_enable; i <= item_speed; ++i)
+    for (std::uint8_t i = item_enable; i <= last; ++i)
         if (item_of(waveg_wanted, i) != item_of(waveg_sent, i)) {
             item = i;
             value = item_of(waveg_wanted, i);
@@ -282,7 +287,11 @@ bool queue_scope_poll()
     const std::uint16_t ack = capture_ack.load();
     std::uint8_t item = 0;
     std::uint16_t value = 0;
-    if (pid_window_open.load() != 0 && changed_waveg_item(item, value)) {
+    // While the tuning window is open any changed setting rides; once it has
+    // gone, only its switch-off, until a poll has carried it.
+    const std::uint8_t last = pid_window_open.load() != 0 ? item_speed : item_enable;
+    const std::lock_guard lock(waveg_mutex);
+    if (changed_waveg_item(last, item, value)) {
         if (!queue_n(sub::scope_poll, {hi(ack), lo(ack), item, hi(value), lo(value)}))
             return false;
         set_item(waveg_sent, item, value);
@@ -304,6 +313,7 @@ bool send_scope_param(std::uint8_t index)
 {
     if (!link_runs() || !full_access() || capture_on.load() != 0 || index > item_speed)
         return false;
+    const std::lock_guard lock(waveg_mutex);
     if (index != item_all) {
         const std::uint16_t v = waveg_setting(index);
         if (!queue_n(sub::scope_param, {index, hi(v), lo(v)}))
@@ -323,8 +333,21 @@ bool send_scope_param(std::uint8_t index)
     return true;
 }
 
+bool send_waveg_off_pending()
+{
+    const auto pending = [] { return waveg_wanted.enable.load() == 0 && waveg_sent.enable.load() != 0; };
+    if (!pending() || !link_runs() || !full_access() || capture_on.load() != 0)
+        return false;
+    const std::lock_guard lock(waveg_mutex);
+    if (!pending() || !queue_n(sub::scope_param, {item_enable, 0, 0}))
+        return false;
+    waveg_sent.enable = 0;
+    return true;
+}
+
 void publish_waveg_settings()
 {
+    const std::lock_guard lock(waveg_mutex);
     for (std::uint8_t item = item_enable; item <= item_speed; ++item)
         set_item(waveg_wanted, item, waveg_setting(item));
 }

@@ -51,6 +51,10 @@ bool send_scope_param(std::uint8_t index);
 // Window thread: hands the generator settings (in set_dat, and the enable box)
 // over to the transmit thread for the scope polls. Call after changing any.
 void publish_waveg_settings();
+// 14, P R F and no capture running; transmit thread. The generator switched
+// off while a capture ran, and the capture stopped before a poll carried the
+// switch-off: item 1 with 0 goes out on its own.
+bool send_waveg_off_pending();
 
 // ---- Modbus writes -----------------------------------------------------------
 

@@ -220,6 +220,8 @@ void exchange_step()
 {
     if (scope_poll_due())
         queue_scope_poll();
+    else
+        send_waveg_off_pending();
     const Tx_Frame frame = queue_peek_next();
     if (!frame) {
         sleep_ms(idle_ms);

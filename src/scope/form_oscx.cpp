@@ -18,6 +18,7 @@
 #include "pages/control/pos_quote_test.h"
 #include "scope/diagramx.h"
 #include "scope/form_oscx_load_dat.h"
+#include "scope/form_oscx_pid.h"
 #include "scope/form_oscx_set.h"
 #include "scope/oscx_controls.h"
 #include "scope/oscx_indicators.h"
@@ -136,12 +137,10 @@ void TForm_Oscx::build_menus_and_tool_bars()
     Menu_unzoom = action("Menu_unzoom", QStyle::SP_ArrowBack, [this] { BitBtn_unzoomClick(); });
     Menu_ImpostaCanali =
         action("Menu_ImpostaCanali", QStyle::SP_FileDialogDetailedView, &TForm_Oscx::BitBtn_channels_setClick);
-    Menu_Regolatori = action("Menu_Regolatori", QStyle::SP_ComputerIcon, [] {});
+    Menu_Regolatori = action("Menu_Regolatori", QStyle::SP_ComputerIcon, [] { open_oscx_pid(); });
     Menu_AnteprimadiStampa = action("Menu_AnteprimadiStampa", QStyle::SP_FileDialogContentsView,
                                     [this] { oscx_print_command(nullptr, *scope_chart, 1); });
     Menu_Stampa = action("Menu_Stampa", QStyle::SP_FileIcon, [this] { oscx_print_command(nullptr, *scope_chart, 0); });
-    // The tuning window comes with its own window; until then its command stays disabled.
-    Menu_Regolatori->setEnabled(false);
     Menu_Regolatori->setText(QStringLiteral("PID"));
 
     Menu_File = menuBar()->addMenu(QString());
@@ -167,7 +166,10 @@ void TForm_Oscx::build_menus_and_tool_bars()
     BitBtn_test = new QToolButton(bar);
     BitBtn_test->setObjectName(QStringLiteral("BitBtn_test"));
     BitBtn_test->setText(QStringLiteral("Test"));
-    connect(BitBtn_test, &QToolButton::clicked, this, [] { open_pos_quote_test(); });
+    connect(BitBtn_test, &QToolButton::clicked, this, [] {
+        close_oscx_pid();
+        open_pos_quote_test();
+    });
     bar->addWidget(BitBtn_test);
     bar->addSeparator();
     bar->addActions({Menu_Stampa, Menu_AnteprimadiStampa});
@@ -698,6 +700,7 @@ void TForm_Oscx::update_enables()
     set_enabled(Menu_Retrigger,
                 capturing && set_dat.scope.trigger_mode == mode_one_shot && feed_->trigger_state() == trigger_done);
     set_enabled(Menu_forza_trigger, capturing);
+    set_enabled(Menu_Regolatori, ready);
 }
 
 void TForm_Oscx::paint_cmp_state()
@@ -816,6 +819,7 @@ void TForm_Oscx::state_changed()
 void TForm_Oscx::release_generator()
 {
     waveg_enable = 0;
+    publish_waveg_settings();
     send_scope_param(1);
     send_modbus_write_coil(0, coil_off);
     virtual_inputs &= static_cast<std::uint16_t>(~(1u << 0));
@@ -830,6 +834,7 @@ void TForm_Oscx::closeEvent(QCloseEvent* event)
     link_flags.C.clear(flag_c::scope_configured);
     if (generator_active())
         release_generator();
+    destroy_oscx_pid(); // it releases what it forced
     Timer_monitor.stop();
     Timer_diagramx.stop();
     Timer_buffer_overflow.stop();

@@ -274,6 +274,44 @@ TEST_F(ScopeFrames, GeneratorSettingsGoOutOnlyWithoutACapture)
     EXPECT_EQ(queue_count(), 0);
 }
 
+TEST_F(ScopeFrames, OnceTheTuningWindowHasGonePollsCarryOnlyItsSwitchOff)
+{
+    pid_window_open = 1;
+    publish_waveg_settings();
+    ASSERT_TRUE(send_scope_param(0));
+    sent();
+    capture_on = 1;
+    waveg_enable = 0;
+    set_dat.waveg_period = 9; // changed too late: the window goes without it
+    publish_waveg_settings();
+    pid_window_open = 0;
+    const Bytes polls[] = {
+        {1, 0x6E, 7, 11, 0x0A, 0x0B, 1, 0x00, 0x00}, // enable 0
+        {1, 0x6E, 4, 11, 0x0A, 0x0B},                // nothing else
+    };
+    for (const auto& expected : polls) {
+        ASSERT_TRUE(queue_scope_poll());
+        EXPECT_EQ(one_frame(), expected);
+    }
+}
+
+TEST_F(ScopeFrames, ASwitchOffNoPollCarriedGoesAloneOnceTheCaptureStops)
+{
+    publish_waveg_settings();
+    ASSERT_TRUE(send_scope_param(0)); // enable 1 on the drive
+    sent();
+    capture_on = 1;
+    waveg_enable = 0;
+    publish_waveg_settings();
+    EXPECT_FALSE(send_waveg_off_pending()); // the polls carry it
+    EXPECT_EQ(queue_count(), 0);
+    capture_on = 0;
+    ASSERT_TRUE(send_waveg_off_pending());
+    EXPECT_EQ(one_frame(), (Bytes{1, 0x6E, 5, 14, 1, 0x00, 0x00}));
+    EXPECT_FALSE(send_waveg_off_pending()); // once
+    EXPECT_EQ(queue_count(), 0);
+}
+
 TEST_F(Frames, WritesOfTheSameWordMergeBehindTheFrameOnTheWire)
 {
     auto& w10 = drive_image[image_live].limite_cor1;
