@@ -53,7 +53,7 @@ bool named(const PageItem& item, const char* name)
 }
 
 // The highlight of a bar: the acceleration, the deceleration or the jerk phases.
-uint8_t highlight_of(const PageItem& item)
+RampHighlight highlight_of(const PageItem& item)
 {
     if (named(item, "jerk"))
         return highlight_jerk;
