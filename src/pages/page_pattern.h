@@ -223,7 +223,7 @@ Binding* ParamPage::binding(uint8_t set, const char* name)
         return nullptr;
     make_bindings();
     for (std::size_t i = 0; i < items_.size(); ++i) {
-        if (items_[i].kind != ItemKind::field || std::string_view(items_[i].name) != name)
+        if (items_[i].kind != ItemKind::field || !items_[i].named(name))
             continue;
         auto* held = std::get_if<std::unique_ptr<Binding>>(&bindings_[set][i]);
         return held != nullptr ? held->get() : nullptr;

@@ -3,8 +3,6 @@
 #include "app/page_frame.h"
 #include "widgets/message_box.h"
 
-#include <string_view>
-
 namespace {
 
 const Text4 position_tab = {"Par. Posizione", "Position Par.", "Par. Position", "Pozisyon Par."};
@@ -115,7 +113,7 @@ PositionerVariablesPage::PositionerVariablesPage()
 void PositionerVariablesPage::choosing(PageFrame& frame, const PageItem& item, int index)
 {
     // The warning informs; the choice stands.
-    if (std::string_view(item.name) == "type_profilo" && index == continuous_trapezoid
+    if (item.named("type_profilo") && index == continuous_trapezoid
         && drive_image[frame.set()].type_profilo != continuous_trapezoid)
         show_warning(&frame, text_now(continuous_line_1) + QLatin1Char('\n') + text_now(continuous_line_2));
 }
