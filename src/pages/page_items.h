@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <string_view>
 #include <type_traits>
 
 // Who may edit a control of the live page, by the page access state: always
@@ -136,6 +137,9 @@ struct PageItem {
     std::span<const EditorHost> hosts{};
     GridEditFn edit = nullptr;
     bool walk = true;
+
+    // Whether this is the row `other` (a hook tells its rows apart by name).
+    bool named(std::string_view other) const { return std::string_view(name) == other; }
 
     // Choice over a whole word through two functions instead of item = value - first.
     PageItem convert(ToItem item_of, ItemToWord word_of) const;

@@ -27,6 +27,7 @@
 
 class Canvas;
 class DrawnGrid;
+class QBoxLayout;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -166,6 +167,15 @@ private:
     void make_bindings();
     AnyBinding* binding_of(uint8_t set, std::size_t item);
     void build_rows(PageFrame& frame);
+    // The controls of one row of `set` in `column`; each returns the row's own widget.
+    QWidget* build_field(uint8_t set, std::size_t item, QBoxLayout* column);
+    QWidget* build_combo(uint8_t set, std::size_t item, QBoxLayout* column);
+    QWidget* build_radio(uint8_t set, std::size_t item, QBoxLayout* column);
+    QWidget* build_switch(uint8_t set, std::size_t item, QBoxLayout* column);
+    QWidget* build_slider(uint8_t set, std::size_t item, QBoxLayout* column);
+    QWidget* build_value(uint8_t set, std::size_t item, QBoxLayout* column);
+    QWidget* build_grid(PageFrame& frame, std::size_t item, QBoxLayout* column);
+    void build_timer(PageFrame& frame, std::size_t item);
     void build_editors(PageFrame& frame, std::size_t item);
     void load_rows(uint8_t set, std::size_t from, std::size_t to);
     void load_row(uint8_t set, std::size_t item);
@@ -213,7 +223,7 @@ Binding* ParamPage::binding(uint8_t set, const char* name)
         return nullptr;
     make_bindings();
     for (std::size_t i = 0; i < items_.size(); ++i) {
-        if (items_[i].kind != ItemKind::field || std::string_view(items_[i].name) != name)
+        if (items_[i].kind != ItemKind::field || !items_[i].named(name))
             continue;
         auto* held = std::get_if<std::unique_ptr<Binding>>(&bindings_[set][i]);
         return held != nullptr ? held->get() : nullptr;

@@ -139,103 +139,25 @@ void ParamPage::build_rows(PageFrame& frame)
                 columns.pop_back();
             }
             break;
-        case ItemKind::field: {
-            QHBoxLayout* layout = new_row(column, line);
-            row.caption = named(new QLabel(line), control_name("Panel_", item.name));
-            row.memo = named(new_number_memo(line), control_name("Memo_", item.name));
-            row.memo->setFixedWidth(memo_width);
-            row.arrows = named(new SpinArrows(line), control_name("UpDown_", item.name));
-            row.arrows->setFixedHeight(row.memo->sizeHint().height());
-            layout->addWidget(row.caption, 1);
-            layout->addWidget(row.memo);
-            layout->addWidget(row.arrows);
-            if (item.send_button != nullptr) {
-                // Taking the focus on a click, the button lets the memo store typed text first.
-                row.button = named(new QPushButton(line), QLatin1String(item.send_button));
-                row.button->setIcon(row.button->style()->standardIcon(QStyle::SP_ArrowRight));
-                row.button->setFocusPolicy(Qt::StrongFocus);
-                row.button->setEnabled(set == live_set);
-                layout->addWidget(row.button);
-                QObject::connect(row.button, &QPushButton::clicked, row.button,
-                                 [this, set, i] { send_clicked(set, i); });
-            }
+        case ItemKind::field:
+            line = build_field(set, i, column);
             break;
-        }
-        case ItemKind::combo: {
-            QHBoxLayout* layout = new_row(column, line);
-            row.caption = named(new QLabel(line), control_name("Panel_", item.name));
-            row.combo = named(new QComboBox(line), control_name("ComboBox_", item.name));
-            row.combo->setFixedWidth(combo_width);
-            layout->addWidget(row.caption, 1);
-            layout->addWidget(row.combo);
-            QObject::connect(row.combo, &QComboBox::activated, row.combo,
-                             [this, set, i](int index) { choice_chosen(set, i, index); });
+        case ItemKind::combo:
+            line = build_combo(set, i, column);
             break;
-        }
-        case ItemKind::radio: {
-            auto* box = named(new QGroupBox, control_name("RadioGroup_", item.name));
-            column->addWidget(box);
-            row.caption = line = box;
-            row.buttons = new QButtonGroup(box);
-            QObject::connect(row.buttons, &QButtonGroup::idClicked, box,
-                             [this, set, i](int index) { choice_chosen(set, i, index); });
-            new QGridLayout(box);
+        case ItemKind::radio:
+            line = build_radio(set, i, column);
             break;
-        }
         case ItemKind::check:
-        case ItemKind::command_check: {
-            QHBoxLayout* layout = new_row(column, line);
-            row.box = named(new QCheckBox(line), QLatin1String(item.name));
-            row.onoff = named(new QLabel(line), QLatin1String(item.onoff));
-            row.caption = row.box;
-            layout->addWidget(row.box, 1);
-            layout->addWidget(row.onoff);
-            if (item.kind == ItemKind::check)
-                QObject::connect(row.box, &QCheckBox::clicked, row.box, [this, set, i] { switch_clicked(set, i); });
-            else
-                QObject::connect(row.box, &QCheckBox::clicked, row.box, [this, set, i] { command_clicked(set, i); });
+        case ItemKind::command_check:
+            line = build_switch(set, i, column);
             break;
-        }
-        case ItemKind::slider: {
-            QHBoxLayout* layout = new_row(column, line);
-            row.caption = named(new QLabel(line), control_name("Label_", item.name));
-            row.bar = named(new QScrollBar(Qt::Horizontal, line), control_name("ScrollBar_", item.name));
-            row.bar->setRange(static_cast<int>(item.min), static_cast<int>(item.max));
-            row.bar->setSingleStep(1);
-            row.bar->setPageStep(10);
-            // The arrow keys go the way the bar grows, as on a slider.
-            row.bar->setInvertedControls(false);
-            row.bar->setFocusPolicy(Qt::StrongFocus);
-            row.onoff = named(new QLabel(line), control_name("Panel_", item.name));
-            row.onoff->setFixedWidth(value_width);
-            row.onoff->setAlignment(Qt::AlignCenter);
-            row.onoff->setFrameShape(QFrame::Panel);
-            row.onoff->setFrameShadow(QFrame::Sunken);
-            layout->addWidget(row.caption);
-            layout->addWidget(row.bar, 1);
-            layout->addWidget(row.onoff);
-            // Only the user's actions move the value; setValue reports none.
-            QObject::connect(row.bar, &QScrollBar::actionTriggered, row.bar,
-                             [this, set, i](int action) {
-                                 if (action != QAbstractSlider::SliderNoAction)
-                                     slider_moved(set, i);
-                             });
-            new FocusWatch(row.bar, [this, set, i](bool in) {
-                if (PageFrame* page = this->frame(set); page != nullptr && page_ready_)
-                    focused(*page, items_[i], in);
-            });
+        case ItemKind::slider:
+            line = build_slider(set, i, column);
             break;
-        }
-        case ItemKind::value: {
-            QHBoxLayout* layout = new_row(column, line);
-            row.caption = new QLabel(line);
-            row.onoff = named(new QLabel(line), QLatin1String(item.name));
-            row.onoff->setFrameShape(QFrame::Panel);
-            row.onoff->setFrameShadow(QFrame::Sunken);
-            layout->addWidget(row.caption, 1);
-            layout->addWidget(row.onoff);
+        case ItemKind::value:
+            line = build_value(set, i, column);
             break;
-        }
         case ItemKind::button:
             row.button = named(new QPushButton, QLatin1String(item.name));
             line = row.button;
@@ -276,47 +198,11 @@ void ParamPage::build_rows(PageFrame& frame)
             if (!open_tabs.empty())
                 open_tabs.pop_back();
             break;
-        case ItemKind::grid: {
-            line = new QWidget;
-            auto* holder = new QHBoxLayout(line);
-            holder->setContentsMargins(0, 0, 0, 0);
-            row.grid = named(new DrawnGrid(item.widths, item.rows, item.row_height, line), QLatin1String(item.name));
-            row.grid->set_fixed(item.fixed_cols, item.fixed_rows);
-            row.grid->set_row_select(item.whole_rows);
-            holder->addWidget(row.grid);
-            holder->addStretch(1);
-            column->addWidget(line);
-            row.grid->set_draw_cell([this, set, i](Canvas& canvas, int col, int line_, const CanvasRect& rect) {
-                if (PageFrame* page = this->frame(set))
-                    draw_cell(*page, items_[i], canvas, col, line_, rect);
-            });
-            QObject::connect(row.grid, &DrawnGrid::cell_chosen, row.grid, [this, set, i](int col, int line_) {
-                PageFrame* page = this->frame(set);
-                if (page != nullptr && page_ready_) {
-                    PageFrame::Busy busy(page);
-                    // A click on the selected cell edits it too.
-                    place_editors(set, i, true);
-                    cell_chosen(*page, items_[i], col, line_);
-                }
-            });
-            // Editors follow the selection, never a repaint.
-            QObject::connect(row.grid, &QTableWidget::currentCellChanged, row.grid, [this, set, i] {
-                if (page_ready_)
-                    place_editors(set, i, true);
-            });
-            row.line = line;
-            build_editors(frame, i);
+        case ItemKind::grid:
+            line = build_grid(frame, i, column);
             break;
-        }
         case ItemKind::timer:
-            row.timer = new QTimer(&frame);
-            QObject::connect(row.timer, &QTimer::timeout, row.timer, [this, set] {
-                PageFrame* page = this->frame(set);
-                if (page != nullptr && page_ready_) {
-                    PageFrame::Busy busy(page);
-                    tick(*page);
-                }
-            });
+            build_timer(frame, i);
             break;
         }
         row.line = line;
@@ -325,6 +211,178 @@ void ParamPage::build_rows(PageFrame& frame)
         columns.back()->addStretch(1);
         columns.pop_back();
     }
+}
+
+QWidget* ParamPage::build_field(uint8_t set, std::size_t i, QBoxLayout* column)
+{
+    const PageItem& item = items_[i];
+    Row& row = rows_[set][i];
+    QWidget* line = nullptr;
+    QHBoxLayout* layout = new_row(column, line);
+    row.caption = named(new QLabel(line), control_name("Panel_", item.name));
+    row.memo = named(new_number_memo(line), control_name("Memo_", item.name));
+    row.memo->setFixedWidth(memo_width);
+    row.arrows = named(new SpinArrows(line), control_name("UpDown_", item.name));
+    row.arrows->setFixedHeight(row.memo->sizeHint().height());
+    layout->addWidget(row.caption, 1);
+    layout->addWidget(row.memo);
+    layout->addWidget(row.arrows);
+    if (item.send_button != nullptr) {
+        // Taking the focus on a click, the button lets the memo store typed text first.
+        row.button = named(new QPushButton(line), QLatin1String(item.send_button));
+        row.button->setIcon(row.button->style()->standardIcon(QStyle::SP_ArrowRight));
+        row.button->setFocusPolicy(Qt::StrongFocus);
+        row.button->setEnabled(set == live_set);
+        layout->addWidget(row.button);
+        QObject::connect(row.button, &QPushButton::clicked, row.button, [this, set, i] { send_clicked(set, i); });
+    }
+    return line;
+}
+
+QWidget* ParamPage::build_combo(uint8_t set, std::size_t i, QBoxLayout* column)
+{
+    const PageItem& item = items_[i];
+    Row& row = rows_[set][i];
+    QWidget* line = nullptr;
+    QHBoxLayout* layout = new_row(column, line);
+    row.caption = named(new QLabel(line), control_name("Panel_", item.name));
+    row.combo = named(new QComboBox(line), control_name("ComboBox_", item.name));
+    row.combo->setFixedWidth(combo_width);
+    layout->addWidget(row.caption, 1);
+    layout->addWidget(row.combo);
+    QObject::connect(row.combo, &QComboBox::activated, row.combo,
+                     [this, set, i](int index) { choice_chosen(set, i, index); });
+    return line;
+}
+
+QWidget* ParamPage::build_radio(uint8_t set, std::size_t i, QBoxLayout* column)
+{
+    Row& row = rows_[set][i];
+    auto* box = named(new QGroupBox, control_name("RadioGroup_", items_[i].name));
+    column->addWidget(box);
+    row.caption = box;
+    row.buttons = new QButtonGroup(box);
+    QObject::connect(row.buttons, &QButtonGroup::idClicked, box,
+                     [this, set, i](int index) { choice_chosen(set, i, index); });
+    new QGridLayout(box);
+    return box;
+}
+
+QWidget* ParamPage::build_switch(uint8_t set, std::size_t i, QBoxLayout* column)
+{
+    const PageItem& item = items_[i];
+    Row& row = rows_[set][i];
+    QWidget* line = nullptr;
+    QHBoxLayout* layout = new_row(column, line);
+    row.box = named(new QCheckBox(line), QLatin1String(item.name));
+    row.onoff = named(new QLabel(line), QLatin1String(item.onoff));
+    row.caption = row.box;
+    layout->addWidget(row.box, 1);
+    layout->addWidget(row.onoff);
+    if (item.kind == ItemKind::check)
+        QObject::connect(row.box, &QCheckBox::clicked, row.box, [this, set, i] { switch_clicked(set, i); });
+    else
+        QObject::connect(row.box, &QCheckBox::clicked, row.box, [this, set, i] { command_clicked(set, i); });
+    return line;
+}
+
+QWidget* ParamPage::build_slider(uint8_t set, std::size_t i, QBoxLayout* column)
+{
+    const PageItem& item = items_[i];
+    Row& row = rows_[set][i];
+    QWidget* line = nullptr;
+    QHBoxLayout* layout = new_row(column, line);
+    row.caption = named(new QLabel(line), control_name("Label_", item.name));
+    row.bar = named(new QScrollBar(Qt::Horizontal, line), control_name("ScrollBar_", item.name));
+    row.bar->setRange(static_cast<int>(item.min), static_cast<int>(item.max));
+    row.bar->setSingleStep(1);
+    row.bar->setPageStep(10);
+    // The arrow keys go the way the bar grows, as on a slider.
+    row.bar->setInvertedControls(false);
+    row.bar->setFocusPolicy(Qt::StrongFocus);
+    row.onoff = named(new QLabel(line), control_name("Panel_", item.name));
+    row.onoff->setFixedWidth(value_width);
+    row.onoff->setAlignment(Qt::AlignCenter);
+    row.onoff->setFrameShape(QFrame::Panel);
+    row.onoff->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(row.caption);
+    layout->addWidget(row.bar, 1);
+    layout->addWidget(row.onoff);
+    // Only the user's actions move the value; setValue reports none.
+    QObject::connect(row.bar, &QScrollBar::actionTriggered, row.bar, [this, set, i](int action) {
+        if (action != QAbstractSlider::SliderNoAction)
+            slider_moved(set, i);
+    });
+    new FocusWatch(row.bar, [this, set, i](bool in) {
+        if (PageFrame* page = this->frame(set); page != nullptr && page_ready_)
+            focused(*page, items_[i], in);
+    });
+    return line;
+}
+
+QWidget* ParamPage::build_value(uint8_t set, std::size_t i, QBoxLayout* column)
+{
+    Row& row = rows_[set][i];
+    QWidget* line = nullptr;
+    QHBoxLayout* layout = new_row(column, line);
+    row.caption = new QLabel(line);
+    row.onoff = named(new QLabel(line), QLatin1String(items_[i].name));
+    row.onoff->setFrameShape(QFrame::Panel);
+    row.onoff->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(row.caption, 1);
+    layout->addWidget(row.onoff);
+    return line;
+}
+
+QWidget* ParamPage::build_grid(PageFrame& frame, std::size_t i, QBoxLayout* column)
+{
+    const uint8_t set = frame.set();
+    const PageItem& item = items_[i];
+    Row& row = rows_[set][i];
+    auto* line = new QWidget;
+    auto* holder = new QHBoxLayout(line);
+    holder->setContentsMargins(0, 0, 0, 0);
+    row.grid = named(new DrawnGrid(item.widths, item.rows, item.row_height, line), QLatin1String(item.name));
+    row.grid->set_fixed(item.fixed_cols, item.fixed_rows);
+    row.grid->set_row_select(item.whole_rows);
+    holder->addWidget(row.grid);
+    holder->addStretch(1);
+    column->addWidget(line);
+    row.grid->set_draw_cell([this, set, i](Canvas& canvas, int col, int line_, const CanvasRect& rect) {
+        if (PageFrame* page = this->frame(set))
+            draw_cell(*page, items_[i], canvas, col, line_, rect);
+    });
+    QObject::connect(row.grid, &DrawnGrid::cell_chosen, row.grid, [this, set, i](int col, int line_) {
+        PageFrame* page = this->frame(set);
+        if (page != nullptr && page_ready_) {
+            PageFrame::Busy busy(page);
+            // A click on the selected cell edits it too.
+            place_editors(set, i, true);
+            cell_chosen(*page, items_[i], col, line_);
+        }
+    });
+    // Editors follow the selection, never a repaint.
+    QObject::connect(row.grid, &QTableWidget::currentCellChanged, row.grid, [this, set, i] {
+        if (page_ready_)
+            place_editors(set, i, true);
+    });
+    row.line = line;
+    build_editors(frame, i);
+    return line;
+}
+
+void ParamPage::build_timer(PageFrame& frame, std::size_t i)
+{
+    const uint8_t set = frame.set();
+    Row& row = rows_[set][i];
+    row.timer = new QTimer(&frame);
+    QObject::connect(row.timer, &QTimer::timeout, row.timer, [this, set] {
+        PageFrame* page = this->frame(set);
+        if (page != nullptr && page_ready_) {
+            PageFrame::Busy busy(page);
+            tick(*page);
+        }
+    });
 }
 
 void ParamPage::build_editors(PageFrame& frame, std::size_t item)

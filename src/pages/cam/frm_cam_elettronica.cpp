@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <string_view>
 
 namespace {
 
@@ -177,7 +176,7 @@ void TFrame_cam_elettronica::access_applied(PageFrame& frame, const Access3& fla
 
 void TFrame_cam_elettronica::changed(PageFrame& frame, const PageItem& item)
 {
-    if (std::string_view(item.name) == "modo_ciclico")
+    if (item.named("modo_ciclico"))
         refreshed(frame);
 }
 

@@ -6,7 +6,6 @@
 
 #include <QLabel>
 #include <algorithm>
-#include <string_view>
 
 namespace {
 
@@ -22,11 +21,6 @@ const PageItem sensor_items_rows[] = {
           measured_pulses),
     end_group(),
 };
-
-bool named(const PageItem& item, const char* name)
-{
-    return std::string_view(item.name) == name;
-}
 
 // The pulse fields count only with the external encoder.
 void apply_sensor_rule(PageFrame& frame)
@@ -61,9 +55,9 @@ void PositionSensorPage::refreshed(PageFrame& frame)
 
 void PositionSensorPage::changed(PageFrame& frame, const PageItem& item)
 {
-    if (named(item, "type_pos_sensor"))
+    if (item.named("type_pos_sensor"))
         apply_sensor_rule(frame);
-    else if (named(item, "imp_encod_ext_rif") && frame.set() == image_live)
+    else if (item.named("imp_encod_ext_rif") && frame.set() == image_live)
         clamp_target_offsets(drive_image[image_live]);
 }
 

@@ -4,8 +4,6 @@
 #include "pages/texts/pos_var_texts.h"
 #include "widgets/message_box.h"
 
-#include <string_view>
-
 namespace {
 
 using namespace pos_var_texts;
@@ -77,7 +75,7 @@ PositionerVariablesPage::PositionerVariablesPage()
 void PositionerVariablesPage::choosing(PageFrame& frame, const PageItem& item, int index)
 {
     // The warning informs; the choice stands.
-    if (std::string_view(item.name) == "type_profilo" && index == continuous_trapezoid
+    if (item.named("type_profilo") && index == continuous_trapezoid
         && drive_image[frame.set()].type_profilo != continuous_trapezoid)
         show_warning(&frame, text_now(continuous_line_1) + QLatin1Char('\n') + text_now(continuous_line_2));
 }

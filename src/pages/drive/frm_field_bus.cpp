@@ -7,7 +7,6 @@
 #include "widgets/page_access.h"
 
 #include <array>
-#include <string_view>
 
 namespace {
 
@@ -90,7 +89,7 @@ void FieldBusPage::changed(PageFrame& frame, const PageItem& item)
 {
     // The bus type decides the input configuration: the main window rebuilds
     // its input captions and redraws every input at its next tick.
-    if (frame.set() != live_set || std::string_view(item.name) != "bus_control_type")
+    if (frame.set() != live_set || !item.named("bus_control_type"))
         return;
     input_config_shown = input_config_none;
     inputs_shown = static_cast<uint16_t>(~stato_drive.load().inputs);

@@ -47,15 +47,10 @@ const PageItem rampe_items[] = {
           Access::stopped_only, enable_ramps),
 };
 
-bool named(const PageItem& item, const char* name)
-{
-    return std::string_view(item.name) == name;
-}
-
 // The highlight of a bar: the acceleration, the deceleration or the jerk phases.
-uint8_t highlight_of(const PageItem& item)
+RampHighlight highlight_of(const PageItem& item)
 {
-    if (named(item, "jerk"))
+    if (item.named("jerk"))
         return highlight_jerk;
     return std::string_view(item.name).starts_with("accel") ? highlight_accel : highlight_decel;
 }
@@ -63,9 +58,9 @@ uint8_t highlight_of(const PageItem& item)
 // The direction a bar belongs to; 0 for the jerk, which keeps the one drawn.
 uint8_t direction_of(const PageItem& item)
 {
-    if (named(item, "accel_cw") || named(item, "decel_cw"))
+    if (item.named("accel_cw") || item.named("decel_cw"))
         return 1;
-    if (named(item, "accel_ccw") || named(item, "decel_ccw"))
+    if (item.named("accel_ccw") || item.named("decel_ccw"))
         return 2;
     return 0;
 }
@@ -124,9 +119,9 @@ void RampsPage::refreshed(PageFrame& frame)
 void RampsPage::sheet_shown(PageFrame& frame, const PageItem& tab)
 {
     const uint8_t set = frame.set();
-    if (named(tab, "TabSheet_rampe_CW"))
+    if (tab.named("TabSheet_rampe_CW"))
         take_direction(set, 1);
-    else if (named(tab, "TabSheet_rampe_CCW"))
+    else if (tab.named("TabSheet_rampe_CCW"))
         take_direction(set, 2);
     draw(set, highlight_none);
 }
@@ -148,9 +143,9 @@ void RampsPage::changed(PageFrame& frame, const PageItem& item)
         if (direction_of(item) != 0)
             take_direction(set, direction_of(item));
         draw(set, highlight_of(item));
-    } else if (named(item, "CheckBox_enable_rampe_S")) {
+    } else if (item.named("CheckBox_enable_rampe_S")) {
         draw(set, highlight_none);
-    } else if (named(item, "CheckBox_enable_rampe")) {
+    } else if (item.named("CheckBox_enable_rampe")) {
         // The diagram shows or hides its Ramps block by this bit.
         control_speed_redraw(set);
     }
