@@ -208,6 +208,10 @@ void TForm_main::connect_commands()
         if (main_hooks.open_oscx)
             main_hooks.open_oscx();
     });
+    connect(BitBtn_oscx_open, &QToolButton::clicked, this, [] {
+        if (main_hooks.open_oscx_viewer)
+            main_hooks.open_oscx_viewer();
+    });
     connect(BitBtn_print, &QToolButton::clicked, this, &TForm_main::BitBtn_printClick);
     connect(Menu_Stampa, &QAction::triggered, this, &TForm_main::BitBtn_printClick);
     connect(BitBtn_preview, &QToolButton::clicked, this, &TForm_main::BitBtn_previewClick);

@@ -16,7 +16,10 @@ struct Main_Hooks {
     // it, a language change reaches it, the link dialogs close it first.
     std::function<void()> open_oscx;
     std::function<void()> oscx_set_language;
-    // Closes the window and its channel dialog; true when it was open.
+    // The stored-scope viewer, shown modally.
+    std::function<void()> open_oscx_viewer;
+    // Closes the viewer, the scope's print preview, the window and its
+    // channel dialog; true when one was open.
     std::function<bool()> close_oscx;
 
     // Printing (print layer). The parameter list's print (preview 0) or

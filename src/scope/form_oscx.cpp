@@ -17,11 +17,15 @@
 #include "link/scope_stream.h"
 #include "pages/control/pos_quote_test.h"
 #include "scope/diagramx.h"
+#include "scope/form_oscx_load_dat.h"
 #include "scope/form_oscx_set.h"
+#include "scope/oscx_controls.h"
 #include "scope/oscx_indicators.h"
+#include "scope/oscx_print.h"
 #include "scope/oscx_texts.h"
 #include "scope/scope_file_commands.h"
 #include "platform/tick.h"
+#include "print/print_preview.h"
 #include "widgets/canvas.h"
 #include "widgets/scale_edits.h"
 #include "widgets/scale_group.h"
@@ -32,16 +36,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -52,114 +52,7 @@
 
 TForm_Oscx* Form_Oscx = nullptr;
 
-// ---- the drawn pictures -----------------------------------------------------------
-
-DrawnImage::DrawnImage(QWidget* parent, QSize size) : QWidget(parent), image(size, QImage::Format_RGB32)
-{
-    setMinimumSize(size);
-    image.fill(Qt::white);
-}
-
-void DrawnImage::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.drawImage(0, 0, image);
-}
-
-void DrawnImage::resizeEvent(QResizeEvent*)
-{
-    if (size() != image.size()) {
-        image = QImage(size(), QImage::Format_RGB32);
-        image.fill(Qt::white);
-    }
-}
-
-void DrawnImage::mousePressEvent(QMouseEvent* event)
-{
-    if (mouse_down)
-        mouse_down(event->position().toPoint());
-}
-
-void DrawnImage::mouseMoveEvent(QMouseEvent* event)
-{
-    if (mouse_move)
-        mouse_move(event->position().toPoint());
-}
-
-void DrawnImage::mouseReleaseEvent(QMouseEvent*)
-{
-    if (mouse_up)
-        mouse_up();
-}
-
-void DrawnImage::leaveEvent(QEvent*)
-{
-    if (mouse_up)
-        mouse_up();
-}
-
 namespace {
-
-constexpr std::uint32_t grey_light = 0xC0C0C0;
-
-QString lang(const Text4& text)
-{
-    return text_in(text, ui_language());
-}
-
-QString signal_name(std::uint8_t variable)
-{
-    return QString::fromUtf8(cmp_variable[variable < cmp_variable_count ? variable : 0].names[ui_language() & 3]);
-}
-
-QString signal_unit(std::uint8_t variable)
-{
-    return QString::fromUtf8(cmp_variable[variable < cmp_variable_count ? variable : 0].unit);
-}
-
-double scaled(std::int32_t value, std::uint8_t decimals)
-{
-    return value / std::pow(10.0, decimals);
-}
-
-QLabel* disc(QWidget* parent)
-{
-    auto* shape = new QLabel(parent);
-    shape->setFixedSize(14, 14);
-    return shape;
-}
-
-void paint_disc(QLabel* shape, std::uint32_t colour)
-{
-    shape->setStyleSheet(
-        QStringLiteral("background:%1;border:1px solid black;border-radius:7px").arg(bgr_color(colour).name()));
-}
-
-QLabel* readout(QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setFrameShape(QFrame::Panel);
-    label->setFrameShadow(QFrame::Sunken);
-    label->setAutoFillBackground(true);
-    label->setMinimumWidth(70);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    label->setPalette(palette);
-    return label;
-}
-
-void set_text_colour(QWidget* widget, std::uint32_t colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, bgr_color(colour));
-    palette.setColor(QPalette::Text, bgr_color(colour));
-    widget->setPalette(palette);
-}
-
-QString fixed_text(double value, int decimals)
-{
-    return QLocale().toString(value, 'f', decimals);
-}
 
 bool generator_active()
 {
@@ -170,7 +63,7 @@ bool generator_active()
 
 // ---- building ------------------------------------------------------------------
 
-TForm_Oscx::TForm_Oscx(QWidget* parent) : QMainWindow(parent)
+TForm_Oscx::TForm_Oscx(QWidget* parent) : QMainWindow(parent), ScopeDisplay(this, set_dat.scope)
 {
     setObjectName(QStringLiteral("Form_Oscx"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -179,25 +72,26 @@ TForm_Oscx::TForm_Oscx(QWidget* parent) : QMainWindow(parent)
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(build_channel_bar());
+    layout->addWidget(Panel_channels);
     auto* middle = new QHBoxLayout;
-    Panel_graph = new QWidget(central);
     middle->addWidget(Panel_graph, 1);
-    PageControl_scope = new QTabWidget(central);
-    TabSheet_cursori = build_cursor_tab();
-    TabSheet_scala = build_scale_tab();
     TabSheet_trigger = build_trigger_tab();
-    PageControl_scope->addTab(TabSheet_cursori, QString());
-    PageControl_scope->addTab(TabSheet_scala, QString());
     PageControl_scope->addTab(TabSheet_trigger, QString());
-    PageControl_scope->setFixedWidth(230);
+    connect(PageControl_scope, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 2) {
+            refresh_trigger_range_bounds();
+            level_readouts();
+        }
+    });
     middle->addWidget(PageControl_scope);
+    Panel_debug = new QWidget(TabSheet_cursori);
+    auto* cursor_tab = static_cast<QVBoxLayout*>(TabSheet_cursori->layout());
+    cursor_tab->insertWidget(cursor_tab->count() - 1, Panel_debug);
     layout->addLayout(middle, 1);
     layout->addWidget(build_bottom());
     setCentralWidget(central);
     resize(758, 642);
 
-    scope_chart = Diagramx::diagram_create(Panel_graph, 4, 20002);
     stbar = new Stbarx(PanelOscxStb, oscx_status_panels, false);
     connect(stbar, &Stbarx::operating_mode_repainted, this, [this] { paint_trigger_state(true); });
     link_flags.C.clear(flag_c::scope_configured);
@@ -230,7 +124,9 @@ void TForm_Oscx::build_menus_and_tool_bars()
         connect(a, &QAction::triggered, this, handler);
         return a;
     };
-    Menu_open = action("Menu_open", QStyle::SP_DialogOpenButton, [] {});
+    // The viewer and the printouts' dialogs stand alone: closing this window
+    // while one is open must not take them with it.
+    Menu_open = action("Menu_open", QStyle::SP_DialogOpenButton, [] { open_oscx_viewer(); });
     Menu_Save = action("Menu_Save", QStyle::SP_DialogSaveButton, &TForm_Oscx::BitBtn_saveClick);
     Menu_Chiudi = action("Menu_Chiudi", QStyle::SP_DialogCloseButton, &QWidget::close);
     Menu_cmp_start = action("Menu_cmp_start", QStyle::SP_MediaPlay, &TForm_Oscx::BitBtn_cmp_startClick);
@@ -239,16 +135,15 @@ void TForm_Oscx::build_menus_and_tool_bars()
     Menu_forza_trigger =
         action("Menu_forza_trigger", QStyle::SP_MediaSeekForward, &TForm_Oscx::BitBtn_forza_triggerClick);
     Menu_clear = action("Menu_clear", QStyle::SP_DialogResetButton, &TForm_Oscx::BitBtn_clearClick);
-    Menu_unzoom = action("Menu_unzoom", QStyle::SP_ArrowBack, &TForm_Oscx::BitBtn_unzoomClick);
+    Menu_unzoom = action("Menu_unzoom", QStyle::SP_ArrowBack, [this] { BitBtn_unzoomClick(); });
     Menu_ImpostaCanali =
         action("Menu_ImpostaCanali", QStyle::SP_FileDialogDetailedView, &TForm_Oscx::BitBtn_channels_setClick);
     Menu_Regolatori = action("Menu_Regolatori", QStyle::SP_ComputerIcon, [] {});
-    Menu_AnteprimadiStampa = action("Menu_AnteprimadiStampa", QStyle::SP_FileDialogContentsView, [] {});
-    Menu_Stampa = action("Menu_Stampa", QStyle::SP_FileIcon, [] {});
-    // The viewer, the tuning window, printing and the position test come with
-    // their own windows; until then their commands stay disabled.
-    for (QAction* later : {Menu_open, Menu_Regolatori, Menu_AnteprimadiStampa, Menu_Stampa})
-        later->setEnabled(false);
+    Menu_AnteprimadiStampa = action("Menu_AnteprimadiStampa", QStyle::SP_FileDialogContentsView,
+                                    [this] { oscx_print_command(nullptr, *scope_chart, 1); });
+    Menu_Stampa = action("Menu_Stampa", QStyle::SP_FileIcon, [this] { oscx_print_command(nullptr, *scope_chart, 0); });
+    // The tuning window comes with its own window; until then its command stays disabled.
+    Menu_Regolatori->setEnabled(false);
     Menu_Regolatori->setText(QStringLiteral("PID"));
 
     Menu_File = menuBar()->addMenu(QString());
@@ -291,160 +186,6 @@ void TForm_Oscx::build_menus_and_tool_bars()
             button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 }
 
-QWidget* TForm_Oscx::build_channel_bar()
-{
-    auto* bar = new QWidget(this);
-    auto* layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(0, 0, 0, 0);
-    for (int k = 0; k < 4; ++k) {
-        auto* panel = new QFrame(bar);
-        panel->setFrameShape(QFrame::StyledPanel);
-        panel->setFixedWidth(142 + 40);
-        auto* row = new QHBoxLayout(panel);
-        row->setContentsMargins(2, 2, 2, 2);
-        SpeedButton_CH[k] = new QToolButton(panel);
-        SpeedButton_CH[k]->setCheckable(true);
-        SpeedButton_CH[k]->setText(QStringLiteral("CH%1 ").arg(k + 1));
-        SpeedButton_CH[k]->setStyleSheet(QStringLiteral("color:navy;font:bold;font-family:Arial"));
-        Shape_color_CH[k] = disc(panel);
-        SpeedButton_color_CH[k] = new QToolButton(panel);
-        SpeedButton_color_CH[k]->setAutoRaise(true);
-        SpeedButton_color_CH[k]->setText(QStringLiteral("…"));
-        Panel_nome_CH[k] = new QLabel(panel);
-        Panel_nome_CH[k]->setFrameShape(QFrame::Panel);
-        Panel_nome_CH[k]->setFrameShadow(QFrame::Sunken);
-        row->addWidget(SpeedButton_CH[k]);
-        row->addWidget(Shape_color_CH[k]);
-        row->addWidget(SpeedButton_color_CH[k]);
-        row->addWidget(Panel_nome_CH[k], 1);
-        connect(SpeedButton_CH[k], &QToolButton::clicked, this, [this, k] { SpeedButton_CHClick(k); });
-        connect(SpeedButton_color_CH[k], &QToolButton::clicked, this, [this, k] { SpeedButton_color_CHClick(k); });
-        layout->addWidget(panel);
-    }
-    layout->addStretch(1);
-    return bar;
-}
-
-QWidget* TForm_Oscx::build_cursor_tab()
-{
-    auto* tab = new QWidget;
-    auto* layout = new QVBoxLayout(tab);
-    CheckBox_cursor_asseY = new QCheckBox(tab);
-    layout->addWidget(CheckBox_cursor_asseY);
-    auto* grid = new QGridLayout;
-    int row = 0;
-    std::array<std::array<QLabel*, 3>, 4> values{};
-    for (int k = 0; k < 4; ++k) {
-        Shape_cursor[k] = disc(tab);
-        Panel_cursor_nome[k] = new QLabel(tab);
-        grid->addWidget(Shape_cursor[k], row, 0);
-        grid->addWidget(Panel_cursor_nome[k], row++, 1);
-        for (int i = 0; const char* caption : {"y1:", "y2:", "dy:"}) {
-            grid->addWidget(new QLabel(QLatin1String(caption), tab), row, 0);
-            values[k][i] = readout(tab);
-            grid->addWidget(values[k][i++], row++, 1);
-        }
-    }
-    layout->addLayout(grid);
-    CheckBox_cursor_asseT = new QCheckBox(tab);
-    layout->addWidget(CheckBox_cursor_asseT);
-    auto* time_grid = new QGridLayout;
-    Panel_cursor_time_nome = new QLabel(tab);
-    time_grid->addWidget(new QLabel(QStringLiteral("T"), tab), 0, 0);
-    time_grid->addWidget(Panel_cursor_time_nome, 0, 1);
-    std::array<QLabel*, 3> times{};
-    for (int i = 0; const char* caption : {"t1:", "t2:", "dt:"}) {
-        time_grid->addWidget(new QLabel(QLatin1String(caption), tab), i + 1, 0);
-        times[i] = readout(tab);
-        time_grid->addWidget(times[i], i + 1, 1);
-        ++i;
-    }
-    layout->addLayout(time_grid);
-    Panel_debug = new QWidget(tab);
-    layout->addWidget(Panel_debug);
-    layout->addStretch(1);
-    connect(CheckBox_cursor_asseY, &QCheckBox::clicked, this, [this] { apply_cursor_boxes(); });
-    connect(CheckBox_cursor_asseT, &QCheckBox::clicked, this, [this] { apply_cursor_boxes(); });
-    cursor_values_ = values;
-    time_values_ = times;
-    return tab;
-}
-
-QWidget* TForm_Oscx::build_scale_tab()
-{
-    auto* tab = new QWidget;
-    auto* layout = new QVBoxLayout(tab);
-    for (int k = 0; k < 4; ++k) {
-        auto* panel = new QFrame(tab);
-        panel->setFrameShape(QFrame::StyledPanel);
-        auto* grid = new QGridLayout(panel);
-        grid->setContentsMargins(2, 2, 2, 2);
-        Shape_scala[k] = disc(panel);
-        Panel_scala_nome[k] = new QLabel(panel);
-        RadioButton_scala_aut[k] = new QRadioButton(panel);
-        RadioButton_scala_fix[k] = new QRadioButton(panel);
-        Label_scala_max[k] = new QLabel(panel);
-        Label_scala_min[k] = new QLabel(panel);
-        Memo_scala_max[k] = new_number_memo(panel);
-        Memo_scala_min[k] = new_number_memo(panel);
-        Memo_scala_max[k]->setObjectName(QStringLiteral("Memo_scala_ch%1_max").arg(k));
-        Memo_scala_min[k]->setObjectName(QStringLiteral("Memo_scala_ch%1_min").arg(k));
-        UpDown_scala_max[k] = new SpinArrows(panel);
-        UpDown_scala_min[k] = new SpinArrows(panel);
-        grid->addWidget(Shape_scala[k], 0, 0);
-        grid->addWidget(Panel_scala_nome[k], 0, 1, 1, 3);
-        grid->addWidget(RadioButton_scala_aut[k], 1, 0, 1, 2);
-        grid->addWidget(RadioButton_scala_fix[k], 2, 0, 1, 2);
-        grid->addWidget(Label_scala_max[k], 1, 2);
-        grid->addWidget(Memo_scala_max[k], 1, 3);
-        grid->addWidget(UpDown_scala_max[k], 1, 4);
-        grid->addWidget(Label_scala_min[k], 2, 2);
-        grid->addWidget(Memo_scala_min[k], 2, 3);
-        grid->addWidget(UpDown_scala_min[k], 2, 4);
-        connect(RadioButton_scala_aut[k], &QRadioButton::clicked, this, [this, k] { RadioButton_scalaClick(k, false); });
-        connect(RadioButton_scala_fix[k], &QRadioButton::clicked, this, [this, k] { RadioButton_scalaClick(k, true); });
-        scope_channel_rec& channel = set_dat.scope.ch[k];
-        scale_edits_[k] = std::make_unique<ScaleEdits>(
-            reinterpret_cast<std::int32_t*>(reinterpret_cast<char*>(&channel) + offsetof(scope_channel_rec, scale_max)),
-            reinterpret_cast<std::int32_t*>(reinterpret_cast<char*>(&channel) + offsetof(scope_channel_rec, scale_min)),
-            scale_edit_controls{Label_scala_max[k], Memo_scala_max[k], UpDown_scala_max[k], Label_scala_min[k],
-                                Memo_scala_min[k], UpDown_scala_min[k]},
-            [this, k] { scale_changed(k); });
-        layout->addWidget(panel);
-    }
-    auto* axes = new QGridLayout;
-    Panel_left_axis = new QLabel(tab);
-    Panel_right_axis = new QLabel(tab);
-    ComboBox_index_asse_y_left = new QComboBox(tab);
-    ComboBox_index_asse_y_right = new QComboBox(tab);
-    axes->addWidget(Panel_left_axis, 0, 0);
-    axes->addWidget(ComboBox_index_asse_y_left, 1, 0);
-    axes->addWidget(Panel_right_axis, 0, 1);
-    axes->addWidget(ComboBox_index_asse_y_right, 1, 1);
-    layout->addLayout(axes);
-    layout->addStretch(1);
-    connect(ComboBox_index_asse_y_left, &QComboBox::activated, this, [this](int index) {
-        set_dat.scope.left_axis_channel = static_cast<std::uint8_t>(index);
-        scope_chart->view.left_channel = static_cast<std::uint8_t>(index);
-        scope_chart->diagram_redraw();
-    });
-    connect(ComboBox_index_asse_y_right, &QComboBox::activated, this, [this](int index) {
-        set_dat.scope.right_axis_channel = static_cast<std::uint8_t>(index);
-        scope_chart->view.right_channel = static_cast<std::uint8_t>(index);
-        scope_chart->diagram_redraw();
-    });
-    connect(PageControl_scope, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index == 1)
-            for (int k = 0; k < 4; ++k)
-                refresh_scale_bounds(k);
-        else if (index == 2) {
-            refresh_trigger_range_bounds();
-            level_readouts();
-        }
-    });
-    return tab;
-}
-
 QWidget* TForm_Oscx::build_trigger_tab()
 {
     auto* tab = new QWidget;
@@ -466,7 +207,7 @@ QWidget* TForm_Oscx::build_trigger_tab()
     layout->addWidget(CheckBox_trigger_show);
     auto* buffer_row = new QHBoxLayout;
     Panel_buffer = new QLabel(tab);
-    Panel_time_data_set = readout(tab);
+    Panel_time_data_set = readout_panel(tab);
     buffer_row->addWidget(Panel_buffer);
     buffer_row->addWidget(Panel_time_data_set, 1);
     layout->addLayout(buffer_row);
@@ -489,9 +230,9 @@ QWidget* TForm_Oscx::build_trigger_tab()
     UpDown_trigger_y_max = new SpinArrows(GroupBox_trigger_axis_Y);
     UpDown_trigger_y_min = new SpinArrows(GroupBox_trigger_axis_Y);
     Panel_trigger_y_asse_percent_str = new QLabel(GroupBox_trigger_axis_Y);
-    Panel_trigger_y_asse_percent = readout(GroupBox_trigger_axis_Y);
+    Panel_trigger_y_asse_percent = readout_panel(GroupBox_trigger_axis_Y);
     Panel_trigger_y_asse_set_srt = new QLabel(GroupBox_trigger_axis_Y);
-    Panel_trigger_y_asse_set = readout(GroupBox_trigger_axis_Y);
+    Panel_trigger_y_asse_set = readout_panel(GroupBox_trigger_axis_Y);
     y_grid->addWidget(Panel_trigger_y_max, 0, 0);
     y_grid->addWidget(Memo_trigger_y_max, 0, 1);
     y_grid->addWidget(UpDown_trigger_y_max, 0, 2);
@@ -508,8 +249,8 @@ QWidget* TForm_Oscx::build_trigger_tab()
     layout->addWidget(Image_time_set);
     GroupBox_trigger_axis_X = new QGroupBox(tab);
     auto* x_row = new QHBoxLayout(GroupBox_trigger_axis_X);
-    Panel_trigger_time_percent = readout(GroupBox_trigger_axis_X);
-    Panel_trigger_time_sec = readout(GroupBox_trigger_axis_X);
+    Panel_trigger_time_percent = readout_panel(GroupBox_trigger_axis_X);
+    Panel_trigger_time_sec = readout_panel(GroupBox_trigger_axis_X);
     x_row->addWidget(Panel_trigger_time_percent);
     x_row->addWidget(Panel_trigger_time_sec);
     layout->addWidget(GroupBox_trigger_axis_X);
@@ -587,18 +328,9 @@ QWidget* TForm_Oscx::build_bottom()
 void TForm_Oscx::FormShow()
 {
     Panel_debug->hide();
-    PageControl_scope->setCurrentWidget(TabSheet_cursori);
     oscx_set_language();
     apply_scope_settings();
-    for (int k = 0; k < 4; ++k) {
-        scope_chart->readout_y1[k] = cursor_values_[k][0];
-        scope_chart->readout_y2[k] = cursor_values_[k][1];
-        scope_chart->readout_dy[k] = cursor_values_[k][2];
-    }
-    scope_chart->readout_t1 = time_values_[0];
-    scope_chart->readout_t2 = time_values_[1];
-    scope_chart->readout_dt = time_values_[2];
-    apply_cursor_boxes();
+    display_show();
     capture_image_state = capture_shown_none;
     capture_bar_shown = 0xFFFF;
     paint_cmp_state();
@@ -611,60 +343,45 @@ void TForm_Oscx::FormShow()
 void TForm_Oscx::oscx_set_language()
 {
     using namespace oscx_text;
-    setWindowTitle(lang(caption));
-    Menu_File->setTitle(lang(file));
-    Menu_open->setText(lang(open));
-    Menu_Save->setText(lang(save));
-    Menu_Chiudi->setText(lang(oscx_text::close));
-    Menu_Comandi->setTitle(lang(commands));
-    Menu_Printx->setTitle(lang(print));
-    Menu_Stampa->setText(lang(print));
-    Menu_AnteprimadiStampa->setText(lang(preview));
-    Menu_Retrigger->setText(lang(retrigger));
-    Menu_forza_trigger->setText(lang(force));
-    Menu_Impostazioni->setTitle(lang(settings));
-    Menu_ImpostaCanali->setText(lang(channels));
-    Menu_Regolatori->setText(lang(regulators));
-    Menu_unzoom->setText(lang(unzoom));
-    Menu_clear->setText(lang(clear));
-    Menu_cmp_start->setText(lang(start));
-    Menu_cmp_start->setToolTip(lang(start_hint));
-    Menu_cmp_stop->setText(lang(stop));
-    Menu_cmp_stop->setToolTip(lang(stop_hint));
-    for (int k = 0; k < 4; ++k) {
-        SpeedButton_CH[k]->setToolTip(lang(show_channel));
-        SpeedButton_color_CH[k]->setToolTip(lang(change_colour));
-        RadioButton_scala_aut[k]->setText(lang(automatic));
-        RadioButton_scala_fix[k]->setText(lang(fixed));
-        Label_scala_max[k]->setText(lang(max));
-        Label_scala_min[k]->setText(lang(min));
-    }
-    PageControl_scope->setTabText(0, lang(cursors_tab));
-    PageControl_scope->setTabText(1, lang(scale_tab));
-    PageControl_scope->setTabText(2, lang(trigger_tab));
-    CheckBox_cursor_asseY->setText(lang(cursors_y));
-    CheckBox_cursor_asseT->setText(lang(cursors_t));
-    Panel_cursor_time_nome->setText(lang(oscx_text::time));
-    Panel_left_axis->setText(lang(left_axis));
-    Panel_right_axis->setText(lang(right_axis));
-
-    Panel_trigger_type->setText(lang(type));
-    Panel_trigger_pendenza->setText(lang(slope));
-    CheckBox_trigger_dynamic->setText(lang(dynamic));
-    CheckBox_trigger_show->setText(lang(show_trigger));
-    Panel_buffer->setText(lang(buffer));
-    GroupBox_trigger_axis_X->setTitle(lang(axis_x));
-    GroupBox_trigger_axis_Y->setTitle(lang(axis_y));
-    Panel_trigger_y_max->setText(lang(max));
-    Panel_trigger_y_min->setText(lang(min));
-    Panel_trigger_y_asse_percent_str->setText(lang(set) + QStringLiteral(" [%]"));
-    Panel_trigger_y_asse_set_srt->setText(lang(set));
+    setWindowTitle(text_now(caption));
+    Menu_File->setTitle(text_now(file));
+    Menu_open->setText(text_now(open));
+    Menu_Save->setText(text_now(save));
+    Menu_Chiudi->setText(text_now(oscx_text::close));
+    Menu_Comandi->setTitle(text_now(commands));
+    Menu_Printx->setTitle(text_now(print));
+    Menu_Stampa->setText(text_now(print));
+    Menu_AnteprimadiStampa->setText(text_now(preview));
+    Menu_Retrigger->setText(text_now(retrigger));
+    Menu_forza_trigger->setText(text_now(force));
+    Menu_Impostazioni->setTitle(text_now(settings));
+    Menu_ImpostaCanali->setText(text_now(channels));
+    Menu_Regolatori->setText(text_now(regulators));
+    Menu_unzoom->setText(text_now(unzoom));
+    Menu_clear->setText(text_now(clear));
+    Menu_cmp_start->setText(text_now(start));
+    Menu_cmp_start->setToolTip(text_now(start_hint));
+    Menu_cmp_stop->setText(text_now(stop));
+    Menu_cmp_stop->setToolTip(text_now(stop_hint));
+    display_set_language();
+    PageControl_scope->setTabText(2, text_now(trigger_tab));
+    Panel_trigger_type->setText(text_now(type));
+    Panel_trigger_pendenza->setText(text_now(slope));
+    CheckBox_trigger_dynamic->setText(text_now(dynamic));
+    CheckBox_trigger_show->setText(text_now(show_trigger));
+    Panel_buffer->setText(text_now(buffer));
+    GroupBox_trigger_axis_X->setTitle(text_now(axis_x));
+    GroupBox_trigger_axis_Y->setTitle(text_now(axis_y));
+    Panel_trigger_y_max->setText(text_now(max));
+    Panel_trigger_y_min->setText(text_now(min));
+    Panel_trigger_y_asse_percent_str->setText(text_now(set) + QStringLiteral(" [%]"));
+    Panel_trigger_y_asse_set_srt->setText(text_now(set));
     ComboBox_trigger_type->clear();
     for (const Text4& name : mode_names)
-        ComboBox_trigger_type->addItem(lang(name));
+        ComboBox_trigger_type->addItem(text_now(name));
     ComboBox_trigger_type->setCurrentIndex(set_dat.scope.trigger_mode < 3 ? set_dat.scope.trigger_mode : 0);
     ComboBox_trigger_pendenza->clear();
-    ComboBox_trigger_pendenza->addItems({lang(falling), lang(rising)});
+    ComboBox_trigger_pendenza->addItems({text_now(falling), text_now(rising)});
     ComboBox_trigger_pendenza->setCurrentIndex((set_dat.scope.trigger_flags & trigger_flag::rising) ? 1 : 0);
 }
 
@@ -675,47 +392,10 @@ void TForm_Oscx::apply_scope_settings()
     for (scope_channel_rec& channel : s.ch)
         if (channel.variable >= allowed)
             channel.variable = 0;
-    scope_chart->period = (s.period_index + 1) * 0.001;
-
-    const QStringList channel_items{QStringLiteral("CH 1"), QStringLiteral("CH 2"), QStringLiteral("CH 3"),
-                                    QStringLiteral("CH 4")};
-    for (QComboBox* list : {ComboBox_index_asse_y_left, ComboBox_index_asse_y_right, ComboBox_trigger_ch}) {
-        list->clear();
-        list->addItems(channel_items);
-    }
-    ComboBox_index_asse_y_left->setCurrentIndex(s.left_axis_channel & 3);
-    ComboBox_index_asse_y_right->setCurrentIndex(s.right_axis_channel & 3);
-    scope_chart->view.left_channel = s.left_axis_channel & 3;
-    scope_chart->view.right_channel = s.right_axis_channel & 3;
-
-    for (int k = 0; k < 4; ++k) {
-        const scope_channel_rec& channel = s.ch[k];
-        diagram_channel& shown = scope_chart->view.channel[k];
-        shown.name = signal_name(channel.variable);
-        shown.unit = signal_unit(channel.variable);
-        shown.fixed = (channel.flags & 2) ? 1 : 0;
-        shown.fixed_max = scaled(channel.scale_max, channel.decimals);
-        shown.fixed_min = scaled(channel.scale_min, channel.decimals);
-        scope_chart->colour[k] = channel.colour;
-
-        const bool visible = (channel.flags & 1) != 0;
-        SpeedButton_CH[k]->setChecked(visible);
-        scope_chart->diagram_show_channel(visible ? 1 : 0, static_cast<std::uint8_t>(k));
-        paint_disc(Shape_color_CH[k], channel.colour);
-        Panel_nome_CH[k]->setText(shown.name);
-
-        const QString title = shown.name + QStringLiteral(" [") + shown.unit + QStringLiteral("]");
-        Panel_cursor_nome[k]->setText(title);
-        paint_disc(Shape_cursor[k], channel.colour);
-        Panel_scala_nome[k]->setText(title);
-        paint_disc(Shape_scala[k], channel.colour);
-        const bool fixed = shown.fixed != 0;
-        (fixed ? RadioButton_scala_fix[k] : RadioButton_scala_aut[k])->setChecked(true);
-        set_scale_group_enabled(fixed, Label_scala_max[k], Memo_scala_max[k], UpDown_scala_max[k], Label_scala_min[k],
-                                Memo_scala_min[k], UpDown_scala_min[k]);
-        refresh_scale_bounds(k);
-    }
-
+    display_apply_settings();
+    ComboBox_trigger_ch->clear();
+    ComboBox_trigger_ch->addItems(
+        {QStringLiteral("CH 1"), QStringLiteral("CH 2"), QStringLiteral("CH 3"), QStringLiteral("CH 4")});
     ComboBox_trigger_ch->setCurrentIndex(s.trigger_channel & 3);
     scope_chart->trigger_channel = s.trigger_channel & 3;
     Panel_trigger_ch->setText(QStringLiteral("CH [") + signal_unit(s.ch[s.trigger_channel & 3].variable)
@@ -730,13 +410,6 @@ void TForm_Oscx::apply_scope_settings()
 
     ScrollBar_time_data_set->setValue(static_cast<int>(s.window_length));
     Panel_time_data_set->setText(fixed_text(s.window_length * scope_chart->period, 3) + QStringLiteral(" s"));
-}
-
-void TForm_Oscx::refresh_scale_bounds(int k)
-{
-    const scope_channel_rec& channel = set_dat.scope.ch[k];
-    const cmp_variable_row& row = cmp_variable[channel.variable < cmp_variable_count ? channel.variable : 0];
-    scale_edits_[k]->set_signal_range(row.range_max, row.range_min, channel.decimals);
 }
 
 void TForm_Oscx::refresh_trigger_range_bounds()
@@ -760,38 +433,11 @@ void TForm_Oscx::reset_trigger_range()
     level_readouts();
 }
 
-void TForm_Oscx::scale_changed(int k)
-{
-    const scope_channel_rec& channel = set_dat.scope.ch[k];
-    scope_chart->view.channel[k].fixed_max = scaled(channel.scale_max, channel.decimals);
-    scope_chart->view.channel[k].fixed_min = scaled(channel.scale_min, channel.decimals);
-    scope_chart->diagram_set_auto();
-}
-
 void TForm_Oscx::trigger_range_changed()
 {
     feed_->settings_changed();
     level_readouts();
     scope_chart->view.automatic = 1;
-    scope_chart->diagram_redraw();
-}
-
-void TForm_Oscx::apply_cursor_boxes()
-{
-    const bool levels = CheckBox_cursor_asseY->isChecked();
-    const bool times = CheckBox_cursor_asseT->isChecked();
-    scope_chart->show_level_cursors = levels ? 1 : 0;
-    scope_chart->show_time_cursors = times ? 1 : 0;
-    auto look = [](QLabel* label, bool on) {
-        set_text_colour(label, on ? color_black : color_grey);
-        if (!on)
-            label->setText(QStringLiteral("-----"));
-    };
-    for (const auto& values : cursor_values_)
-        for (QLabel* label : values)
-            look(label, levels);
-    for (QLabel* label : time_values_)
-        look(label, times);
     scope_chart->diagram_redraw();
 }
 
@@ -849,53 +495,9 @@ void TForm_Oscx::BitBtn_clearClick()
     scope_chart->diagram_redraw();
 }
 
-void TForm_Oscx::BitBtn_unzoomClick()
-{
-    scope_chart->view.automatic = 1;
-    scope_chart->diagram_redraw();
-}
-
 void TForm_Oscx::BitBtn_saveClick()
 {
     oscx_save_chart(this, *scope_chart, set_dat.scope);
-}
-
-void TForm_Oscx::SpeedButton_CHClick(int k)
-{
-    const bool down = SpeedButton_CH[k]->isChecked();
-    std::uint8_t& flags = set_dat.scope.ch[k].flags;
-    flags = (flags & ~1u) | (down ? 1u : 0u);
-    scope_chart->diagram_show_channel(down ? 1 : 0, static_cast<std::uint8_t>(k));
-}
-
-void TForm_Oscx::SpeedButton_color_CHClick(int k)
-{
-    const QColor chosen = QColorDialog::getColor(bgr_color(set_dat.scope.ch[k].colour), this);
-    if (!chosen.isValid())
-        return;
-    set_dat.scope.ch[k].colour = std::uint32_t(chosen.blue()) << 16 | std::uint32_t(chosen.green()) << 8
-        | std::uint32_t(chosen.red());
-    channel_colour_changed(k);
-}
-
-void TForm_Oscx::channel_colour_changed(int k)
-{
-    const std::uint32_t colour = set_dat.scope.ch[k].colour;
-    for (QLabel* shape : {Shape_color_CH[k], Shape_cursor[k], Shape_scala[k]})
-        paint_disc(shape, colour);
-    scope_chart->colour[k] = colour;
-    scope_chart->diagram_redraw();
-}
-
-void TForm_Oscx::RadioButton_scalaClick(int k, bool fixed)
-{
-    (fixed ? RadioButton_scala_fix[k] : RadioButton_scala_aut[k])->setChecked(true);
-    std::uint8_t& flags = set_dat.scope.ch[k].flags;
-    flags = (flags & ~2u) | (fixed ? 2u : 0u);
-    scope_chart->view.channel[k].fixed = fixed ? 1 : 0;
-    scope_chart->diagram_set_auto();
-    set_scale_group_enabled(fixed, Label_scala_max[k], Memo_scala_max[k], UpDown_scala_max[k], Label_scala_min[k],
-                            Memo_scala_min[k], UpDown_scala_min[k]);
 }
 
 void TForm_Oscx::ComboBox_trigger_typeChange(int index)
@@ -967,8 +569,8 @@ void TForm_Oscx::draw_level_scale()
         canvas.set_font(font);
         canvas.set_font_color(trigger ? color_navy : color_grey);
         canvas.clear_brush();
-        canvas.text_out(12, 0, lang(oscx_text::max));
-        canvas.text_out(12, 12 + h, lang(oscx_text::min));
+        canvas.text_out(12, 0, text_now(oscx_text::max));
+        canvas.text_out(12, 12 + h, text_now(oscx_text::min));
         canvas.set_pen(color_black);
         canvas.line({5, 12}, {5, 12 + h});
         const int n = h / 10;
@@ -1060,7 +662,7 @@ void TForm_Oscx::Timer_buffer_overflowTimer()
 {
     overflow_prompt_open = true;
     feed_->buffer_overflow_question([this] {
-        return show_message({this, QMessageBox::Warning, text_now(text_attention), lang(oscx_text::overflow_question),
+        return show_message({this, QMessageBox::Warning, text_now(text_attention), text_now(oscx_text::overflow_question),
                              QMessageBox::Yes | QMessageBox::No})
             == QMessageBox::Yes;
     });
@@ -1260,9 +862,20 @@ void install_oscx_hooks()
         if (Form_Oscx != nullptr)
             Form_Oscx->language_changed();
     };
+    main_hooks.open_oscx_viewer = [] {
+        open_oscx_viewer();
+        refresh_current_page(image_live);
+    };
     main_hooks.close_oscx = [] {
+        bool was_open = false;
+        for (QDialog* window : std::initializer_list<QDialog*>{Form_Oscx_load_dat, Form_Oscx_print_preview}) {
+            if (window != nullptr) {
+                window->close();
+                was_open = true;
+            }
+        }
         if (Form_Oscx == nullptr)
-            return false;
+            return was_open;
         for (TForm_Oscx_Set* dialog : Form_Oscx->findChildren<TForm_Oscx_Set*>())
             dialog->reject();
         Form_Oscx->close();

@@ -6,49 +6,29 @@
 // indicators of link, capture, buffer and trigger.
 #include "scope/capture/scope_feed.h"
 #include "scope/capture/scope_sink.h"
+#include "scope/drawn_image.h"
+#include "scope/scope_display.h"
 
-#include <QImage>
 #include <QMainWindow>
 #include <QTimer>
 #include <array>
-#include <functional>
 #include <memory>
 
-class Diagramx;
 class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QRadioButton;
 class QScrollBar;
-class QTabWidget;
 class QToolButton;
 class ScaleEdits;
 class SpinArrows;
 class Stbarx;
 
-// A picture the window draws, with its mouse handed back to the window.
-class DrawnImage : public QWidget {
-    Q_OBJECT
-public:
-    explicit DrawnImage(QWidget* parent, QSize size);
-    QImage image;
-    std::function<void(QPoint)> mouse_down, mouse_move;
-    std::function<void()> mouse_up;
-    void show_image() { update(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void resizeEvent(QResizeEvent*) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent*) override;
-};
-
-class TForm_Oscx : public QMainWindow, private ScopeSink {
+// The display controls (channel groups, cursor and scale tabs, chart) are
+// the shared scope display on the live scope settings.
+class TForm_Oscx : public QMainWindow, public ScopeDisplay, private ScopeSink {
     Q_OBJECT
 public:
     explicit TForm_Oscx(QWidget* parent = nullptr);
@@ -60,12 +40,8 @@ public:
     void BitBtn_retriggerClick();
     void BitBtn_forza_triggerClick();
     void BitBtn_clearClick();
-    void BitBtn_unzoomClick();
     void BitBtn_channels_setClick();
     void BitBtn_saveClick();
-    void SpeedButton_CHClick(int k);
-    void SpeedButton_color_CHClick(int k);
-    void RadioButton_scalaClick(int k, bool fixed);
     void ComboBox_trigger_typeChange(int index);
     void ComboBox_trigger_chChange(int index);
     void ScrollBar_time_data_setChange(int position);
@@ -83,7 +59,7 @@ public:
     void Timer_diagramxTimer();
     void Timer_buffer_overflowTimer();
 
-    Diagramx* scope_chart = nullptr;
+    Diagramx* const& scope_chart = chart;
     ScopeFeed* feed() { return feed_.get(); }
     Stbarx* stbar = nullptr;
 
@@ -108,37 +84,10 @@ public:
     QToolButton* BitBtn_test;
     QToolButton* BitBtn_F1;
     QToolButton* BitBtn_F2;
-    std::array<QToolButton*, 4> SpeedButton_CH{};
-    std::array<QToolButton*, 4> SpeedButton_color_CH{};
-    std::array<QLabel*, 4> Shape_color_CH{};
-    std::array<QLabel*, 4> Panel_nome_CH{};
 
     // Centre
-    QWidget* Panel_graph;
-    QTabWidget* PageControl_scope;
-    QWidget* TabSheet_cursori;
-    QWidget* TabSheet_scala;
     QWidget* TabSheet_trigger;
-    QCheckBox* CheckBox_cursor_asseY;
-    QCheckBox* CheckBox_cursor_asseT;
-    std::array<QLabel*, 4> Shape_cursor{};
-    std::array<QLabel*, 4> Panel_cursor_nome{};
-    QLabel* Panel_cursor_time_nome;
     QWidget* Panel_debug;
-    std::array<QLabel*, 4> Shape_scala{};
-    std::array<QLabel*, 4> Panel_scala_nome{};
-    std::array<QRadioButton*, 4> RadioButton_scala_aut{};
-    std::array<QRadioButton*, 4> RadioButton_scala_fix{};
-    std::array<QLabel*, 4> Label_scala_max{};
-    std::array<QLabel*, 4> Label_scala_min{};
-    std::array<QLineEdit*, 4> Memo_scala_max{};
-    std::array<QLineEdit*, 4> Memo_scala_min{};
-    std::array<SpinArrows*, 4> UpDown_scala_max{};
-    std::array<SpinArrows*, 4> UpDown_scala_min{};
-    QLabel* Panel_left_axis;
-    QLabel* Panel_right_axis;
-    QComboBox* ComboBox_index_asse_y_left;
-    QComboBox* ComboBox_index_asse_y_right;
 
     // Trigger tab
     QLabel* Panel_trigger_type;
@@ -196,19 +145,12 @@ private:
     void state_changed() override;
 
     void build_menus_and_tool_bars();
-    QWidget* build_channel_bar();
-    QWidget* build_cursor_tab();
-    QWidget* build_scale_tab();
     QWidget* build_trigger_tab();
     QWidget* build_bottom();
     void FormShow();
     void update_enables();
     void set_enabled(QAction* action, bool enabled);
     void release_generator();
-    void apply_cursor_boxes();
-    void channel_colour_changed(int k);
-    void scale_changed(int k);
-    void refresh_scale_bounds(int k);
     void refresh_trigger_range_bounds();
     void reset_trigger_range();
     void trigger_range_changed();
@@ -220,10 +162,7 @@ private:
     void time_drag(QPoint at);
     void repaint_indicators();
 
-    std::array<std::array<QLabel*, 3>, 4> cursor_values_{}; // y1, y2, dy of each channel
-    std::array<QLabel*, 3> time_values_{};                  // t1, t2, dt
     std::unique_ptr<ScopeFeed> feed_;
-    std::array<std::unique_ptr<ScaleEdits>, 4> scale_edits_;
     std::unique_ptr<ScaleEdits> trigger_edits_;
     std::uint8_t capture_image_state = 255;
     std::uint32_t capture_bar_shown = 0xFFFF;

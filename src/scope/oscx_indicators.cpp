@@ -18,7 +18,13 @@ QFont arial(bool bold)
     return font;
 }
 
-// Text at x, vertically centred in the rectangle; returns the x after it.
+QString in_language(const Text4& text)
+{
+    return text_in(text, ui_language());
+}
+
+} // namespace
+
 int text_piece(Canvas& canvas, CanvasRect rect, int x, const QString& text, std::uint32_t colour, bool bold)
 {
     canvas.set_bold(bold);
@@ -27,13 +33,6 @@ int text_piece(Canvas& canvas, CanvasRect rect, int x, const QString& text, std:
     draw_text_rect(canvas, {x, rect.top, x + width + 1, rect.bottom}, align_left, text);
     return x + width + 1;
 }
-
-QString in_language(const Text4& text)
-{
-    return text_in(text, ui_language());
-}
-
-} // namespace
 
 bool oscx_link_up()
 {

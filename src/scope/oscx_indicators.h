@@ -15,6 +15,10 @@ bool oscx_link_up();
 // ... and the drive's data read and taken over.
 bool oscx_drive_ready();
 
+// A piece of a status panel's text at x, vertically centred in the
+// rectangle; returns the x after it.
+int text_piece(Canvas& canvas, CanvasRect rect, int x, const QString& text, std::uint32_t colour, bool bold);
+
 QString paint_cmp_buffer(Canvas& canvas, const stbar_panel* panels, std::uint16_t index);
 QString paint_sample_period(Canvas& canvas, const stbar_panel* panels, std::uint16_t index);
 // Link, drive, capture buffer, sample period, operating mode.

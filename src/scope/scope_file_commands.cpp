@@ -44,24 +44,24 @@ bool oscx_save_chart(QWidget* parent, const Diagramx& chart, const scope_setting
     return true;
 }
 
-bool oscx_open_file(QWidget* parent, Diagramx& chart, scope_settings& settings)
+QString oscx_open_file(QWidget* parent, Diagramx& chart, scope_settings& settings)
 {
     OpenDialog_open.title = text_now(oscx_text::open);
     const QString path = run_file_dialog(parent, OpenDialog_open);
     if (path.isEmpty())
-        return false;
+        return {};
     const ScopeFileRead read = read_scope_file(fs_path(path));
     if (read.error || read.content.status == ScopeFileStatus::wrong) {
         file_warning(parent, text_now(oscx_text::wrong_file));
-        return false;
+        return {};
     }
     if (read.content.status == ScopeFileStatus::incompatible) {
         file_warning(parent, text_now(oscx_text::incompatible));
-        return false;
+        return {};
     }
     chart.diagram_reset();
     for (const scope_point& sample : read.content.samples)
         chart.diagram_add_sample(std::span<const double>(sample.data(), chart.channel_count < 4 ? chart.channel_count : 4));
     settings = read.content.settings;
-    return true;
+    return path;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The file steps of a recording: the scope window's save command and the open
 // command the scope viewer runs.
+#include <QString>
+
 class Diagramx;
 class QWidget;
 struct scope_settings;
@@ -12,5 +14,5 @@ bool oscx_save_chart(QWidget* parent, const Diagramx& chart, const scope_setting
 
 // Asks for a recording and reads it; a wrong or newer file says so and
 // changes nothing. Otherwise the chart holds its samples and `settings` its
-// settings, and the answer is true.
-bool oscx_open_file(QWidget* parent, Diagramx& chart, scope_settings& settings);
+// settings, and the answer is the file's path; empty when nothing was opened.
+QString oscx_open_file(QWidget* parent, Diagramx& chart, scope_settings& settings);
