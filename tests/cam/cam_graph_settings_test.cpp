@@ -25,6 +25,14 @@ protected:
     _Set_Dat saved{};
 };
 
+// Fields of the packed record are compared as copies: a reference to one
+// may be misaligned.
+template <typename T>
+T copy(T value)
+{
+    return value;
+}
+
 std::uint16_t flags(const _Set_Dat& s, int channel)
 {
     return s.cam_channel[channel].flags;
@@ -86,8 +94,8 @@ TEST_F(CamGraphSettings, ChannelOneFollowsChannelZerosLimits)
     s.cam_channel[0].scale_min = -500;
     cam_graph_set_fixed(s, *graph, true);
     cam_graph_apply_scale(s, *graph);
-    EXPECT_EQ(s.cam_channel[1].scale_max, 2000);
-    EXPECT_EQ(s.cam_channel[1].scale_min, -500);
+    EXPECT_EQ(copy(s.cam_channel[1].scale_max), 2000);
+    EXPECT_EQ(copy(s.cam_channel[1].scale_min), -500);
     for (int c = 0; c < 2; ++c) {
         EXPECT_DOUBLE_EQ(graph->view.channel[c].fixed_max, 2000);
         EXPECT_DOUBLE_EQ(graph->view.channel[c].fixed_min, -500);
@@ -110,11 +118,11 @@ TEST_F(CamGraphSettings, ColoursAndCirclesAreKeptInTheRecord)
     cam_graph_set_selected_colour(s, *graph, 0x112233);
     cam_graph_set_range_colour(s, *graph, 0x445566);
     cam_graph_set_points_shown(s, *graph, false);
-    EXPECT_EQ(s.cam_channel[1].colour, 0x00AA00u);
+    EXPECT_EQ(copy(s.cam_channel[1].colour), 0x00AA00u);
     EXPECT_EQ(graph->colour[1], 0x00AA00u);
-    EXPECT_EQ(s.cam_selected_colour, 0x112233u);
+    EXPECT_EQ(copy(s.cam_selected_colour), 0x112233u);
     EXPECT_EQ(graph->selected_colour, 0x112233u);
-    EXPECT_EQ(s.cam_range_colour, 0x445566u);
+    EXPECT_EQ(copy(s.cam_range_colour), 0x445566u);
     EXPECT_EQ(graph->range_colour, 0x445566u);
     EXPECT_EQ(s.cam_options & 1, 0);
     EXPECT_EQ(graph->show_points, 0);
@@ -143,6 +151,6 @@ TEST_F(CamGraphSettings, CloseSavesTheFixedScaleOfBothChannels)
     for (const std::uint8_t byte : file)
         check ^= byte;
     EXPECT_EQ(check, 0);
-    EXPECT_EQ(set_dat.cam_channel[1].scale_max, 65535);
+    EXPECT_EQ(copy(set_dat.cam_channel[1].scale_max), 65535);
     std::tie(base_dir, set_dat_path, drive_dir, motor_dir) = paths;
 }

@@ -1,5 +1,6 @@
 #include "cam/table/cam_text_file.h"
 
+#include <algorithm>
 #include <fstream>
 
 const FileTexts text_cam_row = {"Riga", "Row", "Row", "Satır"};
