@@ -140,6 +140,9 @@ protected:
     virtual double diagram_full_span() const;
     // A pan-timer step of a drag mode other than panning (see start_drag).
     virtual void diagram_drag_step(std::uint8_t) {}
+    // Lays out and draws everything but the overlays; false when the target
+    // is too small and the drawing stopped before the curves.
+    virtual bool diagram_layout(Canvas& canvas, const diagram_target& target, diagram_view& v);
 
     // The x title is bold in the chart, regular in the cam graph.
     bool x_title_bold = true;
@@ -166,7 +169,6 @@ private:
     friend class DiagramSurface;
 
     // Drawing steps.
-    bool diagram_layout(Canvas& canvas, const diagram_target& target, diagram_view& v);
     void diagram_window(diagram_view& v);
     void diagram_draw_grid(Canvas& canvas, const diagram_target& target, diagram_view& v);
     void diagram_draw_curves(Canvas& canvas, const diagram_target& target, diagram_view& v);
