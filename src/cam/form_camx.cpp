@@ -229,6 +229,7 @@ void TForm_Camx::build_tool_bar()
 {
     ToolBar_uno = new QToolBar(this);
     ToolBar_uno->setObjectName(QStringLiteral("ToolBar_uno"));
+    ToolBar_uno->setIconSize(QSize(16, 16)); // every button fits beside the right-hand panel
     BitBtn_open = tool_button(ToolBar_uno, "BitBtn_open", QStyle::SP_DialogOpenButton);
     BitBtn_save = tool_button(ToolBar_uno, "BitBtn_save", QStyle::SP_DialogSaveButton);
     BitBtn_cam_load = tool_button(ToolBar_uno, "BitBtn_cam_load", QStyle::SP_BrowserReload);

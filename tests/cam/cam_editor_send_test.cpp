@@ -6,6 +6,7 @@
 
 #include "app/cgauge.h"
 #include "app/form_send_drive.h"
+#include "app/files/settings_file.h"
 #include "app/send_transfer.h"
 #include "cam/cmxgraph.h"
 #include "cam/form_camx.h"
@@ -61,6 +62,10 @@ protected:
     void SetUp() override
     {
         ConnectedDriveTest::SetUp();
+        // The settings the editor saves when it closes go to the test's folder.
+        const std::uint8_t address = set_dat.slave_address;
+        ASSERT_FALSE(bool(load_set_dat(std::filesystem::path(dir.path().toStdString()))));
+        set_dat.slave_address = address;
         saved_hook = set_message_hook([](QWidget*, const QString&, const QString&) {});
         previous_file_hook = set_file_dialog_hook([this](const FileDialogRequest&) { return file; });
         _Dati_Drive defaults = drive_image[image_live];
@@ -77,6 +82,7 @@ protected:
         set_message_hook(saved_hook);
         ConnectedDriveTest::TearDown();
         xfer_abandon();
+        set_dat = saved_settings;
     }
 
     // The editor on the live set with 16 points i x 1000 loaded from a file.
@@ -147,6 +153,7 @@ protected:
     }
 
     QString file;
+    _Set_Dat saved_settings = set_dat;
     MessageHook saved_hook;
     FileDialogHook previous_file_hook;
     std::unique_ptr<TForm_Camx> editor;
@@ -187,7 +194,7 @@ TEST_F(CamSendTest, LiveTableTakesWhatWasSentOnceTheDriveIsDoneEvenIfEditedMeanw
     cell->selectAll();
     QTest::keyClicks(cell, QStringLiteral("7"));
     QTest::keyClick(cell, Qt::Key_Return);
-    ASSERT_EQ(cam_edit.valori[5], 7);
+    ASSERT_TRUE(wait([] { return cam_edit.valori[5] == 7; }));
 
     drive.set_busy(false);
     ASSERT_TRUE(wait([] { return drive_image[image_live].cam_table.num_punti == 16; }));
@@ -223,6 +230,8 @@ TEST_F(CamSendTest, UnsentEditAsksBeforeClosingAndNoKeepsTheWindow)
     std::vector<QString> questions;
     set_modal_message_hook([&](const MessageRequest& request) {
         questions.push_back(request.text);
+        if (answers.empty())
+            return int(QMessageBox::Ok);
         const int answer = answers.front();
         answers.erase(answers.begin());
         return answer;

@@ -49,6 +49,14 @@ inline QLineEdit* open_cell(QTableWidget* grid, int point)
     return qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(point + 1, 1)));
 }
 
+// Enter in a cell's editor: the grid commits the text on the next turn of
+// the event loop.
+inline void enter_cell(QLineEdit* cell)
+{
+    QTest::keyClick(cell, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
 inline QString cell_text(QTableWidget* grid, int point)
 {
     return grid->item(point + 1, 1)->text();

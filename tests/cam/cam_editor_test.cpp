@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QPushButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -59,7 +60,7 @@ TEST_F(CamEditorTest, GridCellTakesDigitsUpTo65535AndKeepsTheOldValueOtherwise)
             QTest::keyClicks(cell, QString::fromLatin1(c.typed));
         else
             cell->insert(QString::fromLatin1(c.pasted));
-        QTest::keyClick(cell, Qt::Key_Return);
+        enter_cell(cell);
         EXPECT_EQ(cell_text(editor.StringGrid_cam, 3), QString::fromLatin1(c.shown));
         EXPECT_EQ(cam_edit.valori[3], c.stored);
         EXPECT_EQ(editor.graph->cmxgraph_get_punto(3), c.stored);
@@ -113,7 +114,9 @@ TEST_F(CamEditorTest, LoweredCountMovesTheRangeInsideTheTableWithLimitsThatTakeI
     TForm_Camx& editor = open();
     editor.PageControl_cam->setCurrentWidget(editor.TabSheet_curve);
     QTest::mouseClick(editor.CheckBox_cam_index_fz_enable, Qt::LeftButton);
-    ASSERT_TRUE(editor.Memo_cam_index_fz_start->isEnabled());
+    editor.ComboBox_type_curve->setCurrentIndex(2); // the parabola, whose intermediate point is editable
+    emit editor.ComboBox_type_curve->activated(2);
+    ASSERT_TRUE(editor.Memo_cam_index_fz_inter->isEnabled());
     EXPECT_EQ(editor.range().end, 255);
     EXPECT_EQ(editor.range().inter, 127);
 
@@ -257,7 +260,7 @@ TEST_F(CamEditorTest, FileSetTakesTheCopyWhenTheWindowClosesWithoutAQuestion)
     ASSERT_NE(cell, nullptr);
     cell->selectAll();
     QTest::keyClicks(cell, QStringLiteral("999"));
-    QTest::keyClick(cell, Qt::Key_Return);
+    enter_cell(cell);
     EXPECT_EQ(drive_image[image_file].cam_table.valori[4], 40); // not before the window closes
     editor.close();
     EXPECT_TRUE(messages.empty());
@@ -289,7 +292,7 @@ TEST_F(CamEditorTest, LiveSetOfflineAsksNothingAndOffersNeitherSendNorReload)
     ASSERT_NE(cell, nullptr);
     cell->selectAll();
     QTest::keyClicks(cell, QStringLiteral("5"));
-    QTest::keyClick(cell, Qt::Key_Return);
+    enter_cell(cell);
     editor.close();
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(drive_image[image_live].cam_table.valori[1], 1000);
