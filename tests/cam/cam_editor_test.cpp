@@ -4,6 +4,7 @@
 #include "cam_editor_support.h"
 
 #include "app/files/settings_file.h"
+#include "app/form_load_data_drive.h"
 #include "cam/cmxgraph.h"
 #include "link/records/link_records.h"
 
@@ -266,6 +267,27 @@ TEST_F(CamEditorTest, FileSetTakesTheCopyWhenTheWindowClosesWithoutAQuestion)
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(drive_image[image_file].cam_table.valori[4], 999);
     EXPECT_EQ(std::memcmp(&drive_image[image_live].cam_table, &live_before, sizeof(cam_table)), 0);
+}
+
+TEST_F(CamEditorTest, FileSetEditMarksTheDriveDataWindowModified)
+{
+    drive_image[image_file].cam_table = ramp(16, 10);
+    TForm_load_data_drive data;
+    data.show();
+    ASSERT_EQ(file_modified, 0);
+    ASSERT_FALSE(data.Menu_Save->isEnabled());
+    TForm_Camx& editor = open(image_file);
+    QLineEdit* cell = open_cell(editor.StringGrid_cam, 2);
+    ASSERT_NE(cell, nullptr);
+    cell->selectAll();
+    QTest::keyClicks(cell, QStringLiteral("55"));
+    enter_cell(cell);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return file_modified == 1 && data.Menu_Save->isEnabled(); }, wait_ms));
+    EXPECT_TRUE(data.BitBtn_salva_dati_drive->isEnabled());
+    EXPECT_EQ(data.stbar->panel_text(2), QStringLiteral("Modified"));
+    editor.close();
+    EXPECT_EQ(drive_image[image_file].cam_table.valori[2], 55);
+    file_modified = 0;
 }
 
 TEST_F(CamEditorTest, CountOutsideTheTableIsShownAsTheNearestOneItHolds)
