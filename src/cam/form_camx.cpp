@@ -40,7 +40,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-cam_table cam_edit{};
+alignas(4) cam_table cam_edit{};
 std::uint8_t cam_modified = 0;
 
 namespace {

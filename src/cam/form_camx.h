@@ -37,8 +37,9 @@ class SpinArrows;
 class Stbarx;
 
 // The window's working copy, and whether it differs from the live image's
-// table (set 0 only).
-extern cam_table cam_edit;
+// table (set 0 only). The record is packed: the copy is aligned so that its
+// words can be bound and handed on as 16-bit values.
+alignas(4) extern cam_table cam_edit;
 extern std::uint8_t cam_modified;
 
 class TForm_Camx : public QDialog {
