@@ -1,5 +1,6 @@
 #include "pages/cam/frm_cam_elettronica.h"
 
+#include "cam/form_camx.h"
 #include "link/frames.h"
 #include "link/records/link_records.h"
 #include "link/records/scope_state.h"
@@ -149,10 +150,11 @@ TFrame_cam_elettronica::TFrame_cam_elettronica()
 {
 }
 
-void TFrame_cam_elettronica::build(PageFrame& frame)
+bool TFrame_cam_elettronica::clicked(PageFrame& frame, const PageItem& item, bool)
 {
-    // The cam table editor is not part of the program yet: no button that does nothing.
-    child<QPushButton>(frame, "BitBtn_cam_table")->hide();
+    if (item.named("BitBtn_cam_table"))
+        open_cam_editor(frame.window(), frame.set());
+    return true;
 }
 
 void TFrame_cam_elettronica::num_cam_access(PageFrame& frame, const Access3& flags)

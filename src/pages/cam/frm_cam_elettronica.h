@@ -13,7 +13,7 @@ public:
     TFrame_cam_elettronica();
 
 protected:
-    void build(PageFrame& frame) override;
+    bool clicked(PageFrame& frame, const PageItem& item, bool on) override;
     void refreshed(PageFrame& frame) override;
     void access_applied(PageFrame& frame, const Access3& flags) override;
     void changed(PageFrame& frame, const PageItem& item) override;
