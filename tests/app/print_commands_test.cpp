@@ -241,8 +241,7 @@ TEST_F(PrintCommands, TheLiveListShowsTheHistoryAskedForAtTheCommand)
     EXPECT_FALSE(text.contains(QStringLiteral("File:")));
 }
 
-// Disabled: it sometimes waits for ever on a dialog; to be found before it runs again.
-TEST_F(PrintCommands, DISABLED_TheDriveDataWindowPrintsItsFileNamedInTheFooter)
+TEST_F(PrintCommands, TheDriveDataWindowPrintsItsFileNamedInTheFooter)
 {
     connect_and_wait_live();
     drive_file_name = fs::path(dir.path().toStdString()) / "Dati" / "pressa.ivt";
@@ -251,8 +250,10 @@ TEST_F(PrintCommands, DISABLED_TheDriveDataWindowPrintsItsFileNamedInTheFooter)
     editor.Menu_Print->trigger();
     EXPECT_EQ(opened, (QStringList{"sections", "range"}));
     EXPECT_EQ(drive_file_name.filename(), fs::path("pressa.ivt"));
-    for (std::size_t i = frames_before; i < drive.frames().size(); ++i)
-        EXPECT_FALSE(drive.frames()[i].is_n(5));
+    // One copy: the link keeps polling, so the drive's list grows while it is read.
+    const std::vector<SimDrive::Frame> frames = drive.frames();
+    for (std::size_t i = frames_before; i < frames.size(); ++i)
+        EXPECT_FALSE(frames[i].is_n(5));
     const QString text = pdf_text(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("File: pressa.ivt"))) << text.toStdString();
 }
