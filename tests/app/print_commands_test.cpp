@@ -9,6 +9,7 @@
 #include "print/print_preview.h"
 #include "print/print_range_dialog.h"
 #include "print/print_select_dialog.h"
+#include "support/run_tool.h"
 #include "widgets/field_test_support.h"
 #include "widgets/ui_language.h"
 
@@ -16,7 +17,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QRadioButton>
 #include <QPushButton>
 #include <QToolButton>
@@ -28,11 +28,8 @@ constexpr std::size_t history_index_at = 18 + 2 * 534; // in the simulated drive
 
 QString pdf_text(const QString& pdf)
 {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QStringLiteral("<pdftotext failed>");
-    return QString::fromUtf8(process.readAllStandardOutput());
+    const std::optional<std::string> text = run_tool({"pdftotext", "-layout", pdf.toStdString(), "-"});
+    return text ? QString::fromStdString(*text) : QStringLiteral("<pdftotext failed>");
 }
 
 QStringList group_titles()
