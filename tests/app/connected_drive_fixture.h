@@ -10,6 +10,7 @@
 #include "link/records/settings_record.h"
 #include "link/serial_link.h"
 #include "sim/sim_drive.h"
+#include "support/test_time.h"
 #include "widgets/ui_language.h"
 
 #include <QTest>
@@ -20,7 +21,7 @@
 
 class ConnectedDriveTest : public AppFixture {
 protected:
-    static constexpr int link_wait_ms = 10000;
+    static inline const int link_wait_ms = scaled_ms(10000);
 
     void SetUp() override
     {

@@ -14,6 +14,7 @@
 #include "link/records/link_records.h"
 #include "link/records/settings_record.h"
 #include "sim/sim_drive.h"
+#include "support/test_time.h"
 #include "widgets/stbarx.h"
 
 #include <QElapsedTimer>
@@ -30,13 +31,14 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Bytes = SimDrive::Bytes;
 
-// Processes events until the condition holds; false after the time-out.
+// Processes events until the condition holds; false after the time-out,
+// stretched in the sanitizer builds.
 inline bool wait_until(const std::function<bool()>& done, int timeout_ms = 5000)
 {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
-        if (clock.elapsed() > timeout_ms)
+        if (clock.elapsed() > scaled_ms(timeout_ms))
             return false;
         QTest::qWait(5);
     }

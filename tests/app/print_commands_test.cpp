@@ -9,6 +9,7 @@
 #include "print/print_preview.h"
 #include "print/print_range_dialog.h"
 #include "print/print_select_dialog.h"
+#include "support/run_tool.h"
 #include "widgets/field_test_support.h"
 #include "widgets/ui_language.h"
 
@@ -16,7 +17,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QRadioButton>
 #include <QPushButton>
 #include <QToolButton>
@@ -28,11 +28,8 @@ constexpr std::size_t history_index_at = 18 + 2 * 534; // in the simulated drive
 
 QString pdf_text(const QString& pdf)
 {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QStringLiteral("<pdftotext failed>");
-    return QString::fromUtf8(process.readAllStandardOutput());
+    const std::optional<std::string> text = run_tool({"pdftotext", "-layout", pdf.toStdString(), "-"});
+    return text ? QString::fromStdString(*text) : QStringLiteral("<pdftotext failed>");
 }
 
 QStringList group_titles()
@@ -241,8 +238,7 @@ TEST_F(PrintCommands, TheLiveListShowsTheHistoryAskedForAtTheCommand)
     EXPECT_FALSE(text.contains(QStringLiteral("File:")));
 }
 
-// Disabled: it sometimes waits for ever on a dialog; to be found before it runs again.
-TEST_F(PrintCommands, DISABLED_TheDriveDataWindowPrintsItsFileNamedInTheFooter)
+TEST_F(PrintCommands, TheDriveDataWindowPrintsItsFileNamedInTheFooter)
 {
     connect_and_wait_live();
     drive_file_name = fs::path(dir.path().toStdString()) / "Dati" / "pressa.ivt";
@@ -251,8 +247,10 @@ TEST_F(PrintCommands, DISABLED_TheDriveDataWindowPrintsItsFileNamedInTheFooter)
     editor.Menu_Print->trigger();
     EXPECT_EQ(opened, (QStringList{"sections", "range"}));
     EXPECT_EQ(drive_file_name.filename(), fs::path("pressa.ivt"));
-    for (std::size_t i = frames_before; i < drive.frames().size(); ++i)
-        EXPECT_FALSE(drive.frames()[i].is_n(5));
+    // One copy: the link keeps polling, so the drive's list grows while it is read.
+    const std::vector<SimDrive::Frame> frames = drive.frames();
+    for (std::size_t i = frames_before; i < frames.size(); ++i)
+        EXPECT_FALSE(frames[i].is_n(5));
     const QString text = pdf_text(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("File: pressa.ivt"))) << text.toStdString();
 }
