@@ -214,6 +214,9 @@ TEST_F(OscxPidTest, EveryWayTheWindowGoesSwitchesTheGeneratorOffAndReleasesItsIn
 
         drive.clear_frames();
         c.close(pid);
+        // Polls built before the release may still arrive, at most one of
+        // them after the close has returned: the link waits for its answer.
+        const auto polls_at_close = static_cast<std::ptrdiff_t>(polls().size());
         ASSERT_TRUE(wait_for([&] { return count_frames(power_off) > 0; }));
         EXPECT_EQ(count_frames(reference_off), 0u); // never forced
         EXPECT_EQ(virtual_inputs, 0);
@@ -230,7 +233,7 @@ TEST_F(OscxPidTest, EveryWayTheWindowGoesSwitchesTheGeneratorOffAndReleasesItsIn
         }));
         const auto p = polls();
         const auto at = std::find(p.begin(), p.end(), off_poll);
-        EXPECT_LE(at - p.begin(), 1); // at most the plain poll queued before
+        EXPECT_LE(at - p.begin(), polls_at_close + 1);
         EXPECT_TRUE(std::all_of(at + 1, p.end(), [](const Bytes& f) { return f.size() == 8; }));
         const auto sent = requests();
         EXPECT_TRUE(std::none_of(sent.begin(), sent.end(), is_generator_frame));
