@@ -6,6 +6,7 @@
 #include "cam/cam_graph_settings.h"
 #include "cam/cam_grid_delegate.h"
 #include "cam/camx_texts.h"
+#include "cam/camx_print.h"
 #include "cam/cmxgraph.h"
 #include "link/records/link_records.h"
 #include "link/records/settings_record.h"
@@ -205,15 +206,11 @@ void TForm_Camx::build_menu()
     Menu_open = action("Menu_open", &TForm_Camx::BitBtn_openClick);
     Menu_Save = action("Menu_Save", &TForm_Camx::BitBtn_saveClick);
     Menu_Chiudi = action("Menu_Chiudi", &QDialog::reject);
-    Menu_AnteprimadiStampa = action("Menu_AnteprimadiStampa", [] {});
-    Menu_Stampa = action("Menu_Stampa", [] {});
+    Menu_AnteprimadiStampa = action("Menu_AnteprimadiStampa", [this] { camx_print_command(this, cam_edit, *graph, 1); });
+    Menu_Stampa = action("Menu_Stampa", [this] { camx_print_command(this, cam_edit, *graph, 0); });
     Menu_ColorePuntoSelezione1 = action("Menu_ColorePuntoSelezione1", &TForm_Camx::Menu_ColorePuntoSelezione1Click);
     Menu_ColorePuntiIntervallo1 =
         action("Menu_ColorePuntiIntervallo1", &TForm_Camx::Menu_ColorePuntiIntervallo1Click);
-    // The printout comes with the print-extent dialog; until then the
-    // commands stay disabled.
-    Menu_AnteprimadiStampa->setEnabled(false);
-    Menu_Stampa->setEnabled(false);
 
     Menu_File = MainMenu1->addMenu(QStringLiteral("File"));
     Menu_File->addActions({Menu_open, Menu_Save});
@@ -241,8 +238,6 @@ void TForm_Camx::build_tool_bar()
     SpeedButton_points_show->setCheckable(true);
     SpeedButton_points_show->setFocusPolicy(Qt::NoFocus);
     BitBtn_cam_send = tool_button(ToolBar_uno, "BitBtn_cam_send", QStyle::SP_DriveHDIcon);
-    BitBtn_print->setEnabled(false);
-    BitBtn_preview->setEnabled(false);
 
     ToolBar_uno->addWidget(BitBtn_open);
     ToolBar_uno->addWidget(BitBtn_save);
@@ -261,6 +256,8 @@ void TForm_Camx::build_tool_bar()
 
     connect(BitBtn_open, &QToolButton::clicked, this, &TForm_Camx::BitBtn_openClick);
     connect(BitBtn_save, &QToolButton::clicked, this, &TForm_Camx::BitBtn_saveClick);
+    connect(BitBtn_print, &QToolButton::clicked, Menu_Stampa, &QAction::trigger);
+    connect(BitBtn_preview, &QToolButton::clicked, Menu_AnteprimadiStampa, &QAction::trigger);
     connect(BitBtn_cam_load, &QToolButton::clicked, this, &TForm_Camx::BitBtn_cam_loadClick);
     connect(BitBtn_unzoom, &QToolButton::clicked, this, &TForm_Camx::BitBtn_unzoomClick);
     connect(SpeedButton_points_show, &QToolButton::clicked, this, &TForm_Camx::SpeedButton_points_showClick);

@@ -7,6 +7,7 @@
 #include "app/form_load_data_drive.h"
 #include "cam/cmxgraph.h"
 #include "link/records/link_records.h"
+#include "print/printers.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -318,4 +319,18 @@ TEST_F(CamEditorTest, LiveSetOfflineAsksNothingAndOffersNeitherSendNorReload)
     editor.close();
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(drive_image[image_live].cam_table.valori[1], 1000);
+}
+
+// ---- the printout -------------------------------------------------------------------
+
+TEST_F(CamEditorTest, PrintCommandsReachThePrintoutChecks)
+{
+    drive_image[image_live].cam_table = ramp(16, 4000);
+    use_test_printers({});
+    TForm_Camx& editor = open();
+    QTest::mouseClick(editor.BitBtn_print, Qt::LeftButton);
+    QTest::mouseClick(editor.BitBtn_preview, Qt::LeftButton);
+    editor.Menu_Stampa->trigger();
+    use_system_printers();
+    EXPECT_EQ(message_texts(), QStringList(3, QStringLiteral("No Printer Present !")));
 }
