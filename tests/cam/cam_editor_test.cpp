@@ -309,8 +309,7 @@ TEST_F(CamEditorTest, LiveSetOfflineAsksNothingAndOffersNeitherSendNorReload)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.BitBtn_cam_send->isEnabled(); }, wait_ms));
     EXPECT_TRUE(editor.BitBtn_cam_send->isVisible());
     EXPECT_FALSE(editor.BitBtn_cam_load->isEnabled());
-    EXPECT_FALSE(editor.Menu_Stampa->isEnabled());
-    EXPECT_FALSE(editor.BitBtn_print->isEnabled());
+    EXPECT_TRUE(editor.BitBtn_print->isEnabled()); // printing needs no drive
     QLineEdit* cell = open_cell(editor.StringGrid_cam, 1);
     ASSERT_NE(cell, nullptr);
     cell->selectAll();

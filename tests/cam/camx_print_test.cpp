@@ -1,6 +1,7 @@
 // The cam printout through a test printer writing a PDF: the graph page and
 // the table pages, a range without the graph, the preview, and the printer
 // and data checks.
+#include "support/tool_output.h"
 #include "app/modal.h"
 #include "cam/camx_print.h"
 #include "cam_graph_fixture.h"
@@ -13,7 +14,6 @@
 
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -22,15 +22,6 @@
 #include <functional>
 
 namespace {
-
-QString run_tool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromUtf8(process.readAllStandardError()));
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 class CamxPrint : public CamGraphFixture {
 protected:
@@ -83,11 +74,11 @@ protected:
             return range->result();
         };
     }
-    QString pages() { return run_tool(QStringLiteral("pdfinfo"), {pdf}); }
+    QString pages() { return tool_output(QStringLiteral("pdfinfo"), {pdf}); }
     QString text_of_page(int page)
     {
         const QString n = QString::number(page);
-        return run_tool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), n, QStringLiteral("-l"), n, pdf,
+        return tool_output(QStringLiteral("pdftotext"), {QStringLiteral("-f"), n, QStringLiteral("-l"), n, pdf,
                                                       QStringLiteral("-")});
     }
     bool has_pages(int n) { return pages().contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(n))); }

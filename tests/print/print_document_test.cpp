@@ -1,3 +1,4 @@
+#include "support/tool_output.h"
 #include "print_test_support.h"
 
 #include "print/print_document.h"
@@ -6,20 +7,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
-
-QString run_tool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromUtf8(process.readAllStandardError()));
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 // A test printer writing a PDF into a scratch folder, and a job on it.
 struct PdfPrinter : ::testing::Test {
@@ -55,11 +46,11 @@ struct PdfPrinter : ::testing::Test {
         return print_document(job);
     }
 
-    QString info() { return run_tool(QStringLiteral("pdfinfo"), {pdf}); }
+    QString info() { return tool_output(QStringLiteral("pdfinfo"), {pdf}); }
     QString text_of_page(int page)
     {
         const QString n = QString::number(page);
-        return run_tool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), n, QStringLiteral("-l"), n, pdf,
+        return tool_output(QStringLiteral("pdftotext"), {QStringLiteral("-f"), n, QStringLiteral("-l"), n, pdf,
                                                       QStringLiteral("-")});
     }
 };

@@ -1,4 +1,5 @@
 // The preview window and the page-range dialog on a job of five pages.
+#include "support/run_tool.h"
 #include "print_test_support.h"
 
 #include "app/modal.h"
@@ -8,7 +9,6 @@
 
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -25,12 +25,12 @@ constexpr std::uint32_t desk = 0xC0C0C0;
 // The text of one page; "<...>" when there is no such page.
 QString pdf_page_text(const QString& pdf, int page)
 {
-    QProcess process;
     const QString n = QString::number(page);
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), n, QStringLiteral("-l"), n, pdf, QStringLiteral("-")});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+    const std::optional<std::string> text =
+        run_tool({"pdftotext", "-f", n.toStdString(), "-l", n.toStdString(), pdf.toStdString(), "-"});
+    if (!text)
         return QStringLiteral("<no page %1>").arg(page);
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return QString::fromStdString(*text);
 }
 
 std::uint32_t pixel(const QImage& image, int x, int y)

@@ -1,6 +1,7 @@
 // The scope printout through the test printers: the printer and data checks,
 // the print-extent dialog, the page printed to a PDF, its preview, and the
 // whole recording printed whatever the zoom.
+#include "support/tool_output.h"
 #include "app/app_fixture.h"
 
 #include "app/files/settings_file.h"
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QImage>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -30,15 +30,6 @@
 #include <functional>
 
 namespace {
-
-QString run_tool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromUtf8(process.readAllStandardError()));
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 } // namespace
 
@@ -129,14 +120,14 @@ TEST_F(OscxPrintTest, PrintsOnePortraitA4PageToPdf)
     EXPECT_EQ(prw_scope.margin_x_mm, 13);
     EXPECT_EQ(prw_scope.margin_y_mm, 13);
 
-    const QString info = run_tool(QStringLiteral("pdfinfo"), {pdf});
+    const QString info = tool_output(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Lunaro Data Print")))) << info.toStdString();
     const QRegularExpressionMatch size =
         QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts \\(A4\\)")).match(info);
     ASSERT_TRUE(size.hasMatch()) << info.toStdString();
     EXPECT_LT(size.captured(1).toDouble(), size.captured(2).toDouble()); // portrait
-    const QString text = run_tool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    const QString text = tool_output(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     for (const char* piece : {"Ore: ", "Data: ", "DRIVE ZEK", "CH 1", "CH 2", "CH 3", "CH 4"})
         EXPECT_TRUE(text.contains(QLatin1String(piece))) << piece << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Pag.:"))) << text.toStdString();
@@ -187,7 +178,7 @@ TEST_F(OscxPrintTest, PreviewShowsOnePageAndItsPrintButtonPrintsIt)
     EXPECT_TRUE(previewed);
     EXPECT_EQ(dialog_count, 2);
     EXPECT_EQ(Form_Oscx_print_preview, nullptr);
-    const QString info = run_tool(QStringLiteral("pdfinfo"), {pdf});
+    const QString info = tool_output(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
 }
 
