@@ -229,7 +229,12 @@ TEST_F(PosTestWindow, AnAdvanceWhileTypingTheJogSpeedKeepsTheText)
     set_drive_status(status_bit::power_on);
     Form_pos_quote_test->SpeedButton_test_on_off->click();
     QLineEdit* memo = Form_pos_quote_test->Memo_jog_vel;
+    // The memo takes the focus only in the active window; on a loaded machine
+    // the window may not be active yet.
+    Form_pos_quote_test->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form_pos_quote_test));
     memo->setFocus();
+    ASSERT_TRUE(memo->hasFocus());
     memo->setText(QStringLiteral("12"));
     const std::uint16_t jog_speed = set_dat.test_jog_speed;
     drive.clear_frames();
