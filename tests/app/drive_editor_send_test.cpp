@@ -2,6 +2,7 @@
 // five sub-command 6 chunks carrying the file with the drive's own words
 // w533..w538, "Write Finished" at the end, and the live image taking what
 // was sent.
+#include "support/test_time.h"
 #include "connected_drive_fixture.h"
 
 #include "app/cgauge.h"
@@ -35,7 +36,7 @@ namespace {
 
 using link_test::Bytes;
 
-constexpr int wait_ms = 10000;
+const int wait_ms = scaled_ms(10000);
 
 bool wait(const std::function<bool()>& condition)
 {

@@ -1,5 +1,6 @@
 // Sending the motor record from the motor data window through the motor send
 // window: the one frame it queues, and a whole transfer to the simulated drive.
+#include "support/test_time.h"
 #include "app_fixture.h"
 
 #include "app/cgauge.h"
@@ -30,7 +31,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr int wait_ms = 10000;
+const int wait_ms = scaled_ms(10000);
 
 // A record whose words all differ, so that a wrong byte order shows.
 _Dati_Motor sample_record()

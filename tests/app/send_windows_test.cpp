@@ -1,6 +1,7 @@
 // The send-to-drive windows against the simulated drive: the frames of each
 // transfer byte for byte, the gauge's end, the end rule (progress at its end
 // and the drive not busy), the completion, and one transfer at a time.
+#include "support/test_time.h"
 #include "connected_drive_fixture.h"
 
 #include "app/cgauge.h"
@@ -32,7 +33,7 @@ namespace {
 using link_test::Bytes;
 using namespace std::chrono_literals;
 
-constexpr int wait_ms = 10000;
+const int wait_ms = scaled_ms(10000);
 
 sim_wire::Image as_sim_image(const _Dati_Drive& image)
 {

@@ -2,6 +2,7 @@
 // What the cam editor's tests share: the images, the settings and the
 // language put back after each test, the settings file in the test's folder,
 // warnings captured, and the user's typing into fields and grid cells.
+#include "support/test_time.h"
 #include "app/app_fixture.h"
 
 #include "app/files/settings_file.h"
@@ -18,7 +19,7 @@
 
 namespace cam_test {
 
-constexpr int wait_ms = 10000;
+const int wait_ms = scaled_ms(10000);
 
 // A table of `count` points, point i holding i x step.
 inline cam_table ramp(std::uint16_t count, std::uint16_t step)

@@ -374,9 +374,10 @@ TEST_F(PatternPage, TicksEndWithTheFrame)
     ASSERT_TRUE(QTest::qWaitFor([&] { return page.ticks > 0; }));
     QPointer<PageFrame> frame = page.frame(image_live);
     page.destroy(image_live);
-    if (frame)
+    if (frame) {
         for (QTimer* timer : frame->findChildren<QTimer*>())
             EXPECT_FALSE(timer->isActive());
+    }
     const int ticks = page.ticks;
     QTest::qWait(60);
     EXPECT_EQ(page.ticks, ticks);

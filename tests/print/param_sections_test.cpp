@@ -397,10 +397,12 @@ TEST_F(ParamSections, SectionsInPrintOrder)
     print_param_sections(image, 0x1FF);
     const QStringList all = dump_all();
     for (int i = 0; i < all.size(); ++i) {
-        if (all[i].startsWith(u'4') && !all[i].contains(u8("Tabella Camma")))
+        if (all[i].startsWith(u'4') && !all[i].contains(u8("Tabella Camma"))) {
             EXPECT_TRUE(all.value(i + 1).startsWith(u'2')) << all[i].toStdString();
-        if (all[i].startsWith(u'0'))
+        }
+        if (all[i].startsWith(u'0')) {
             EXPECT_FALSE(all[i].section(u'|', 1, 1).isEmpty()) << all[i].toStdString();
+        }
     }
 }
 
@@ -417,9 +419,11 @@ TEST_F(ParamSections, AnyImagePrints)
         drive_release = std::uint8_t(random());
         clear_print_list();
         print_param_sections(image, 0x1FF);
-        for (const print_item* item = print_list_head(); item != nullptr; item = item->next)
-            if (item->kind == print_kind_row)
+        for (const print_item* item = print_list_head(); item != nullptr; item = item->next) {
+            if (item->kind == print_kind_row) {
                 ASSERT_FALSE(item->value.isEmpty()) << dump(*item).toStdString();
+            }
+        }
         if (round == 0) {
             EXPECT_EQ(row("V.1000").section(u'|', 3, 3), u8("65535"));
             EXPECT_EQ(row("S.7000").section(u'|', 3, 3), u8("65535"));
