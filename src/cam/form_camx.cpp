@@ -8,6 +8,7 @@
 #include "cam/camx_texts.h"
 #include "cam/camx_print.h"
 #include "cam/cmxgraph.h"
+#include "scope/oscx_controls.h"
 #include "link/records/link_records.h"
 #include "link/records/settings_record.h"
 #include "widgets/canvas.h"
@@ -63,30 +64,11 @@ QString lang(const Text4& text)
     return text_now(text);
 }
 
-QLabel* disc(QWidget* parent)
-{
-    auto* shape = new QLabel(parent);
-    shape->setFixedSize(14, 14);
-    return shape;
-}
-
-void paint_disc(QLabel* shape, std::uint32_t colour)
-{
-    shape->setStyleSheet(
-        QStringLiteral("background:%1;border:1px solid black;border-radius:7px").arg(bgr_color(colour).name()));
-}
 
 QLabel* readout(QWidget* parent, const char* name)
 {
-    auto* label = new QLabel(parent);
+    QLabel* label = readout_panel(parent);
     label->setObjectName(QLatin1String(name));
-    label->setFrameShape(QFrame::Panel);
-    label->setFrameShadow(QFrame::Sunken);
-    label->setAutoFillBackground(true);
-    label->setMinimumWidth(70);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    label->setPalette(palette);
     return label;
 }
 
@@ -95,14 +77,6 @@ QLabel* caption_panel(QWidget* parent, const char* name)
     auto* label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
     return label;
-}
-
-void set_text_colour(QWidget* widget, std::uint32_t colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, bgr_color(colour));
-    palette.setColor(QPalette::Text, bgr_color(colour));
-    widget->setPalette(palette);
 }
 
 QLineEdit* named_memo(QWidget* parent, const char* name)
@@ -277,7 +251,7 @@ QWidget* TForm_Camx::build_channel_panel(int channel)
     SpeedButton_CAM[channel]->setFocusPolicy(Qt::NoFocus);
     SpeedButton_CAM[channel]->setText(QStringLiteral("CM%1 ").arg(channel + 1));
     SpeedButton_CAM[channel]->setStyleSheet(QStringLiteral("color:navy;font:bold;font-family:Arial"));
-    Shape_color_CAM[channel] = disc(panel);
+    Shape_color_CAM[channel] = colour_disc(panel);
     SpeedButton_color_CAM[channel] = new QToolButton(panel);
     SpeedButton_color_CAM[channel]->setObjectName(QStringLiteral("SpeedButton_color_CAM%1").arg(channel));
     SpeedButton_color_CAM[channel]->setAutoRaise(true);
@@ -373,8 +347,8 @@ QWidget* TForm_Camx::build_cursor_tab()
     CheckBox_cursor_asseY->setObjectName(QStringLiteral("CheckBox_cursor_asseY"));
     layout->addWidget(CheckBox_cursor_asseY);
     auto* grid = new QGridLayout;
-    Shape_cursor[0] = disc(tab);
-    Shape_cursor[1] = disc(tab);
+    Shape_cursor[0] = colour_disc(tab);
+    Shape_cursor[1] = colour_disc(tab);
     auto* discs = new QHBoxLayout;
     discs->addWidget(Shape_cursor[0]);
     discs->addWidget(Shape_cursor[1]);
@@ -419,8 +393,8 @@ QWidget* TForm_Camx::build_scale_tab()
     auto* tab = new QWidget;
     tab->setObjectName(QStringLiteral("TabSheet_scala"));
     auto* grid = new QGridLayout(tab);
-    Shape_scala[0] = disc(tab);
-    Shape_scala[1] = disc(tab);
+    Shape_scala[0] = colour_disc(tab);
+    Shape_scala[1] = colour_disc(tab);
     Panel_scala_nome = caption_panel(tab, "Panel_scala_nome");
     RadioButton_scala_aut = new QRadioButton(tab);
     RadioButton_scala_aut->setObjectName(QStringLiteral("RadioButton_scala_aut"));
