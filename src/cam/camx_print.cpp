@@ -9,6 +9,7 @@
 #include "print/print_preview.h"
 #include "print/print_range_dialog.h"
 #include "scope/form_oscx_set_print.h"
+#include "scope/oscx_print.h"
 #include "widgets/canvas.h"
 #include "widgets/date_text.h"
 #include "widgets/text4.h"
@@ -94,12 +95,7 @@ void camprn_draw_graph(PrintTarget& target, _Prw_Dat& job, const PageFrame& fram
     y += mm_to_px(1, r);
 
     const CanvasRect box{x0, y, x0 + width, y + height * 70 / 100};
-    const int inset = mm_to_px(3, r);
-    graph.diagram_print(canvas, {box.left + inset, box.top + inset, box.right - inset, box.bottom - inset},
-                        print_whole_chart == 1);
-    canvas.clear_brush();
-    canvas.set_pen(color_black);
-    canvas.rectangle(box);
+    draw_framed_chart(canvas, graph, box, r);
     canvas.set_brush(color_white);
 }
 

@@ -86,13 +86,18 @@ void oscx_render_page(PrintTarget& target, _Prw_Dat& job, Diagramx& chart)
     y += float(mm_to_px(1, r));
 
     const CanvasRect box{x0, int(y), x0 + width, int(y) + height * 60 / 100};
-    const int inset = mm_to_px(3, r);
+    draw_framed_chart(canvas, chart, box, r);
+    draw_legend(canvas, chart, r, x0, box.bottom + mm_to_px(3, r), width);
+}
+
+void draw_framed_chart(Canvas& canvas, Diagramx& chart, const CanvasRect& box, int dpi)
+{
+    const int inset = mm_to_px(3, dpi);
     chart.diagram_print(canvas, {box.left + inset, box.top + inset, box.right - inset, box.bottom - inset},
                         print_whole_chart == 1);
     canvas.clear_brush();
     canvas.set_pen(color_black);
     canvas.rectangle(box);
-    draw_legend(canvas, chart, r, x0, box.bottom + mm_to_px(3, r), width);
 }
 
 bool oscx_print_chart(_Prw_Dat& job, Diagramx& chart, QWidget* parent)

@@ -5,7 +5,9 @@
 // print and preview their charts with it, on the job prw_scope.
 #include <cstdint>
 
+class Canvas;
 class Diagramx;
+struct CanvasRect;
 class PrintTarget;
 class QWidget;
 class TForm_print_preview;
@@ -27,6 +29,9 @@ void oscx_print_setup(_Prw_Dat& job);
 // paper corner, on a printer sheet at the printer's resolution. The chart is
 // drawn with a copy of its view, automatic with print_whole_chart 1.
 void oscx_render_page(PrintTarget& target, _Prw_Dat& job, Diagramx& chart);
+// The chart drawn 3 mm inside a black frame: the visible part, or the whole
+// recording while print_whole_chart is 1.
+void draw_framed_chart(Canvas& canvas, Diagramx& chart, const CanvasRect& box, int dpi);
 
 // Prints the page on the job's printer; false, after a warning, when nothing
 // was printed.
