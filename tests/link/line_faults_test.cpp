@@ -59,7 +59,8 @@ std::size_t first_block_requests(const Frames& frames)
         std::count_if(frames.begin(), frames.end(), [&](const SimDrive::Frame& f) { return f.bytes == first; }));
 }
 
-// The drive reached as <dir>/ttyV0, a link that a replug can point anew.
+// The drive reached as <dir>/ttyV0, a link that an unplug takes away and a
+// replug points anew.
 class LineFaults : public ::testing::Test {
 protected:
     void SetUp() override
@@ -87,6 +88,21 @@ protected:
     {
         fs::remove(dir_ / "ttyV0");
         fs::create_symlink(drive.slave_path(), dir_ / "ttyV0");
+    }
+
+    // The adapter's name goes before its pseudo-terminal does: pseudo-terminal
+    // numbers are shared by the whole system, and a name left behind could
+    // lead the link to another program's terminal that took the freed number.
+    void unplug()
+    {
+        fs::remove(dir_ / "ttyV0");
+        drive.unplug();
+    }
+
+    void replug()
+    {
+        drive.replug();
+        point_port();
     }
 
     bool connect(std::uint32_t baud = 115200) { return link_connect("ttyV0", baud, Parity::none, dir_); }
@@ -172,12 +188,11 @@ TEST_F(LineFaults, AReplugggedAdapterIsOpenedAgainByItself)
     ASSERT_TRUE(eventually(new_image_announced));
     take_image();
 
-    drive.unplug();
+    unplug();
     ASSERT_TRUE(eventually(link_port_lost));
     EXPECT_TRUE(eventually([] { return link_state() == Link_State::probing; }));
 
-    drive.replug();
-    point_port();
+    replug();
     drive.clear_frames();
     // Polls resume: the drive is found, its image read again and polled.
     ASSERT_TRUE(eventually(new_image_announced));

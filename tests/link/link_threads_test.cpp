@@ -378,7 +378,10 @@ TEST_F(LinkThreads, QuickDisconnectAndConnectManyTimes)
     EXPECT_TRUE(com_handle.is_open());
 }
 
-// A pseudo-terminal of our own, whose master side is closed to unplug it.
+// A pseudo-terminal of our own reached as <dir>/ttyV0, whose master side is
+// closed to unplug it. The name goes first: the link reopens it while
+// unplugged, and the freed terminal number may go to another program's
+// terminal meanwhile.
 class UnpluggedPort : public LinkThreads {
 protected:
     void SetUp() override
@@ -388,13 +391,24 @@ protected:
         ASSERT_GE(master_, 0);
         ASSERT_EQ(grantpt(master_), 0);
         ASSERT_EQ(unlockpt(master_), 0);
-        path_ = ptsname(master_);
+        std::string dir = (fs::temp_directory_path() / "lunaro-unplug-XXXXXX").string();
+        ASSERT_NE(mkdtemp(dir.data()), nullptr);
+        dir_ = dir;
+        fs::create_symlink(ptsname(master_), dir_ / "ttyV0");
     }
     void TearDown() override
     {
+        unplug();
+        LinkThreads::TearDown();
+        fs::remove_all(dir_);
+    }
+
+    void unplug()
+    {
+        fs::remove(dir_ / "ttyV0");
         if (master_ >= 0)
             close(master_);
-        LinkThreads::TearDown();
+        master_ = -1;
     }
 
     bool read_one_probe() { return read_exact(master_, probe.size()) == probe; }
@@ -407,15 +421,14 @@ protected:
     }
 
     int master_ = -1;
-    fs::path path_;
+    fs::path dir_;
 };
 
 TEST_F(UnpluggedPort, EndsInACleanLinkLossAndDisconnects)
 {
-    ASSERT_TRUE(link_connect(path_.filename().string(), 115200, Parity::none, path_.parent_path()));
+    ASSERT_TRUE(link_connect("ttyV0", 115200, Parity::none, dir_));
     ASSERT_TRUE(read_one_probe());
-    close(master_);
-    master_ = -1;
+    unplug();
 
     // Unplugged, the link keeps probing at its pace instead of spinning.
     const double cpu_before = cpu_seconds();
