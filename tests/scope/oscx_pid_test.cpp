@@ -293,8 +293,9 @@ TEST_F(OscxPidTest, WhileTheMainWindowEditsAFileTheImageControlsAreDisabled)
     TForm_Oscx_PID* pid = open_tuning();
     tick_generator(pid);
     const std::vector<std::pair<std::uint8_t, bool>> cases = {{image_file, false}, {image_live, true}};
-    for (const auto& [set, editable] : cases) {
+    for (const auto& [set, editable_case] : cases) {
         SCOPED_TRACE(int(set));
+        const bool editable = editable_case; // a lambda may not capture a structured binding here
         image_sel = set;
         EXPECT_TRUE(wait_for([&] { return pid->ComboBox_input_0->isEnabled() == editable; }));
         EXPECT_EQ(pid->ComboBox_input_5->isEnabled(), editable);
