@@ -244,11 +244,11 @@ TEST_F(CamEditorTest, ScaleMaximumMirrorsIntoChannelOne)
     QTest::mouseClick(editor.RadioButton_scala_fix, Qt::LeftButton);
     editor.PageControl_cam->setCurrentWidget(editor.TabSheet_scala);
     type_enter(editor.Memo_scala_cam_max, QStringLiteral("40000"));
-    EXPECT_EQ(set_dat.cam_channel[0].scale_max, 40000);
-    EXPECT_EQ(set_dat.cam_channel[1].scale_max, 40000);
+    EXPECT_EQ(std::int32_t(set_dat.cam_channel[0].scale_max), 40000);
+    EXPECT_EQ(std::int32_t(set_dat.cam_channel[1].scale_max), 40000);
     type_enter(editor.Memo_scala_cam_min, QStringLiteral("40000")); // not below the maximum
     EXPECT_EQ(warnings.size(), 1);
-    EXPECT_EQ(set_dat.cam_channel[0].scale_min, 0);
+    EXPECT_EQ(std::int32_t(set_dat.cam_channel[0].scale_min), 0);
 }
 
 TEST_F(CamEditorTest, FileSetTakesTheCopyWhenTheWindowClosesWithoutAQuestion)
