@@ -119,9 +119,11 @@ TEST_F(ControlLayout, EveryPictureIsATwentyFourBitBitmapOfItsSize)
         EXPECT_EQ(bytes.size(), 54 + stride * sizes[i].height()) << i;
         EXPECT_EQ(decode_block_bitmap(bytes, quint32(bytes.size())).size(), sizes[i]) << i;
     }
-    for (const block_rec& block : blocks)
-        if (block.block_kind == BlockKind::picture)
+    for (const block_rec& block : blocks) {
+        if (block.block_kind == BlockKind::picture) {
             EXPECT_EQ(block.block_data_size, quint32(block_bitmap(block.picture).size()));
+        }
+    }
     EXPECT_TRUE(decode_block_bitmap(block_bitmap(pic_motor), 40).isNull()) << "a cut bitmap is no picture";
 }
 
