@@ -345,6 +345,17 @@ bool send_waveg_off_pending()
     return true;
 }
 
+void remove_scope_polls()
+{
+    constexpr std::size_t poll_with_item_len = 11;
+    const std::lock_guard lock(waveg_mutex);
+    for (const std::vector<std::uint8_t>& poll : queue_remove_sub(sub::scope_poll)) {
+        const std::uint8_t item = poll.size() == poll_with_item_len ? poll[6] : std::uint8_t(item_all);
+        if (item >= item_enable && item <= item_speed)
+            set_item(waveg_sent, item, 0xFFFF); // differs from any setting
+    }
+}
+
 void publish_waveg_settings()
 {
     const std::lock_guard lock(waveg_mutex);

@@ -55,6 +55,10 @@ void publish_waveg_settings();
 // off while a capture ran, and the capture stopped before a poll carried the
 // switch-off: item 1 with 0 goes out on its own.
 bool send_waveg_off_pending();
+// Removes the queued scope polls (a capture restarted, the link lost); a
+// generator setting one of them carried counts as unsent again, so the next
+// polls carry it.
+void remove_scope_polls();
 
 // ---- Modbus writes -----------------------------------------------------------
 

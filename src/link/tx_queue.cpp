@@ -206,13 +206,20 @@ void queue_drop_head(const Tx_Frame& sent)
         entries.erase(it);
 }
 
-void queue_remove_sub(std::uint8_t sub)
+std::vector<std::vector<std::uint8_t>> queue_remove_sub(std::uint8_t sub)
 {
+    std::vector<std::vector<std::uint8_t>> removed;
     if (waiting.load() == 0)
-        return;
+        return removed;
     Locked lock;
     if (lock)
-        std::erase_if(entries, [sub](const Entry& e) { return e->is_n_sub(sub); });
+        std::erase_if(entries, [sub, &removed](const Entry& e) {
+            if (!e->is_n_sub(sub))
+                return false;
+            removed.push_back(e->frame);
+            return true;
+        });
+    return removed;
 }
 
 bool queue_has_sub(std::uint8_t sub)

@@ -55,8 +55,9 @@ Tx_Frame queue_peek_next();
 // when it is not queued any more (or it is poll_frame).
 void queue_drop_head(const Tx_Frame& sent);
 
-// Removes every queued 'n' frame with that sub-command.
-void queue_remove_sub(std::uint8_t sub);
+// Removes every queued 'n' frame with that sub-command; returns the frames
+// removed.
+std::vector<std::vector<std::uint8_t>> queue_remove_sub(std::uint8_t sub);
 bool queue_has_sub(std::uint8_t sub);
 void queue_clear();
 

@@ -143,7 +143,7 @@ void probe_step()
 void link_lost()
 {
     queue_remove_sub(sub::image_block);
-    queue_remove_sub(sub::scope_poll);
+    remove_scope_polls();
     link_flags.A.clear(drive_flags);
     drop_new_image();
     link_flags.B.clear(flag_b::image_taken);

@@ -295,6 +295,23 @@ TEST_F(ScopeFrames, OnceTheTuningWindowHasGonePollsCarryOnlyItsSwitchOff)
     }
 }
 
+TEST_F(ScopeFrames, ASwitchOffOnAPollTakenBackRidesOnTheNextPoll)
+{
+    pid_window_open = 1;
+    publish_waveg_settings();
+    ASSERT_TRUE(send_scope_param(0));
+    sent();
+    capture_on = 1;
+    waveg_enable = 0;
+    publish_waveg_settings();
+    pid_window_open = 0;
+    ASSERT_TRUE(queue_scope_poll()); // it carries the switch-off, but a capture
+    remove_scope_polls();            // restarted takes the poll back
+    EXPECT_EQ(queue_count(), 0);
+    ASSERT_TRUE(queue_scope_poll());
+    EXPECT_EQ(one_frame(), (Bytes{1, 0x6E, 7, 11, 0x0A, 0x0B, 1, 0x00, 0x00}));
+}
+
 TEST_F(ScopeFrames, ASwitchOffNoPollCarriedGoesAloneOnceTheCaptureStops)
 {
     publish_waveg_settings();

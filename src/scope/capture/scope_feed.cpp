@@ -209,7 +209,7 @@ void ScopeFeed::collect()
 
 void ScopeFeed::cmp_start()
 {
-    queue_remove_sub(sub::scope_poll);
+    remove_scope_polls();
     cmp_ring_request_reset(ring_reset::on_configure);
     trigger_counter_ = 0;
     chart_.reset();
