@@ -1,5 +1,6 @@
 #include "print/print_select_dialog.h"
 
+#include "print/printer_choice.h"
 #include "app/access_code.h"
 #include "print/param_sections.h"
 #include "widgets/text4.h"
@@ -16,9 +17,6 @@
 namespace {
 
 const Text4 text_window = {"Stampa", "Print", "Imprimer", "Yazdır"};
-const Text4 text_printer_group = {"Imposta Stampante", "Printer Setting", "Configurer Imprimante",
-                                  "Yazıcı Ayarları"};
-const Text4 text_name = {"Nome", "Name", "Nom", "İsim"};
 const Text4 text_all = {"Stampa Tutto", "Print All", "Imprimer Tout", "Hepsini Yazdır"};
 const Text4 text_select = {"Selezione Stampa", "Print Select", "Sélectionner Impression", "Yazıcı Seç"};
 const Text4 text_drive = {"Dati Drive", "Drive Data", "Données Variateur", "Sürücü Veri"};
@@ -59,13 +57,10 @@ TForm_Set_Print::TForm_Set_Print(_Prw_Dat& job, QWidget* parent) : QDialog(paren
     setWindowTitle(text_now(text_window));
     setWindowFlag(Qt::Tool);
 
-    GroupBox_printer = new QGroupBox(text_now(text_printer_group));
-    Panel_nome = new QLabel(text_now(text_name));
-    ComboBox_list_printer = new QComboBox;
-    ComboBox_list_printer->setObjectName(QStringLiteral("ComboBox_list_printer"));
-    auto* printer_row = new QHBoxLayout(GroupBox_printer);
-    printer_row->addWidget(Panel_nome);
-    printer_row->addWidget(ComboBox_list_printer, 1);
+    const PrinterChoice printer = build_printer_choice(job_);
+    GroupBox_printer = printer.GroupBox_printer;
+    Panel_nome = printer.Panel_nome;
+    ComboBox_list_printer = printer.ComboBox_list_printer;
 
     CheckBox_set_all_print = new QCheckBox(text_now(text_all));
     CheckBox_set_all_print->setObjectName(QStringLiteral("CheckBox_set_all_print"));
@@ -112,10 +107,6 @@ TForm_Set_Print::TForm_Set_Print(_Prw_Dat& job, QWidget* parent) : QDialog(paren
     layout->addLayout(buttons);
     layout->addWidget(StatusBar_print);
 
-    // Read afresh: a printer installed or removed since start-up counts now.
-    read_system_printers(job_);
-    ComboBox_list_printer->addItems(printer_names());
-    ComboBox_list_printer->setCurrentIndex(ComboBox_list_printer->findText(job_.printer_name));
     job_.section_mask = all_sections;
     CheckBox_set_all_print->setChecked(true);
 

@@ -1,5 +1,6 @@
 #include "scope/form_oscx_set_print.h"
 
+#include "print/printer_choice.h"
 #include "app/modal.h"
 #include "widgets/message_box.h"
 #include "widgets/text4.h"
@@ -16,9 +17,6 @@
 namespace {
 
 const Text4 text_window = {"Stampa", "Print", "Imprimer", "Yazdır"};
-const Text4 text_printer_group = {"Imposta Stampante", "Printer Setting", "Configurer Imprimante",
-                                  "Yazıcı Ayarları"};
-const Text4 text_name = {"Nome", "Name", "Nom", "İsim"};
 const Text4 text_mode = {"Modo", "Mode", "Mode", "Mod"};
 const Text4 text_displayed = {"Grafico Visulizzato", "Graphic Displayed", "Graphique Affiché",
                               "Grafik Görüntülendi"};
@@ -45,13 +43,10 @@ TForm_Oscx_Set_Print::TForm_Oscx_Set_Print(_Prw_Dat& job, QWidget* parent) : QDi
     setWindowTitle(text_now(text_window));
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
 
-    GroupBox_printer = new QGroupBox(text_now(text_printer_group));
-    Panel_nome = new QLabel(text_now(text_name));
-    ComboBox_list_printer = new QComboBox;
-    ComboBox_list_printer->setObjectName(QStringLiteral("ComboBox_list_printer"));
-    auto* printer_row = new QHBoxLayout(GroupBox_printer);
-    printer_row->addWidget(Panel_nome);
-    printer_row->addWidget(ComboBox_list_printer, 1);
+    const PrinterChoice printer = build_printer_choice(job_);
+    GroupBox_printer = printer.GroupBox_printer;
+    Panel_nome = printer.Panel_nome;
+    ComboBox_list_printer = printer.ComboBox_list_printer;
 
     GroupBox_mode = new QGroupBox(text_now(text_mode));
     RadioButton_grafico_visualiz = new QRadioButton(text_now(text_displayed));
@@ -81,10 +76,6 @@ TForm_Oscx_Set_Print::TForm_Oscx_Set_Print(_Prw_Dat& job, QWidget* parent) : QDi
     layout->addLayout(buttons);
     resize(404, 225);
 
-    // Read afresh: a printer installed or removed since the last printout counts now.
-    read_system_printers(job_);
-    ComboBox_list_printer->addItems(printer_names());
-    ComboBox_list_printer->setCurrentIndex(ComboBox_list_printer->findText(job_.printer_name));
     print_whole_chart = 0;
     RadioButton_grafico_visualiz->setChecked(true);
 
