@@ -154,7 +154,7 @@ void measure_link(std::uint32_t baud, double seconds, Tally& tally)
 {
     SimDrive drive;
     drive.set_baud(baud);
-    drive.run_realtime();
+    drive.run_time_critical();
     const std::filesystem::path path = drive.slave_path();
     if (!link_connect(path.filename().string(), baud, Parity::none, path.parent_path()) || !wait_until(image_in, 60000)) {
         link_disconnect();
@@ -184,14 +184,14 @@ void measure_libmodbus(std::uint32_t baud, double seconds, int registers, Tally&
 {
     SimDrive drive;
     drive.set_baud(baud);
-    drive.run_realtime();
+    drive.run_time_critical();
     // The same priority as the link's threads: the two masters compete alike.
-    set_thread_priority(pthread_self(), ThreadPriority::time_critical);
+    set_thread_priority(current_thread_id(), ThreadPriority::time_critical);
     modbus_t* ctx = modbus_new_rtu(drive.slave_path().c_str(), static_cast<int>(baud), 'N', 8, 2);
     if (!ctx || modbus_set_slave(ctx, 1) != 0 || modbus_connect(ctx) != 0) {
         if (ctx)
             modbus_free(ctx);
-        set_thread_priority(pthread_self(), ThreadPriority::normal);
+        set_thread_priority(current_thread_id(), ThreadPriority::normal);
         return;
     }
     std::uint16_t values[poll_sized_registers] = {};
@@ -208,7 +208,7 @@ void measure_libmodbus(std::uint32_t baud, double seconds, int registers, Tally&
     const double cpu = cpu_seconds(CLOCK_THREAD_CPUTIME_ID) - self0;
     modbus_close(ctx);
     modbus_free(ctx);
-    set_thread_priority(pthread_self(), ThreadPriority::normal);
+    set_thread_priority(current_thread_id(), ThreadPriority::normal);
     end_round(drive, answered, elapsed, cpu, tally);
 }
 #endif

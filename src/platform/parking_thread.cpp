@@ -9,12 +9,14 @@ void ParkingThread::start(std::function<void()> pass, ThreadPriority priority)
         resume_pending_ = parked_ = terminated_ = false;
     }
     pass_ = std::move(pass);
+    id_ = 0;
     thread_ = std::thread([this, priority] { run(priority); });
 }
 
 void ParkingThread::run(ThreadPriority priority)
 {
-    set_thread_priority(pthread_self(), priority);
+    id_ = current_thread_id();
+    set_thread_priority(id_, priority);
     park();
     while (!terminated())
         pass_();
@@ -70,6 +72,6 @@ void ParkingThread::stop()
 
 void ParkingThread::set_priority(ThreadPriority priority)
 {
-    if (thread_.joinable())
-        set_thread_priority(thread_.native_handle(), priority);
+    if (const ThreadId id = id_.load(); id != 0 && thread_.joinable())
+        set_thread_priority(id, priority);
 }

@@ -5,6 +5,7 @@
 // thread must read its run state again after every park().
 #include "platform/thread_priority.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -48,4 +49,5 @@ private:
     bool terminated_ = false;
     std::function<void()> pass_;
     std::thread thread_;
+    std::atomic<ThreadId> id_{0}; // 0 until the thread runs
 };

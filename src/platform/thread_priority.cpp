@@ -1,14 +1,21 @@
 #include "platform/thread_priority.h"
 
-#include <pthread.h>
-#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
-void set_thread_priority(std::thread::native_handle_type thread, ThreadPriority priority)
+namespace {
+
+constexpr int time_critical_nice = -20;
+
+} // namespace
+
+ThreadId current_thread_id()
 {
-    // The lowest real-time level already runs before every ordinary thread and
-    // stays below the kernel's interrupt threads, which deliver the bytes.
-    const int policy = priority == ThreadPriority::time_critical ? SCHED_FIFO : SCHED_OTHER;
-    sched_param param{};
-    param.sched_priority = priority == ThreadPriority::time_critical ? sched_get_priority_min(SCHED_FIFO) : 0;
-    pthread_setschedparam(thread, policy, &param);
+    return gettid();
+}
+
+void set_thread_priority(ThreadId thread, ThreadPriority priority)
+{
+    // On Linux a nice value belongs to one thread, not to the whole process.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(thread), priority == ThreadPriority::time_critical ? time_critical_nice : 0);
 }

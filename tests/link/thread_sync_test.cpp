@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -120,6 +124,39 @@ TEST(ParkingThread, TerminateEndsAParkedOrRunningThread)
     busy.stop();
     EXPECT_FALSE(busy.started());
     EXPECT_LE(passes.load(), 1);
+}
+
+// Whether this process may give a thread the top ordinary priority.
+bool may_raise_priority()
+{
+    rlimit nice_limit{};
+    return geteuid() == 0 || (getrlimit(RLIMIT_NICE, &nice_limit) == 0 && nice_limit.rlim_cur >= 40);
+}
+
+// A time-critical thread runs first among the ordinary threads, in their
+// class (not real-time), and goes back to normal when its controller lowers
+// it, as the link does before it ends its threads.
+TEST(ParkingThread, TimeCriticalIsTheTopOfTheOrdinaryClassAndCanBeLowered)
+{
+    if (!may_raise_priority())
+        GTEST_SKIP() << "the system does not let this user raise a thread's priority";
+    ParkingThread thread;
+    std::promise<ThreadId> started;
+    std::atomic<int> policy{-1};
+    thread.start([&] {
+        policy = sched_getscheduler(0);
+        started.set_value(current_thread_id());
+        thread.park();
+    });
+    thread.resume();
+    const ThreadId id = started.get_future().get();
+    ASSERT_TRUE(thread.wait_parked(10000));
+    EXPECT_EQ(policy.load(), SCHED_OTHER);
+    EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(id)), -20);
+    EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(current_thread_id())), 0) << "the caller's own priority changed";
+
+    thread.set_priority(ThreadPriority::normal);
+    EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(id)), 0);
 }
 
 } // namespace

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <future>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
-#include <sched.h>
 #include <time.h>
 #include <stdexcept>
 #include <termios.h>
@@ -64,7 +64,13 @@ void SimDrive::plug_in()
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
     if (pipe(wake_) != 0)
         fail("no pipe");
-    thread_ = std::thread([this] { run(); });
+    std::promise<ThreadId> started;
+    std::future<ThreadId> id = started.get_future();
+    thread_ = std::thread([this, &started] {
+        started.set_value(current_thread_id());
+        run();
+    });
+    thread_id_ = id.get();
 }
 
 void SimDrive::pull_out()
@@ -185,11 +191,10 @@ double SimDrive::cpu_seconds() const
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-bool SimDrive::run_realtime()
+void SimDrive::run_time_critical()
 {
-    sched_param param{};
-    param.sched_priority = sched_get_priority_min(SCHED_FIFO);
-    return thread_.joinable() && pthread_setschedparam(thread_.native_handle(), SCHED_FIFO, &param) == 0;
+    if (thread_.joinable())
+        set_thread_priority(thread_id_, ThreadPriority::time_critical);
 }
 
 SimDrive::Status SimDrive::status() const

@@ -16,6 +16,7 @@
 // answers, repeat an old image block answer, or be unplugged and plugged back.
 // With set_baud it takes as long as a real line would, to the microsecond.
 // All members are safe to call from any thread.
+#include "platform/thread_priority.h"
 #include "sim/sim_scope.h"
 #include "sim/sim_wire.h"
 
@@ -113,10 +114,9 @@ public:
     // the emulated wire allowed it, and the CPU time of its thread.
     std::chrono::nanoseconds mean_send_lateness() const;
     double cpu_seconds() const;
-    // Runs its thread at the lowest real-time priority, as the link's threads
-    // run, so that a busy machine delays its answers less; false when the
-    // system does not allow it.
-    bool run_realtime();
+    // Runs its thread at the link threads' priority, so that a busy machine
+    // delays its answers less (where the system allows it).
+    void run_time_critical();
 
     // What it received: every frame, and bytes it could not make sense of as
     // one frame per silence. Predicates run under the drive's lock: they must
@@ -204,4 +204,5 @@ private:
     std::deque<Pending> pending_;
 
     std::thread thread_;
+    ThreadId thread_id_ = 0;
 };
