@@ -13,7 +13,7 @@
 // simulated drive's own arrival times of the requests, and leaves out the
 // exchanges that the machine's other work delayed.
 //
-//   link_bench [seconds per round] [baud...]   (default: 1 s, 3 rounds; 9600 .. 115200)
+//   link_bench [seconds per round] [baud...]   (default: 1 s, 8 rounds; 9600 .. 115200)
 //   LINK_BENCH_ROUNDS=n sets the rounds.
 #include "link/link_control.h"
 #include "link/records/image_handover.h"
@@ -283,7 +283,7 @@ int main(int argc, char** argv)
 {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 1.0;
     const char* rounds_env = std::getenv("LINK_BENCH_ROUNDS");
-    const int rounds = std::max(1, rounds_env ? std::atoi(rounds_env) : 3);
+    const int rounds = std::max(1, rounds_env ? std::atoi(rounds_env) : 8);
     std::vector<std::uint32_t> bauds;
     for (int i = 2; i < argc; ++i)
         bauds.push_back(static_cast<std::uint32_t>(std::strtoul(argv[i], nullptr, 10)));
