@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -110,19 +111,24 @@ double median(std::vector<double> values)
     return *middle;
 }
 
+// The exchange rate comes from the drive's own arrival times of the requests:
+// a count of answers in a fixed time is off by up to one exchange a round,
+// which at 9600 baud is more than the time beyond the wire itself.
 Figures figures(const Tally& t, double bytes, std::uint32_t baud)
 {
     Figures f;
-    f.ok = t.answered > 0;
+    f.ok = t.answered > 0 && !t.periods_ms.empty();
     if (!f.ok)
         return f;
-    f.answers_per_s = t.answered / t.elapsed;
+    const double period_ms = std::accumulate(t.periods_ms.begin(), t.periods_ms.end(), 0.0)
+                           / static_cast<double>(t.periods_ms.size());
+    f.answers_per_s = 1000.0 / period_ms;
     f.wire_ms = bytes * bits_per_byte * 1000.0 / baud;
-    f.beyond_ms = t.elapsed * 1000.0 / t.answered - f.wire_ms;
+    f.beyond_ms = period_ms - f.wire_ms;
     f.median_beyond_ms = median(t.periods_ms) - f.wire_ms;
-    f.share = f.answers_per_s * f.wire_ms / 1000.0;
-    f.cpu_ms_per_exchange = t.cpu * 1000.0 / t.answered;
+    f.share = f.wire_ms / period_ms;
     f.cpu_share = t.cpu / t.elapsed;
+    f.cpu_ms_per_exchange = f.cpu_share * period_ms;
     f.sim_late_us = t.sim_late_us_sum / t.answered;
     return f;
 }
