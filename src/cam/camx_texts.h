@@ -1,6 +1,7 @@
 #pragma once
 // The texts of the cam editor window, its grid, its curve tab and its
-// messages (Italian, English, French, Turkish).
+// messages (Italian, English, French, Turkish). The commands, tabs and scale
+// texts it shares with the scope window are the scope's (oscx_texts.h).
 #include "widgets/text4.h"
 
 namespace camx_text {
@@ -16,36 +17,23 @@ inline constexpr Text4 linear_hint{"Grafico Lineare", "Linear Graphic", "Linéai
 inline constexpr Text4 cubic_hint{"Grafico Cubico", "Cubic Graphic", "Cubic Graphique", "Küp Grafik"};
 inline constexpr Text4 linear{"Lineare", "Linear", "Linear", "Doğrusal"};
 inline constexpr Text4 cubic{"Cubica", "Cubic", "Cubic", "Küp"};
-inline constexpr Text4 cursors_tab{"Cursori", "Cursors", "Curseurs", "İşaretçiler"};
-inline constexpr Text4 scale_tab{"Scala", "Scale", "Échelle", "Ölçek"};
 inline constexpr Text4 curve_tab{"Curve", "Functions", "Functions", "Fonksiyonlar"};
-inline constexpr Text4 automatic{"Automatica", "Automatic", "Automatique", "Otomatik"};
-inline constexpr Text4 fixed{"Fissa", "Fixed", "Fixe", "Sabitlenmiş"};
-inline constexpr Text4 change_colour{"Cambia Colore", "Change Color", "Changer la Couleur", "Rengi Degiştir"};
 inline constexpr Text4 range_start{"Iniziale", "Initial", "Initial", "İlk"};
 inline constexpr Text4 range_inter{"Inter.", "Inter.", "Inter.", "Dahili"};
 inline constexpr Text4 range_end{"Finale", "Final", "Final", "Final"};
 inline constexpr Text4 enable_curves{"Abilita Curve", "Enable Functions", "Enable Functions", "Fonksiyonlar Enable"};
 inline constexpr Text4 set_curve{"Imposta", "Set", "Set", "Ayarla"};
-inline constexpr Text4 open{"Apri", "Open", "Ouvrir", "Aç"};
 inline constexpr Text4 options{"Opzioni", "Options", "Options", "Seçenekler"};
 inline constexpr Text4 selected_colour{"Colore Punto Selezione", "Color Point Selection", "Color Point Selection",
                                        "Nokta Renk Seçimi"};
 inline constexpr Text4 range_colour{"Colore Punti Intervallo", "Colore Points Range", "Colore Points Range",
                                     "Nokta Puan Aralığı"};
-inline constexpr Text4 save{"Salva", "Save", "Enregistrer", "Kaydet"};
-inline constexpr Text4 close{"Chiudi", "Close", "Fermer", "Kapalı"};
-inline constexpr Text4 print{"Stampa", "Print", "Imprimer", "Yazdır"};
-inline constexpr Text4 preview{"Anteprima Stampa", "Print Preview", "Aperçu avant Impression", "Yazdırma Önizleme"};
-inline constexpr Text4 unzoom{"Ripristina Grafico", "Refresh Graphic", "Actualiser Graphique", "Grafiği Yenile"};
 inline constexpr Text4 cam_table{"Tabella Camma", "Cam Table", "Cam Table", "Cam Tablo"};
 inline constexpr Text4 cam_points{"Punti Camma", "Cam Points", "Cam Points", "Cam Nokta"};
 inline constexpr Text4 graph_title{"CAMMA", "CAM", "CAM", "CAM"};
 inline constexpr Text4 reload_hint{"Ripristina Dati Camma", "Data Cam Reload", "Data Cam Reload",
                                    "Cam Veri Yeniden Yükle"};
 inline constexpr Text4 send_hint{"Invia Dati Camma", "Data Cam Send", "Data Cam Send", "Cam Veri Gönder"};
-inline constexpr Text4 max{"Max", "Max", "Max", "Mak"};
-inline constexpr Text4 min{"Min", "Min", "Min", "Dak"};
 inline constexpr Text4 index{"Indice", "Index", "Index", "İndeks"};
 inline constexpr Text4 value{"Valore", "Value", "Valeur", "Değer"};
 // The grid's header over the values.
@@ -57,9 +45,6 @@ inline constexpr Text4 curve_items[] = {{"Linea", "Line", "Line", "Sıra"},
                                         {"Parabola", "Parable", "Parable", "Parable"}};
 
 // Messages.
-inline constexpr Text4 range_message{"Il valore deve essere compreso tra : ", "Value must be between : ",
-                                     "La valeur doit être comprise entre: ", "Değer arasında olmalıdır : "};
-inline constexpr Text4 range_and{"  e  ", "  and  ", "  et  ", "  ve  "};
 inline constexpr Text4 reload_question{"Ripristinare i Dati Camma?", "Do you want to reload the Cam Datas?",
                                        "Do you want to reload the Cam Datas?",
                                        "Cam verilerini yeniden yüklemek istiyormusunuz?"};

@@ -35,17 +35,13 @@ void CMxGraph::diagram_autoscale(diagram_view& v)
 
 void CMxGraph::diagram_time_range(diagram_view& v)
 {
+    // An empty table has no sampling period to span.
     if (diagram_sample_count() == 0) {
         v.t_min = 0;
         v.t_max = 1;
         return;
     }
-    v.t_min = slot_time(v.window_start);
-    v.t_max = slot_time(ring_sub(v.window_end, 1));
-    if (v.t_min == v.t_max) {
-        v.t_max += 1;
-        v.t_min -= 1;
-    }
+    Diagramx::diagram_time_range(v);
 }
 
 double CMxGraph::diagram_total() const

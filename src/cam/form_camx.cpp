@@ -9,6 +9,7 @@
 #include "cam/camx_print.h"
 #include "cam/cmxgraph.h"
 #include "scope/oscx_controls.h"
+#include "scope/oscx_texts.h"
 #include "link/records/link_records.h"
 #include "link/records/settings_record.h"
 #include "widgets/canvas.h"
@@ -580,39 +581,39 @@ void TForm_Camx::camx_set_language()
     SpeedButton_CAM[1]->setToolTip(lang(cubic_hint));
     Panel_nome_CM[0]->setText(lang(linear));
     Panel_nome_CM[1]->setText(lang(cubic));
-    PageControl_cam->setTabText(0, lang(cursors_tab));
-    PageControl_cam->setTabText(1, lang(scale_tab));
+    PageControl_cam->setTabText(0, lang(oscx_text::cursors_tab));
+    PageControl_cam->setTabText(1, lang(oscx_text::scale_tab));
     PageControl_cam->setTabText(2, lang(curve_tab));
-    RadioButton_scala_aut->setText(lang(automatic));
-    RadioButton_scala_fix->setText(lang(fixed));
+    RadioButton_scala_aut->setText(lang(oscx_text::automatic));
+    RadioButton_scala_fix->setText(lang(oscx_text::fixed));
     for (QToolButton* button : SpeedButton_color_CAM)
-        button->setToolTip(lang(change_colour));
+        button->setToolTip(lang(oscx_text::change_colour));
     FlowPanel_cam_index_fz_start->setText(lang(range_start));
     FlowPanel_cam_index_fz_inter->setText(lang(range_inter));
     FlowPanel_cam_index_fz_end->setText(lang(range_end));
     CheckBox_cam_index_fz_enable->setText(lang(enable_curves));
     BitBtn_set_curva->setText(lang(set_curve));
-    BitBtn_open->setToolTip(lang(camx_text::open));
-    Menu_open->setText(lang(camx_text::open));
+    BitBtn_open->setToolTip(lang(oscx_text::open));
+    Menu_open->setText(lang(oscx_text::open));
     Menu_Option->setTitle(lang(options));
     Menu_ColorePuntoSelezione1->setText(lang(selected_colour));
     Menu_ColorePuntiIntervallo1->setText(lang(range_colour));
-    BitBtn_save->setToolTip(lang(save));
-    Menu_Save->setText(lang(save));
-    Menu_Chiudi->setText(lang(camx_text::close));
-    Menu_Printx->setTitle(lang(print));
-    Menu_Stampa->setText(lang(print));
-    BitBtn_print->setToolTip(lang(print));
-    Menu_AnteprimadiStampa->setText(lang(preview));
-    BitBtn_preview->setToolTip(lang(preview));
-    BitBtn_unzoom->setToolTip(lang(unzoom));
+    BitBtn_save->setToolTip(lang(oscx_text::save));
+    Menu_Save->setText(lang(oscx_text::save));
+    Menu_Chiudi->setText(lang(oscx_text::close));
+    Menu_Printx->setTitle(lang(oscx_text::print));
+    Menu_Stampa->setText(lang(oscx_text::print));
+    BitBtn_print->setToolTip(lang(oscx_text::print));
+    Menu_AnteprimadiStampa->setText(lang(oscx_text::preview));
+    BitBtn_preview->setToolTip(lang(oscx_text::preview));
+    BitBtn_unzoom->setToolTip(lang(oscx_text::unzoom));
     GroupBox_cam_table->setTitle(lang(camx_text::cam_table));
     FlowPanel_cam_num_punti->setText(lang(cam_points));
     graph->title = lang(graph_title);
     BitBtn_cam_load->setToolTip(lang(reload_hint));
     BitBtn_cam_send->setToolTip(lang(send_hint));
-    Panel_scala_cam_max->setText(lang(camx_text::max));
-    Panel_scala_cam_min->setText(lang(camx_text::min));
+    Panel_scala_cam_max->setText(lang(oscx_text::max));
+    Panel_scala_cam_min->setText(lang(oscx_text::min));
     FlowPanel_indice->setText(lang(camx_text::index));
     FlowPanel_valore->setText(lang(camx_text::value));
     ComboBox_type_curve->clear();

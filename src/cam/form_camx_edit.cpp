@@ -8,6 +8,7 @@
 #include "cam/cmxgraph.h"
 #include "cam/table/cam_curves.h"
 #include "widgets/canvas.h"
+#include "widgets/field_messages.h"
 #include "widgets/message_box.h"
 #include "widgets/onoff_label.h"
 #include "widgets/page_access.h"
@@ -54,8 +55,7 @@ bool cell_value(const QString& text, std::uint16_t& value)
 
 QString range_warning()
 {
-    using namespace camx_text;
-    return text_now(range_message) + QStringLiteral("[0") + text_now(range_and) + QStringLiteral("65535] !");
+    return range_exit_message(ui_language(), QStringLiteral("0"), QString::number(value_max));
 }
 
 } // namespace

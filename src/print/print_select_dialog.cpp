@@ -10,13 +10,11 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace {
 
-const Text4 text_window = {"Stampa", "Print", "Imprimer", "Yazdır"};
 const Text4 text_all = {"Stampa Tutto", "Print All", "Imprimer Tout", "Hepsini Yazdır"};
 const Text4 text_select = {"Selezione Stampa", "Print Select", "Sélectionner Impression", "Yazıcı Seç"};
 const Text4 text_drive = {"Dati Drive", "Drive Data", "Données Variateur", "Sürücü Veri"};
@@ -29,8 +27,6 @@ const Text4 text_motor = {"Dati Motore", "Motor Data", "Données Moteur", "Motor
 const Text4 text_bus = {"Dati Bus", "Bus Data", "Données Bus", "Bus Veri"};
 const Text4 text_reserved = {"Dati Riservati", "Reserved Data", "Données Réservées", "Kaydedilmiş Veri"};
 const Text4 text_cam = {"Dati Camma", "Cam Data", "Données Cam", "Cam Veri"};
-const Text4 text_preview = {"Anteprima", "Preview", "Prévisualisation", "Önizleme"};
-const Text4 text_cancel = {"Annulla", "Cancel", "Annuler", "İptal Et"};
 
 // Every section, and every section but the service data.
 constexpr std::uint16_t all_sections = 0x1FF;
@@ -54,7 +50,7 @@ TForm_Set_Print::TForm_Set_Print(_Prw_Dat& job, QWidget* parent) : QDialog(paren
     if (Form_Set_Print == nullptr)
         Form_Set_Print = this;
     setObjectName(QStringLiteral("Form_Set_Print"));
-    setWindowTitle(text_now(text_window));
+    setWindowTitle(text_now(print_dialog_caption));
     setWindowFlag(Qt::Tool);
 
     const PrinterChoice printer = build_printer_choice(job_);
@@ -86,34 +82,23 @@ TForm_Set_Print::TForm_Set_Print(_Prw_Dat& job, QWidget* parent) : QDialog(paren
     // The service data only for whoever entered the service code.
     CheckBox_data_drive_reserv->setVisible(service_access_open());
 
-    BitBtn_print = new QPushButton(text_now(text_window));
-    BitBtn_preview = new QPushButton(text_now(text_preview));
-    BitBtn_cancel = new QPushButton(text_now(text_cancel));
-    BitBtn_print->setVisible(job_.preview != 1);
-    BitBtn_preview->setVisible(job_.preview == 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtn_print);
-    buttons->addWidget(BitBtn_preview);
-    buttons->addStretch(3);
-    buttons->addWidget(BitBtn_cancel);
-    buttons->addStretch(1);
+    const PrintButtons buttons = build_print_buttons(job_, *this);
+    BitBtn_print = buttons.BitBtn_print;
+    BitBtn_preview = buttons.BitBtn_preview;
+    BitBtn_cancel = buttons.BitBtn_cancel;
     StatusBar_print = new QStatusBar;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(GroupBox_printer);
     layout->addWidget(CheckBox_set_all_print);
     layout->addWidget(GroupBox_print_select);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     layout->addWidget(StatusBar_print);
 
     job_.section_mask = all_sections;
     CheckBox_set_all_print->setChecked(true);
 
     connect(CheckBox_set_all_print, &QCheckBox::clicked, this, &TForm_Set_Print::CheckBox_set_all_printClick);
-    connect(BitBtn_print, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BitBtn_preview, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BitBtn_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TForm_Set_Print::~TForm_Set_Print()

@@ -10,19 +10,15 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace {
 
-const Text4 text_window = {"Stampa", "Print", "Imprimer", "Yazdır"};
 const Text4 text_mode = {"Modo", "Mode", "Mode", "Mod"};
 const Text4 text_displayed = {"Grafico Visulizzato", "Graphic Displayed", "Graphique Affiché",
                               "Grafik Görüntülendi"};
 const Text4 text_whole = {"Grafico Completo", "Graphic Complete", "Graphique Complet", "Grafik Tamamla"};
-const Text4 text_preview = {"Anteprima", "Preview", "Prévisualisation", "Önizleme"};
-const Text4 text_cancel = {"Annulla", "Cancel", "Annuler", "İptal Et"};
 const Text4 text_no_printer = {"Nessuna Stampante Rilevata !", "No Printer Present !", "Pas d’Imprimante Détectée",
                                "Mevcut Yazıcı Yok !"};
 const Text4 text_no_data = {"Nessun dato da stampare!", "No Data to print!", "Pas de Données à Imprimer!",
@@ -40,7 +36,7 @@ std::uint8_t print_whole_chart = 0;
 TForm_Oscx_Set_Print::TForm_Oscx_Set_Print(_Prw_Dat& job, QWidget* parent) : QDialog(parent), job_(job)
 {
     setObjectName(QStringLiteral("Form_Oscx_Set_Print"));
-    setWindowTitle(text_now(text_window));
+    setWindowTitle(text_now(print_dialog_caption));
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
 
     const PrinterChoice printer = build_printer_choice(job_);
@@ -57,23 +53,15 @@ TForm_Oscx_Set_Print::TForm_Oscx_Set_Print(_Prw_Dat& job, QWidget* parent) : QDi
     modes->addWidget(RadioButton_grafico_visualiz);
     modes->addWidget(RadioButton_grafico_completo);
 
-    BitBtn_print = new QPushButton(text_now(text_window));
-    BitBtn_preview = new QPushButton(text_now(text_preview));
-    BitBtn_cancel = new QPushButton(text_now(text_cancel));
-    BitBtn_print->setVisible(job_.preview != 1);
-    BitBtn_preview->setVisible(job_.preview == 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtn_print);
-    buttons->addWidget(BitBtn_preview);
-    buttons->addStretch(3);
-    buttons->addWidget(BitBtn_cancel);
-    buttons->addStretch(1);
+    const PrintButtons buttons = build_print_buttons(job_, *this);
+    BitBtn_print = buttons.BitBtn_print;
+    BitBtn_preview = buttons.BitBtn_preview;
+    BitBtn_cancel = buttons.BitBtn_cancel;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(GroupBox_printer);
     layout->addWidget(GroupBox_mode);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     resize(404, 225);
 
     print_whole_chart = 0;
@@ -81,9 +69,6 @@ TForm_Oscx_Set_Print::TForm_Oscx_Set_Print(_Prw_Dat& job, QWidget* parent) : QDi
 
     connect(RadioButton_grafico_visualiz, &QRadioButton::clicked, this, [] { print_whole_chart = 0; });
     connect(RadioButton_grafico_completo, &QRadioButton::clicked, this, [] { print_whole_chart = 1; });
-    connect(BitBtn_print, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BitBtn_preview, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BitBtn_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TForm_Oscx_Set_Print::done(int result)

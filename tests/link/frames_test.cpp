@@ -208,6 +208,17 @@ protected:
         capture_ack = 0;
         Frames::TearDown();
     }
+    // The tuning window open, its settings all sent with the capture's
+    // parameters, the capture running; then its generator switched off.
+    static void capture_runs_and_generator_goes_off()
+    {
+        pid_window_open = 1;
+        publish_waveg_settings();
+        ASSERT_TRUE(send_scope_param(0));
+        sent();
+        capture_on = 1;
+        waveg_enable = 0;
+    }
     static Bytes one_frame()
     {
         const auto frames = sent();
@@ -276,12 +287,7 @@ TEST_F(ScopeFrames, GeneratorSettingsGoOutOnlyWithoutACapture)
 
 TEST_F(ScopeFrames, OnceTheTuningWindowHasGonePollsCarryOnlyItsSwitchOff)
 {
-    pid_window_open = 1;
-    publish_waveg_settings();
-    ASSERT_TRUE(send_scope_param(0));
-    sent();
-    capture_on = 1;
-    waveg_enable = 0;
+    ASSERT_NO_FATAL_FAILURE(capture_runs_and_generator_goes_off());
     set_dat.waveg_period = 9; // changed too late: the window goes without it
     publish_waveg_settings();
     pid_window_open = 0;
@@ -297,12 +303,7 @@ TEST_F(ScopeFrames, OnceTheTuningWindowHasGonePollsCarryOnlyItsSwitchOff)
 
 TEST_F(ScopeFrames, ASwitchOffOnAPollTakenBackRidesOnTheNextPoll)
 {
-    pid_window_open = 1;
-    publish_waveg_settings();
-    ASSERT_TRUE(send_scope_param(0));
-    sent();
-    capture_on = 1;
-    waveg_enable = 0;
+    ASSERT_NO_FATAL_FAILURE(capture_runs_and_generator_goes_off());
     publish_waveg_settings();
     pid_window_open = 0;
     ASSERT_TRUE(queue_scope_poll()); // it carries the switch-off, but a capture
