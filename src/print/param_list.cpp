@@ -36,10 +36,10 @@ void print_param_list(const _Dati_Drive& image, std::uint16_t mask, std::uint8_t
     }
     PreviewSetup setup;
     setup.job = &job;
-    setup.render = [&job](PrintTarget& target, std::uint32_t page) {
-        render_print_pages(target, job, page, render_one_page);
+    setup.render = [](PrintTarget& target, std::uint32_t page) {
+        render_print_pages(target, prw_main, page, render_one_page);
     };
-    setup.print = [&job](QWidget* window) { print_chosen_range(job, window); };
+    setup.print = [](QWidget* window) { print_chosen_range(prw_main, window); };
     setup.close = [] {
         clear_print_list();
         clear_print_pages();

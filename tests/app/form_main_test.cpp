@@ -120,7 +120,7 @@ TEST_F(FormMainTest, AcceptedAccessCodeShowsTheMonitorMenu)
 {
     TForm_main form;
     dialogs.clear();
-    set_dialog_hook([this](QDialog& dialog) {
+    set_dialog_hook([](QDialog& dialog) {
         auto& password = dynamic_cast<TForm_Password&>(dialog);
         EXPECT_EQ(Form_Password, &password);
         EXPECT_TRUE(close_secondary_windows());

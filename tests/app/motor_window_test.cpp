@@ -222,7 +222,7 @@ TEST_F(MotorWindow, EditsMarkTheRecordModifiedAndSendNothing)
 TEST_F(MotorWindow, GainWindowEditsTheRecord)
 {
     open_window();
-    set_dialog_hook([this](QDialog& dialog) {
+    set_dialog_hook([](QDialog& dialog) {
         dialog.show();
         auto* kp = dialog.findChild<QLineEdit*>(QStringLiteral("Memo_PID_corr_kp"));
         EXPECT_EQ(kp->text(), QStringLiteral("1200"));

@@ -382,19 +382,22 @@ void TForm_pos_quote_test::place_editor(int col, int row)
 void TForm_pos_quote_test::bind_fields()
 {
     fields_ready = false;
-    _Dati_Drive& d = drive_image[image_live];
     field_k_pos = std::make_unique<Dato_usn_short>(&set_dat.test_k_pos, 100, 1, 0);
-    field_k_pos->send = [&d](const void*, unsigned) { return send_setting({&d.k_pos}, set_dat.test_k_pos); };
+    field_k_pos->send = [](const void*, unsigned) {
+        return send_setting({&drive_image[image_live].k_pos}, set_dat.test_k_pos);
+    };
     field_jog_vel = std::make_unique<Dato_usn_short>(&set_dat.test_jog_speed, 9999, 0, 0);
-    field_jog_vel->send = [&d](const void*, unsigned) {
-        return send_setting({&d.vel_main_jog}, set_dat.test_jog_speed);
+    field_jog_vel->send = [](const void*, unsigned) {
+        return send_setting({&drive_image[image_live].vel_main_jog}, set_dat.test_jog_speed);
     };
     field_jog_acc = std::make_unique<Dato_usn_short>(&set_dat.test_jog_accel, 60000, 1, 0);
-    field_jog_acc->send = [&d](const void*, unsigned) {
+    field_jog_acc->send = [](const void*, unsigned) {
+        _Dati_Drive& d = drive_image[image_live];
         return send_setting({&d.accel_cw, &d.accel_ccw}, set_dat.test_jog_accel);
     };
     field_jog_dec = std::make_unique<Dato_usn_short>(&set_dat.test_jog_decel, 60000, 1, 0);
-    field_jog_dec->send = [&d](const void*, unsigned) {
+    field_jog_dec->send = [](const void*, unsigned) {
+        _Dati_Drive& d = drive_image[image_live];
         return send_setting({&d.decel_cw, &d.decel_ccw}, set_dat.test_jog_decel);
     };
     field_k_pos->setup_edit(Memo_k_pos, UpDown_k_pos, FlowPanel_k_pos);
