@@ -22,8 +22,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -57,6 +60,37 @@ QColor colour_of(Access access, const Access3& flags)
         return access_colour(true);
     }
     return flags.always_colour;
+}
+
+// The least list width; a list grows beyond it to hold its longest item.
+constexpr int combo_width = 120;
+constexpr uint8_t language_count = 4;
+
+// The least width of `control` that holds each of `texts`, tried in turn
+// through `show`; the text shown before is put back.
+template <typename Control>
+int widest(Control* control, const QStringList& texts)
+{
+    const QString shown = control->text();
+    int most = 0;
+    for (const QString& text : texts) {
+        control->setText(text);
+        most = std::max(most, control->minimumSizeHint().width());
+    }
+    control->setText(shown);
+    return most;
+}
+
+// The width of a closed list that shows each of `texts` whole.
+int list_width(const QComboBox* combo, const QStringList& texts)
+{
+    int text = 0;
+    for (const QString& item : texts)
+        text = std::max(text, combo->fontMetrics().horizontalAdvance(item));
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    const QSize content(text, combo->fontMetrics().height());
+    return combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, combo).width();
 }
 
 template <typename Binding, typename T>
@@ -175,8 +209,10 @@ bool ParamPage::get_size(uint8_t set, uint32_t& height, uint32_t& width) const
     const PageFrame* page = frame(set);
     if (page == nullptr)
         return false;
-    height = static_cast<uint32_t>(page->panel()->height());
-    width = static_cast<uint32_t>(page->panel()->width());
+    // Before its first layout the panel has no size of its own yet: it takes at least what its rows need.
+    const QSize size = page->panel()->size().expandedTo(page->panel()->minimumSizeHint());
+    height = static_cast<uint32_t>(size.height());
+    width = static_cast<uint32_t>(size.width());
     return true;
 }
 
@@ -207,9 +243,12 @@ void ParamPage::set_language(uint8_t set)
         return;
     NotReady filling(*this);
     const uint8_t language = ui_language();
-    for (std::size_t i = 0; i < items_.size(); ++i)
+    for (std::size_t i = 0; i < items_.size(); ++i) {
         relabel_row(set, i, language);
+        make_room(set, i);
+    }
     relabelled(*frames_[set]);
+    align_captions(set);
 }
 
 void ParamPage::set_access(uint8_t state)
@@ -489,6 +528,59 @@ void ParamPage::relabel_row(uint8_t set, std::size_t item, uint8_t language)
     }
     default:
         break;
+    }
+}
+
+// ---- room ----
+
+void ParamPage::make_room(uint8_t set, std::size_t item)
+{
+    const PageItem& decl = items_[item];
+    Row& row = rows_[set][item];
+    QStringList captions;
+    for (uint8_t language = 0; language < language_count; ++language)
+        captions << decl.text.in(set, language) + QString::fromUtf8(decl.unit);
+    switch (decl.kind) {
+    case ItemKind::field:
+    case ItemKind::combo:
+    case ItemKind::slider:
+    case ItemKind::value:
+        row.room = widest(static_cast<QLabel*>(row.caption), captions);
+        break;
+    case ItemKind::check:
+    case ItemKind::command_check:
+        row.room = widest(row.box, captions);
+        break;
+    default:
+        break;
+    }
+    if (row.combo != nullptr) {
+        QStringList items;
+        for (uint8_t language = 0; language < language_count; ++language)
+            items << choice_items(decl, set, language);
+        row.combo->setFixedWidth(std::max(combo_width, list_width(row.combo, items)));
+    }
+}
+
+void ParamPage::align_captions(uint8_t set)
+{
+    std::vector<Row>& rows = rows_[set];
+    // Only a column's rows stand one under the other; rows side by side keep their own widths.
+    const auto aligned = [](const Row& row) {
+        return row.room > 0 && qobject_cast<QVBoxLayout*>(row.column) != nullptr;
+    };
+    for (Row& row : rows)
+        if (row.room > 0)
+            row.room = std::max(row.room, row.caption->minimumSizeHint().width());
+    for (Row& row : rows) {
+        if (row.room == 0)
+            continue;
+        int width = row.room;
+        if (aligned(row))
+            for (const Row& other : rows)
+                if (other.column == row.column && aligned(other))
+                    width = std::max(width, other.room);
+        row.caption->setMinimumWidth(width);
     }
 }
 

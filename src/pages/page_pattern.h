@@ -159,6 +159,8 @@ private:
         DrawnGrid* grid = nullptr;
         QTimer* timer = nullptr;
         std::vector<Editor> editors;
+        QBoxLayout* column = nullptr; // the column the row stands in
+        int room = 0;                 // the caption's width in its longest language
         std::size_t end = 0;               // tab: the index of its end_tab
         std::size_t owner = 0;             // tab: the index of its tabs row
         std::vector<std::size_t> tab_rows; // tabs: the index of each tab row
@@ -190,6 +192,10 @@ private:
     int item_of(uint8_t set, std::size_t item) const;
     void apply_row_access(std::size_t item, const Access3& flags);
     void relabel_row(uint8_t set, std::size_t item, uint8_t language);
+    // The caption's and the list's room for their texts in every language.
+    void make_room(uint8_t set, std::size_t item);
+    // The captions of a column take the width of its widest, so that its controls line up.
+    void align_captions(uint8_t set);
     void place_editors(uint8_t set, std::size_t item, bool focus);
     void drop_editors(uint8_t set, std::size_t item);
     bool editable(uint8_t set, std::size_t item) const;
