@@ -207,12 +207,13 @@ struct Checker {
     }
 };
 
-// Layouts settle through posted events, each round posting the next
-// (rows, groups, the page, the scroll area).
+// Layouts settle through posted events, each level's posting the next
+// (rows, groups, tabs, the page, the scroll area): as deep as a page nests.
 void settle()
 {
-    for (int round = 0; round < 20; ++round)
-        QApplication::processEvents();
+    for (int level = 0; level < 20; ++level)
+        QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
 }
 
 TEST_F(PageLayout, EveryControlOfEveryPageIsWholeAndReachable)
