@@ -15,6 +15,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -29,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -61,6 +63,40 @@ QColor colour_of(Access access, const Access3& flags)
     }
     return flags.always_colour;
 }
+
+// Reports every key pressed in a widget, ahead of the widget's other filters
+// (the memo's key filter takes many keys for itself).
+class KeyWatch : public QObject
+{
+public:
+    static void ahead(QWidget* widget, std::function<void()> report)
+    {
+        const QString name = QStringLiteral("key_watch");
+        auto* watch = static_cast<KeyWatch*>(widget->findChild<QObject*>(name, Qt::FindDirectChildrenOnly));
+        if (watch == nullptr) {
+            watch = new KeyWatch(widget, std::move(report));
+            watch->setObjectName(name);
+        }
+        // The filter installed last runs first; installing again moves it to the front.
+        widget->installEventFilter(watch);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            report_();
+        return false;
+    }
+
+private:
+    KeyWatch(QObject* parent, std::function<void()> report)
+        : QObject(parent)
+        , report_(std::move(report))
+    {
+    }
+    std::function<void()> report_;
+};
 
 // The least list width; a list grows beyond it to hold its longest item.
 constexpr int combo_width = 120;
@@ -360,6 +396,12 @@ void ParamPage::load_field(uint8_t set, std::size_t item)
             }
         },
         *binding_of(set, item));
+    // In the file image a shown value is written back after every key, whatever the memo makes of it.
+    if (decl.to_shown != nullptr && set == file_set)
+        KeyWatch::ahead(row.memo, [this, set, item] {
+            if (page_ready_)
+                write_back(set, item);
+        });
 }
 
 void ParamPage::load_slider(uint8_t set, std::size_t item)
@@ -471,11 +513,15 @@ void ParamPage::front_tab(uint8_t set, std::size_t item, bool new_frame)
     }
 }
 
-void ParamPage::front_followers(uint8_t set)
+void ParamPage::front_followers(uint8_t set, const ImageBits* word)
 {
-    for (std::size_t i = 0; i < items_.size(); ++i)
-        if (items_[i].kind == ItemKind::tabs && items_[i].front == Front::word)
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const PageItem& decl = items_[i];
+        if (decl.kind != ItemKind::tabs || decl.front != Front::word)
+            continue;
+        if (word == nullptr || (decl.bits.word == word->word && decl.bits.shift == word->shift))
             front_tab(set, i, false);
+    }
 }
 
 // ---- texts ----
@@ -695,29 +741,36 @@ void ParamPage::field_stored(uint8_t set, std::size_t item, const void* field, u
     _Dati_Drive& image = drive_image[set];
     if (decl.to_shown != nullptr) {
         // The declared word takes the shown value back and is what is sent.
-        const Shown& shown = shown_[set][item];
-        int64_t value = 0;
-        switch (decl.field.kind) {
-        case FieldKind::u16:
-            value = shown.u16;
-            break;
-        case FieldKind::s16:
-            value = shown.s16;
-            break;
-        case FieldKind::u32:
-            value = shown.u32;
-            break;
-        case FieldKind::s32:
-            value = shown.s32;
-            break;
-        }
-        write_field(decl.field, image, decl.shown_to_word(image, value));
+        write_back(set, item);
         field = decl.field.in(image);
         size = decl.field.size();
     }
     changed(*page, decl);
     if (decl.send_button == nullptr)
         send_field(*page, field, size);
+}
+
+void ParamPage::write_back(uint8_t set, std::size_t item)
+{
+    const PageItem& decl = items_[item];
+    const Shown& shown = shown_[set][item];
+    int64_t value = 0;
+    switch (decl.field.kind) {
+    case FieldKind::u16:
+        value = shown.u16;
+        break;
+    case FieldKind::s16:
+        value = shown.s16;
+        break;
+    case FieldKind::u32:
+        value = shown.u32;
+        break;
+    case FieldKind::s32:
+        value = shown.s32;
+        break;
+    }
+    _Dati_Drive& image = drive_image[set];
+    write_field(decl.field, image, decl.shown_to_word(image, value));
 }
 
 void ParamPage::send_clicked(uint8_t set, std::size_t item)
@@ -736,8 +789,11 @@ void ParamPage::choice_chosen(uint8_t set, std::size_t item, int index)
     if (!page_ready_ || page == nullptr || index < 0)
         return;
     const PageItem& decl = items_[item];
-    if (decl.only_if_changed && index == item_of(set, item))
+    if (decl.only_if_changed && index == item_of(set, item)) {
+        // Nothing to store or send; the tabs that follow the word still show its tab.
+        front_followers(set, &decl.bits);
         return;
+    }
     PageFrame::Busy busy(page);
     choosing(*page, decl, index);
     _Dati_Drive& image = drive_image[set];

@@ -186,7 +186,8 @@ private:
     void show_slider_value(uint8_t set, std::size_t item);
     void show_value_row(uint8_t set, std::size_t item);
     void front_tab(uint8_t set, std::size_t item, bool new_frame);
-    void front_followers(uint8_t set);
+    // The tabs that follow a word show the tab of its value; with `word`, only those that follow it.
+    void front_followers(uint8_t set, const ImageBits* word = nullptr);
     void select_choice(uint8_t set, std::size_t item);
     void fill_choice(uint8_t set, std::size_t item);
     int item_of(uint8_t set, std::size_t item) const;
@@ -201,6 +202,8 @@ private:
     bool editable(uint8_t set, std::size_t item) const;
     // User actions.
     void field_stored(uint8_t set, std::size_t item, const void* field, unsigned size);
+    // A field shown as another value: its word takes the shown value back.
+    void write_back(uint8_t set, std::size_t item);
     void send_clicked(uint8_t set, std::size_t item);
     void choice_chosen(uint8_t set, std::size_t item, int index);
     void switch_clicked(uint8_t set, std::size_t item);
