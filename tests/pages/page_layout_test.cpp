@@ -124,7 +124,10 @@ struct Checker {
     QString where;
     QStringList faults;
 
-    void fault(const QWidget* w, const QString& what) { faults << where + QStringLiteral(": ") + describe(w) + QStringLiteral(": ") + what; }
+    void fault(const QWidget* w, const QString& what)
+    {
+        faults << where + QStringLiteral(": ") + describe(w) + QStringLiteral(": ") + what;
+    }
 
     void check_size(QWidget* w)
     {
@@ -141,7 +144,8 @@ struct Checker {
         QStyleOptionComboBox option;
         option.initFrom(list);
         option.editable = list->isEditable();
-        const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+        const QRect field =
+            list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
         int widest = 0;
         for (int k = 0; k < list->count(); ++k) {
             const int text = list->fontMetrics().horizontalAdvance(list->itemText(k));
@@ -174,7 +178,8 @@ struct Checker {
         QWidget* window = w->window();
         QWidget* hit = window->childAt(viewport->mapTo(window, seen.center()));
         if (hit != w && (hit == nullptr || !w->isAncestorOf(hit)))
-            fault(w, QStringLiteral("a click at its centre reaches %1").arg(hit ? describe(hit) : QStringLiteral("nothing")));
+            fault(w, QStringLiteral("a click at its centre reaches %1")
+                         .arg(hit != nullptr ? describe(hit) : QStringLiteral("nothing")));
     }
 
     void check_page(QWidget* frame)
@@ -216,11 +221,20 @@ void settle()
     QApplication::processEvents();
 }
 
+// The offscreen platform's notes on each drop-down (it cannot raise or grab) say nothing here.
+QtMessageHandler next_handler = nullptr;
+void quiet_platform_notes(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (!text.startsWith(QLatin1String("This plugin does not support")) && next_handler != nullptr)
+        next_handler(type, context, text);
+}
+
 TEST_F(PageLayout, EveryControlOfEveryPageIsWholeAndReachable)
 {
     TForm_main form;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    next_handler = qInstallMessageHandler(quiet_platform_notes);
     tree_drop_page(image_live);
     QScrollArea* area = form.ScrollBox_Menu;
     QStringList faults;
@@ -251,7 +265,10 @@ TEST_F(PageLayout, EveryControlOfEveryPageIsWholeAndReachable)
                             continue;
                         tabs->setCurrentIndex(k);
                         settle();
-                        checker.where = at + QStringLiteral(", tab \"%1\"").arg(tabs->tabText(k).isEmpty() ? tabs->widget(k)->objectName() : tabs->tabText(k));
+                        // Sheets have no tab text: their name tells them apart.
+                        const QString tab = tabs->tabText(k).isEmpty() ? tabs->widget(k)->objectName()
+                                                                       : tabs->tabText(k);
+                        checker.where = at + QStringLiteral(", tab \"%1\"").arg(tab);
                         if (tabs->isVisible())
                             checker.check_page(frame);
                     }
@@ -263,6 +280,7 @@ TEST_F(PageLayout, EveryControlOfEveryPageIsWholeAndReachable)
             }
         }
     }
+    qInstallMessageHandler(next_handler);
     faults.removeDuplicates();
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
 }
