@@ -100,10 +100,10 @@ private:
 
 // The least list width; a list grows beyond it to hold its longest item.
 constexpr int combo_width = 120;
-constexpr uint8_t language_count = 4;
+constexpr uint8_t language_count = std::tuple_size_v<Text4>;
 
-// The least width of `control` that holds each of `texts`, tried in turn
-// through `show`; the text shown before is put back.
+// The least width of `control` that holds each of `texts`, tried in turn;
+// the text shown before is put back.
 template <typename Control>
 int widest(Control* control, const QStringList& texts)
 {

@@ -59,7 +59,8 @@ void end_row(QHBoxLayout* row)
     row->addStretch(1);
 }
 
-QVBoxLayout* new_column(QWidget* host)
+// A column of rows, in `host` or (without one) to be placed in another layout.
+QVBoxLayout* new_column(QWidget* host = nullptr)
 {
     auto* column = new QVBoxLayout(host);
     column->setContentsMargins(6, 4, 6, 4);
@@ -75,9 +76,7 @@ QVBoxLayout* new_page_column(QWidget* panel, QSize declared)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setColumnMinimumWidth(0, declared.width());
     outer->setRowMinimumHeight(0, declared.height());
-    auto* column = new QVBoxLayout;
-    column->setContentsMargins(6, 4, 6, 4);
-    column->setSpacing(0);
+    QVBoxLayout* column = new_column();
     outer->addLayout(column, 0, 0);
     return column;
 }
