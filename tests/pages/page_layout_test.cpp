@@ -234,6 +234,8 @@ TEST_F(PageLayout, EveryControlOfEveryPageIsWholeAndReachable)
     TForm_main form;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    // Geometry is all this test looks at: nothing needs painting.
+    form.setUpdatesEnabled(false);
     next_handler = qInstallMessageHandler(quiet_platform_notes);
     tree_drop_page(image_live);
     QScrollArea* area = form.ScrollBox_Menu;
