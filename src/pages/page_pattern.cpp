@@ -15,6 +15,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -22,10 +23,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -57,6 +62,71 @@ QColor colour_of(Access access, const Access3& flags)
         return access_colour(true);
     }
     return flags.always_colour;
+}
+
+// Reports every key pressed in a widget, ahead of the widget's other filters
+// (the memo's key filter takes many keys for itself).
+class KeyWatch : public QObject
+{
+public:
+    static void ahead(QWidget* widget, std::function<void()> report)
+    {
+        const QString name = QStringLiteral("key_watch");
+        auto* watch = static_cast<KeyWatch*>(widget->findChild<QObject*>(name, Qt::FindDirectChildrenOnly));
+        if (watch == nullptr) {
+            watch = new KeyWatch(widget, std::move(report));
+            watch->setObjectName(name);
+        }
+        // The filter installed last runs first; installing again moves it to the front.
+        widget->installEventFilter(watch);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            report_();
+        return false;
+    }
+
+private:
+    KeyWatch(QObject* parent, std::function<void()> report)
+        : QObject(parent)
+        , report_(std::move(report))
+    {
+    }
+    std::function<void()> report_;
+};
+
+// The least list width; a list grows beyond it to hold its longest item.
+constexpr int combo_width = 120;
+constexpr uint8_t language_count = std::tuple_size_v<Text4>;
+
+// The least width of `control` that holds each of `texts`, tried in turn;
+// the text shown before is put back.
+template <typename Control>
+int widest(Control* control, const QStringList& texts)
+{
+    const QString shown = control->text();
+    int most = 0;
+    for (const QString& text : texts) {
+        control->setText(text);
+        most = std::max(most, control->minimumSizeHint().width());
+    }
+    control->setText(shown);
+    return most;
+}
+
+// The width of a closed list that shows each of `texts` whole.
+int list_width(const QComboBox* combo, const QStringList& texts)
+{
+    int text = 0;
+    for (const QString& item : texts)
+        text = std::max(text, combo->fontMetrics().horizontalAdvance(item));
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    const QSize content(text, combo->fontMetrics().height());
+    return combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, combo).width();
 }
 
 template <typename Binding, typename T>
@@ -175,8 +245,10 @@ bool ParamPage::get_size(uint8_t set, uint32_t& height, uint32_t& width) const
     const PageFrame* page = frame(set);
     if (page == nullptr)
         return false;
-    height = static_cast<uint32_t>(page->panel()->height());
-    width = static_cast<uint32_t>(page->panel()->width());
+    // Before its first layout the panel has no size of its own yet: it takes at least what its rows need.
+    const QSize size = page->panel()->size().expandedTo(page->panel()->minimumSizeHint());
+    height = static_cast<uint32_t>(size.height());
+    width = static_cast<uint32_t>(size.width());
     return true;
 }
 
@@ -207,9 +279,12 @@ void ParamPage::set_language(uint8_t set)
         return;
     NotReady filling(*this);
     const uint8_t language = ui_language();
-    for (std::size_t i = 0; i < items_.size(); ++i)
+    for (std::size_t i = 0; i < items_.size(); ++i) {
         relabel_row(set, i, language);
+        make_room(set, i);
+    }
     relabelled(*frames_[set]);
+    align_captions(set);
 }
 
 void ParamPage::set_access(uint8_t state)
@@ -321,6 +396,12 @@ void ParamPage::load_field(uint8_t set, std::size_t item)
             }
         },
         *binding_of(set, item));
+    // In the file image a shown value is written back after every key, whatever the memo makes of it.
+    if (decl.to_shown != nullptr && set == file_set)
+        KeyWatch::ahead(row.memo, [this, set, item] {
+            if (page_ready_)
+                write_back(set, item);
+        });
 }
 
 void ParamPage::load_slider(uint8_t set, std::size_t item)
@@ -432,11 +513,15 @@ void ParamPage::front_tab(uint8_t set, std::size_t item, bool new_frame)
     }
 }
 
-void ParamPage::front_followers(uint8_t set)
+void ParamPage::front_followers(uint8_t set, const ImageBits* word)
 {
-    for (std::size_t i = 0; i < items_.size(); ++i)
-        if (items_[i].kind == ItemKind::tabs && items_[i].front == Front::word)
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const PageItem& decl = items_[i];
+        if (decl.kind != ItemKind::tabs || decl.front != Front::word)
+            continue;
+        if (word == nullptr || (decl.bits.word == word->word && decl.bits.shift == word->shift))
             front_tab(set, i, false);
+    }
 }
 
 // ---- texts ----
@@ -489,6 +574,59 @@ void ParamPage::relabel_row(uint8_t set, std::size_t item, uint8_t language)
     }
     default:
         break;
+    }
+}
+
+// ---- room ----
+
+void ParamPage::make_room(uint8_t set, std::size_t item)
+{
+    const PageItem& decl = items_[item];
+    Row& row = rows_[set][item];
+    QStringList captions;
+    for (uint8_t language = 0; language < language_count; ++language)
+        captions << decl.text.in(set, language) + QString::fromUtf8(decl.unit);
+    switch (decl.kind) {
+    case ItemKind::field:
+    case ItemKind::combo:
+    case ItemKind::slider:
+    case ItemKind::value:
+        row.room = widest(static_cast<QLabel*>(row.caption), captions);
+        break;
+    case ItemKind::check:
+    case ItemKind::command_check:
+        row.room = widest(row.box, captions);
+        break;
+    default:
+        break;
+    }
+    if (row.combo != nullptr) {
+        QStringList items;
+        for (uint8_t language = 0; language < language_count; ++language)
+            items << choice_items(decl, set, language);
+        row.combo->setFixedWidth(std::max(combo_width, list_width(row.combo, items)));
+    }
+}
+
+void ParamPage::align_captions(uint8_t set)
+{
+    std::vector<Row>& rows = rows_[set];
+    // Only a column's rows stand one under the other; rows side by side keep their own widths.
+    const auto aligned = [](const Row& row) {
+        return row.room > 0 && qobject_cast<QVBoxLayout*>(row.column) != nullptr;
+    };
+    for (Row& row : rows)
+        if (row.room > 0)
+            row.room = std::max(row.room, row.caption->minimumSizeHint().width());
+    for (Row& row : rows) {
+        if (row.room == 0)
+            continue;
+        int width = row.room;
+        if (aligned(row))
+            for (const Row& other : rows)
+                if (other.column == row.column && aligned(other))
+                    width = std::max(width, other.room);
+        row.caption->setMinimumWidth(width);
     }
 }
 
@@ -603,29 +741,36 @@ void ParamPage::field_stored(uint8_t set, std::size_t item, const void* field, u
     _Dati_Drive& image = drive_image[set];
     if (decl.to_shown != nullptr) {
         // The declared word takes the shown value back and is what is sent.
-        const Shown& shown = shown_[set][item];
-        int64_t value = 0;
-        switch (decl.field.kind) {
-        case FieldKind::u16:
-            value = shown.u16;
-            break;
-        case FieldKind::s16:
-            value = shown.s16;
-            break;
-        case FieldKind::u32:
-            value = shown.u32;
-            break;
-        case FieldKind::s32:
-            value = shown.s32;
-            break;
-        }
-        write_field(decl.field, image, decl.shown_to_word(image, value));
+        write_back(set, item);
         field = decl.field.in(image);
         size = decl.field.size();
     }
     changed(*page, decl);
     if (decl.send_button == nullptr)
         send_field(*page, field, size);
+}
+
+void ParamPage::write_back(uint8_t set, std::size_t item)
+{
+    const PageItem& decl = items_[item];
+    const Shown& shown = shown_[set][item];
+    int64_t value = 0;
+    switch (decl.field.kind) {
+    case FieldKind::u16:
+        value = shown.u16;
+        break;
+    case FieldKind::s16:
+        value = shown.s16;
+        break;
+    case FieldKind::u32:
+        value = shown.u32;
+        break;
+    case FieldKind::s32:
+        value = shown.s32;
+        break;
+    }
+    _Dati_Drive& image = drive_image[set];
+    write_field(decl.field, image, decl.shown_to_word(image, value));
 }
 
 void ParamPage::send_clicked(uint8_t set, std::size_t item)
@@ -644,8 +789,11 @@ void ParamPage::choice_chosen(uint8_t set, std::size_t item, int index)
     if (!page_ready_ || page == nullptr || index < 0)
         return;
     const PageItem& decl = items_[item];
-    if (decl.only_if_changed && index == item_of(set, item))
+    if (decl.only_if_changed && index == item_of(set, item)) {
+        // Nothing to store or send; the tabs that follow the word still show its tab.
+        front_followers(set, &decl.bits);
         return;
+    }
     PageFrame::Busy busy(page);
     choosing(*page, decl, index);
     _Dati_Drive& image = drive_image[set];

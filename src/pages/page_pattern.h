@@ -159,6 +159,8 @@ private:
         DrawnGrid* grid = nullptr;
         QTimer* timer = nullptr;
         std::vector<Editor> editors;
+        QBoxLayout* column = nullptr; // the column the row stands in
+        int room = 0;                 // the caption's width in its longest language
         std::size_t end = 0;               // tab: the index of its end_tab
         std::size_t owner = 0;             // tab: the index of its tabs row
         std::vector<std::size_t> tab_rows; // tabs: the index of each tab row
@@ -184,17 +186,24 @@ private:
     void show_slider_value(uint8_t set, std::size_t item);
     void show_value_row(uint8_t set, std::size_t item);
     void front_tab(uint8_t set, std::size_t item, bool new_frame);
-    void front_followers(uint8_t set);
+    // The tabs that follow a word show the tab of its value; with `word`, only those that follow it.
+    void front_followers(uint8_t set, const ImageBits* word = nullptr);
     void select_choice(uint8_t set, std::size_t item);
     void fill_choice(uint8_t set, std::size_t item);
     int item_of(uint8_t set, std::size_t item) const;
     void apply_row_access(std::size_t item, const Access3& flags);
     void relabel_row(uint8_t set, std::size_t item, uint8_t language);
+    // The caption's and the list's room for their texts in every language.
+    void make_room(uint8_t set, std::size_t item);
+    // The captions of a column take the width of its widest, so that its controls line up.
+    void align_captions(uint8_t set);
     void place_editors(uint8_t set, std::size_t item, bool focus);
     void drop_editors(uint8_t set, std::size_t item);
     bool editable(uint8_t set, std::size_t item) const;
     // User actions.
     void field_stored(uint8_t set, std::size_t item, const void* field, unsigned size);
+    // A field shown as another value: its word takes the shown value back.
+    void write_back(uint8_t set, std::size_t item);
     void send_clicked(uint8_t set, std::size_t item);
     void choice_chosen(uint8_t set, std::size_t item, int index);
     void switch_clicked(uint8_t set, std::size_t item);

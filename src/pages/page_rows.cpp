@@ -28,7 +28,6 @@ namespace {
 
 constexpr int row_height = 43;
 constexpr int memo_width = 90;
-constexpr int combo_width = 120;
 constexpr int value_width = 90;
 
 QString control_name(const char* prefix, const char* name)
@@ -43,7 +42,8 @@ T* named(T* widget, const QString& name)
     return widget;
 }
 
-// A row of a fixed height: its caption on the left, its controls on the right.
+// A row of a fixed height: its caption on the left, its controls right after
+// it (end_row keeps them there however wide the page is).
 QHBoxLayout* new_row(QBoxLayout* column, QWidget*& row)
 {
     row = new QWidget;
@@ -54,11 +54,30 @@ QHBoxLayout* new_row(QBoxLayout* column, QWidget*& row)
     return layout;
 }
 
-QVBoxLayout* new_column(QWidget* host)
+void end_row(QHBoxLayout* row)
+{
+    row->addStretch(1);
+}
+
+// A column of rows, in `host` or (without one) to be placed in another layout.
+QVBoxLayout* new_column(QWidget* host = nullptr)
 {
     auto* column = new QVBoxLayout(host);
     column->setContentsMargins(6, 4, 6, 4);
     column->setSpacing(0);
+    return column;
+}
+
+// The page's outer column: the panel keeps at least its declared size and
+// grows where its rows need more, so that no row is ever squeezed.
+QVBoxLayout* new_page_column(QWidget* panel, QSize declared)
+{
+    auto* outer = new QGridLayout(panel);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setColumnMinimumWidth(0, declared.width());
+    outer->setRowMinimumHeight(0, declared.height());
+    QVBoxLayout* column = new_column();
+    outer->addLayout(column, 0, 0);
     return column;
 }
 
@@ -107,8 +126,7 @@ void ParamPage::build_rows(PageFrame& frame)
     const uint8_t set = frame.set();
     rows_[set].clear();
     rows_[set].resize(items_.size());
-    frame.panel()->setFixedSize(panel_);
-    std::vector<QBoxLayout*> columns{new_column(frame.panel())};
+    std::vector<QBoxLayout*> columns{new_page_column(frame.panel(), panel_)};
     std::vector<std::size_t> open_tabs; // the tabs rows being filled, innermost last
     std::vector<std::size_t> open_tab;  // the tab rows being filled
 
@@ -206,6 +224,7 @@ void ParamPage::build_rows(PageFrame& frame)
             break;
         }
         row.line = line;
+        row.column = column;
     }
     while (!columns.empty()) {
         columns.back()->addStretch(1);
@@ -224,7 +243,7 @@ QWidget* ParamPage::build_field(uint8_t set, std::size_t i, QBoxLayout* column)
     row.memo->setFixedWidth(memo_width);
     row.arrows = named(new SpinArrows(line), control_name("UpDown_", item.name));
     row.arrows->setFixedHeight(row.memo->sizeHint().height());
-    layout->addWidget(row.caption, 1);
+    layout->addWidget(row.caption);
     layout->addWidget(row.memo);
     layout->addWidget(row.arrows);
     if (item.send_button != nullptr) {
@@ -236,6 +255,7 @@ QWidget* ParamPage::build_field(uint8_t set, std::size_t i, QBoxLayout* column)
         layout->addWidget(row.button);
         QObject::connect(row.button, &QPushButton::clicked, row.button, [this, set, i] { send_clicked(set, i); });
     }
+    end_row(layout);
     return line;
 }
 
@@ -247,9 +267,9 @@ QWidget* ParamPage::build_combo(uint8_t set, std::size_t i, QBoxLayout* column)
     QHBoxLayout* layout = new_row(column, line);
     row.caption = named(new QLabel(line), control_name("Panel_", item.name));
     row.combo = named(new QComboBox(line), control_name("ComboBox_", item.name));
-    row.combo->setFixedWidth(combo_width);
-    layout->addWidget(row.caption, 1);
+    layout->addWidget(row.caption);
     layout->addWidget(row.combo);
+    end_row(layout);
     QObject::connect(row.combo, &QComboBox::activated, row.combo,
                      [this, set, i](int index) { choice_chosen(set, i, index); });
     return line;
@@ -277,8 +297,9 @@ QWidget* ParamPage::build_switch(uint8_t set, std::size_t i, QBoxLayout* column)
     row.box = named(new QCheckBox(line), QLatin1String(item.name));
     row.onoff = named(new QLabel(line), QLatin1String(item.onoff));
     row.caption = row.box;
-    layout->addWidget(row.box, 1);
+    layout->addWidget(row.box);
     layout->addWidget(row.onoff);
+    end_row(layout);
     if (item.kind == ItemKind::check)
         QObject::connect(row.box, &QCheckBox::clicked, row.box, [this, set, i] { switch_clicked(set, i); });
     else
@@ -302,6 +323,7 @@ QWidget* ParamPage::build_slider(uint8_t set, std::size_t i, QBoxLayout* column)
     row.bar->setFocusPolicy(Qt::StrongFocus);
     row.onoff = named(new QLabel(line), control_name("Panel_", item.name));
     row.onoff->setFixedWidth(value_width);
+    row.onoff->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row.onoff->setAlignment(Qt::AlignCenter);
     row.onoff->setFrameShape(QFrame::Panel);
     row.onoff->setFrameShadow(QFrame::Sunken);
@@ -329,8 +351,12 @@ QWidget* ParamPage::build_value(uint8_t set, std::size_t i, QBoxLayout* column)
     row.onoff = named(new QLabel(line), QLatin1String(items_[i].name));
     row.onoff->setFrameShape(QFrame::Panel);
     row.onoff->setFrameShadow(QFrame::Sunken);
-    layout->addWidget(row.caption, 1);
+    // A panel of one line, as high as its text, not as the row, and as wide as a memo at least.
+    row.onoff->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    row.onoff->setMinimumWidth(value_width);
+    layout->addWidget(row.caption);
     layout->addWidget(row.onoff);
+    end_row(layout);
     return line;
 }
 

@@ -66,7 +66,11 @@ TEST_F(FieldBusPage, ReChoosingTheStoredTypeOrBaudSendsNothing)
     drive_image[image_live].canopen_baud_rate = 4;
     show(record_field_bus, image_live);
     input_config_shown = 0;
+    // The user looks at another tab; the stored type brings its own back.
+    auto* tabs = control<QTabWidget>("PageControl_filed_bus");
+    tabs->setCurrentWidget(control<QWidget>("TabSheet_Profibus"));
     choose("ComboBox_bus_control_type", 2);
+    EXPECT_EQ(tabs->currentWidget()->objectName(), QStringLiteral("TabSheet_CanOpen"));
     choose("ComboBox_canopen_baud_rate", 4);
     EXPECT_EQ(queue_count(), 0);
     EXPECT_EQ(input_config_shown, 0) << "the main window's inputs stay as they are";

@@ -260,6 +260,28 @@ TEST_F(ServiceSetupPages, TheFileSetWritesTheFileImageOnly)
     EXPECT_EQ(drive_image[image_file].tens_max_frenatura, 600);
     EXPECT_EQ(drive_image[image_live].tens_max_frenatura, 700);
 
+    // Every key, taken by the memo or not, writes the shown value back; the
+    // mains bit is read as the key comes.
+    drive_image[image_file].tens_max_frenatura = 801;
+    page_records[voltage_thresholds].ops->refresh(image_file);
+    auto* memo = control<QLineEdit>("Memo_tens_max_frenatura");
+    memo->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(memo, Qt::Key_End);
+    EXPECT_EQ(drive_image[image_file].tens_max_frenatura, 800) << "a key the memo passes on";
+    drive_image[image_file].tens_max_frenatura = 801;
+    QTest::keyClick(memo, Qt::Key_A);
+    EXPECT_EQ(drive_image[image_file].tens_max_frenatura, 800) << "a key the memo swallows";
+    drive_image[image_file].drive_setup_bits = 0x0001;
+    QTest::keyClick(memo, Qt::Key_Backspace);
+    EXPECT_EQ(memo->text(), QStringLiteral("40"));
+    EXPECT_EQ(drive_image[image_file].tens_max_frenatura, 400) << "the typed text is not taken before Enter or exit";
+    drive_image[image_file].drive_setup_bits = 0x0000;
+    memo->selectAll();
+    QTest::keyClicks(memo, QStringLiteral("250"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    EXPECT_EQ(drive_image[image_file].tens_max_frenatura, 500);
+    EXPECT_EQ(queue_count(), 0);
+
     show(drive_size_page, image_file);
     choose("ComboBox_freq_pwm", "5000");
     EXPECT_EQ(read_bits(drive_image[image_file], freq_pwm), 1u);
@@ -362,17 +384,30 @@ TEST_F(ServiceSetupPages, TheI2tSwitchStartsAndStopsTheTest)
     EXPECT_EQ(queued(), std::vector<Frame>{Frame({0x01, 0x6E, 0x03, 0x08, 0x04, 0xF3, 0x2B})});
 }
 
-TEST_F(ServiceSetupPages, TheI2tSwitchStaysOffWhenNothingCanBeQueued)
+TEST_F(ServiceSetupPages, TheI2tSwitchFollowsTheUserWhenNothingCanBeQueued)
 {
     show(i2t_test, image_live);
+    auto* box = control<QCheckBox>("CheckBox_test_I2t");
     for (int k = 0; k < queue_limit; ++k)
         ASSERT_TRUE(queue_put(std::make_unique<_Tx_Msg>(_Tx_Msg{word_write(uint16_t(k), 0)})));
-    auto* box = control<QCheckBox>("CheckBox_test_I2t");
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-    EXPECT_FALSE(box->isChecked());
-    EXPECT_EQ(text_of("Panel_test_I2t_on_off"), QStringLiteral("Off"));
-    EXPECT_EQ(i2t_test_on.load(), 0);
+    struct Step {
+        bool on;
+        const char* label;
+    };
+    for (const Step& step : {Step{true, "On"}, Step{false, "Off"}}) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        EXPECT_EQ(box->isChecked(), step.on);
+        EXPECT_EQ(text_of("Panel_test_I2t_on_off"), QString::fromLatin1(step.label));
+        EXPECT_EQ(i2t_test_on.load(), step.on ? 1 : 0);
+        EXPECT_EQ(queue_count(), queue_limit) << "nothing more was queued";
+    }
     queue_clear();
+
+    // Without a running link the flag follows the switch too.
+    link_flags.A.clear(flag_a::full_access);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    EXPECT_EQ(i2t_test_on.load(), 1);
+    EXPECT_EQ(queue_count(), 0);
 }
 
 TEST_F(ServiceSetupPages, TheI2tSwitchIsHiddenWithoutTheServiceCodeAndInTheFileSet)

@@ -96,10 +96,9 @@ void ControlPage::build(PageFrame& frame)
 {
     // The option rows go side by side in a tool bar; the diagram fills the rest.
     QFrame* panel = frame.panel();
-    panel->setMinimumSize(0, 0);
-    panel->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     frame.layout()->setAlignment(panel, Qt::Alignment());
-    auto* column = static_cast<QVBoxLayout*>(panel->layout());
+    // The pattern's column sits in the panel's outer grid.
+    auto* column = static_cast<QVBoxLayout*>(panel->layout()->itemAt(0)->layout());
     auto* bar = new QWidget(panel);
     bar->setObjectName(QStringLiteral("ToolBar"));
     auto* bar_layout = new QHBoxLayout(bar);

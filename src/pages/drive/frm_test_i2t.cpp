@@ -47,8 +47,9 @@ TFrame_test_I2t::TFrame_test_I2t()
 
 bool TFrame_test_I2t::clicked(PageFrame&, const PageItem&, bool on)
 {
-    if (!send_cmd_sub8(on ? i2t_start : order_i2t_off))
-        return false;
+    // The switch follows the user even when the command cannot be queued: the
+    // link stops the test and clears the flag whenever it connects anew.
     i2t_test_on = on ? 1 : 0;
+    send_cmd_sub8(on ? i2t_start : order_i2t_off);
     return true;
 }
