@@ -99,6 +99,7 @@ TForm_Oscx::TForm_Oscx(QWidget* parent) : QMainWindow(parent), ScopeDisplay(this
     connect(stbar, &Stbarx::operating_mode_repainted, this, [this] { paint_trigger_state(true); });
     link_flags.C.clear(flag_c::scope_configured);
     feed_ = std::make_unique<ScopeFeed>(set_dat.scope, static_cast<ScopeSink&>(*this));
+    scope_chart->whole_window_span = 1;
 
     Timer_diagramx.setTimerType(Qt::PreciseTimer);
     Timer_diagramx.setInterval(1);
@@ -815,7 +816,8 @@ void TForm_Oscx::reset()
 
 void TForm_Oscx::redraw()
 {
-    scope_chart->diagram_redraw();
+    // The feed redraws after samples: the chart draws what they change.
+    scope_chart->diagram_redraw_samples();
 }
 
 scope_marks TForm_Oscx::marks() const
@@ -828,6 +830,7 @@ void TForm_Oscx::set_marks(const scope_marks& marks)
     scope_chart->view.kept = marks.kept;
     scope_chart->pretrigger = marks.pretrigger;
     scope_chart->trigger_level = marks.trigger_level;
+    scope_chart->diagram_redraw();
 }
 
 void TForm_Oscx::state_changed()
