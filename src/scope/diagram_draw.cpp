@@ -249,6 +249,7 @@ void Diagramx::diagram_draw_curves(Canvas& canvas, const diagram_target& target,
         // What lies under the curves, for the columns that later samples change.
         under_area = area;
         under_image = plot_image.copy(area.left, area.top, area.width(), area.height());
+        over_image = QImage();
     }
     diagram_draw_curves_from(canvas, target, v, v.window_start, area);
 }

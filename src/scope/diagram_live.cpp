@@ -3,9 +3,32 @@
 // The axes and scales stay as they are as long as the window keeps its first
 // sample and the new samples stay inside the ranges it was scaled to.
 #include "scope/diagram_plot_scale.h"
+#include "scope/diagram_surface.h"
 #include "scope/diagramx.h"
 
 #include <QPainter>
+
+void Diagramx::diagram_take_over_image()
+{
+    over_image = QImage(plot_image.size(), QImage::Format_ARGB32_Premultiplied);
+    over_image.fill(Qt::transparent);
+    {
+        Canvas canvas(over_image);
+        canvas.set_clip(under_area);
+        diagram_draw_over_curves(canvas, screen_target, view);
+    }
+    over_blended = false;
+    for (int y = under_area.top; y < under_area.bottom && !over_blended; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(over_image.constScanLine(y));
+        for (int x = under_area.left; x < under_area.right; ++x) {
+            const int alpha = qAlpha(line[x]);
+            if (alpha != 0 && alpha != 255) {
+                over_blended = true;
+                break;
+            }
+        }
+    }
+}
 
 void Diagramx::diagram_note_drawn(bool drawn)
 {
@@ -63,27 +86,36 @@ bool Diagramx::diagram_draw_appended()
     const int band_left = column(band_start);
     const std::uint32_t from = column_before(band_start);
 
+    // Nothing is drawn right of the newest sample's column.
     const CanvasRect area = diagram_curve_area(screen_target, view);
     CanvasRect band = area;
     band.left = std::max(area.left, band_left);
+    band.right = std::min(area.right, column(ring_sub(tail, 1)) + 1);
     view.window_end = tail;
     if (band.left < band.right) {
         Canvas canvas(back_image);
         const QRect changed(band.left, band.top, band.width(), band.height());
         canvas.painter().drawImage(changed.topLeft(), under_image, changed.translated(-under_area.left, -under_area.top));
         diagram_draw_curves_from(canvas, screen_target, view, from, band);
-        canvas.set_clip(band);
-        diagram_draw_over_curves(canvas, screen_target, view);
-        canvas.clear_clip();
+        if (over_image.isNull())
+            diagram_take_over_image();
+        if (over_blended) {
+            canvas.set_clip(band);
+            diagram_draw_over_curves(canvas, screen_target, view);
+            canvas.clear_clip();
+        } else {
+            canvas.painter().drawImage(changed.topLeft(), over_image, changed);
+        }
         Canvas screen(plot_image);
         screen.painter().drawImage(changed.topLeft(), back_image, changed);
         screen.set_clip(band);
-        diagram_draw_overlays(screen, nullptr);
+        diagram_paint_overlays(screen, nullptr);
         screen.clear_clip();
+        plot->update(changed);
     }
     drawn_.tail = tail;
     since_frame.restart();
     diagram_draw_overview();
-    diagram_show_plot();
+    header->update();
     return true;
 }

@@ -202,6 +202,8 @@ private:
 
     // Overlays on the plot image.
     void diagram_draw_overlays(Canvas& canvas, diagram_target* raise);
+    // The same without asking the plot to repaint.
+    void diagram_paint_overlays(Canvas& canvas, diagram_target* raise);
     void diagram_draw_rubber_band(Canvas& canvas);
     void diagram_restore_frame(Canvas& canvas, CanvasRect rect);
     void diagram_restore(Canvas& canvas, CanvasRect rect);
@@ -256,6 +258,13 @@ private:
     } drawn_;
     QImage under_image; // the curve area just before the curves were drawn
     CanvasRect under_area;
+    // What the axes and the frame put over the curves inside the curve area,
+    // transparent elsewhere; taken at the first live frame after a whole
+    // drawing, null while none is taken, and unused when it holds a blended
+    // pixel (the axes are then drawn again over each band).
+    QImage over_image;
+    bool over_blended = false;
+    void diagram_take_over_image();
     int scroll_applied = 10001;
     std::uint8_t drag = drag_none;
     QPoint pan_last;
