@@ -3,16 +3,29 @@
 // of a zoomed one and of one cursor-drag step, next to the 16.7 ms screen
 // frame the drawing must fit in and the 1 ms display tick that feeds it.
 //
-//   chart_bench [repetitions]     (default 60)
+// Then a live capture in real time: a sample every millisecond into a
+// 20000-sample window, the chart asked to redraw after each tick's samples
+// as the scope window's feed does, for some seconds; the share of a core the
+// drawing takes (thread CPU time over wall time, less that of the same feed
+// without drawing), next to the 5 % limit. First while the window fills (the
+// trigger modes, and the first window of the rolling mode), then with the
+// window full in rolling mode, where every sample moves every column.
+//
+//   chart_bench [repetitions] [live seconds]     (defaults 60 and 5)
 #include "scope/diagramx.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <random>
 #include <vector>
@@ -40,6 +53,80 @@ Figures measure(int repetitions, const std::function<void(int)>& step)
     return {ms[ms.size() / 2], ms.back()};
 }
 
+constexpr double live_limit_percent = 5.0;
+
+double thread_cpu_ms()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// One sample of the noisy signals at sample number i.
+struct Signals {
+    std::mt19937 noise_source{7};
+    std::normal_distribution<double> noise{0.0, 0.02};
+    std::array<double, 4> at(int i)
+    {
+        const double t = i * 0.001;
+        return {std::sin(2 * M_PI * t) + noise(noise_source), 0.5 * std::sin(2 * M_PI * 3 * t) + noise(noise_source),
+                std::cos(2 * M_PI * 0.5 * t) + noise(noise_source), 0.2 * std::sin(2 * M_PI * 7 * t) + noise(noise_source)};
+    }
+};
+
+// `seconds` of a capture at 1 kHz from `first` samples held, the chart asked
+// to redraw after each tick's samples or not at all: the share of a core the
+// thread spends, and the whole drawings among its frames.
+struct LiveFigures {
+    double share;
+    std::uint32_t whole;
+};
+
+LiveFigures live_capture(Diagramx& chart, int first, int seconds, bool drawing)
+{
+    Signals source;
+    chart.diagram_reset();
+    chart.view.kept = 20000;
+    chart.whole_window_span = 1;
+    int n = 0;
+    for (; n < first; ++n)
+        chart.diagram_add_sample(source.at(n));
+    chart.diagram_draw(chart.screen_target, chart.view);
+    QElapsedTimer wall;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 due = first + wall.elapsed();
+        bool added = false;
+        for (; n < due; ++n, added = true)
+            chart.diagram_add_sample(source.at(n));
+        if (added && drawing)
+            chart.diagram_redraw_samples();
+    });
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    const std::uint32_t whole_before = chart.whole_drawings;
+    const double cpu_before = thread_cpu_ms();
+    wall.start();
+    tick.start();
+    loop.exec();
+    return {100 * (thread_cpu_ms() - cpu_before) / double(wall.elapsed()), chart.whole_drawings - whole_before};
+}
+
+// The drawing's share is the thread's share less that of the same feed
+// without drawing: the 1 ms tick's own wake-ups cost the same with any chart.
+void report_live(const char* what, Diagramx& chart, int first, int seconds)
+{
+    const LiveFigures feed = live_capture(chart, first, seconds, false);
+    const LiveFigures live = live_capture(chart, first, seconds, true);
+    const double drawing = std::max(0.0, live.share - feed.share);
+    std::printf("live capture, %-24s drawing %5.1f %% of a core   limit %.0f %%  %-6s  (thread %.1f %%, the 1 ms "
+                "feed alone %.1f %%; %u whole drawings in %d s)\n",
+                what, drawing, live_limit_percent, drawing <= live_limit_percent ? "within" : "OVER", live.share,
+                feed.share, live.whole, seconds);
+}
+
 void report(const char* what, Figures f)
 {
     std::printf("%-28s median %6.2f ms  worst %6.2f ms   frame %.1f ms  tick %.0f ms  target %.0f ms  "
@@ -54,6 +141,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
+    const int live_seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
 
     QWidget host;
     host.resize(700, 450 + 44 + 36);
@@ -102,5 +190,13 @@ int main(int argc, char** argv)
                chart->diagram_mouse_move({Qt::NoButton, Qt::LeftButton, {}, x + (i % 2 ? 30 : -30), top});
            }));
     chart->diagram_mouse_up({Qt::LeftButton, {}, {}, x, top});
+    chart->show_time_cursors = 0;
+    chart->show_level_cursors = 0;
+
+    // The window filling: a trigger mode, or the first window of the rolling
+    // mode, once the signals have shown their extremes.
+    report_live("window filling:", *chart, 2500, live_seconds);
+    // Rolling with the window full: every sample moves every column.
+    report_live("rolling, window full:", *chart, 20001, live_seconds);
     return 0;
 }

@@ -39,6 +39,7 @@ void show_preview(_Prw_Dat& job, CMxGraph& graph, QWidget* parent)
         camprn_render_pages(target, job, page, render_one_page, graph);
     };
     setup.print = [&](QWidget* window) { print_chosen_range(job, window, graph_page(graph)); };
+    setup.close = free_print_list;
     setup.printer_text = preview_printer_text(job);
     TForm_print_preview window(std::move(setup), parent);
     Form_Camx_print_preview = &window;

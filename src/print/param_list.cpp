@@ -40,10 +40,7 @@ void print_param_list(const _Dati_Drive& image, std::uint16_t mask, std::uint8_t
         render_print_pages(target, prw_main, page, render_one_page);
     };
     setup.print = [](QWidget* window) { print_chosen_range(prw_main, window); };
-    setup.close = [] {
-        clear_print_list();
-        clear_print_pages();
-    };
+    setup.close = free_print_list;
     setup.printer_text = preview_printer_text(job);
     TForm_print_preview window(std::move(setup), parent);
     run_dialog(window);

@@ -26,12 +26,6 @@ void print_start()
     read_system_printers(prw_main);
 }
 
-void print_close()
-{
-    clear_print_list();
-    clear_print_pages();
-}
-
 bool close_print_windows()
 {
     bool was_open = false;
@@ -80,6 +74,6 @@ void install_print_commands()
 {
     main_hooks.print_param_command = print_param_command;
     main_hooks.print_start = print_start;
-    main_hooks.print_close = print_close;
+    main_hooks.print_close = free_print_list;
     main_hooks.close_print_windows = close_print_windows;
 }

@@ -73,6 +73,12 @@ void clear_print_pages()
     pages.clear();
 }
 
+void free_print_list()
+{
+    clear_print_list();
+    clear_print_pages();
+}
+
 std::uint32_t print_pages_count()
 {
     return std::uint32_t(pages.size());

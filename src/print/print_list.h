@@ -50,6 +50,8 @@ void clear_print_pages();
 std::uint32_t print_pages_count();
 // The item that starts the page; null for a page not in the index.
 const print_item* find_print_page(std::uint32_t page);
+// The list and its page index both emptied: what a preview's close leaves.
+void free_print_list();
 
 // Follows `next` n times, stopping at the last item of the list.
 const print_item* skip_print_items(const print_item* item, std::uint32_t n);

@@ -1,6 +1,7 @@
 // The chart's drawing: layout, ranges, grid and curves.
 #include "scope/diagram_columns.h"
 #include "scope/diagram_geometry.h"
+#include "scope/diagram_plot_scale.h"
 #include "scope/diagramx.h"
 
 #include <QWidget>
@@ -13,25 +14,6 @@ std::uint8_t usable_channel(std::uint8_t channel, std::uint8_t count)
 {
     return channel < count ? channel : 0;
 }
-
-} // namespace
-
-namespace {
-
-// Pixels of times and values on a target; the curves and the marks of a
-// variant use the same arithmetic, so a mark sits exactly on its curve.
-struct PlotScale {
-    double x_per_second, x0, t_min;
-    double y_per_unit, y0, min;
-
-    PlotScale(const diagram_target& target, const diagram_view& v, const diagram_channel& c)
-        : x_per_second(v.plot_width / (v.t_max - v.t_min)), x0(v.plot_left + target.x), t_min(v.t_min),
-          y_per_unit(v.plot_height / (c.max - c.min)), y0(target.y + v.plot_bottom), min(c.min)
-    {
-    }
-    int x(double t) const { return diagram_nearest(diagram_limited((t - t_min) * x_per_second + x0)); }
-    int y(double value) const { return diagram_nearest(diagram_limited(y0 - (value - min) * y_per_unit)); }
-};
 
 } // namespace
 
@@ -50,6 +32,8 @@ void Diagramx::diagram_draw(diagram_target& target, diagram_view& v)
     const bool screen = &target == &screen_target;
     if (screen) {
         stale = false;
+        samples_pending = false;
+        ++whole_drawings;
         since_frame.restart();
         if (plot_image.isNull())
             return;
@@ -75,6 +59,7 @@ void Diagramx::diagram_draw(diagram_target& target, diagram_view& v)
     }
     if (drawn)
         diagram_draw_overview();
+    diagram_note_drawn(drawn);
     diagram_show_plot();
 }
 
@@ -120,6 +105,13 @@ bool Diagramx::diagram_layout(Canvas& canvas, const diagram_target& target, diag
     v.time_axis = diagram_tick_step(v.t_min, v.t_max, v.plot_width, s(14), width);
     diagram_draw_grid(canvas, target, v);
     diagram_draw_curves(canvas, target, v);
+    diagram_draw_over_curves(canvas, target, v);
+    return true;
+}
+
+void Diagramx::diagram_draw_over_curves(Canvas& canvas, const diagram_target& target, diagram_view& v)
+{
+    const int X = target.x, Y = target.y;
     diagram_draw_after_curves(canvas, target, v);
     diagram_draw_left_axis(canvas, target, v);
     if (diagram_has_right_axis())
@@ -130,7 +122,6 @@ bool Diagramx::diagram_layout(Canvas& canvas, const diagram_target& target, diag
     canvas.clear_brush();
     canvas.rectangle({X + v.plot_left, Y + v.plot_bottom - v.plot_height, X + v.plot_left + v.plot_width + 1,
                       Y + v.plot_bottom + 1});
-    return true;
 }
 
 void Diagramx::diagram_window(diagram_view& v)
@@ -209,7 +200,8 @@ void Diagramx::diagram_time_range(diagram_view& v)
         return;
     }
     v.t_min = slot_time(v.window_start);
-    v.t_max = slot_time(ring_sub(v.window_end, 1));
+    v.t_max = whole_window_span ? v.t_min + std::min(v.kept, capacity - 2) * period
+                                : slot_time(ring_sub(v.window_end, 1));
     if (v.t_min == v.t_max) {
         v.t_max += 1;
         v.t_min -= 1;
@@ -244,23 +236,41 @@ void Diagramx::diagram_draw_grid(Canvas& canvas, const diagram_target& target, d
     canvas.set_pen(color_black);
 }
 
+CanvasRect Diagramx::diagram_curve_area(const diagram_target& target, const diagram_view& v) const
+{
+    return {target.x + v.plot_left, target.y + v.plot_bottom - v.plot_height, target.x + v.plot_left + v.plot_width,
+            target.y + v.plot_bottom};
+}
+
 void Diagramx::diagram_draw_curves(Canvas& canvas, const diagram_target& target, diagram_view& v)
 {
-    const int X = target.x, Y = target.y;
+    const CanvasRect area = diagram_curve_area(target, v);
+    if (&target == &screen_target && whole_window_span) {
+        // What lies under the curves, for the columns that later samples change.
+        under_area = area;
+        under_image = plot_image.copy(area.left, area.top, area.width(), area.height());
+        over_image = QImage();
+    }
+    diagram_draw_curves_from(canvas, target, v, v.window_start, area);
+}
+
+void Diagramx::diagram_draw_curves_from(Canvas& canvas, const diagram_target& target, const diagram_view& v,
+                                        std::uint32_t from, CanvasRect clip)
+{
     QPainter& painter = canvas.painter();
     const bool clipped = painter.hasClipping();
     const CanvasRect saved = canvas.clip_rect();
-    canvas.set_clip({X + v.plot_left, Y + v.plot_bottom - v.plot_height, X + v.plot_left + v.plot_width,
-                     Y + v.plot_bottom});
+    canvas.set_clip(clip);
     for (std::uint8_t c = 0; c < channel_count; ++c) {
         if (!visible[c])
             continue;
         points.clear();
         ColumnReducer columns(points);
         const PlotScale scale(target, v, v.channel[c]);
-        std::uint32_t n = ring_sub(v.window_start, head);
-        double previous = n * period;
-        for (std::uint32_t slot = v.window_start; slot != tail && previous < v.t_max; slot = ring_add(slot, 1)) {
+        std::uint32_t n = ring_sub(from, head);
+        // The walk stops after the first sample at or past t_max, wherever it starts.
+        double previous = (from == v.window_start ? n : n - 1) * period;
+        for (std::uint32_t slot = from; slot != tail && previous < v.t_max; slot = ring_add(slot, 1)) {
             const double t = n++ * period;
             columns.add({scale.x(t), scale.y(slot_value(slot, c))});
             previous = t;

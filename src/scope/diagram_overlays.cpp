@@ -111,6 +111,12 @@ void Diagramx::diagram_draw_rubber_band(Canvas& canvas)
 
 void Diagramx::diagram_draw_overlays(Canvas& canvas, diagram_target* raise)
 {
+    diagram_paint_overlays(canvas, raise);
+    plot_widget()->update();
+}
+
+void Diagramx::diagram_paint_overlays(Canvas& canvas, diagram_target* raise)
+{
     const int raised = grip_index(raise);
     if (raised >= 0) {
         auto at = std::find(cursor_order.begin(), cursor_order.end(), raised);
@@ -136,7 +142,6 @@ void Diagramx::diagram_draw_overlays(Canvas& canvas, diagram_target* raise)
         if (show_time_cursors && k < level_1)
             diagram_draw_time_grip(canvas, k);
     }
-    plot_widget()->update();
 }
 
 void Diagramx::diagram_draw_time_cursor(Canvas& canvas, int k)

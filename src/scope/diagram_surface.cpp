@@ -3,6 +3,7 @@
 #include "scope/diagramx.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace {
@@ -21,10 +22,11 @@ DiagramSurface::DiagramSurface(Diagramx& chart, const QImage& image, bool plot)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void DiagramSurface::paintEvent(QPaintEvent*)
+void DiagramSurface::paintEvent(QPaintEvent* event)
 {
+    // Live frames repaint only the columns they drew.
     QPainter painter(this);
-    painter.drawImage(0, 0, image);
+    painter.drawImage(event->rect(), image, event->rect());
 }
 
 void DiagramSurface::resizeEvent(QResizeEvent*)

@@ -153,14 +153,17 @@ void Diagramx::diagram_add_sample(std::span<const double> values)
     // A window longer than the ring would overrun its one empty slot.
     const std::uint32_t kept = std::min(view.kept, capacity - 2);
     const std::uint32_t held = ring_sub(tail, head);
-    if (held > kept)
+    if (held > kept) {
         head = ring_add(head, held - kept);
+        drawn_.valid = false; // every column moves
+    }
     tail = ring_add(tail, 1);
 }
 
 void Diagramx::diagram_reset()
 {
     head = tail = 0;
+    drawn_.valid = false;
     view.window_start = view.window_end = 0;
     dragging = 0;
     screen_target.width = plot_image.width();
@@ -179,6 +182,7 @@ void Diagramx::diagram_reset()
 void Diagramx::diagram_clear_samples()
 {
     head = tail = 0;
+    drawn_.valid = false;
     view.window_start = view.window_end = 0;
     dragging = 0;
 }
@@ -190,9 +194,16 @@ void Diagramx::diagram_redraw()
         frame_timer.start(int(std::max<qint64>(0, frame_ms - since_frame.elapsed())));
 }
 
+void Diagramx::diagram_redraw_samples()
+{
+    samples_pending = true;
+    if (!frame_timer.isActive())
+        frame_timer.start(int(std::max<qint64>(0, frame_ms - since_frame.elapsed())));
+}
+
 void Diagramx::diagram_frame_due()
 {
-    if (stale)
+    if (stale || (samples_pending && !diagram_draw_appended()))
         diagram_draw(screen_target, view);
 }
 

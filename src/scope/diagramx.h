@@ -63,7 +63,10 @@ public:
     void diagram_draw(diagram_target& target, diagram_view& view);
     // Marks the screen stale; it is drawn at most once per screen frame.
     void diagram_redraw();
-    bool diagram_stale() const { return stale; }
+    // New samples at the tail and nothing else changed: the next frame draws
+    // only the columns they change where it can, the whole chart otherwise.
+    void diagram_redraw_samples();
+    bool diagram_stale() const { return stale || samples_pending; }
     void diagram_set_auto();
     void diagram_show_channel(std::uint8_t visible, std::uint8_t channel);
     // Draws the chart inside `box` of a printout: the screen's view, or with
@@ -115,6 +118,12 @@ public:
     std::uint32_t pretrigger = 0;
     double trigger_level = 0;
     std::uint8_t trigger_channel = 0;
+    // A live capture's chart: the automatic view spans the whole window from
+    // its first sample, so that arriving samples add columns at the right
+    // instead of stretching every column drawn before.
+    std::uint8_t whole_window_span = 0;
+    // Screen drawings of the whole chart so far (the live figures count them).
+    std::uint32_t whole_drawings = 0;
 
     const std::uint8_t channel_count;
     const std::uint32_t capacity;
@@ -172,6 +181,16 @@ private:
     void diagram_window(diagram_view& v);
     void diagram_draw_grid(Canvas& canvas, const diagram_target& target, diagram_view& v);
     void diagram_draw_curves(Canvas& canvas, const diagram_target& target, diagram_view& v);
+    // The curves from the slot `from` of the window on, clipped to `clip`.
+    void diagram_draw_curves_from(Canvas& canvas, const diagram_target& target, const diagram_view& v,
+                                  std::uint32_t from, CanvasRect clip);
+    CanvasRect diagram_curve_area(const diagram_target& target, const diagram_view& v) const;
+    // The axes, their marks and the frame: drawn over the curves.
+    void diagram_draw_over_curves(Canvas& canvas, const diagram_target& target, diagram_view& v);
+    // Live drawing: what the last screen drawing covered, and the columns
+    // that the samples added since change; false when the chart must be drawn whole.
+    void diagram_note_drawn(bool drawn);
+    bool diagram_draw_appended();
     void diagram_draw_left_axis(Canvas& canvas, const diagram_target& target, diagram_view& v);
     void diagram_draw_right_axis(Canvas& canvas, const diagram_target& target, diagram_view& v);
     void diagram_draw_time_axis(Canvas& canvas, const diagram_target& target, diagram_view& v);
@@ -183,6 +202,8 @@ private:
 
     // Overlays on the plot image.
     void diagram_draw_overlays(Canvas& canvas, diagram_target* raise);
+    // The same without asking the plot to repaint.
+    void diagram_paint_overlays(Canvas& canvas, diagram_target* raise);
     void diagram_draw_rubber_band(Canvas& canvas);
     void diagram_restore_frame(Canvas& canvas, CanvasRect rect);
     void diagram_restore(Canvas& canvas, CanvasRect rect);
@@ -223,6 +244,27 @@ private:
     QTimer frame_timer;
     QElapsedTimer since_frame;
     bool stale = false;
+    bool samples_pending = false;
+    // The last screen drawing of a live chart: its ring ends and the extremes
+    // of its window per channel; valid only while drawing the added columns
+    // alone gives what a whole drawing would.
+    struct drawn_window {
+        bool valid = false;
+        std::uint32_t head = 0;
+        std::uint32_t tail = 0;
+        QSize size;
+        std::array<double, diagram_max_channels> low{};
+        std::array<double, diagram_max_channels> high{};
+    } drawn_;
+    QImage under_image; // the curve area just before the curves were drawn
+    CanvasRect under_area;
+    // What the axes and the frame put over the curves inside the curve area,
+    // transparent elsewhere; taken at the first live frame after a whole
+    // drawing, null while none is taken, and unused when it holds a blended
+    // pixel (the axes are then drawn again over each band).
+    QImage over_image;
+    bool over_blended = false;
+    void diagram_take_over_image();
     int scroll_applied = 10001;
     std::uint8_t drag = drag_none;
     QPoint pan_last;

@@ -21,6 +21,7 @@
 #include "scope/form_oscx_pid.h"
 #include "scope/form_oscx_set.h"
 #include "scope/oscx_controls.h"
+#include "scope/oscx_debug_panel.h"
 #include "scope/oscx_indicators.h"
 #include "scope/oscx_print.h"
 #include "scope/oscx_texts.h"
@@ -83,18 +84,22 @@ TForm_Oscx::TForm_Oscx(QWidget* parent) : QMainWindow(parent), ScopeDisplay(this
         }
     });
     middle->addWidget(PageControl_scope);
-    Panel_debug = new QWidget(TabSheet_cursori);
+    Panel_debug = new OscxDebugPanel(TabSheet_cursori);
     auto* cursor_tab = static_cast<QVBoxLayout*>(TabSheet_cursori->layout());
     cursor_tab->insertWidget(cursor_tab->count() - 1, Panel_debug);
     layout->addLayout(middle, 1);
     layout->addWidget(build_bottom());
     setCentralWidget(central);
-    resize(758, 642);
 
     stbar = new Stbarx(PanelOscxStb, oscx_status_panels, false);
+    // The status bar shares its row with the three state images: the window
+    // is at least as wide as both need.
+    PanelOscxStb->setMinimumWidth(stbar->panels_width());
+    resize(QSize(758, 642).expandedTo(minimumSizeHint()));
     connect(stbar, &Stbarx::operating_mode_repainted, this, [this] { paint_trigger_state(true); });
     link_flags.C.clear(flag_c::scope_configured);
     feed_ = std::make_unique<ScopeFeed>(set_dat.scope, static_cast<ScopeSink&>(*this));
+    scope_chart->whole_window_span = 1;
 
     Timer_diagramx.setTimerType(Qt::PreciseTimer);
     Timer_diagramx.setInterval(1);
@@ -245,7 +250,7 @@ QWidget* TForm_Oscx::build_trigger_tab()
     y_grid->addWidget(Panel_trigger_y_asse_set, 3, 1, 1, 2);
     scales->addWidget(GroupBox_trigger_axis_Y, 1);
     layout->addLayout(scales);
-    Image_time_set = new DrawnImage(tab, QSize(200, 28));
+    Image_time_set = new DrawnImage(tab, QSize(200, 42));
     layout->addWidget(Image_time_set);
     GroupBox_trigger_axis_X = new QGroupBox(tab);
     auto* x_row = new QHBoxLayout(GroupBox_trigger_axis_X);
@@ -606,8 +611,23 @@ void TForm_Oscx::draw_time_scale()
         canvas.rectangle({8, 8, 8 + w, 20});
         canvas.set_brush(color_green);
         canvas.fill_rect({10, 11, 6 + w, 17});
-        canvas.line({8, 4}, {8, 24});
-        canvas.line({8 + w, 4}, {8 + w, 24});
+        for (const int x : {8, 8 + w}) {
+            canvas.set_pen(color_black);
+            canvas.line({x, 4}, {x, 24});
+            const QPoint head[3] = {{x - 3, 21}, {x + 3, 21}, {x, 25}};
+            canvas.set_pen(color_red);
+            canvas.set_brush(color_navy);
+            canvas.polygon(head);
+        }
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSize(8);
+        canvas.set_font(font);
+        canvas.set_font_color(color_black);
+        canvas.clear_brush();
+        canvas.text_out(2, 27, QStringLiteral("0.0"));
+        const QString length = fixed_text(set_dat.scope.window_length * scope_chart->period, 3);
+        canvas.text_out(image.width() - 2 - canvas.text_width(length), 27, length);
+        canvas.set_pen(color_black);
         const int left = int((image.width() - 17) * set_dat.scope.trigger_time_fraction);
         const QPoint upper[4] = {{left, 4}, {left + 16, 4}, {left + 8, 14}, {left, 4}};
         const QPoint lower[3] = {{left + 8, 14}, {left + 16, 24}, {left, 24}};
@@ -682,6 +702,8 @@ void TForm_Oscx::Timer_monitorTimer()
     }
     update_enables();
     paint_cmp_state();
+    if (Panel_debug->isVisible())
+        Panel_debug->refresh();
 }
 
 void TForm_Oscx::set_enabled(QAction* action, bool enabled)
@@ -794,7 +816,8 @@ void TForm_Oscx::reset()
 
 void TForm_Oscx::redraw()
 {
-    scope_chart->diagram_redraw();
+    // The feed redraws after samples: the chart draws what they change.
+    scope_chart->diagram_redraw_samples();
 }
 
 scope_marks TForm_Oscx::marks() const
@@ -807,6 +830,7 @@ void TForm_Oscx::set_marks(const scope_marks& marks)
     scope_chart->view.kept = marks.kept;
     scope_chart->pretrigger = marks.pretrigger;
     scope_chart->trigger_level = marks.trigger_level;
+    scope_chart->diagram_redraw();
 }
 
 void TForm_Oscx::state_changed()

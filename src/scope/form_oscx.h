@@ -24,6 +24,7 @@ class QScrollBar;
 class QToolButton;
 class ScaleEdits;
 class SpinArrows;
+class OscxDebugPanel;
 class Stbarx;
 
 // The display controls (channel groups, cursor and scale tabs, chart) are
@@ -87,7 +88,7 @@ public:
 
     // Centre
     QWidget* TabSheet_trigger;
-    QWidget* Panel_debug;
+    OscxDebugPanel* Panel_debug;
 
     // Trigger tab
     QLabel* Panel_trigger_type;

@@ -6,6 +6,7 @@
 #include "scope/diagramx.h"
 #include "scope/oscx_texts.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -59,9 +60,16 @@ QString oscx_open_file(QWidget* parent, Diagramx& chart, scope_settings& setting
         file_warning(parent, text_now(oscx_text::incompatible));
         return {};
     }
+    // Every sample of the file goes into the store as it stands: adding them
+    // one by one would trim them to the window of the recording shown before.
     chart.diagram_reset();
-    for (const scope_point& sample : read.content.samples)
-        chart.diagram_add_sample(std::span<const double>(sample.data(), chart.channel_count < 4 ? chart.channel_count : 4));
+    const std::vector<scope_point>& samples = read.content.samples;
+    const auto count = static_cast<std::uint32_t>(std::min<std::size_t>(samples.size(), chart.capacity - 1));
+    const std::size_t channels = std::min<std::size_t>(chart.channel_count, 4);
+    for (std::uint32_t i = 0; i < count; ++i)
+        std::copy_n(samples[i].data(), channels, chart.slot_values(i));
+    chart.head = 0;
+    chart.tail = count;
     settings = read.content.settings;
     return path;
 }

@@ -101,6 +101,11 @@ void Stbarx::layout()
     }
 }
 
+int Stbarx::panels_width() const
+{
+    return panels_.empty() ? 0 : panels_.back().left + panels_.back().width;
+}
+
 void Stbarx::paint_all()
 {
     if (!image_.isNull()) {

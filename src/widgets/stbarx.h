@@ -71,6 +71,9 @@ public:
     void panel_resize();
 
     std::uint16_t count() const { return std::uint16_t(panels_.size()); }
+    // From the bar's left edge to the right edge of its last panel: the host
+    // width that shows every panel whole.
+    int panels_width() const;
     const stbar_panel& panel(std::uint16_t index) const { return panels_.at(index); }
     // The text the panel's painter drew last.
     QString panel_text(std::uint16_t index) const { return texts_.at(index); }

@@ -7,6 +7,7 @@
 #include "cam_graph_fixture.h"
 #include "link/records/drive_image.h"
 #include "print/print_job.h"
+#include "print/print_list.h"
 #include "print/print_preview.h"
 #include "print/print_range_dialog.h"
 #include "scope/form_oscx_set_print.h"
@@ -142,6 +143,38 @@ TEST_F(CamxPrint, NoPrinterOrNoDataWarnsAndOpensNothing)
                                   QStringLiteral("No Data to print!")}));
     EXPECT_EQ(dialog_count, 0);
     EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
+TEST_F(CamxPrint, PreviewFreesThePrintListHoweverItCloses)
+{
+    take(16);
+    const std::pair<const char*, std::function<void(TForm_print_preview&)>> ways[] = {
+        {"close button", [](TForm_print_preview& p) { p.BitBtn_close->click(); }},
+        {"window frame", [](TForm_print_preview& p) { p.close(); }},
+        {"escape", [](TForm_print_preview& p) { p.reject(); }},
+    };
+    for (const auto& [way, close_it] : ways) {
+        bool previewed = false;
+        on_dialog = [&](QDialog& dialog) {
+            if (auto* extent = dynamic_cast<TForm_Oscx_Set_Print*>(&dialog)) {
+                extent->BitBtn_preview->click();
+                return extent->result();
+            }
+            auto* preview = dynamic_cast<TForm_print_preview*>(&dialog);
+            if (preview == nullptr)
+                return int(QDialog::Rejected);
+            previewed = true;
+            preview->show();
+            EXPECT_GT(print_list_count(), 16u) << way; // the title, the header and a cell a point
+            EXPECT_GT(print_pages_count(), 0u) << way;
+            close_it(*preview);
+            return preview->result();
+        };
+        camx_print_command(nullptr, cam_edit, *graph, 1);
+        EXPECT_TRUE(previewed) << way;
+        EXPECT_EQ(print_list_count(), 0u) << way;
+        EXPECT_EQ(print_pages_count(), 0u) << way;
+    }
 }
 
 TEST_F(CamxPrint, PreviewShowsTheGraphPageAndPrintsFromItsButton)

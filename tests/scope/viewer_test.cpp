@@ -122,6 +122,42 @@ TEST_F(ViewerTest, OneSampleFileShowsItsSampleNameAndEnablesPrinting)
     EXPECT_EQ(viewers, 1);
 }
 
+// A second file is shown whole, not cut to the window of the first.
+TEST_F(ViewerTest, LongerSecondFileKeepsEverySample)
+{
+    auto ramp = [](std::size_t n) {
+        std::vector<scope_point> samples(n);
+        for (std::size_t i = 0; i < n; ++i)
+            samples[i] = {double(i), -double(i), 0.5, 1.0};
+        return samples;
+    };
+    scope_settings short_window = default_scope_settings();
+    short_window.window_length = 100;
+    scope_settings long_window = default_scope_settings();
+    long_window.window_length = 5000;
+    paths = {write_recording("short.qvz", short_window, ramp(100)),
+             write_recording("long.qvz", long_window, ramp(5000))};
+    steps = [&](TForm_Oscx_load_dat& viewer) {
+        viewer.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer.viewer_chart->plot_picture().isNull(); }, scaled_ms(5000)));
+        viewer.BitBtn_openClick();
+        ASSERT_EQ(viewer.viewer_chart->diagram_sample_count(), 100u);
+        viewer.BitBtn_openClick();
+        Diagramx& chart = *viewer.viewer_chart;
+        ASSERT_EQ(chart.diagram_sample_count(), 5000u);
+        EXPECT_EQ(chart.slot_value(chart.head, 0), 0.0);
+        EXPECT_EQ(chart.slot_value(chart.ring_sub(chart.tail, 1), 0), 4999.0);
+        // The printout's whole chart spans every sample too.
+        QImage page(600, 400, QImage::Format_RGB32);
+        Canvas canvas(page);
+        chart.diagram_print(canvas, {0, 0, 600, 400}, true);
+        EXPECT_EQ(chart.print_view.window_start, chart.head);
+        EXPECT_EQ(chart.print_view.window_end, chart.tail);
+    };
+    open_oscx_viewer();
+    EXPECT_EQ(viewers, 1);
+}
+
 TEST_F(ViewerTest, EachRefusedFileLeavesThePreviousRecording)
 {
     const scope_settings defaults = default_scope_settings();

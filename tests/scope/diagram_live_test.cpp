@@ -1,0 +1,112 @@
+// Live drawing: the columns drawn as samples arrive make the very picture
+// that a whole drawing of the same samples makes.
+#include "chart_fixture.h"
+
+namespace {
+
+class DiagramLive : public ChartFixture {
+protected:
+    DiagramLive() { chart->whole_window_span = 1; }
+
+    // A signal that repeats every `period` samples, so that its first period
+    // holds its extremes: a sine with a ripple, a square, a saw, a flat line.
+    void add_periodic(std::uint32_t i, std::uint32_t period)
+    {
+        const std::uint32_t k = i % period;
+        const double phase = 2 * M_PI * k / period;
+        add(std::sin(phase) + 0.05 * ((k * 7) % 5), k < period / 2 ? 2.0 : -1.0, 0.01 * k, 4.0);
+    }
+    // A frame of the screen's timer after new samples.
+    void frame()
+    {
+        chart->diagram_redraw_samples();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !chart->diagram_stale(); }, 5000));
+    }
+    // The picture on the screen equals a whole drawing's.
+    void expect_whole_picture(const char* name, std::uint32_t count)
+    {
+        const QImage live = chart->plot_picture().copy();
+        draw();
+        EXPECT_TRUE(live == chart->plot_picture()) << name << " at " << count << " samples";
+    }
+};
+
+} // namespace
+
+TEST_F(DiagramLive, AddedColumnsDrawWhatAWholeDrawingDraws)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t window;
+        std::uint32_t per_frame;
+        bool cursors;
+        bool trigger;
+        bool fixed;
+    };
+    const Case cases[] = {
+        {"full window, 400 a frame", 20000, 400, true, true, false},
+        {"1000 samples", 1000, 17, false, true, false},
+        {"fewer samples than columns", 60, 1, true, false, false},
+        {"fixed scales", 2000, 25, false, false, true},
+    };
+    for (const Case& c : cases) {
+        chart->diagram_reset();
+        view().kept = c.window;
+        chart->show_time_cursors = chart->show_level_cursors = c.cursors ? 1 : 0;
+        chart->show_trigger = c.trigger ? 1 : 0;
+        chart->pretrigger = c.window / 3;
+        chart->trigger_level = 0.5;
+        for (int k = 0; k < 4; ++k) {
+            view().channel[k].fixed = c.fixed ? 1 : 0;
+            view().channel[k].fixed_max = 3;
+            view().channel[k].fixed_min = -3;
+        }
+        const std::uint32_t period = std::max<std::uint32_t>(c.window / 8, 4);
+        std::uint32_t count = 0;
+        for (; count < period; ++count)
+            add_periodic(count, period);
+        draw();
+        const std::uint32_t wholes = chart->whole_drawings;
+        std::uint32_t frames = 0;
+        const std::uint32_t checks[] = {c.window / 3, 2 * c.window / 3, c.window + 1};
+        for (const std::uint32_t check : checks) {
+            while (count < check) {
+                for (std::uint32_t i = 0; i < c.per_frame && count < check; ++i)
+                    add_periodic(count++, period);
+                frame();
+                ++frames;
+            }
+            EXPECT_EQ(chart->head, 0u) << c.name; // the window keeps its first sample
+            expect_whole_picture(c.name, count);
+        }
+        // Only the checks' own drawings were whole.
+        EXPECT_EQ(chart->whole_drawings - wholes, std::size(checks)) << c.name << ", " << frames << " frames";
+    }
+}
+
+TEST_F(DiagramLive, ANewExtremeOrAMovedWindowDrawsTheWholeChart)
+{
+    view().kept = 1000;
+    for (std::uint32_t i = 0; i < 100; ++i)
+        add(std::sin(i * 0.1));
+    draw();
+    struct Case {
+        const char* name;
+        double value;
+        std::uint32_t samples;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"inside the range", 0.5, 10, false},
+        {"above the range", 5.0, 1, true},
+        {"past the window: its first sample goes", 0.0, 1000, true},
+    };
+    for (const Case& c : cases) {
+        const std::uint32_t before = chart->whole_drawings;
+        for (std::uint32_t i = 0; i < c.samples; ++i)
+            add(c.value);
+        frame();
+        EXPECT_EQ(chart->whole_drawings != before, c.whole) << c.name;
+        expect_whole_picture(c.name, chart->diagram_sample_count());
+    }
+}
