@@ -1,38 +1,62 @@
 #include "app/access_code.h"
 
 #include "app/edition.h"
+#include "platform/code_hash.h"
 
-#include <QCryptographicHash>
+#include <algorithm>
 
 QString access_code;
 
 namespace {
 
-// Every byte is compared whatever the first difference, so the time taken
-// tells nothing about how much of the hash matched.
-bool equal_constant_time(const QByteArray& a, const QByteArray& b)
-{
-    if (a.size() != b.size())
-        return false;
-    unsigned char diff = 0;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
-}
+using std::chrono::milliseconds;
+
+constexpr milliseconds first_wait{1000};
+constexpr milliseconds longest_wait{60000};
+
+int refusals = 0;
+AccessClock::time_point next_try{};
 
 } // namespace
 
 bool is_service_code(const QString& text)
 {
     const Edition& ed = edition();
-    if (ed.code_salt.isEmpty() || ed.code_sha256.size() != 64 || text.isEmpty())
+    const QByteArray code = text.toUtf8();
+    // The shape is no secret: a text that cannot be a code needs no hash.
+    if (ed.code_hash.isEmpty() || !is_service_code_shape(code.toStdString()))
         return false;
-    const QByteArray hash =
-        QCryptographicHash::hash(ed.code_salt + text.toUtf8(), QCryptographicHash::Sha256).toHex();
-    return equal_constant_time(hash, ed.code_sha256);
+    return service_code_matches(ed.code_hash.toStdString(), code.toStdString());
 }
 
 bool service_access_open()
 {
-    return is_service_code(access_code);
+    static QString checked_code;
+    static QByteArray checked_hash;
+    static bool open = false;
+    if (access_code != checked_code || edition().code_hash != checked_hash) {
+        checked_code = access_code;
+        checked_hash = edition().code_hash;
+        open = is_service_code(access_code);
+    }
+    return open;
+}
+
+milliseconds refuse_access(AccessClock::time_point now)
+{
+    const milliseconds wait = std::min<milliseconds>(first_wait * (1LL << std::min(refusals, 16)), longest_wait);
+    ++refusals;
+    next_try = now + wait;
+    return wait;
+}
+
+milliseconds access_wait_left(AccessClock::time_point now)
+{
+    return now >= next_try ? milliseconds{0} : std::chrono::ceil<milliseconds>(next_try - now);
+}
+
+void forget_access_refusals()
+{
+    refusals = 0;
+    next_try = {};
 }

@@ -7,7 +7,6 @@
 #include "widgets/text4.h"
 #include "widgets/ui_language.h"
 
-#include <QFileInfo>
 #include <filesystem>
 
 namespace {
@@ -24,7 +23,7 @@ template <typename Record>
 bool load_data_file(QWidget* parent, const QString& path, Record& target, FileDialogRequest& save_dialog,
                     const FileKind<Record>& kind)
 {
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    if (path.isEmpty())
         return false;
 
     const DataFile file = kind.read(fs_path(path));
