@@ -1,5 +1,6 @@
 #include "app/files/data_file_texts.h"
 
+#include "app/files/atomic_file.h"
 #include "link/records/link_records.h"
 
 #include <cerrno>
@@ -64,8 +65,13 @@ const FileTexts reason_links = {"Troppi collegamenti simbolici", "Too many symbo
 const FileTexts reason_disk_error = {"Errore di lettura/scrittura del disco", "Disk input/output error",
                                      "Erreur d’entrée/sortie du disque", "Disk giriş/çıkış hatası"};
 
+const FileTexts reason_not_a_file = {"Il nome non è quello di un file", "The name is not that of a file",
+                                     "Le nom n’est pas celui d’un fichier", "Bu ad bir dosyaya ait değil"};
+
 const FileTexts* reason_text(std::error_code error)
 {
+    if (error == not_a_regular_file())
+        return &reason_not_a_file;
     if (error.category() != std::generic_category() && error.category() != std::system_category())
         return nullptr;
     switch (error.value()) {
