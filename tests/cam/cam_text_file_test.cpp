@@ -133,6 +133,7 @@ TEST(CamTextFile, ALineLongerThanAnyValidLineIsRefusedAtItsRow)
         {lines(3) + std::string(cam_file_max_line, '0') + lines(16), "Row: 4 - Number Value Error!"},
         {lines(16) + std::string(cam_file_max_line + 1, ' '), "Row: 17 - Number Value Error!"},
         {lines(16) + std::string(cam_file_max_line, ' '), ""}, // blanks after the last line, up to a line's worth
+        {lines(256) + std::string(cam_file_max_line + 1, ' '), "Row: 256 - Overflow Max Points Cam!"},
     };
     for (const Case& c : cases) {
         const cam_file_content read = cam_file_parse(bytes_of(c.file));

@@ -66,8 +66,11 @@ void CamFileReader::take(std::uint8_t byte)
 {
     if (++line_length > cam_file_max_line) {
         // The row the line holds, even when no value has begun in it yet.
-        if (state == before_value)
+        if (state == before_value) {
+            if (rows == cam_max_points)
+                return fail(cam_file_fault::too_many);
             ++rows;
+        }
         return fail(cam_file_fault::value_error);
     }
     switch (state) {
