@@ -17,24 +17,34 @@ std::error_code last_error()
     return {errno != 0 ? errno : EIO, std::generic_category()};
 }
 
+// Why `st` is no file to read, if it is not.
+std::error_code kind_error(const struct stat& st)
+{
+    if (S_ISDIR(st.st_mode))
+        return std::make_error_code(std::errc::is_a_directory);
+    if (!S_ISREG(st.st_mode))
+        return not_a_regular_file();
+    return {};
+}
+
 // Opens only a regular file. A named pipe would hold the caller until some
-// writer appeared, and a device or a folder is no data file: all three are
-// refused at once. The pipe is opened without waiting, then looked at.
+// writer appeared, and opening a device may act on it (a serial port's
+// control lines): all but a regular file are refused before they are
+// opened. The open itself never waits, and the file opened is looked at
+// again, in case the name changed hands in between.
 std::error_code open_for_reading(const fs::path& path, std::FILE*& file)
 {
     errno = 0;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return last_error();
+    if (const auto error = kind_error(st))
+        return error;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return last_error();
-    struct stat st {};
-    std::error_code error;
-    if (::fstat(fd, &st) != 0)
-        error = last_error();
-    else if (S_ISDIR(st.st_mode))
-        error = std::make_error_code(std::errc::is_a_directory);
-    else if (!S_ISREG(st.st_mode))
-        error = not_a_regular_file();
-    else if ((file = ::fdopen(fd, "rb")) == nullptr)
+    std::error_code error = ::fstat(fd, &st) != 0 ? last_error() : kind_error(st);
+    if (!error && (file = ::fdopen(fd, "rb")) == nullptr)
         error = last_error();
     if (error)
         ::close(fd);
