@@ -21,25 +21,26 @@ AccessClock::time_point next_try{};
 
 bool is_service_code(const QString& text)
 {
+    // The last answer is kept: the dialog's check and the many readers of the
+    // access level that follow it pay one hash between them.
+    static QString checked_text;
+    static QByteArray checked_hash;
+    static bool matched = false;
     const Edition& ed = edition();
-    const QByteArray code = text.toUtf8();
+    if (text == checked_text && ed.code_hash == checked_hash)
+        return matched;
+    const std::string code = text.toStdString();
     // The shape is no secret: a text that cannot be a code needs no hash.
-    if (ed.code_hash.isEmpty() || !is_service_code_shape(code.toStdString()))
-        return false;
-    return service_code_matches(ed.code_hash.toStdString(), code.toStdString());
+    matched = !ed.code_hash.isEmpty() && is_service_code_shape(code)
+              && service_code_matches(ed.code_hash.toStdString(), code);
+    checked_text = text;
+    checked_hash = ed.code_hash;
+    return matched;
 }
 
 bool service_access_open()
 {
-    static QString checked_code;
-    static QByteArray checked_hash;
-    static bool open = false;
-    if (access_code != checked_code || edition().code_hash != checked_hash) {
-        checked_code = access_code;
-        checked_hash = edition().code_hash;
-        open = is_service_code(access_code);
-    }
-    return open;
+    return is_service_code(access_code);
 }
 
 milliseconds refuse_access(AccessClock::time_point now)

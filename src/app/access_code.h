@@ -10,12 +10,11 @@ extern QString access_code;
 
 // True when `text` is the edition's service access code (exact, case-sensitive).
 // Always false when the edition configures no code or keeps it in the old form.
-// Takes as long as the code's password hash (a quarter of a second).
+// A new text takes as long as the code's password hash (a quarter of a
+// second); the answer for the text last asked about is remembered.
 bool is_service_code(const QString& text);
 
-// True when `access_code` holds the service access code. The answer for a
-// given code and edition is worked out once, so the many readers of the
-// access level pay no hash.
+// True when `access_code` holds the service access code.
 bool service_access_open();
 
 // The command that writes the code's line of edition.ini.
