@@ -3,12 +3,29 @@
 // access code dialog is the edition's service access code.
 #include <QString>
 
+#include <chrono>
+
 // The text last accepted by the access code dialog; empty at start, never cleared.
 extern QString access_code;
 
 // True when `text` is the edition's service access code (exact, case-sensitive).
-// Always false when the edition configures no code.
+// Always false when the edition configures no code or keeps it in the old form.
+// A new text takes as long as the code's password hash (a quarter of a
+// second); the answer for the text last asked about is remembered.
 bool is_service_code(const QString& text);
 
 // True when `access_code` holds the service access code.
 bool service_access_open();
+
+// The command that writes the code's line of edition.ini.
+inline constexpr const char* edition_code_command = "lunaro_edition_code";
+
+// Every refused code makes the next try wait, twice as long each time up to
+// a limit, for the rest of the run: closing the dialog shortens nothing. A
+// right code clears the count.
+using AccessClock = std::chrono::steady_clock;
+// Records a refusal at `now`; returns the wait it costs.
+std::chrono::milliseconds refuse_access(AccessClock::time_point now = AccessClock::now());
+// What is left at `now` of the wait of the last refusal.
+std::chrono::milliseconds access_wait_left(AccessClock::time_point now = AccessClock::now());
+void forget_access_refusals();

@@ -24,7 +24,9 @@ template <typename Record>
 bool load_data_file(QWidget* parent, const QString& path, Record& target, FileDialogRequest& save_dialog,
                     const FileKind<Record>& kind)
 {
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    // Anything there goes to the reader, which refuses all but a regular file
+    // with its message; only a name that is gone is passed over in silence.
+    if (path.isEmpty() || !QFileInfo::exists(path))
         return false;
 
     const DataFile file = kind.read(fs_path(path));

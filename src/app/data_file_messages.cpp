@@ -3,6 +3,7 @@
 #include "app/modal.h"
 #include "app/files/data_file_texts.h"
 #include "widgets/text4.h"
+#include "widgets/ui_language.h"
 
 namespace {
 
@@ -37,6 +38,6 @@ bool write_succeeded(QWidget* parent, std::error_code error)
 {
     if (!error)
         return true;
-    file_warning(parent, text_now(text_write_failed));
+    file_warning(parent, QString::fromStdString(write_failed_text(ui_language(), error)));
     return false;
 }

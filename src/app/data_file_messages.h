@@ -13,5 +13,6 @@ bool file_question(QWidget* parent, const QString& text);
 // OK/Cancel with the warning icon; true on OK.
 bool file_confirm(QWidget* parent, const QString& text);
 
-// True when the write went well; otherwise says that the data were not saved.
+// True when the write went well; otherwise says that the data were not saved,
+// and why.
 bool write_succeeded(QWidget* parent, std::error_code error);

@@ -34,8 +34,12 @@ bool load_edition(const QString& path)
         loaded.address_lines << line.toString();
     }
     loaded.web_address = ini.value(QStringLiteral("web_address")).toString();
-    loaded.code_salt = ini.value(QStringLiteral("service_code_salt")).toString().toUtf8();
-    loaded.code_sha256 = ini.value(QStringLiteral("service_code_sha256")).toString().toLower().toUtf8();
+    // The hash's cost is written "m=65536,t=4,p=1": an unquoted value with
+    // commas comes back from the ini reader as a list of its pieces.
+    loaded.code_hash =
+        ini.value(QStringLiteral("service_code_argon2id")).toStringList().join(QLatin1Char(',')).toUtf8();
+    loaded.code_in_old_format =
+        loaded.code_hash.isEmpty() && ini.contains(QStringLiteral("service_code_sha256"));
     the_edition = loaded;
     return true;
 }

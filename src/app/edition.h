@@ -9,9 +9,11 @@ struct Edition {
     QString product_name = QStringLiteral("Lunaro");
     QStringList address_lines;
     QString web_address;
-    // The service access code is kept only as SHA-256(salt + code), both in hex.
-    QByteArray code_salt;
-    QByteArray code_sha256;
+    // The service access code, kept only as its encoded Argon2id hash.
+    QByteArray code_hash;
+    // The file holds the code in the earlier salted-SHA-256 form, which is
+    // no longer taken: too quick to search through.
+    bool code_in_old_format = false;
 };
 
 // The edition read at start; the built-in values until `load_edition` runs.

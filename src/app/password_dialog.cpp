@@ -1,12 +1,14 @@
 #include "app/password_dialog.h"
 
 #include "app/access_code.h"
+#include "app/edition.h"
 #include "app/form_main.h"
 #include "app/main_texts.h"
 #include "widgets/ui_language.h"
 #include "widgets/message_box.h"
 #include "app/modal.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,6 +26,39 @@ const Text4 accepted_text = {"Password  Corretta !", "Correct Password !", "Mot 
                              "Doğru Şifre !"};
 const Text4 refused_text = {"Password  Errata !", "Incorrect Password !", "Mot de Passe Incorrect",
                             "Hatalı Şifre !"};
+// %1: the command that writes the code's line of edition.ini.
+const Text4 old_format_text = {
+    "Il codice di servizio in edition.ini è nel formato precedente, non più accettato.\n"
+    "Scriverlo di nuovo con il comando %1.",
+    "The service code in edition.ini is in the earlier format, which is no longer accepted.\n"
+    "Write it again with the command %1.",
+    "Le code de service dans edition.ini est dans l’ancien format, qui n’est plus accepté.\n"
+    "Écrivez-le de nouveau avec la commande %1.",
+    "edition.ini içindeki servis kodu artık kabul edilmeyen eski biçimde.\n"
+    "Kodu %1 komutuyla yeniden yazın.",
+};
+
+// Keys that only change what the next key types.
+bool is_modifier_key(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+        return true;
+    default:
+        return false;
+    }
+}
 
 } // namespace
 
@@ -61,6 +96,8 @@ TForm_Password::TForm_Password(QWidget* parent)
 
     connect(BitBtn_ok, &QPushButton::clicked, this, &TForm_Password::BitBtn_okClick);
     connect(BitBtn_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    Timer_retry.setSingleShot(true);
+    connect(&Timer_retry, &QTimer::timeout, this, &TForm_Password::retry_allowed);
     Form_Password = this;
     FormShow();
 }
@@ -83,15 +120,45 @@ void TForm_Password::showEvent(QShowEvent* event)
 {
     FormShow();
     Password->setFocus();
+    // A wait still running from an earlier refusal holds this dialog too.
+    if (const auto left = access_wait_left(); left.count() > 0)
+        hold_entry(left);
     QDialog::showEvent(event);
+}
+
+void TForm_Password::hold_entry(std::chrono::milliseconds wait)
+{
+    Password->setEnabled(false);
+    BitBtn_ok->setEnabled(false);
+    Timer_retry.start(wait);
+}
+
+void TForm_Password::retry_allowed()
+{
+    Timer_retry.stop();
+    Password->setEnabled(true);
+    BitBtn_ok->setEnabled(true);
+    Password->setFocus();
 }
 
 void TForm_Password::BitBtn_okClick()
 {
+    if (Timer_retry.isActive())
+        return;
     const QString text = Password->text();
     Password->clear();
     const int lang = ui_language();
-    if (is_service_code(text)) {
+    if (edition().code_in_old_format) {
+        show_message({this, QMessageBox::Warning, message_title(lang),
+                      text_in(old_format_text, lang).arg(QLatin1String(edition_code_command)), QMessageBox::Ok});
+        Password->setFocus();
+        return;
+    }
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool accepted = is_service_code(text);
+    QGuiApplication::restoreOverrideCursor();
+    if (accepted) {
+        forget_access_refusals();
         if (access_code != text) {
             access_code = text;
             if (Form_main != nullptr)
@@ -105,12 +172,17 @@ void TForm_Password::BitBtn_okClick()
     show_message({this, QMessageBox::Warning, message_title(lang),
                   text_in(refused_text, lang), QMessageBox::Ok});
     Password->setFocus();
+    hold_entry(refuse_access());
 }
 
 void TForm_Password::keyPressEvent(QKeyEvent* event)
 {
-    // A key reaching the dialog itself, not the edit, starts the entry afresh.
-    if (event->key() != Qt::Key_Escape && event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+    // A key pressed while no control has the focus starts the entry afresh;
+    // a key a control passed on (Shift, Caps Lock in the edit) changes nothing.
+    const QWidget* focus = focusWidget();
+    const int key = event->key();
+    if ((focus == nullptr || focus == this) && !is_modifier_key(key) && key != Qt::Key_Escape
+        && key != Qt::Key_Return && key != Qt::Key_Enter)
         Password->clear();
     QDialog::keyPressEvent(event);
 }

@@ -1,6 +1,9 @@
 #pragma once
 // The access code dialog: opens the service access level.
 #include <QDialog>
+#include <QTimer>
+
+#include <chrono>
 
 class QLabel;
 class QLineEdit;
@@ -18,6 +21,11 @@ public:
     QLineEdit* Password;
     QPushButton* BitBtn_ok;
     QPushButton* BitBtn_cancel;
+    // Runs while a refused code holds the entry; its interval is the wait.
+    QTimer Timer_retry;
+
+    // The end of the wait: the edit and OK take input again.
+    void retry_allowed();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -25,6 +33,7 @@ protected:
 
 private:
     void FormShow();
+    void hold_entry(std::chrono::milliseconds wait);
 };
 
 // The dialog while it exists, else null.

@@ -1,6 +1,7 @@
 #include "scope/form_oscx.h"
 
 #include "app/access_code.h"
+#include "app/data_file_messages.h"
 #include "app/files/data_file_texts.h"
 #include "app/files/settings_file.h"
 #include "app/main_commands.h"
@@ -864,9 +865,7 @@ void TForm_Oscx::closeEvent(QCloseEvent* event)
     Timer_buffer_overflow.stop();
     if (generator_active())
         release_generator();
-    if (save_set_dat())
-        show_message({this, QMessageBox::Warning, text_now(text_attention), text_now(text_write_failed),
-                      QMessageBox::Ok});
+    write_succeeded(this, save_set_dat().code);
     event->accept();
 }
 

@@ -6,9 +6,9 @@
 #include "app/edition.h"
 #include "app/file_dialog.h"
 #include "app/modal.h"
+#include "platform/code_hash.h"
 #include "support/link_gates.h"
 
-#include <QCryptographicHash>
 #include <QDialog>
 #include <QDir>
 #include <QSettings>
@@ -25,6 +25,8 @@
 // The service access code of the tests' edition.
 inline const QString test_service_code = QStringLiteral("ABC1234");
 
+inline constexpr CodeHashCost test_code_cost{1, 8192};
+
 inline void write_edition(const QString& path, const QString& code)
 {
     QSettings ini(path, QSettings::IniFormat);
@@ -32,13 +34,11 @@ inline void write_edition(const QString& path, const QString& code)
     ini.setValue(QStringLiteral("product_name"), QStringLiteral("Lunaro Test"));
     ini.setValue(QStringLiteral("address_line1"), QStringLiteral("ZEK Drives - Test Street 1"));
     ini.setValue(QStringLiteral("web_address"), QStringLiteral("www.zek.example"));
-    if (!code.isEmpty()) {
-        const QByteArray salt = "5a1t";
-        ini.setValue(QStringLiteral("service_code_salt"), QString::fromLatin1(salt));
-        ini.setValue(QStringLiteral("service_code_sha256"),
-                     QString::fromLatin1(
-                         QCryptographicHash::hash(salt + code.toUtf8(), QCryptographicHash::Sha256).toHex()));
-    }
+    // The hash string carries its cost: the cheapest the library allows keeps
+    // the tests quick while the program checks it the same way.
+    if (!code.isEmpty())
+        ini.setValue(QStringLiteral("service_code_argon2id"),
+                     QString::fromStdString(hash_service_code(code.toStdString(), test_code_cost)));
     ini.sync();
 }
 
@@ -52,6 +52,7 @@ protected:
         write_edition(dir.filePath(QStringLiteral("edition.ini")), test_service_code);
         load_edition(dir.filePath(QStringLiteral("edition.ini")));
         access_code.clear();
+        forget_access_refusals();
         set_modal_message_hook([this](const MessageRequest& request) {
             messages.push_back(request);
             return int(QMessageBox::Ok);

@@ -112,7 +112,7 @@ TEST_F(DriveFileLoad, RefusedFilesLeaveTheImage)
         {"save dialog cancelled", "old.ivt", true, {}, {QStringLiteral("Do you want to convert data from Ver. 5.04 to Ver. 7.04 ?")}},
         {"converted file not written", "old.ivt", true, path_text(folder / "blocker" / "new.ivt"),
          {QStringLiteral("Do you want to convert data from Ver. 5.04 to Ver. 7.04 ?"),
-          QStringLiteral("Write error, Data NOT Saved !")}},
+          QStringLiteral("Write error, Data NOT Saved !\nA part of the path is not a folder")}},
     };
     const _Dati_Drive before = target;
     for (const auto& c : cases) {

@@ -7,9 +7,11 @@
 #include "app/main_texts.h"
 #include "app/password_dialog.h"
 #include "app/splash.h"
+#include "support/run_tool.h"
 #include "widgets/ui_language.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +21,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <fstream>
 
 namespace {
 
@@ -44,6 +48,7 @@ TEST_F(DialogsTest, AccessCodeIsComparedExactly)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         access_code.clear();
+        forget_access_refusals();
         messages.clear();
         TForm_Password dialog;
         dialog.show();
@@ -59,6 +64,154 @@ TEST_F(DialogsTest, AccessCodeIsComparedExactly)
         EXPECT_EQ(service_access_open(), c.accepted);
         EXPECT_TRUE(dialog.Password->text().isEmpty());
     }
+}
+
+TEST_F(DialogsTest, CodeTypedWithShiftOrCapsLockOpensTheServiceLevel)
+{
+    set_ui_language(1);
+    for (const bool caps_lock : {false, true}) {
+        SCOPED_TRACE(caps_lock ? "Caps Lock" : "Shift");
+        access_code.clear();
+        messages.clear();
+        TForm_Password dialog;
+        dialog.show();
+        if (caps_lock) {
+            QTest::keyClick(dialog.Password, Qt::Key_CapsLock);
+            QTest::keyClicks(dialog.Password, QStringLiteral("ABC"));
+            QTest::keyClick(dialog.Password, Qt::Key_CapsLock);
+        } else {
+            for (const QChar letter : QStringLiteral("ABC")) {
+                QTest::keyPress(dialog.Password, Qt::Key_Shift);
+                QTest::keyClick(dialog.Password, letter.toLatin1(), Qt::ShiftModifier);
+                QTest::keyRelease(dialog.Password, Qt::Key_Shift, Qt::ShiftModifier);
+            }
+        }
+        QTest::keyPress(dialog.Password, Qt::Key_Control);
+        QTest::keyRelease(dialog.Password, Qt::Key_Control, Qt::ControlModifier);
+        QTest::keyClicks(dialog.Password, QStringLiteral("1234"));
+        EXPECT_EQ(dialog.Password->text(), test_service_code);
+        QTest::mouseClick(dialog.BitBtn_ok, Qt::LeftButton);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, QStringLiteral("Correct Password !"));
+        EXPECT_TRUE(service_access_open());
+    }
+}
+
+TEST_F(DialogsTest, EachRefusalMakesTheNextTryWaitLonger)
+{
+    set_ui_language(1);
+    const auto refuse = [this](TForm_Password& dialog) {
+        messages.clear();
+        dialog.Password->setText(QStringLiteral("XYZ9999"));
+        dialog.BitBtn_okClick();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, QStringLiteral("Incorrect Password !"));
+    };
+    TForm_Password dialog;
+    dialog.show();
+    refuse(dialog);
+    EXPECT_TRUE(dialog.Timer_retry.isActive());
+    EXPECT_EQ(dialog.Timer_retry.interval(), 1000);
+    EXPECT_FALSE(dialog.BitBtn_ok->isEnabled());
+    EXPECT_FALSE(dialog.Password->isEnabled());
+
+    // While the wait runs, even the right code is not looked at.
+    messages.clear();
+    dialog.Password->setText(test_service_code);
+    dialog.BitBtn_okClick();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(service_access_open());
+
+    dialog.retry_allowed();
+    EXPECT_TRUE(dialog.BitBtn_ok->isEnabled());
+    EXPECT_TRUE(dialog.Password->isEnabled());
+    refuse(dialog);
+    EXPECT_EQ(dialog.Timer_retry.interval(), 2000);
+
+    // A dialog opened again takes over what is left of the wait.
+    dialog.reject();
+    TForm_Password again;
+    again.show();
+    EXPECT_TRUE(again.Timer_retry.isActive());
+    EXPECT_GT(again.Timer_retry.interval(), 0);
+    EXPECT_LE(again.Timer_retry.interval(), 2000);
+    EXPECT_FALSE(again.BitBtn_ok->isEnabled());
+    again.retry_allowed();
+    refuse(again);
+    EXPECT_EQ(again.Timer_retry.interval(), 4000);
+
+    // The right code clears the count.
+    again.retry_allowed();
+    messages.clear();
+    again.Password->setText(test_service_code);
+    again.BitBtn_okClick();
+    EXPECT_TRUE(service_access_open());
+    EXPECT_EQ(refuse_access(), std::chrono::milliseconds(1000));
+}
+
+TEST(AccessWait, DoublesUpToAMinuteAndRunsOut)
+{
+    forget_access_refusals();
+    const AccessClock::time_point t0{};
+    using ms = std::chrono::milliseconds;
+    const ms waits[] = {ms(1000), ms(2000), ms(4000), ms(8000), ms(16000), ms(32000), ms(60000), ms(60000)};
+    for (const ms wait : waits)
+        EXPECT_EQ(refuse_access(t0), wait);
+    for (int i = 0; i < 100; ++i)
+        refuse_access(t0); // no overflow however many
+    EXPECT_EQ(access_wait_left(t0), ms(60000));
+    EXPECT_EQ(access_wait_left(t0 + ms(59999)), ms(1));
+    EXPECT_EQ(access_wait_left(t0 + ms(60000)), ms(0));
+    forget_access_refusals();
+    EXPECT_EQ(access_wait_left(t0), ms(0));
+}
+
+TEST_F(DialogsTest, EditionFromTheCodeCommandOpensTheServiceLevel)
+{
+    const std::string tool = QCoreApplication::applicationDirPath().toStdString() + "/../src/lunaro_edition_code";
+    // The code comes in on standard input, never on the command line.
+    const auto line = run_tool({"/bin/sh", "-c", "printf 'ABC1234\\n' | '" + tool + "'"});
+    ASSERT_TRUE(line.has_value());
+    EXPECT_EQ(line->rfind("service_code_argon2id=$argon2id$v=19$m=65536,t=4,p=1$", 0), 0u) << *line;
+    EXPECT_FALSE(run_tool({tool, "ABC1234"}).has_value());
+    EXPECT_FALSE(run_tool({"/bin/sh", "-c", "printf 'abc1234\\n' | '" + tool + "'"}).has_value());
+
+    // The line as a maker pastes it under [edition].
+    const QString path = dir.filePath(QStringLiteral("made.ini"));
+    std::ofstream(path.toStdString()) << "[edition]\nproduct_name=Lunaro\n" << *line;
+    ASSERT_TRUE(load_edition(path));
+    EXPECT_FALSE(edition().code_in_old_format);
+    EXPECT_TRUE(is_service_code(QStringLiteral("ABC1234")));
+    EXPECT_FALSE(is_service_code(QStringLiteral("ABC1235")));
+}
+
+TEST_F(DialogsTest, EditionInTheOldFormIsRefusedNamingTheCommand)
+{
+    // The earlier salted SHA-256 of ABC1234: too quick to search, no longer taken.
+    const QString path = dir.filePath(QStringLiteral("old.ini"));
+    std::ofstream(path.toStdString()) << "[edition]\nservice_code_salt=5a1t\n"
+                                         "service_code_sha256="
+                                      << QCryptographicHash::hash("5a1tABC1234", QCryptographicHash::Sha256).toHex().toStdString()
+                                      << "\n";
+    ASSERT_TRUE(load_edition(path));
+    EXPECT_TRUE(edition().code_in_old_format);
+    for (int lang = 0; lang < 4; ++lang) {
+        SCOPED_TRACE(lang);
+        set_ui_language(lang);
+        messages.clear();
+        TForm_Password dialog;
+        dialog.show();
+        QTest::keyClicks(dialog.Password, test_service_code);
+        QTest::mouseClick(dialog.BitBtn_ok, Qt::LeftButton);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].text.contains(QStringLiteral("lunaro_edition_code"))) << qPrintable(messages[0].text);
+        EXPECT_TRUE(messages[0].text.contains(QStringLiteral("edition.ini")));
+        EXPECT_EQ(messages[0].icon, QMessageBox::Warning);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_FALSE(service_access_open());
+        EXPECT_FALSE(dialog.Timer_retry.isActive());
+    }
+    set_ui_language(1);
 }
 
 TEST_F(DialogsTest, RefusalTextInEachLanguage)
@@ -115,11 +268,11 @@ TEST(Edition, ShippedFileIsReadWhole)
     ASSERT_EQ(edition().address_lines.size(), 1);
     EXPECT_TRUE(edition().address_lines[0].contains(QStringLiteral("Città")));
     EXPECT_FALSE(edition().web_address.isEmpty());
-    EXPECT_EQ(edition().code_sha256.size(), 64);
+    EXPECT_TRUE(edition().code_hash.startsWith("$argon2id$v=19$m=65536,t=4,p=1$")) << edition().code_hash.data();
     EXPECT_FALSE(is_service_code(QStringLiteral("ABC1234")));
     EXPECT_FALSE(load_edition(QStringLiteral("/nonexistent/edition.ini")));
     EXPECT_EQ(edition().product_name, QStringLiteral("Lunaro"));
-    EXPECT_TRUE(edition().code_sha256.isEmpty());
+    EXPECT_TRUE(edition().code_hash.isEmpty());
 }
 
 TEST(WebSiteUrl, TakesTheHttpSchemeInFront)

@@ -357,7 +357,7 @@ TEST_F(DriveEditor, UnwritableFolderReportsTheFailedWriteAndKeepsTheChanges)
 
     paths = {target};
     form.BitBtn_salva_dati_driveClick();
-    EXPECT_EQ(message_texts(), QStringList{QStringLiteral("Write error, Data NOT Saved !")});
+    EXPECT_EQ(message_texts(), QStringList{QStringLiteral("Write error, Data NOT Saved !\nA part of the path is not a folder")});
     EXPECT_EQ(messages.at(0).icon, QMessageBox::Warning);
     EXPECT_EQ(file_modified, 1);
     EXPECT_TRUE(form.BitBtn_salva_dati_drive->isEnabled());
@@ -369,7 +369,7 @@ TEST_F(DriveEditor, UnwritableFolderReportsTheFailedWriteAndKeepsTheChanges)
     paths = {target};
     form.close();
     EXPECT_EQ(message_texts(), (QStringList{QStringLiteral("Do you want to save Data on File ?"),
-                                            QStringLiteral("Write error, Data NOT Saved !")}));
+                                            QStringLiteral("Write error, Data NOT Saved !\nA part of the path is not a folder")}));
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(file_modified, 1);
     answers = {QMessageBox::No};
@@ -388,7 +388,7 @@ TEST_F(DriveEditor, ReadOnlyFileIsReportedAndStaysAsItWas)
 
     paths = {in_drive_dir("locked.ivt")};
     form.BitBtn_salva_dati_driveClick();
-    EXPECT_EQ(message_texts(), QStringList{QStringLiteral("Write error, Data NOT Saved !")});
+    EXPECT_EQ(message_texts(), QStringList{QStringLiteral("Write error, Data NOT Saved !\nPermission denied")});
     EXPECT_EQ(file_bytes(drive_dir / "locked.ivt"), old);
     EXPECT_EQ(fs::status(drive_dir / "locked.ivt").permissions(),
               fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -548,7 +548,7 @@ TEST_F(DriveEditor, MainWindowCommands)
     write_bytes(drive_dir / "plain_file", {1});
     paths = {path_text(drive_dir / "plain_file" / "live.ivt")};
     save_drive_data_command(nullptr);
-    EXPECT_EQ(message_texts().back(), QStringLiteral("Write error, Data NOT Saved !"));
+    EXPECT_EQ(message_texts().back(), QStringLiteral("Write error, Data NOT Saved !\nA part of the path is not a folder"));
 }
 
 } // namespace

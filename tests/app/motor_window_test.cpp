@@ -355,7 +355,7 @@ TEST_F(MotorWindow, UnwritableFolderReportsTheFailedWrite)
 
     paths = {target};
     window.BitBtn_salva_dati_motorClick();
-    EXPECT_EQ(message_texts(), QStringList{QStringLiteral("Write error, Data NOT Saved !")});
+    EXPECT_EQ(message_texts(), QStringList{QStringLiteral("Write error, Data NOT Saved !\nA part of the path is not a folder")});
     EXPECT_EQ(messages.at(0).icon, QMessageBox::Warning);
     EXPECT_EQ(motor_modified, 1);
     EXPECT_TRUE(window.BitBtn_salva_dati_motor->isEnabled());
@@ -367,7 +367,7 @@ TEST_F(MotorWindow, UnwritableFolderReportsTheFailedWrite)
     paths = {target};
     window.close();
     EXPECT_EQ(message_texts(),
-              (QStringList{QStringLiteral("Do you want to save Data on File ?"), QStringLiteral("Write error, Data NOT Saved !")}));
+              (QStringList{QStringLiteral("Do you want to save Data on File ?"), QStringLiteral("Write error, Data NOT Saved !\nA part of the path is not a folder")}));
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(motor_modified, 1);
     answers = {QMessageBox::No};

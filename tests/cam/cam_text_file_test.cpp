@@ -119,6 +119,43 @@ TEST(CamTextFile, LooseLinesAreAccepted)
     EXPECT_EQ(cam_file_parse(bytes_of(lines(15) + "34\r")).values.back(), 34);
 }
 
+TEST(CamTextFile, ALineLongerThanAnyValidLineIsRefusedAtItsRow)
+{
+    const std::string blanks(cam_file_max_line - 3, ' ');
+    struct Case {
+        std::string file;
+        std::string message; // empty: taken
+    };
+    const Case cases[] = {
+        {lines(16, blanks + "1\r\n"), ""},       // 80 bytes: the longest taken
+        {lines(16, std::string(cam_file_max_line - 2, '0') + "\r\n"), ""}, // as long in leading zeros
+        {lines(3) + " " + blanks + "1\r\n" + lines(16), "Row: 4 - Number Value Error!"},
+        {lines(3) + std::string(cam_file_max_line, '0') + lines(16), "Row: 4 - Number Value Error!"},
+        {lines(16) + std::string(cam_file_max_line + 1, ' '), "Row: 17 - Number Value Error!"},
+        {lines(16) + std::string(cam_file_max_line, ' '), ""}, // blanks after the last line, up to a line's worth
+        {lines(256) + std::string(cam_file_max_line + 1, ' '), "Row: 256 - Overflow Max Points Cam!"},
+    };
+    for (const Case& c : cases) {
+        const cam_file_content read = cam_file_parse(bytes_of(c.file));
+        EXPECT_EQ(cam_file_message(read, 1), c.message) << c.file.substr(0, 100);
+    }
+}
+
+TEST(CamTextFile, ReadingStopsAtALineOfTenMegabytes)
+{
+    QTemporaryDir dir;
+    const std::filesystem::path path = fs_path(dir.filePath(QStringLiteral("long.txt")));
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << lines(5) << std::string(10'000'000, ' ') << "7\r\n" << lines(20);
+    }
+    const cam_file_read read = read_cam_file(path);
+    ASSERT_FALSE(read.error);
+    EXPECT_EQ(read.content.fault, cam_file_fault::value_error);
+    EXPECT_EQ(read.content.row, 6u);
+    EXPECT_TRUE(read.content.values.empty());
+}
+
 TEST(CamTextFile, MessagesInEveryLanguage)
 {
     const cam_file_content few = cam_file_parse(bytes_of(lines(3)));

@@ -15,7 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         return 0;
     }
-    if (read.values.size() < cam_min_points || read.values.size() > cam_max_points || read.row != read.values.size())
+    // The file reader reads no further than the longest file taken.
+    if (read.values.size() < cam_min_points || read.values.size() > cam_max_points || read.row != read.values.size()
+        || size > cam_file_max_size)
         std::abort();
     // Fed in two pieces, the file reads the same.
     CamFileReader pieces;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -162,3 +163,36 @@ TEST_F(AtomicSave, SettingsSaveKeepsAPrivateFile)
 }
 
 } // namespace
+
+TEST_F(AtomicSave, APipeAFolderOrADeviceIsNeverReplaced)
+{
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0666), 0);
+    fs::create_directory(dir / "folder");
+    // A device of our own when we may make one; its kind is what counts.
+    const bool own_device = ::mknod((dir / "device").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    const char byte = 'x';
+    struct Case {
+        const char* name;
+        std::error_code error;
+        mode_t kind;
+    };
+    const Case cases[] = {
+        {"pipe", not_a_regular_file(), S_IFIFO},
+        {"folder", std::make_error_code(std::errc::is_a_directory), S_IFDIR},
+        {"device", not_a_regular_file(), S_IFCHR},
+    };
+    for (const Case& c : cases) {
+        if (c.kind == S_IFCHR && !own_device)
+            continue;
+        SCOPED_TRACE(c.name);
+        fs::create_symlink(c.name, dir / (std::string("link to ") + c.name));
+        for (const fs::path& path : {dir / c.name, dir / (std::string("link to ") + c.name)}) {
+            const file_error error = write_file_atomic(path, &byte, 1);
+            EXPECT_EQ(error.code, c.error);
+            struct stat st {};
+            ASSERT_EQ(::lstat((dir / c.name).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & S_IFMT, c.kind);
+        }
+    }
+    EXPECT_EQ(names().size(), own_device ? 6u : 5u); // no temporary left behind
+}

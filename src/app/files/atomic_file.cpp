@@ -109,7 +109,19 @@ void sync_folder(const fs::path& folder)
     }
 }
 
+class FileKindCategory : public std::error_category {
+public:
+    const char* name() const noexcept override { return "file kind"; }
+    std::string message(int) const override { return "not a regular file"; }
+};
+
 } // namespace
+
+std::error_code not_a_regular_file()
+{
+    static const FileKindCategory category;
+    return {1, category};
+}
 
 file_error write_file_atomic(const fs::path& link, const void* bytes, std::size_t length)
 {
@@ -124,6 +136,10 @@ file_error write_file_atomic(const fs::path& link, const void* bytes, std::size_
 
     struct stat old {};
     const bool replacing = ::stat(path.c_str(), &old) == 0;
+    if (replacing && S_ISDIR(old.st_mode))
+        return {path, std::make_error_code(std::errc::is_a_directory)};
+    if (replacing && !S_ISREG(old.st_mode))
+        return {path, not_a_regular_file()};
     if (replacing && !may_write(path, old))
         return {path, std::make_error_code(std::errc::permission_denied)};
 

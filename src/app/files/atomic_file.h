@@ -10,11 +10,16 @@ struct file_error {
     explicit operator bool() const { return static_cast<bool>(code); }
 };
 
+// The error of a name that is there but no regular file: a named pipe, a
+// device, a socket. Reading one could wait for ever or never end, and
+// replacing one would take a device's name away.
+std::error_code not_a_regular_file();
+
 // Replaces the file at `path` with `length` bytes: they go to a temporary
 // file in the same folder, reach the disk, and only then take the file's
 // name. The folder is created with its missing parents. The replaced file's
 // mode, owner and group are kept; a symbolic link is followed, the target
 // replaced and the link left in place; a file the user may not write is
-// refused (permission denied). On an error the old file is left as it was.
+// refused (permission denied), and so is anything but a regular file. On an error the old file is left as it was.
 // Every save of the program goes through here.
 file_error write_file_atomic(const std::filesystem::path& path, const void* bytes, std::size_t length);

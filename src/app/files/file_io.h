@@ -14,5 +14,6 @@
 std::error_code write_file_replacing(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
 // Reads at most `limit` bytes of `path` into `bytes`; a caller that must
-// refuse longer files passes one byte more than it accepts.
+// refuse longer files passes one byte more than it accepts. Anything but a
+// regular file (a named pipe, a device, a folder) is refused at once.
 std::error_code read_file_head(const std::filesystem::path& path, std::size_t limit, std::vector<std::uint8_t>& bytes);

@@ -1,13 +1,14 @@
 #include "app/files/settings_file.h"
 
+#include "app/files/file_io.h"
 #include "link/records/scope_variables.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <string_view>
+#include <vector>
 
 std::filesystem::path base_dir;
 std::filesystem::path set_dat_path;
@@ -297,10 +298,9 @@ file_error load_set_dat(const std::filesystem::path& start_dir)
     }
 
     // One byte more than a valid file, so that a longer one shows.
-    std::uint8_t bytes[set_dat_file_size + 1];
-    std::ifstream file(set_dat_path, std::ios::binary);
-    file.read(reinterpret_cast<char*>(bytes), sizeof bytes);
-    if (!set_dat_from_bytes(bytes, static_cast<std::size_t>(file.gcount()), set_dat)) {
+    std::vector<std::uint8_t> bytes;
+    if (read_file_head(set_dat_path, set_dat_file_size + 1, bytes)
+        || !set_dat_from_bytes(bytes.data(), bytes.size(), set_dat)) {
         const auto save_error = default_set_dat();
         return folder_error ? folder_error : save_error;
     }

@@ -1,7 +1,8 @@
 #include "cam/table/cam_text_file.h"
 
+#include "app/files/file_io.h"
+
 #include <algorithm>
-#include <fstream>
 
 const FileTexts text_cam_row = {"Riga", "Row", "Row", "Satır"};
 const FileTexts text_cam_value_error = {"Errore Valore Numerico", "Number Value Error", "Number Value Error",
@@ -63,6 +64,15 @@ void CamFileReader::fail(cam_file_fault fault)
 
 void CamFileReader::take(std::uint8_t byte)
 {
+    if (++line_length > cam_file_max_line) {
+        // The row the line holds, even when no value has begun in it yet.
+        if (state == before_value) {
+            if (rows == cam_max_points)
+                return fail(cam_file_fault::too_many);
+            ++rows;
+        }
+        return fail(cam_file_fault::value_error);
+    }
     switch (state) {
     case before_value:
         if (is_blank(byte))
@@ -99,6 +109,7 @@ void CamFileReader::take(std::uint8_t byte)
             return fail(cam_file_fault::value_error);
         read.push_back(std::uint16_t(value));
         state = before_value;
+        line_length = 0;
         return;
     }
 }
@@ -136,22 +147,11 @@ cam_file_content cam_file_parse(std::span<const std::uint8_t> bytes)
 cam_file_read read_cam_file(const std::filesystem::path& path)
 {
     cam_file_read result;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        result.error = std::make_error_code(std::errc::no_such_file_or_directory);
-        return result;
-    }
-    CamFileReader reader;
-    std::vector<std::uint8_t> chunk(64 * 1024);
-    while (!reader.failed() && in) {
-        in.read(reinterpret_cast<char*>(chunk.data()), std::streamsize(chunk.size()));
-        reader.feed(std::span<const std::uint8_t>(chunk.data(), std::size_t(in.gcount())));
-    }
-    if (in.bad()) {
-        result.error = std::make_error_code(std::errc::io_error);
-        return result;
-    }
-    result.content = reader.finish();
+    // Past the longest file taken the reader has stopped at a fault already.
+    std::vector<std::uint8_t> bytes;
+    result.error = read_file_head(path, cam_file_max_size + 1, bytes);
+    if (!result.error)
+        result.content = cam_file_parse(bytes);
     return result;
 }
 

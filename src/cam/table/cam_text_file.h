@@ -2,7 +2,8 @@
 // The cam text file: one point value a line, 16 to 256 lines. Written as
 // 12-byte lines (the value right-aligned in 10 columns, CR, LF); read with a
 // looser grammar: blanks or TABs in front, the digits, at most one blank or
-// TAB, CR, LF. A file is taken whole or not at all.
+// TAB, CR, LF. A line is at most 80 bytes with its line end, which bounds the
+// work a file can cost. A file is taken whole or not at all.
 #include "app/files/atomic_file.h"
 #include "app/files/data_file_texts.h"
 
@@ -17,10 +18,14 @@
 inline constexpr std::size_t cam_file_line_size = 12;
 inline constexpr std::uint32_t cam_min_points = 16;
 inline constexpr std::uint32_t cam_max_points = 256;
+// The longest line taken, CR LF included: room for any hand-made layout.
+inline constexpr std::size_t cam_file_max_line = 80;
+// A file longer than this holds a line too long or a row too many.
+inline constexpr std::size_t cam_file_max_size = (cam_max_points + 1) * cam_file_max_line;
 
 enum class cam_file_fault : std::uint8_t {
     none,
-    value_error,    // a byte the grammar does not allow
+    value_error,    // a byte the grammar does not allow, or a line too long
     value_overflow, // a value above 65535
     too_many,       // more than 256 values
     too_few,        // fewer than 16 values
@@ -54,6 +59,7 @@ private:
     std::uint8_t state = 0;
     std::uint32_t value = 0;
     std::uint32_t rows = 0;
+    std::size_t line_length = 0;
     std::vector<std::uint16_t> read;
 };
 
