@@ -153,7 +153,9 @@ TEST_F(CamxPrint, PreviewFreesThePrintListHoweverItCloses)
         {"window frame", [](TForm_print_preview& p) { p.close(); }},
         {"escape", [](TForm_print_preview& p) { p.reject(); }},
     };
-    for (const auto& [way, close_it] : ways) {
+    for (const auto& entry : ways) {
+        const char* way = entry.first;
+        const auto& close_it = entry.second;
         bool previewed = false;
         on_dialog = [&](QDialog& dialog) {
             if (auto* extent = dynamic_cast<TForm_Oscx_Set_Print*>(&dialog)) {
