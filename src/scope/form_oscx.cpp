@@ -840,6 +840,8 @@ void TForm_Oscx::closeEvent(QCloseEvent* event)
     Timer_buffer_overflow.stop();
     if (generator_active())
         release_generator();
+    // The position test, hidden or not, ends as its own Close ends it.
+    close_pos_quote_test();
     if (save_set_dat())
         show_message({this, QMessageBox::Warning, text_now(text_attention), text_now(text_write_failed),
                       QMessageBox::Ok});

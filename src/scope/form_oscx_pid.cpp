@@ -564,6 +564,25 @@ void TForm_Oscx_PID::release_generator()
     SpeedButton_rif->setChecked(false);
 }
 
+bool TForm_Oscx_PID::switch_generator_off()
+{
+    bool queued = false;
+    if (waveg_enable.load() != 0) {
+        waveg_enable = 0;
+        CheckBox_waveg_enable->setChecked(false);
+        publish_waveg_settings();
+        // During a capture the polls carry it, the drain waits for them.
+        queued = send_scope_param(item_enable) || capture_on.load() != 0;
+        apply_access_classes();
+    }
+    for (const std::uint16_t coil : {coil_power, coil_reference})
+        if (forced_coils & (1u << coil)) {
+            release_coil(coil);
+            queued = true;
+        }
+    return queued;
+}
+
 void TForm_Oscx_PID::closeEvent(QCloseEvent* event)
 {
     release_generator();
@@ -599,4 +618,5 @@ void install_oscx_pid_hooks()
             Form_Oscx_PID->oscx_pid_set_language();
     };
     main_hooks.destroy_oscx_pid = destroy_oscx_pid;
+    main_hooks.switch_generator_off = [] { return Form_Oscx_PID != nullptr && Form_Oscx_PID->switch_generator_off(); };
 }

@@ -202,7 +202,9 @@ TEST_F(PosTestWindow, ASilentDriveAtCloseIsReported)
     Form_pos_quote_test->close();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text.toStdString(),
-              "The drive did not receive everything: inputs and configuration may not be restored.");
+              "Settings not restored: w0, w3, w18, w20, w19, w21, w48, w47, w46, w58, w59, w60, w61, w62, w30, "
+              "w38, w40, w39, w41, w190, w544. The drive does not answer: they are written as soon as it answers "
+              "again.");
 }
 
 TEST_F(PosTestWindow, WithEveryEntryOnTargetTheStartInputIsLeftAlone)

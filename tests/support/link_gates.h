@@ -6,6 +6,7 @@
 #include "link/records/image_handover.h"
 #include "link/records/link_records.h"
 #include "link/records/settings_record.h"
+#include "link/frames.h"
 #include "link/tx_queue.h"
 
 #include <cstdint>
@@ -30,6 +31,7 @@ inline void open_link_gates(std::uint8_t flags_a = flag_a::full_access)
 inline void reset_link_records()
 {
     queue_clear();
+    forget_owed_releases();
     port_open = false;
     tx_state = thread_stop;
     for (Flag_Byte* f : {&link_flags.A, &link_flags.B, &link_flags.C})
