@@ -272,16 +272,17 @@ void TForm_main::ComboBox_address_slaveChange()
 
 void TForm_main::SpeedButton_inputClick(int k)
 {
-    if (!port_open.load() || tx_state.load() != thread_run)
-        return;
     const std::uint16_t bit = std::uint16_t(1u << k);
-    if (SpeedButton_input[k]->isChecked()) {
-        send_modbus_write_coil(std::uint16_t(k), coil_on);
-        virtual_inputs |= bit;
-    } else {
+    if (!SpeedButton_input[k]->isChecked()) {
+        // Without the link nothing goes now: a forced input's release is owed by the link.
         send_modbus_write_coil(std::uint16_t(k), coil_off);
         virtual_inputs &= std::uint16_t(~bit);
+        return;
     }
+    if (!port_open.load() || tx_state.load() != thread_run)
+        return;
+    send_modbus_write_coil(std::uint16_t(k), coil_on);
+    virtual_inputs |= bit;
 }
 
 void TForm_main::BitBtn_carica_defaultClick()

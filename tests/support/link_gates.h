@@ -44,6 +44,9 @@ inline void reset_link_records()
     i2t_temps.store({0, 0});
     app.answered_frames = 0;
     app.answers_per_second = 0;
+    // A main window closed by an earlier test leaves no close request behind.
+    app.close_requested = 0;
+    app.timed_op_running = 0;
 }
 
 // The frames the transmit thread would send, in order; the queue left empty.
