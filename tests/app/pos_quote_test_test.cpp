@@ -406,6 +406,7 @@ TEST_F(PosTestWindow, AListOutOfRangeInTheSettingsFileIsRepairedAndNothingCutRea
     EXPECT_EQ(second.speed, 1000u);
 
     open_connected(opening_image());
+    ASSERT_TRUE(frames_arrived(15));
     drive.clear_frames();
     set_drive_status(status_bit::power_on);
     Form_pos_quote_test->SpeedButton_test_on_off->click();
