@@ -198,7 +198,6 @@ void save_test_params()
 }
 
 bool test_params_saved() { return saved; }
-void forget_test_params() { saved = false; }
 
 void keep_test_drive_image()
 {
@@ -256,8 +255,6 @@ Restore_Result restore_test_params(bool drive_held)
     owe_restore();
     return Restore_Result::no_drive;
 }
-
-bool test_restore_owed() { return restore_owed; }
 
 Restore_Result pay_owed_test_restore()
 {

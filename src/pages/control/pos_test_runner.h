@@ -24,7 +24,6 @@ bool pos_test_drive_ready();
 // and notes the drive they came from: its versions and its image.
 void save_test_params();
 bool test_params_saved();
-void forget_test_params();
 // While the test holds its drive: the image it knows that drive by follows
 // the live image (edits of other pages included).
 void keep_test_drive_image();
@@ -41,7 +40,6 @@ enum class Restore_Result { restored, no_drive, other_drive };
 // before they went out, nothing is written and the restore is owed to that
 // drive. restored too when nothing was saved.
 Restore_Result restore_test_params(bool drive_held);
-bool test_restore_owed();
 // A new image taken by the views: the owed restore is written when it is the
 // image of the drive the words were read from (no_drive: not queued).
 Restore_Result pay_owed_test_restore();
