@@ -26,6 +26,7 @@
 #include "link/dialogs/form_com_parz.h"
 #include "link/dialogs/form_terminal.h"
 #include "link/dialogs/line_combos.h"
+#include "link/frames.h"
 #include "link/link_control.h"
 #include "link/records/drive_image.h"
 #include "link/records/image_defaults.h"
@@ -69,6 +70,17 @@ namespace {
 
 // How long a refused close may be carried out by the timer.
 constexpr std::uint32_t timed_op_bound_ms = 2000;
+
+// The program ends with a release that never reached the drive.
+const Text4 exit_releases_owed_text = {
+    "Il drive non ha ricevuto lo spegnimento del generatore o il rilascio degli ingressi forzati:"
+    " potrebbe mantenerli attivi.",
+    "The drive did not receive the generator switch-off or the release of the forced inputs:"
+    " it may still hold them.",
+    "Le drive n'a pas reçu l'arrêt du générateur ou le relâchement des entrées forcées :"
+    " il pourrait les maintenir actifs.",
+    "Sürücü jeneratörün kapatılmasını veya zorlanan girişlerin bırakılmasını almadı:"
+    " bunları hâlâ etkin tutabilir."};
 
 QToolButton* tool_button(QToolBar* bar, const char* name, QStyle::StandardPixmap icon)
 {
@@ -317,6 +329,9 @@ bool TForm_main::wait_for_queue_at_close()
 {
     if (drain_done || draining)
         return draining;
+    // The generator off first, then the inputs.
+    if (main_hooks.switch_generator_off)
+        main_hooks.switch_generator_off();
     release_virtual_inputs();
     if (!link_running() || !link_flags.A.test(flag_a::drive_answers) || queue_count() == 0)
         return false;
@@ -587,6 +602,9 @@ void TForm_main::closeEvent(QCloseEvent* event)
     report_settings_error(save_set_dat());
     Timer_com->stop();
     Timer_com_control->stop();
+    if (releases_owed())
+        show_message({this, QMessageBox::Warning, message_title(ui_language()), text_now(exit_releases_owed_text),
+                      QMessageBox::Ok});
     ser_shutdown();
     delete stbar_main;
     stbar_main = nullptr;

@@ -13,6 +13,7 @@
 #include "link/records/image_handover.h"
 #include "link/records/link_records.h"
 #include "link/records/scope_state.h"
+#include "pages/control/pos_quote_test.h"
 #include "platform/tick.h"
 #include "widgets/canvas.h"
 #include "widgets/link_view_state.h"
@@ -132,6 +133,8 @@ void take_new_image_into_views()
 {
     TForm_main* form = Form_main;
     take_new_image(drive_image[image_live]);
+    // Before any other write: settings a closed position test owes this drive.
+    pay_owed_pos_test_restore();
     for (int k = 0; k < released_inputs; ++k)
         form->SpeedButton_input[k]->setChecked(false);
     form->enable_image_commands();

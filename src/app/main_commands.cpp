@@ -72,6 +72,17 @@ const Text4 rotor_free_text = {"Il rotore deve essere libero di ruotare", "Rotor
 const Text4 before_tuning_text = {"prima di iniziare la Taratura!", "berore start Tuning!",
                                   "avant d’effectuer le réglage!", "ayarlamayı başlatmadan önce!"};
 
+// A release that did not reach the drive before the link stopped.
+const Text4 releases_owed_text = {
+    "Il drive non ha ricevuto lo spegnimento del generatore o il rilascio degli ingressi forzati:"
+    " verranno inviati appena il drive risponde di nuovo.",
+    "The drive did not receive the generator switch-off or the release of the forced inputs:"
+    " they are sent as soon as the drive answers again.",
+    "Le drive n'a pas reçu l'arrêt du générateur ou le relâchement des entrées forcées :"
+    " ils seront envoyés dès que le drive répondra de nouveau.",
+    "Sürücü jeneratörün kapatılmasını veya zorlanan girişlerin bırakılmasını almadı:"
+    " sürücü yeniden yanıt verir vermez gönderilecekler."};
+
 std::filesystem::path connect_dev_root = "/dev";
 
 constexpr std::uint16_t virtual_input_count = 10;
@@ -114,6 +125,8 @@ void stop_link()
     if (Form_main)
         set_link_controls(*Form_main, false);
     link_flags.A.clear(flag_a::full_access | flag_a::drive_older | flag_a::drive_answers);
+    if (releases_owed())
+        warn(Form_main, text_now(releases_owed_text));
 }
 
 // A disconnect waiting for the release of the forced inputs to go out.
@@ -171,7 +184,9 @@ void disconnect_drive()
 {
     if (disconnect_drain && disconnect_drain->isActive())
         return;
-    if (!release_virtual_inputs()) {
+    // The generator off first, then the inputs, in one drain.
+    const bool generator_off = main_hooks.switch_generator_off && main_hooks.switch_generator_off();
+    if (!release_virtual_inputs() && !generator_off) {
         stop_link();
         return;
     }
@@ -220,7 +235,7 @@ void TForm_main::BitBtn_connectClick()
     link_flags.A.clear(flag_a::drive_answers | flag_a::answer_layout | flag_a::full_access | flag_a::full_layout
                        | flag_a::drive_older);
     link_flags.B.clear(flag_b::alarm_shown | flag_b::image_taken);
-    queue_clear();
+    drop_queued_frames();
     if (!link_connect(set_dat.port_name, set_dat.baud_rate, Parity(set_dat.parity), connect_dev_root)) {
         warn(this, port_open_failure_text(link_last_error(), port));
         return;
@@ -257,16 +272,17 @@ void TForm_main::ComboBox_address_slaveChange()
 
 void TForm_main::SpeedButton_inputClick(int k)
 {
-    if (!port_open.load() || tx_state.load() != thread_run)
-        return;
     const std::uint16_t bit = std::uint16_t(1u << k);
-    if (SpeedButton_input[k]->isChecked()) {
-        send_modbus_write_coil(std::uint16_t(k), coil_on);
-        virtual_inputs |= bit;
-    } else {
+    if (!SpeedButton_input[k]->isChecked()) {
+        // Without the link nothing goes now: a forced input's release is owed by the link.
         send_modbus_write_coil(std::uint16_t(k), coil_off);
         virtual_inputs &= std::uint16_t(~bit);
+        return;
     }
+    if (!port_open.load() || tx_state.load() != thread_run)
+        return;
+    send_modbus_write_coil(std::uint16_t(k), coil_on);
+    virtual_inputs |= bit;
 }
 
 void TForm_main::BitBtn_carica_defaultClick()

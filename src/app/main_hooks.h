@@ -25,6 +25,10 @@ struct Main_Hooks {
     // dialogs free it at once, which releases what it forced on the drive.
     std::function<void()> oscx_pid_set_language;
     std::function<void()> destroy_oscx_pid;
+    // Before the link stops (Disconnect, Exit): the tuning window switches the
+    // generator off and releases the inputs it forced, and stays open; true
+    // when a frame was queued.
+    std::function<bool()> switch_generator_off;
 
     // Printing (print layer). The parameter list's print (preview 0) or
     // preview (1) command on image_set (0 the live drive from the main

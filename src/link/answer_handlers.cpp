@@ -271,9 +271,11 @@ bool answer_fits(const std::uint8_t* answer, std::uint16_t length, const _Tx_Msg
 
 void rx_handle_answer(const std::uint8_t* answer, std::uint16_t length, const _Tx_Msg& request)
 {
-    // Coil and register echoes and exception answers keep nothing.
+    // Register echoes and exception answers keep nothing; a coil's echo pays a release.
     if (answer[1] == fn_private)
         rx_handle_n(answer, length, request);
+    else if (answer[1] == fn_write_coil)
+        coil_write_answered(request.frame.data(), request.frame.size());
 }
 
 void rx_accept_frame(const std::uint8_t* frame, std::uint16_t length)

@@ -174,6 +174,49 @@ constexpr _Bus_Win bus_windows[4] = {
     {404, 1400, 604}, // w193..w494
 };
 
+// Generator settings that removed frames carried count as unsent again
+// (under waveg_mutex): a set-up of one item or of all, or a scope poll with an item.
+void give_back_waveg(const std::vector<Bytes>& removed)
+{
+    constexpr std::size_t poll_with_item_len = 11;
+    constexpr std::size_t setup_item_len = 9;
+    constexpr std::size_t setup_all_len = 15;
+    for (const Bytes& f : removed) {
+        if (f.size() < 4 || f[1] != fn_private)
+            continue;
+        std::uint8_t first = 0, last = 0;
+        if (f[3] == sub::scope_poll && f.size() == poll_with_item_len)
+            first = last = f[6];
+        else if (f[3] == sub::scope_param && f.size() == setup_item_len)
+            first = last = f[4];
+        else if (f[3] == sub::scope_param && f.size() == setup_all_len)
+            first = item_enable, last = item_speed;
+        for (std::uint8_t item = first; item >= item_enable && item <= last && item <= item_speed; ++item)
+            set_item(waveg_sent, item, 0xFFFF); // differs from any setting
+    }
+}
+
+bool waveg_off_owed()
+{
+    return waveg_wanted.enable.load() == 0 && waveg_sent.enable.load() != 0;
+}
+
+// Coils a coil-on write was queued for and no release answered since; those
+// of them the program has asked to release.
+std::atomic<std::uint16_t> coils_forced{0};
+std::atomic<std::uint16_t> coils_released_owed{0};
+
+bool is_coil_write(const _Tx_Msg& msg)
+{
+    return msg.frame.size() == 8 && msg.frame[1] == fn_write_coil;
+}
+
+std::uint16_t coil_bit(const std::uint8_t* frame)
+{
+    const unsigned coil = unsigned(frame[2]) << 8 | frame[3];
+    return coil < 16 ? static_cast<std::uint16_t>(1u << coil) : 0;
+}
+
 } // namespace
 
 bool send_terminal_char(char c)
@@ -347,13 +390,8 @@ bool send_waveg_off_pending()
 
 void remove_scope_polls()
 {
-    constexpr std::size_t poll_with_item_len = 11;
     const std::lock_guard lock(waveg_mutex);
-    for (const std::vector<std::uint8_t>& poll : queue_remove_sub(sub::scope_poll)) {
-        const std::uint8_t item = poll.size() == poll_with_item_len ? poll[6] : std::uint8_t(item_all);
-        if (item >= item_enable && item <= item_speed)
-            set_item(waveg_sent, item, 0xFFFF); // differs from any setting
-    }
+    give_back_waveg(queue_remove_sub(sub::scope_poll));
 }
 
 void publish_waveg_settings()
@@ -365,8 +403,68 @@ void publish_waveg_settings()
 
 bool send_modbus_write_coil(std::uint16_t coil, std::uint16_t value)
 {
-    return link_runs() && full_access() &&
-           queue_put(frame(fn_write_coil, {hi(coil), lo(coil), hi(value), lo(value)}));
+    const bool queued =
+        link_runs() && full_access() && queue_put(frame(fn_write_coil, {hi(coil), lo(coil), hi(value), lo(value)}));
+    const auto bit = static_cast<std::uint16_t>(coil < 16 ? 1u << coil : 0);
+    if (value != coil_off) {
+        if (queued) {
+            coils_forced.fetch_or(bit);
+            coils_released_owed.fetch_and(static_cast<std::uint16_t>(~bit));
+        }
+    } else if ((coils_forced.load() & bit) != 0) {
+        coils_released_owed.fetch_or(bit); // queued or not: paid by the drive's answer
+    }
+    return queued;
+}
+
+void coil_write_answered(const std::uint8_t* request, std::size_t length)
+{
+    if (length != 8 || request[1] != fn_write_coil || request[4] != 0 || request[5] != 0)
+        return;
+    const auto keep = static_cast<std::uint16_t>(~coil_bit(request));
+    coils_forced.fetch_and(keep);
+    coils_released_owed.fetch_and(keep);
+}
+
+std::uint16_t coils_owed()
+{
+    return coils_released_owed.load();
+}
+
+bool releases_owed()
+{
+    return coils_owed() != 0 || waveg_off_owed();
+}
+
+void queue_owed_releases_first()
+{
+    std::vector<std::unique_ptr<_Tx_Msg>> first;
+    {
+        const std::lock_guard lock(waveg_mutex);
+        if (waveg_off_owed()) {
+            give_back_waveg(queue_remove_sub(sub::scope_param));
+            first.push_back(n_frame(sub::scope_param, {item_enable, 0, 0}));
+            waveg_sent.enable = 0;
+        }
+    }
+    const std::uint16_t owed = coils_owed();
+    queue_remove_if([owed](const _Tx_Msg& msg) { return is_coil_write(msg) && (coil_bit(msg.frame.data()) & owed) != 0; });
+    for (std::uint16_t coil = 0; coil < 16; ++coil)
+        if ((owed & (1u << coil)) != 0)
+            first.push_back(frame(fn_write_coil, {hi(coil), lo(coil), hi(coil_off), lo(coil_off)}));
+    queue_put_first(std::move(first));
+}
+
+void drop_queued_frames()
+{
+    const std::lock_guard lock(waveg_mutex);
+    give_back_waveg(queue_clear());
+}
+
+void forget_owed_releases()
+{
+    coils_forced = 0;
+    coils_released_owed = 0;
 }
 
 bool send_modbus_write_reg(std::uint16_t reg, std::uint16_t value)

@@ -5,6 +5,7 @@
 // shown, D the views hold the live data), and returns whether its frame was
 // queued, so that a caller can tell the user when a value did not go out.
 // Builders run in whichever thread calls them.
+#include <cstddef>
 #include <cstdint>
 
 // ---- 'n' requests --------------------------------------------------------------
@@ -66,6 +67,31 @@ inline constexpr std::uint16_t coil_on = 0xFF00;
 inline constexpr std::uint16_t coil_off = 0x0000;
 bool send_modbus_write_coil(std::uint16_t coil, std::uint16_t value); // P R F
 bool send_modbus_write_reg(std::uint16_t reg, std::uint16_t value);   // P R
+
+// ---- releases owed ---------------------------------------------------------------
+//
+// A coil the program forced on and has since asked to release, and the
+// generator switched off, stay owed until they reached the drive: a release
+// that could not go (the link down, the queue emptied at a stop, the drive
+// silent) is kept here. When a drive of the program's data version answers
+// again, what is owed goes before any other frame: the generator off, then
+// each coil.
+
+// The drive answered a coil write (receive thread): a release is paid.
+void coil_write_answered(const std::uint8_t* request, std::size_t length);
+// Coils forced on whose release the drive has not answered yet.
+std::uint16_t coils_owed();
+// A coil or the generator's switch-off is owed.
+bool releases_owed();
+// Transmit thread, the drive answering again: the owed releases go to the
+// head of the queue; queued writes older than a release (of the generator, of
+// an owed coil) leave it.
+void queue_owed_releases_first();
+// Empties the queue at a stop or for another drive: generator settings that
+// were queued count as unsent again, so a switch-off stays owed.
+void drop_queued_frames();
+// A fresh start: nothing forced, nothing owed.
+void forget_owed_releases();
 
 inline constexpr std::uint16_t no_register = 0xFFFF;
 // The Modbus register of a 16-bit word of the live image, or no_register.

@@ -1,5 +1,6 @@
 #include "link/rx_thread.h"
 
+#include "link/frames.h"
 #include "link/records/link_records.h"
 #include "link/rx_assembly.h"
 #include "link/serial_link.h"
@@ -19,7 +20,7 @@ void stop_link()
         com_handle.purge();
         ser_close_port();
     }
-    queue_clear();
+    drop_queued_frames();
 }
 
 // The port went away: wait a little (a stop ends the wait), then try the same

@@ -208,18 +208,7 @@ void queue_drop_head(const Tx_Frame& sent)
 
 std::vector<std::vector<std::uint8_t>> queue_remove_sub(std::uint8_t sub)
 {
-    std::vector<std::vector<std::uint8_t>> removed;
-    if (waiting.load() == 0)
-        return removed;
-    Locked lock;
-    if (lock)
-        std::erase_if(entries, [sub, &removed](const Entry& e) {
-            if (!e->is_n_sub(sub))
-                return false;
-            removed.push_back(e->frame);
-            return true;
-        });
-    return removed;
+    return queue_remove_if([sub](const _Tx_Msg& e) { return e.is_n_sub(sub); });
 }
 
 bool queue_has_sub(std::uint8_t sub)
@@ -231,11 +220,36 @@ bool queue_has_sub(std::uint8_t sub)
                                [sub](const Entry& e) { return e->is_n_sub(sub); });
 }
 
-void queue_clear()
+std::vector<std::vector<std::uint8_t>> queue_remove_if(const std::function<bool(const _Tx_Msg&)>& pick)
 {
+    std::vector<std::vector<std::uint8_t>> removed;
+    if (waiting.load() == 0)
+        return removed;
     Locked lock;
     if (lock)
-        entries.clear();
+        std::erase_if(entries, [&](const Entry& e) {
+            if (!pick(*e))
+                return false;
+            removed.push_back(e->frame);
+            return true;
+        });
+    return removed;
+}
+
+bool queue_put_first(std::vector<std::unique_ptr<_Tx_Msg>> msgs)
+{
+    Locked lock;
+    if (!lock || entries.size() + msgs.size() > queue_limit)
+        return false;
+    for (auto it = msgs.rbegin(); it != msgs.rend(); ++it)
+        if (*it && (*it)->frame.size() >= 4)
+            entries.push_front(std::move(*it));
+    return true;
+}
+
+std::vector<std::vector<std::uint8_t>> queue_clear()
+{
+    return queue_remove_if([](const _Tx_Msg&) { return true; });
 }
 
 std::uint16_t queue_count()

@@ -12,6 +12,7 @@
 #include "link/records/guarded.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,7 +60,15 @@ void queue_drop_head(const Tx_Frame& sent);
 // removed.
 std::vector<std::vector<std::uint8_t>> queue_remove_sub(std::uint8_t sub);
 bool queue_has_sub(std::uint8_t sub);
-void queue_clear();
+// Removes every queued frame the predicate picks (the frame on the wire, if
+// any, included); returns them.
+std::vector<std::vector<std::uint8_t>> queue_remove_if(const std::function<bool(const _Tx_Msg&)>& pick);
+// Puts the frames, in their order, before every queued one. Only the
+// transmit thread, between two exchanges, so that no frame is on the wire.
+// False when the lock was not taken or the queue would overflow.
+bool queue_put_first(std::vector<std::unique_ptr<_Tx_Msg>> msgs);
+// Frees every queued frame; returns them.
+std::vector<std::vector<std::uint8_t>> queue_clear();
 
 // Frames waiting; read without the lock (windows poll only while fewer than 10 wait).
 std::uint16_t queue_count();

@@ -110,11 +110,13 @@ void drive_found()
     const std::uint8_t version = drive_version.load();
     // Writes left from before a link loss are not for a drive of another version.
     if (queued_for_version && *queued_for_version != version)
-        queue_clear();
+        drop_queued_frames();
     queued_for_version = version;
     link_flags.A.set(flag_a::drive_answers);
     if (!link_flags.A.test(flag_a::full_access))
         return; // the partial and incompatible windows take over
+    // What the program owes the drive (inputs it forced, the generator) goes first.
+    queue_owed_releases_first();
     i2t_test_on = 0;
     send_cmd_sub8(order_i2t_off);
     failed_reads = 0;

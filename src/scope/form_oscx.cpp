@@ -865,6 +865,8 @@ void TForm_Oscx::closeEvent(QCloseEvent* event)
     Timer_buffer_overflow.stop();
     if (generator_active())
         release_generator();
+    // The position test, hidden or not, ends as its own Close ends it.
+    close_pos_quote_test();
     write_succeeded(this, save_set_dat().code);
     event->accept();
 }

@@ -431,15 +431,14 @@ void TForm_Oscx_PID::input_button(QToolButton* button, std::uint16_t coil)
     virtual_inputs |= bit;
 }
 
-// The coil written off; its input stays marked as forced (for the main
-// window's release) when the write could not be queued.
+// The coil written off; a write that cannot go now is owed by the link,
+// which sends it first when the drive answers again.
 void TForm_Oscx_PID::release_coil(std::uint16_t coil)
 {
     const auto bit = static_cast<std::uint16_t>(1u << coil);
-    if (send_modbus_write_coil(coil, coil_off)) {
-        forced_coils &= static_cast<std::uint16_t>(~bit);
-        virtual_inputs &= static_cast<std::uint16_t>(~bit);
-    }
+    send_modbus_write_coil(coil, coil_off);
+    forced_coils &= static_cast<std::uint16_t>(~bit);
+    virtual_inputs &= static_cast<std::uint16_t>(~bit);
     (coil == coil_power ? SpeedButton_power_on_off : SpeedButton_rif)->setChecked(false);
 }
 
@@ -489,8 +488,10 @@ void TForm_Oscx_PID::pid_refresh_access()
             waveg_enable = 0;
             CheckBox_waveg_enable->setChecked(false);
             CheckBox_waveg_enableClick();
-            SpeedButton_power_on_off->setChecked(false);
-            SpeedButton_rif->setChecked(false);
+            // The buttons go up: the inputs are released, the link owing what it cannot send now.
+            for (const std::uint16_t coil : {coil_power, coil_reference})
+                if (forced_coils & (1u << coil))
+                    release_coil(coil);
             apply_access_classes();
         }
         return;
@@ -564,6 +565,25 @@ void TForm_Oscx_PID::release_generator()
     SpeedButton_rif->setChecked(false);
 }
 
+bool TForm_Oscx_PID::switch_generator_off()
+{
+    bool queued = false;
+    if (waveg_enable.load() != 0) {
+        waveg_enable = 0;
+        CheckBox_waveg_enable->setChecked(false);
+        publish_waveg_settings();
+        // During a capture the polls carry it, the drain waits for them.
+        queued = send_scope_param(item_enable) || capture_on.load() != 0;
+        apply_access_classes();
+    }
+    for (const std::uint16_t coil : {coil_power, coil_reference})
+        if (forced_coils & (1u << coil)) {
+            release_coil(coil);
+            queued = true;
+        }
+    return queued;
+}
+
 void TForm_Oscx_PID::closeEvent(QCloseEvent* event)
 {
     release_generator();
@@ -599,4 +619,5 @@ void install_oscx_pid_hooks()
             Form_Oscx_PID->oscx_pid_set_language();
     };
     main_hooks.destroy_oscx_pid = destroy_oscx_pid;
+    main_hooks.switch_generator_off = [] { return Form_Oscx_PID != nullptr && Form_Oscx_PID->switch_generator_off(); };
 }

@@ -43,6 +43,9 @@ public:
     void Timer_monitorTimer();
     // Generator off, forced inputs released; runs once per showing.
     void release_generator();
+    // The same while the window stays open (the link is about to stop); true
+    // when a frame was queued.
+    bool switch_generator_off();
 
     QGroupBox* GroupBox_waveg;
     QCheckBox* CheckBox_waveg_enable;

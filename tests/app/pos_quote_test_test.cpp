@@ -2,8 +2,10 @@
 // sends at opening, what it gives back at closing, and the running of a list.
 #include "main_window_drive_fixture.h"
 
+#include "app/files/settings_file.h"
 #include "link/frames.h"
 #include "pages/control/pos_quote_test.h"
+#include "scope/form_oscx.h"
 #include "pages/control/pos_test_runner.h"
 #include "widgets/drawn_grid.h"
 
@@ -76,7 +78,40 @@ protected:
     {
         return wait_until([&] { return drive_writes().size() >= count; });
     }
+
+    // The test configuration sent, the run started and its first entry written.
+    void start_run()
+    {
+        set_drive_status(status_bit::power_on);
+        Form_pos_quote_test->SpeedButton_test_on_off->click();
+        ASSERT_TRUE(frames_arrived(15 + 6));
+    }
+
+    void disconnect()
+    {
+        form->BitBtn_disconnect->click();
+        ASSERT_TRUE(wait_until([this] { return form->BitBtn_connect->isEnabled(); }));
+    }
+
+    // The 20 register writes of the restore in their order, then w544 by parameter write.
+    static void expect_restore(const Frames& writes)
+    {
+        const std::vector<int> order = {0, 3, 18, 20, 19, 21, 48, 47, 46, 58, 59, 60, 61, 62, 30, 38, 40, 39, 41, 703};
+        ASSERT_EQ(writes.size(), order.size() + 1);
+        for (std::size_t i = 0; i < order.size(); ++i)
+            EXPECT_EQ(register_of(writes[i]), order[i]) << i;
+        EXPECT_EQ(writes.back()[1], 0x6E);
+    }
+
+    bool told(const char* start) const
+    {
+        return std::any_of(messages.begin(), messages.end(),
+                           [&](const MessageRequest& m) { return m.text.startsWith(QLatin1String(start)); });
+    }
 };
+
+const char* const restore_words_text =
+    "w0, w3, w18, w20, w19, w21, w48, w47, w46, w58, w59, w60, w61, w62, w30, w38, w40, w39, w41, w190, w544";
 
 _Dati_Drive opening_image()
 {
@@ -202,7 +237,9 @@ TEST_F(PosTestWindow, ASilentDriveAtCloseIsReported)
     Form_pos_quote_test->close();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text.toStdString(),
-              "The drive did not receive everything: inputs and configuration may not be restored.");
+              "Settings not restored: w0, w3, w18, w20, w19, w21, w48, w47, w46, w58, w59, w60, w61, w62, w30, "
+              "w38, w40, w39, w41, w190, w544. The drive does not answer: they are written as soon as it answers "
+              "again.");
 }
 
 TEST_F(PosTestWindow, WithEveryEntryOnTargetTheStartInputIsLeftAlone)
@@ -245,6 +282,147 @@ TEST_F(PosTestWindow, AnAdvanceWhileTypingTheJogSpeedKeepsTheText)
     EXPECT_EQ(set_dat.test_jog_speed, jog_speed);
     for (const Bytes& write : drive_writes())
         EXPECT_NE(register_of(write), 30);
+}
+
+TEST_F(PosTestWindow, ClosingTheScopeEndsTheTestItsButtonHidAsTheTestsOwnCloseDoes)
+{
+    install_oscx_hooks();
+    set_list({{2, 0}, {4, 0}});
+    open_connected(opening_image());
+    start_run();
+    form->BitBtn_oscx->click();
+    ASSERT_NE(Form_Oscx, nullptr);
+    ASSERT_FALSE(Form_pos_quote_test->isVisible());
+    drive.clear_frames();
+    Form_Oscx->close();
+    EXPECT_EQ(Form_pos_quote_test, nullptr);
+    ASSERT_TRUE(frames_arrived(21));
+    expect_restore(drive_writes());
+    // The releases went first: I.0 and I.5 off before the first restore frame.
+    std::vector<int> released;
+    for (const SimDrive::Frame& frame : drive.frames()) {
+        if (frame.bytes[1] == 6)
+            break;
+        if (frame.bytes[1] == 5 && frame.bytes[4] == 0)
+            released.push_back(frame.bytes[3]);
+    }
+    for (int n : {0, 5})
+        EXPECT_NE(std::find(released.begin(), released.end(), n), released.end()) << "I." << n;
+    EXPECT_EQ(drive.image(), image_bytes(opening_image()));
+}
+
+TEST_F(PosTestWindow, SavedWordsGoBackOnlyToTheDriveTheyWereReadFrom)
+{
+    set_list({{2, 0}, {4, 0}});
+    open_connected(opening_image());
+    start_run();
+    Form_pos_quote_test->SpeedButton_power_on_off->click();
+    ASSERT_TRUE(Form_pos_quote_test->SpeedButton_power_on_off->isChecked());
+    Form_pos_quote_test->SpeedButton_test_on_off->click();
+    disconnect();
+    // The inputs were released: the buttons say so.
+    EXPECT_TRUE(wait_until([] {
+        return !Form_pos_quote_test->SpeedButton_power_on_off->isChecked()
+            && !Form_pos_quote_test->SpeedButton_test_on_off->isChecked();
+    }));
+    const SimDrive::Image left_in_test = drive.image();
+
+    // Another drive: one word the test never touches differs.
+    _Dati_Drive other = opening_image();
+    other.rif_main_vel = 4321;
+    drive.set_image(image_bytes(other));
+    drive.set_status({});
+    drive.clear_frames();
+    connect_and_wait_live();
+    ASSERT_TRUE(wait_until([&] { return told("Another drive is connected"); }));
+    Form_pos_quote_test->close();
+    QTest::qWait(300);
+    EXPECT_TRUE(drive_writes().empty());
+    EXPECT_EQ(drive.image(), image_bytes(other));
+    EXPECT_TRUE(told((std::string("Settings not restored: ") + restore_words_text
+                      + ". The connected drive is not the one they were read from").c_str()));
+
+    // The first drive back: the owed restore goes to it.
+    disconnect();
+    drive.set_image(left_in_test);
+    drive.clear_frames();
+    messages.clear();
+    connect_and_wait_live();
+    ASSERT_TRUE(frames_arrived(21));
+    expect_restore(drive_writes());
+    EXPECT_EQ(drive.image(), image_bytes(opening_image()));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PosTestWindow, ClosedWithoutTheLinkTheWordsGoBackWhenTheSameDriveIsConnected)
+{
+    open_connected(opening_image());
+    ASSERT_TRUE(frames_arrived(15));
+    disconnect();
+    Form_pos_quote_test->close();
+    EXPECT_TRUE(told((std::string("Settings not restored: ") + restore_words_text + ". The drive does not answer").c_str()));
+    messages.clear();
+    drive.clear_frames();
+    connect_and_wait_live();
+    ASSERT_TRUE(frames_arrived(21));
+    expect_restore(drive_writes());
+    EXPECT_EQ(drive.image(), image_bytes(opening_image()));
+}
+
+TEST_F(PosTestWindow, ARecoveryWithThePowerStageOnSendsNoStoppedOnlyWordAndStopsTheTest)
+{
+    set_list({{2, 0}, {4, 0}});
+    open_connected(opening_image());
+    start_run();
+    drive.set_silent(true);
+    ASSERT_TRUE(wait_until([] { return !link_flags.A.test(flag_a::drive_answers); }));
+    drive.clear_frames();
+    drive.set_silent(false);
+    ASSERT_TRUE(wait_until([&] { return told("The power stage is on"); }));
+    EXPECT_FALSE(Form_pos_quote_test->SpeedButton_test_on_off->isChecked());
+    QTest::qWait(300);
+    EXPECT_TRUE(drive_writes().empty());
+    // Once the power stage is off the configuration goes again.
+    set_drive_status(0);
+    ASSERT_TRUE(frames_arrived(15));
+    EXPECT_EQ(register_of(drive_writes()[0]), 0);
+}
+
+TEST_F(PosTestWindow, AListOutOfRangeInTheSettingsFileIsRepairedAndNothingCutReachesTheDrive)
+{
+    set_dat.test_count = 2;
+    set_dat.test_list[0] = {-1, 4294967295u, 4294967295u, 4294967295u, 4294967295u, 4294967295u};
+    set_dat.test_list[1] = {4, 0, 100000, 1000, 1000, 10000};
+    ASSERT_FALSE(save_set_dat());
+    ASSERT_FALSE(load_set_dat());
+    const pos_test_entry first = set_dat.test_list[0];
+    const pos_test_entry second = set_dat.test_list[1];
+    EXPECT_EQ(first.turns, -1); // in range, kept
+    EXPECT_EQ(first.offset, 0u);
+    EXPECT_EQ(first.speed, 1000u);
+    EXPECT_EQ(first.acceleration, 1000u);
+    EXPECT_EQ(first.deceleration, 1000u);
+    EXPECT_EQ(first.jerk, 10000u);
+    EXPECT_EQ(second.speed, 1000u);
+
+    open_connected(opening_image());
+    ASSERT_TRUE(frames_arrived(15));
+    drive.clear_frames();
+    set_drive_status(status_bit::power_on);
+    Form_pos_quote_test->SpeedButton_test_on_off->click();
+    ASSERT_TRUE(frames_arrived(6));
+    const Frames writes = drive_writes();
+    EXPECT_EQ(writes[0], with_crc({0x01, 0x06, 0x00, 0x3A, 0xFF, 0xFF})); // w58 := -1
+    EXPECT_EQ(register_of(writes[2]), 60);
+    EXPECT_EQ(writes[2][4] << 8 | writes[2][5], 1000); // the speed, whole
+}
+
+TEST_F(PosTestWindow, TheMonitorWritesNumbersAsTheMainWindowDoes)
+{
+    open_connected(opening_image());
+    set_drive_status(0, -1500, 40000);
+    ASSERT_TRUE(wait_until([] { return Form_pos_quote_test->Panel_giri->text() == QStringLiteral("-1500"); }));
+    EXPECT_EQ(Form_pos_quote_test->Panel_offset_giro->text(), QStringLiteral("40000"));
 }
 
 TEST_F(PosTestWindow, PowerOnRefusesTheWindow)

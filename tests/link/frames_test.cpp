@@ -330,6 +330,70 @@ TEST_F(ScopeFrames, ASwitchOffNoPollCarriedGoesAloneOnceTheCaptureStops)
     EXPECT_EQ(queue_count(), 0);
 }
 
+TEST_F(ScopeFrames, ReleasesOwedGoFirstWhenTheDriveAnswersAgainAndStayOwedUntilAnswered)
+{
+    const Bytes coil0_off{1, 5, 0, 0, 0, 0}, coil3_off{1, 5, 0, 3, 0, 0};
+    publish_waveg_settings();
+    ASSERT_TRUE(send_scope_param(0)); // the generator on
+    ASSERT_TRUE(send_modbus_write_coil(0, coil_on));
+    ASSERT_TRUE(send_modbus_write_coil(3, coil_on));
+    sent();
+    // The release of a coil never forced is not owed.
+    ASSERT_TRUE(send_modbus_write_coil(2, coil_off));
+    sent();
+    EXPECT_FALSE(releases_owed());
+    // Coil 0 forced once more, still queued, when the link goes: the releases
+    // cannot be queued and stay owed.
+    ASSERT_TRUE(send_modbus_write_coil(0, coil_on));
+    open_gates("PRLD");
+    waveg_enable = 0;
+    publish_waveg_settings();
+    EXPECT_FALSE(send_scope_param(1));
+    EXPECT_FALSE(send_modbus_write_coil(0, coil_off));
+    EXPECT_EQ(coils_owed(), 1u << 0);
+    EXPECT_TRUE(releases_owed());
+    // The drive answers again, with a queued release of coil 3 and a register write waiting.
+    open_gates("PRFLD");
+    ASSERT_TRUE(send_modbus_write_coil(3, coil_off));
+    ASSERT_TRUE(send_modbus_write_reg(7, 9));
+    queue_owed_releases_first();
+    const std::vector<Bytes> order = sent();
+    ASSERT_EQ(order.size(), 4u); // the older writes of the owed coils are gone
+    EXPECT_EQ(without_crc(order[0]), (Bytes{1, 0x6E, 5, 14, 1, 0, 0}));
+    EXPECT_EQ(without_crc(order[1]), coil0_off);
+    EXPECT_EQ(without_crc(order[2]), coil3_off);
+    EXPECT_EQ(without_crc(order[3]), (Bytes{1, 6, 0, 7, 0, 9}));
+    // Owed until the drive answers them.
+    EXPECT_EQ(coils_owed(), (1u << 0) | (1u << 3));
+    coil_write_answered(order[1].data(), order[1].size());
+    coil_write_answered(order[2].data(), order[2].size());
+    EXPECT_FALSE(releases_owed());
+    // Forcing a coil again after its release supersedes an owed release.
+    ASSERT_TRUE(send_modbus_write_coil(0, coil_on));
+    open_gates("PRLD");
+    EXPECT_FALSE(send_modbus_write_coil(0, coil_off));
+    open_gates("PRFLD");
+    ASSERT_TRUE(send_modbus_write_coil(0, coil_on));
+    EXPECT_EQ(coils_owed(), 0);
+    sent();
+}
+
+TEST_F(ScopeFrames, AGeneratorSwitchOffEmptiedFromTheQueueStaysOwed)
+{
+    publish_waveg_settings();
+    ASSERT_TRUE(send_scope_param(0));
+    sent();
+    waveg_enable = 0;
+    publish_waveg_settings();
+    ASSERT_TRUE(send_scope_param(1)); // queued, then the link stops
+    EXPECT_FALSE(releases_owed());
+    drop_queued_frames();
+    EXPECT_EQ(queue_count(), 0);
+    EXPECT_TRUE(releases_owed());
+    queue_owed_releases_first();
+    EXPECT_EQ(one_frame(), (Bytes{1, 0x6E, 5, 14, 1, 0x00, 0x00}));
+}
+
 TEST_F(Frames, WritesOfTheSameWordMergeBehindTheFrameOnTheWire)
 {
     auto& w10 = drive_image[image_live].limite_cor1;

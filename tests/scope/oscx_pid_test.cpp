@@ -288,6 +288,53 @@ TEST_F(OscxPidTest, ALostLinkUnticksTheGeneratorAndPutsBothInputsUp)
     link_flags.A.set(flag_a::full_access);
 }
 
+TEST_F(OscxPidTest, DisconnectSwitchesTheGeneratorOffFirstThenTheInputsBeforeThePortCloses)
+{
+    install_oscx_pid_hooks();
+    TForm_Oscx_PID* pid = open_tuning();
+    tick_generator(pid);
+    pid->SpeedButton_power_on_off->click();
+    pid->SpeedButton_rif->click();
+    ASSERT_TRUE(wait_for([&] { return count_frames(reference_on) > 0; }));
+    drive.clear_frames();
+    disconnect_drive();
+    ASSERT_TRUE(wait_for([] { return !port_open.load(); }));
+    EXPECT_EQ(requests(), (std::vector<Bytes>{generator_off, power_off, reference_off}));
+    EXPECT_FALSE(releases_owed());
+    EXPECT_FALSE(pid->CheckBox_waveg_enable->isChecked());
+    EXPECT_FALSE(pid->SpeedButton_power_on_off->isChecked());
+    EXPECT_EQ(virtual_inputs, 0);
+}
+
+TEST_F(OscxPidTest, AfterAReplugTheGeneratorOffAndTheInputReleasesGoFirst)
+{
+    TForm_Oscx_PID* pid = open_tuning();
+    tick_generator(pid);
+    pid->SpeedButton_power_on_off->click();
+    pid->SpeedButton_rif->click();
+    ASSERT_TRUE(wait_for([&] { return count_frames(reference_on) > 0; }));
+    // The adapter's name goes before its pseudo-terminal does.
+    std::filesystem::remove(port_dir / "ttyV0");
+    drive.unplug();
+    ASSERT_TRUE(wait_for([&] { return !pid->CheckBox_waveg_enable->isChecked(); }));
+    EXPECT_FALSE(pid->SpeedButton_power_on_off->isChecked());
+    EXPECT_FALSE(pid->SpeedButton_rif->isChecked());
+    EXPECT_EQ(coils_owed(), (1u << 0) | (1u << 5));
+    drive.clear_frames();
+    drive.replug();
+    std::filesystem::create_symlink(drive.slave_path(), port_dir / "ttyV0");
+    ASSERT_TRUE(wait_for([&] { return count_frames(reference_off) > 0; }));
+    // After the version probes, before anything else.
+    std::vector<Bytes> sent;
+    for (const Bytes& f : requests())
+        if (!(f.size() > 3 && f[1] == 0x6E && f[3] == 0x0A))
+            sent.push_back(f);
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(std::vector<Bytes>(sent.begin(), sent.begin() + 3),
+              (std::vector<Bytes>{generator_off, power_off, reference_off}));
+    EXPECT_TRUE(wait_for([] { return !releases_owed(); }));
+}
+
 TEST_F(OscxPidTest, WhileTheMainWindowEditsAFileTheImageControlsAreDisabled)
 {
     TForm_Oscx_PID* pid = open_tuning();

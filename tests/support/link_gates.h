@@ -6,6 +6,7 @@
 #include "link/records/image_handover.h"
 #include "link/records/link_records.h"
 #include "link/records/settings_record.h"
+#include "link/frames.h"
 #include "link/tx_queue.h"
 
 #include <cstdint>
@@ -30,6 +31,7 @@ inline void open_link_gates(std::uint8_t flags_a = flag_a::full_access)
 inline void reset_link_records()
 {
     queue_clear();
+    forget_owed_releases();
     port_open = false;
     tx_state = thread_stop;
     for (Flag_Byte* f : {&link_flags.A, &link_flags.B, &link_flags.C})
@@ -42,6 +44,9 @@ inline void reset_link_records()
     i2t_temps.store({0, 0});
     app.answered_frames = 0;
     app.answers_per_second = 0;
+    // A main window closed by an earlier test leaves no close request behind.
+    app.close_requested = 0;
+    app.timed_op_running = 0;
 }
 
 // The frames the transmit thread would send, in order; the queue left empty.

@@ -82,6 +82,23 @@ struct field_repair {
     }
 };
 
+// Every entry of the list, the unused ones too (an insert brings one into use).
+void repair_test_list(_Set_Dat& s, const _Set_Dat& d, field_repair& r)
+{
+    for (int i = 0; i < 30; ++i) {
+        pos_test_entry e = s.test_list[i];
+        const pos_test_entry& f = d.test_list[i];
+        const auto& lim = pos_test_entry_ranges;
+        e.turns = r.range(e.turns, lim[0].min, lim[0].max, f.turns);
+        e.offset = r.range(e.offset, lim[1].min, lim[1].max, f.offset);
+        e.speed = r.range(e.speed, lim[2].min, lim[2].max, f.speed);
+        e.acceleration = r.range(e.acceleration, lim[3].min, lim[3].max, f.acceleration);
+        e.deceleration = r.range(e.deceleration, lim[4].min, lim[4].max, f.deceleration);
+        e.jerk = r.range(e.jerk, lim[5].min, lim[5].max, f.jerk);
+        s.test_list[i] = e;
+    }
+}
+
 void repair_scope(scope_settings& s, const scope_settings& d, field_repair& r)
 {
     for (int c = 0; c < 4; ++c) {
@@ -247,6 +264,7 @@ unsigned set_dat_repair(_Set_Dat& s, std::uint8_t default_language)
     s.test_jog_speed = r.range(s.test_jog_speed, 0, 9999, d.test_jog_speed);
     s.test_jog_accel = r.range(s.test_jog_accel, 1, 60000, d.test_jog_accel);
     s.test_jog_decel = r.range(s.test_jog_decel, 1, 60000, d.test_jog_decel);
+    repair_test_list(s, d, r);
     return r.count;
 }
 

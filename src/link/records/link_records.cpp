@@ -7,6 +7,7 @@ static_assert(std::endian::native == std::endian::little, "the records are littl
 
 Guarded<_Stato_Drive> stato_drive;
 Guarded<Status_Ext> status_ext;
+std::atomic<std::uint32_t> status_records_in{0};
 _Link_Flags link_flags;
 
 std::atomic<std::uint8_t> tx_state{thread_stop};
@@ -54,6 +55,7 @@ void status_from_wire(std::uint8_t* record, Guarded<_Stato_Drive>& destination)
     _Stato_Drive status;
     std::memcpy(&status, record, sizeof status);
     destination.store(status);
+    status_records_in.fetch_add(1);
 }
 
 void monitor_block_from_wire(std::uint8_t* block, Guarded<_Stato_Drive>& destination)

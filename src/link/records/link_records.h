@@ -48,6 +48,9 @@ inline constexpr unsigned monitor_block_at = 10; // its place inside the status 
 using Status_Ext = std::array<std::uint32_t, 3>;
 
 extern Guarded<_Stato_Drive> stato_drive; // writer: receive thread
+// Whole status records taken since the start: a window that must act on the
+// drive's present state (not one from before a link loss) waits for it to move.
+extern std::atomic<std::uint32_t> status_records_in;
 extern Guarded<Status_Ext> status_ext;    // writer: receive thread
 
 // Converts a status record received big-endian into host order in place and

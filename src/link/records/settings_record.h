@@ -56,6 +56,15 @@ struct pos_test_entry {
     std::uint32_t jerk;
 };
 
+// What each field of a list entry may hold: the list's editor offers no more,
+// the settings file is repaired to it, and every value then reaches the
+// drive's 16-bit words whole. In field order.
+struct pos_test_entry_range {
+    long long min, max;
+};
+inline constexpr pos_test_entry_range pos_test_entry_ranges[6] = {
+    {-32768, 32767}, {0, 32767}, {1, 60000}, {1, 60000}, {1, 60000}, {2, 60000}};
+
 struct _Set_Dat {
     char port_name[10]; // NUL-terminated, e.g. "ttyUSB0"
     std::uint8_t unused_10;

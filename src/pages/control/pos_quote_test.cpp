@@ -68,6 +68,39 @@ constexpr Text4 power_refusal_text = {"Diabilitare la potenza prima di aprire il
                                       "Disable power before opening the test!",
                                       "Désactiver l'alimentation avant d'ouvrir le test!",
                                       "Testi Yapmadan önce güçü devredışı bırak"};
+// %1: the words, "w0, w3, ...".
+constexpr Text4 restore_no_drive_text = {
+    "Parametri non ripristinati: %1. Il drive non risponde: verranno scritti appena risponde di nuovo.",
+    "Settings not restored: %1. The drive does not answer: they are written as soon as it answers again.",
+    "Paramètres non rétablis : %1. Le drive ne répond pas : ils seront écrits dès qu'il répondra de nouveau.",
+    "Ayarlar geri yüklenmedi: %1. Sürücü yanıt vermiyor: yeniden yanıt verir vermez yazılacaklar."};
+constexpr Text4 restore_other_drive_text = {
+    "Parametri non ripristinati: %1. Il drive collegato non è quello da cui sono stati letti:"
+    " verranno scritti quando quel drive sarà di nuovo collegato.",
+    "Settings not restored: %1. The connected drive is not the one they were read from:"
+    " they are written when that drive is connected again.",
+    "Paramètres non rétablis : %1. Le drive connecté n'est pas celui dont ils ont été lus :"
+    " ils seront écrits quand ce drive sera de nouveau connecté.",
+    "Ayarlar geri yüklenmedi: %1. Bağlı sürücü, okundukları sürücü değil:"
+    " o sürücü yeniden bağlandığında yazılacaklar."};
+constexpr Text4 other_drive_text = {
+    "È collegato un altro drive: la configurazione del test non gli viene inviata e il test è fermo."
+    " I parametri salvati tornano solo al drive da cui sono stati letti.",
+    "Another drive is connected: the test configuration is not sent to it and the test is stopped."
+    " The saved settings go back only to the drive they were read from.",
+    "Un autre drive est connecté : la configuration du test ne lui est pas envoyée et le test est arrêté."
+    " Les paramètres sauvegardés ne retournent qu'au drive dont ils ont été lus.",
+    "Başka bir sürücü bağlı: test yapılandırması ona gönderilmez ve test durduruldu."
+    " Kaydedilen ayarlar yalnızca okundukları sürücüye geri döner."};
+constexpr Text4 power_on_again_text = {
+    "La potenza è attiva: la configurazione del test non è stata inviata di nuovo e il test è fermo."
+    " Disabilitare la potenza per continuare.",
+    "The power stage is on: the test configuration was not sent again and the test is stopped."
+    " Switch the power off to go on.",
+    "La puissance est active : la configuration du test n'a pas été renvoyée et le test est arrêté."
+    " Désactiver la puissance pour continuer.",
+    "Güç aktif: test yapılandırması yeniden gönderilmedi ve test durduruldu."
+    " Devam etmek için gücü devre dışı bırakın."};
 constexpr Text4 not_restored_text = {
     "Il drive non ha ricevuto tutto: ingressi e configurazione potrebbero non essere ripristinati.",
     "The drive did not receive everything: inputs and configuration may not be restored.",
@@ -93,11 +126,6 @@ constexpr int input_select_0 = 6;
 constexpr int input_select_1 = 7;
 constexpr int input_speed_select = 8;
 
-struct Column_Edit {
-    double min, max;
-};
-constexpr std::array<Column_Edit, 7> column_edits = {
-    {{0, 0}, {-32768, 32767}, {0, 32767}, {1, 60000}, {1, 60000}, {1, 60000}, {2, 60000}}};
 
 std::uint16_t list_count() { return std::clamp<std::uint16_t>(set_dat.test_count, list_min, list_max); }
 
@@ -371,8 +399,8 @@ void TForm_pos_quote_test::place_editor(int col, int row)
     const int arrows = list_editor->updown()->sizeHint().width();
     list_editor->memo()->setFixedSize(std::max(cell.width() - arrows - 6, 10), std::max(cell.height() - 3, 10));
     list_editor->updown()->setFixedHeight(std::max(cell.height() - 3, 10));
-    const Column_Edit& range = column_edits[std::size_t(col)];
-    list_editor->rebind(entry_field(col, row - 1), 0, range.max, range.min);
+    const pos_test_entry_range& range = pos_test_entry_ranges[std::size_t(col - 1)];
+    list_editor->rebind(entry_field(col, row - 1), 0, double(range.max), double(range.min));
     list_editor->show_value();
     FlowPanel_dat_grid->show();
     list_editor->memo()->setFocus();
@@ -421,6 +449,7 @@ void TForm_pos_quote_test::FormShow()
     const bool ready = pos_test_drive_ready();
     app.test_config_applied = ready ? 1 : 0;
     app.test_entry = 0;
+    status_seen = status_records_in.load();
     if (ready)
         save_test_params();
     set_dat.test_count = std::uint8_t(list_count());
@@ -443,28 +472,35 @@ void TForm_pos_quote_test::FormShow()
 void TForm_pos_quote_test::closeEvent(QCloseEvent* event)
 {
     start_timed_op();
-    const bool restored = FormDestroy();
+    const QString not_restored = FormDestroy();
     Form_pos_quote_test = nullptr;
     app.timed_op_state = 1;
-    if (!restored)
-        warn_window(parentWidget(), not_restored_text);
+    if (!not_restored.isEmpty())
+        show_message({parentWidget(), QMessageBox::Warning, message_title(ui_language()), not_restored,
+                      QMessageBox::Ok});
     event->accept();
 }
 
 // What the window's destruction does, done at close so that no modal loop
-// runs in a destructor: the drive gets back what the test changed.
-bool TForm_pos_quote_test::FormDestroy()
+// runs in a destructor: the drive gets back what the test changed. Returns
+// what the user is told, empty when everything went back.
+QString TForm_pos_quote_test::FormDestroy()
 {
     Timer_test->stop();
-    const bool had_config = test_params_saved();
     const bool released = release_test_inputs();
-    const bool restored = restore_test_params();
-    forget_test_params();
+    const Restore_Result restored = restore_test_params(app.test_config_applied != 0);
     app.test_config_applied = 0;
     delete stbar_pos_test;
     stbar_pos_test = nullptr;
     FlowPanel_dat_grid->hide();
-    return released && (restored || !had_config);
+    switch (restored) {
+    case Restore_Result::no_drive:
+        return text_now(restore_no_drive_text).arg(test_words_not_restored());
+    case Restore_Result::other_drive:
+        return text_now(restore_other_drive_text).arg(test_words_not_restored());
+    default:
+        return released ? QString() : text_now(not_restored_text);
+    }
 }
 
 void TForm_pos_quote_test::SpeedButton_power_on_offClick()
@@ -623,22 +659,17 @@ void TForm_pos_quote_test::Timer_testTimer()
     if (step_running)
         return;
     step_running = true;
-    const bool answered = link_flags.A.test(flag_a::drive_answers);
-    if (!answered) {
+    if (!pos_test_link_runs())
+        show_inputs_released(); // a Disconnect released them
+    if (!link_flags.A.test(flag_a::drive_answers)) {
         app.test_config_applied = 0;
-    } else if (app.test_config_applied == 0 && pos_test_drive_ready()) {
-        app.test_config_applied = 1;
-        if (!test_params_saved())
-            save_test_params();
-        apply_test_config();
-        refresh_current_page(image_live);
-        tree_build_control_pages(image_live);
-        test_pause_ms(200);
-        if (!power_stage_is_on()) {
-            SpeedButton_power_on_off->setChecked(false);
-            SpeedButton_power_on_offClick();
-        }
+        status_seen = status_records_in.load();
+        told_other_drive = told_power_on = false;
+    } else if (app.test_config_applied == 0 && pos_test_drive_ready() && status_records_in.load() != status_seen) {
+        apply_again();
     }
+    if (app.test_config_applied != 0)
+        keep_test_drive_image();
     const _Stato_Drive status = stato_drive.load();
     const std::int64_t distance = test_position(status) - test_target();
     app.test_status = status.status;
@@ -668,6 +699,57 @@ void TForm_pos_quote_test::Timer_testTimer()
     step_running = false;
 }
 
+// The drive answers again (or its data came in after the opening), with a
+// status read since: the test configuration goes to it once more, but only
+// to the drive the words were saved from, and only while its power stage is
+// off; otherwise the test stops and the user is told.
+void TForm_pos_quote_test::apply_again()
+{
+    const bool first = !test_params_saved();
+    if (!first && !test_drive_shown()) {
+        stop_and_tell(told_other_drive, other_drive_text);
+        return;
+    }
+    if (power_stage_is_on()) {
+        stop_and_tell(told_power_on, power_on_again_text);
+        return;
+    }
+    app.test_config_applied = 1;
+    if (first)
+        save_test_params();
+    apply_test_config();
+    refresh_current_page(image_live);
+    tree_build_control_pages(image_live);
+    test_pause_ms(200);
+    if (!power_stage_is_on()) {
+        SpeedButton_power_on_off->setChecked(false);
+        SpeedButton_power_on_offClick();
+    }
+}
+
+void TForm_pos_quote_test::stop_and_tell(bool& told, const Text4& text)
+{
+    if (told)
+        return;
+    told = true;
+    SpeedButton_test_on_off->setChecked(false);
+    SpeedButton_test_on_offClick();
+    warn_window(this, text);
+}
+
+// The power and test buttons as the drive has them once the link stopped.
+void TForm_pos_quote_test::show_inputs_released()
+{
+    if (SpeedButton_power_on_off->isChecked()) {
+        SpeedButton_power_on_off->setChecked(false);
+        SpeedButton_power_on_off->setText(text_now(power_off_text));
+    }
+    if (SpeedButton_test_on_off->isChecked()) {
+        SpeedButton_test_on_off->setChecked(false);
+        set_running_look(false);
+    }
+}
+
 void TForm_pos_quote_test::show_monitor()
 {
     if (!link_flags.A.test(flag_a::drive_answers)) {
@@ -675,12 +757,12 @@ void TForm_pos_quote_test::show_monitor()
             panel->setText(QStringLiteral("-----"));
         return;
     }
+    // As the main window's monitor writes them.
     const _Stato_Drive status = stato_drive.load();
-    const QLocale locale;
-    Panel_speed->setText(locale.toString(status.speed));
-    Panel_corr->setText(locale.toString(status.current * 0.01, 'f', 2));
-    Panel_giri->setText(locale.toString(status.pos_turns));
-    Panel_offset_giro->setText(locale.toString(status.pos_in_turn));
+    Panel_speed->setText(QString::number(status.speed));
+    Panel_corr->setText(QLocale().toString(status.current * 0.01, 'f', 2));
+    Panel_giri->setText(QString::number(status.pos_turns));
+    Panel_offset_giro->setText(QString::number(status.pos_in_turn));
 }
 
 void TForm_pos_quote_test::pos_quote_test_set_texts()
@@ -738,6 +820,13 @@ void close_pos_quote_test()
         return;
     // Its close starts the timed operation and queues the restoring frames.
     Form_pos_quote_test->close();
+}
+
+void pay_owed_pos_test_restore()
+{
+    if (pay_owed_test_restore() == Restore_Result::other_drive)
+        show_message({Form_main, QMessageBox::Warning, message_title(ui_language()),
+                      text_now(restore_other_drive_text).arg(test_words_not_restored()), QMessageBox::Ok});
 }
 
 void hide_pos_quote_test()

@@ -3,6 +3,8 @@
 // editor, the power, test, jog, home and reset buttons, the test settings and
 // a small data monitor. One at most; it frees itself when closed, after the
 // drive has been given back the words the test changed.
+#include "widgets/text4.h"
+
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -103,12 +105,20 @@ private:
     void show_count();
     void show_monitor();
     void FormShow();
-    bool FormDestroy();
+    QString FormDestroy();
+    void apply_again();
+    void stop_and_tell(bool& told, const Text4& text);
+    void show_inputs_released();
 
     std::unique_ptr<Dato_usn_short> field_k_pos, field_jog_vel, field_jog_acc, field_jog_dec;
     bool shown_once = false;
     bool step_running = false;
     bool fields_ready = false;
+    // Status records taken when the drive was last seen silent: one more
+    // shows its present power stage.
+    std::uint32_t status_seen = 0;
+    bool told_other_drive = false;
+    bool told_power_on = false;
 };
 
 extern TForm_pos_quote_test* Form_pos_quote_test;
@@ -120,3 +130,7 @@ void open_pos_quote_test();
 void close_pos_quote_test();
 // The oscilloscope button hides the window (it goes on running).
 void hide_pos_quote_test();
+// A new image in the views: a restore owed by a closed window is written when
+// it is the image of the drive the words came from; another drive is told
+// which settings were not restored.
+void pay_owed_pos_test_restore();

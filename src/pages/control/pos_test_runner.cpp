@@ -8,11 +8,16 @@
 #include "link/frames.h"
 #include "link/records/drive_image.h"
 #include "link/records/settings_record.h"
+#include "link/frame_n.h"
 #include "link/tx_queue.h"
 #include "widgets/status_painters.h"
 
+#include <QStringList>
 #include <QToolButton>
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <vector>
 #include <chrono>
 #include <thread>
 
@@ -35,8 +40,21 @@ struct Test_Saved {
     std::uint16_t vel_main_jog, accel_cw, accel_ccw, decel_cw, decel_ccw, pos_cycle_bits, bus_control_type;
 };
 
+// The drive the words were read from: its versions and its image as last
+// known while the test held it (the words the test changes aside).
+struct Test_Drive {
+    std::uint8_t version = 0, release = 0;
+    _Dati_Drive image{};
+};
+
 Test_Saved test_saved{};
+Test_Drive test_drive{};
 bool saved = false;
+// A window went before its words could be written back to their drive: they
+// are kept here, apart from what a later window saves.
+Test_Saved owed_saved{};
+Test_Drive owed_drive{};
+bool restore_owed = false;
 
 _Dati_Drive& live() { return drive_image[image_live]; }
 
@@ -53,6 +71,105 @@ bool set_and_send(std::uint16_t& word, std::uint16_t value)
 {
     word = value;
     return send_bus_register(&word);
+}
+
+// The register-written words of the restore in their order, with their saved
+// values; w544 (no register) follows them by parameter write.
+std::vector<std::pair<std::uint16_t*, std::uint16_t>> restore_words(_Dati_Drive& d, const Test_Saved& s)
+{
+    return {{&d.type_control, s.type_control},
+            {&d.rif_pos_type, s.rif_pos_type},
+            {&d.input_src_bits, s.input_src_bits},
+            {&d.io_option_bits, s.io_option_bits},
+            {&d.drive_option_bits, s.drive_option_bits},
+            {&d.pos_option_bits, s.pos_option_bits},
+            {&d.type_profilo, s.type_profilo},
+            {&d.k_pos, s.k_pos},
+            {&d.jerk_pos, s.jerk_pos},
+            {reinterpret_cast<std::uint16_t*>(&d.quote_select[0].turns), std::uint16_t(s.target0.turns)},
+            {&d.quote_select[0].offset, s.target0.offset},
+            {&d.quote_select[0].speed, s.target0.speed},
+            {&d.quote_select[0].accel, s.target0.accel},
+            {&d.quote_select[0].decel, s.target0.decel},
+            {&d.vel_main_jog, s.vel_main_jog},
+            {&d.accel_cw, s.accel_cw},
+            {&d.accel_ccw, s.accel_ccw},
+            {&d.decel_cw, s.decel_cw},
+            {&d.decel_ccw, s.decel_ccw},
+            {&d.pos_cycle_bits, s.pos_cycle_bits}};
+}
+
+int word_of(const _Dati_Drive& image, const void* field)
+{
+    return word_index_at(std::size_t(static_cast<const std::uint8_t*>(field)
+                                     - reinterpret_cast<const std::uint8_t*>(&image)));
+}
+
+// The words the test changes and gives back, and the drive's own alarm
+// history index (a drive that logged an alarm meanwhile is still the same drive).
+bool is_test_word(int w)
+{
+    static const std::vector<int> words = [] {
+        _Dati_Drive scratch{};
+        std::vector<int> found;
+        for (const auto& [word, value] : restore_words(scratch, Test_Saved{}))
+            found.push_back(word_of(scratch, word));
+        found.push_back(word_of(scratch, &scratch.bus_control_type));
+        found.push_back(word_of(scratch, &scratch.alarm_hist_index));
+        return found;
+    }();
+    return std::find(words.begin(), words.end(), w) != words.end();
+}
+
+// The image is that of the test's drive: the same versions, and every
+// parameter word the test does not change as it was.
+bool is_test_drive(const _Dati_Drive& image, const Test_Drive& drive)
+{
+    if (drive_version.load() != drive.version || drive_release.load() != drive.release)
+        return false;
+    const auto* a = reinterpret_cast<const std::uint8_t*>(&image) + image_header_size;
+    const auto* b = reinterpret_cast<const std::uint8_t*>(&drive.image) + image_header_size;
+    for (int w = 0; w < image_param_word_count; ++w)
+        if (!is_test_word(w) && std::memcmp(a + 2 * w, b + 2 * w, 2) != 0)
+            return false;
+    return true;
+}
+
+bool is_restore_frame(const _Tx_Msg& msg)
+{
+    static const std::vector<std::uint16_t> registers = [] {
+        std::vector<std::uint16_t> found;
+        for (const auto& [word, value] : restore_words(drive_image[image_live], Test_Saved{}))
+            found.push_back(image_addr_to_register(word));
+        return found;
+    }();
+    const auto& f = msg.frame;
+    if (f.size() == 8 && f[1] == fn_write_register)
+        return std::find(registers.begin(), registers.end(), std::uint16_t(f[2] << 8 | f[3])) != registers.end();
+    const int w544 = word_index(&drive_image[image_live].bus_control_type);
+    return msg.is_n_sub(sub::write_param) && f.size() >= 6 && (f[4] << 8 | f[5]) == w544;
+}
+
+// Queues the saved words into the live image and the drive; false when one
+// was not queued.
+bool queue_restore(const Test_Saved& words)
+{
+    _Dati_Drive& d = live();
+    bool queued = true;
+    for (auto [word, value] : restore_words(d, words))
+        queued = set_and_send(*word, value) && queued;
+    d.bus_control_type = words.bus_control_type;
+    queued = send_param(&d.bus_control_type, 2) && queued;
+    mark_displays_stale();
+    return queued;
+}
+
+void owe_restore()
+{
+    owed_saved = test_saved;
+    owed_drive = test_drive;
+    restore_owed = true;
+    saved = false;
 }
 
 } // namespace
@@ -76,11 +193,21 @@ void save_test_params()
                   d.pos_option_bits, d.type_profilo, d.k_pos,         d.jerk_pos,        d.quote_select[0],
                   d.vel_main_jog,  d.accel_cw,      d.accel_ccw,      d.decel_cw,        d.decel_ccw,
                   d.pos_cycle_bits, d.bus_control_type};
+    test_drive = {drive_version.load(), drive_release.load(), d};
     saved = true;
 }
 
 bool test_params_saved() { return saved; }
-void forget_test_params() { saved = false; }
+
+void keep_test_drive_image()
+{
+    test_drive.image = live();
+}
+
+bool test_drive_shown()
+{
+    return saved && pos_test_drive_ready() && is_test_drive(live(), test_drive);
+}
 
 void apply_test_config()
 {
@@ -106,45 +233,49 @@ void apply_test_config()
     show_data_transfer();
 }
 
-bool restore_test_params()
+Restore_Result restore_test_params(bool drive_held)
 {
     if (!saved)
-        return true;
-    _Dati_Drive& d = live();
-    const Test_Saved& s = test_saved;
-    bool queued = true;
-    for (auto [word, value] : std::initializer_list<std::pair<std::uint16_t*, std::uint16_t>>{
-             {&d.type_control, s.type_control},
-             {&d.rif_pos_type, s.rif_pos_type},
-             {&d.input_src_bits, s.input_src_bits},
-             {&d.io_option_bits, s.io_option_bits},
-             {&d.drive_option_bits, s.drive_option_bits},
-             {&d.pos_option_bits, s.pos_option_bits},
-             {&d.type_profilo, s.type_profilo},
-             {&d.k_pos, s.k_pos},
-             {&d.jerk_pos, s.jerk_pos},
-             {reinterpret_cast<std::uint16_t*>(&d.quote_select[0].turns), std::uint16_t(s.target0.turns)},
-             {&d.quote_select[0].offset, s.target0.offset},
-             {&d.quote_select[0].speed, s.target0.speed},
-             {&d.quote_select[0].accel, s.target0.accel},
-             {&d.quote_select[0].decel, s.target0.decel},
-             {&d.vel_main_jog, s.vel_main_jog},
-             {&d.accel_cw, s.accel_cw},
-             {&d.accel_ccw, s.accel_ccw},
-             {&d.decel_cw, s.decel_cw},
-             {&d.decel_ccw, s.decel_ccw},
-             {&d.pos_cycle_bits, s.pos_cycle_bits}})
-        queued = set_and_send(*word, value) && queued;
-    d.bus_control_type = s.bus_control_type;
-    queued = send_param(&d.bus_control_type, 2) && queued;
-    saved = false;
-    mark_displays_stale();
+        return Restore_Result::restored;
+    if (!pos_test_drive_ready() || !(drive_held || is_test_drive(live(), test_drive))) {
+        owe_restore();
+        return pos_test_drive_ready() ? Restore_Result::other_drive : Restore_Result::no_drive;
+    }
+    const bool queued = queue_restore(test_saved);
     refresh_current_page(image_sel.load());
     tree_build_control_pages(image_sel.load());
     show_data_transfer();
     // The transfer window also ends when the drive falls silent: what was
-    // still waiting may never arrive.
-    return queued && link_flags.A.test(flag_a::drive_answers);
+    // still waiting is taken back, and the whole restore is owed to this drive.
+    if (queued && link_flags.A.test(flag_a::drive_answers)) {
+        saved = false;
+        return Restore_Result::restored;
+    }
+    queue_remove_if(is_restore_frame);
+    owe_restore();
+    return Restore_Result::no_drive;
+}
+
+Restore_Result pay_owed_test_restore()
+{
+    if (!restore_owed)
+        return Restore_Result::restored;
+    if (!is_test_drive(live(), owed_drive))
+        return Restore_Result::other_drive;
+    if (!queue_restore(owed_saved))
+        return Restore_Result::no_drive;
+    restore_owed = false;
+    return Restore_Result::restored;
+}
+
+QString test_words_not_restored()
+{
+    QStringList words;
+    _Dati_Drive& d = live();
+    for (const auto& [word, value] : restore_words(d, test_saved))
+        words << QStringLiteral("w%1").arg(word_of(d, word));
+    words << QStringLiteral("w%1").arg(word_of(d, &d.bus_control_type));
+    return words.join(QStringLiteral(", "));
 }
 
 bool test_input_down(int n)
@@ -192,9 +323,22 @@ std::uint16_t next_test_index(std::uint16_t index)
     return no_test_index;
 }
 
-void write_test_entry(std::uint16_t index)
+bool test_entry_in_range(const pos_test_entry& entry)
+{
+    const long long values[6] = {entry.turns,        entry.offset,       entry.speed,
+                                 entry.acceleration, entry.deceleration, entry.jerk};
+    for (int i = 0; i < 6; ++i)
+        if (values[i] < pos_test_entry_ranges[i].min || values[i] > pos_test_entry_ranges[i].max)
+            return false;
+    return true;
+}
+
+bool write_test_entry(std::uint16_t index)
 {
     const pos_test_entry& entry = set_dat.test_list[index];
+    // A value is never cut to fit its word: an entry out of range stays off the drive.
+    if (!test_entry_in_range(entry))
+        return false;
     position_target& target = live().quote_select[0];
     target.turns = std::int16_t(entry.turns);
     send_bus_register(&target.turns);
@@ -203,6 +347,7 @@ void write_test_entry(std::uint16_t index)
     set_and_send(target.accel, std::uint16_t(entry.acceleration));
     set_and_send(target.decel, std::uint16_t(entry.deceleration));
     set_and_send(live().jerk_pos, std::uint16_t(entry.jerk));
+    return true;
 }
 
 std::uint32_t counted_alarms(const _Stato_Drive& status)

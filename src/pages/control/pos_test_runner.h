@@ -5,7 +5,9 @@
 // "Start Quota" input, and on closing every word the test changed goes back.
 // Window thread only; every drive write is a queued frame.
 #include "link/records/link_records.h"
+#include "link/records/settings_record.h"
 
+#include <QString>
 #include <cstdint>
 
 inline constexpr std::uint16_t no_test_index = 0xFFFF;
@@ -18,17 +20,31 @@ bool pos_test_link_runs();
 // applied, so that closing never writes stale words back.
 bool pos_test_drive_ready();
 
-// Copies the words the test changes from the live image, once per window.
+// Copies the words the test changes from the live image, once per window,
+// and notes the drive they came from: its versions and its image.
 void save_test_params();
 bool test_params_saved();
-void forget_test_params();
+// While the test holds its drive: the image it knows that drive by follows
+// the live image (edits of other pages included).
+void keep_test_drive_image();
+// The views hold the image of the drive the words were saved from.
+bool test_drive_shown();
 // The test configuration, sent by register writes (w544 by parameter write),
 // then the transfer window.
 void apply_test_config();
-// Writes the saved words back and waits in the transfer window; false when a
-// write was not queued or the drive stopped answering before they went out.
-// Does nothing (true) when nothing was saved.
-bool restore_test_params();
+
+enum class Restore_Result { restored, no_drive, other_drive };
+// Writes the saved words back and waits in the transfer window. Only to the
+// drive they were read from (drive_held: the test has held it without a
+// break, or the image shows it); otherwise, or when the drive fell silent
+// before they went out, nothing is written and the restore is owed to that
+// drive. restored too when nothing was saved.
+Restore_Result restore_test_params(bool drive_held);
+// A new image taken by the views: the owed restore is written when it is the
+// image of the drive the words were read from (no_drive: not queued).
+Restore_Result pay_owed_test_restore();
+// The words a restore writes, for a message: "w0, w3, ...".
+QString test_words_not_restored();
 
 // The main window's virtual input n: its button down or its coil on.
 bool test_input_down(int n);
@@ -40,8 +56,11 @@ bool release_test_inputs();
 // The first entry from `index` on (wrapping) that would move the drive, or
 // no_test_index; `index` unchanged while "Fuori Quota" is active.
 std::uint16_t next_test_index(std::uint16_t index);
-// Writes the entry into selection target 0 and jerk_pos of the live image and sends them.
-void write_test_entry(std::uint16_t index);
+// Every field of the entry within what its drive word and the list's editor take.
+bool test_entry_in_range(const pos_test_entry& entry);
+// Writes the entry into selection target 0 and jerk_pos of the live image and
+// sends them; false, sending nothing, for an entry out of range.
+bool write_test_entry(std::uint16_t index);
 
 // Alarms that stop the advancing: the active ones, the position error only when it is an alarm.
 std::uint32_t counted_alarms(const _Stato_Drive& status);
