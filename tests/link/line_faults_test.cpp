@@ -131,11 +131,11 @@ protected:
 
 TEST_F(LineFaults, ShiftedBlocksAreNeverTakenAndTheImageIsReadAgain)
 {
-    struct Case { const char* name; int late_blocks; int repeated_blocks; };
+    struct Case { const char* name; int late_blocks; int repeated_blocks; bool read_again; };
     const Case cases[] = {
-        {"700 ms late every second block", 4, 0},
-        {"stale repeat of each block answer", 0, 6},
-        {"both", 4, 6},
+        {"700 ms late every second block", 4, 0, false}, // a late block is only asked for again
+        {"stale repeat of each block answer", 0, 6, true},
+        {"both", 4, 6, true},
     };
     const fs::path saved = dir_ / "drive.ivt";
     for (const Case& c : cases) {
@@ -148,7 +148,8 @@ TEST_F(LineFaults, ShiftedBlocksAreNeverTakenAndTheImageIsReadAgain)
         const _Dati_Drive live = take_image();
         const SimDrive::Image image = drive.image();
         EXPECT_EQ(0, std::memcmp(&live, image.data(), image_size));
-        EXPECT_GE(first_block_requests(drive.frames()), 2u);   // the faulty reads were dropped
+        if (c.read_again)
+            EXPECT_GE(first_block_requests(drive.frames()), 2u);   // the faulty reads were dropped
 
         // What "Save data drive" writes: the header, then the image without its alarm history.
         ASSERT_FALSE(write_drive_file(saved, live));

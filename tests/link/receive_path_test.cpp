@@ -48,6 +48,7 @@ protected:
         make_poll_frame();
         make_probe_frame();
         answer_sem.acquire(0);
+        line_settled();
     }
     void TearDown() override
     {
@@ -190,36 +191,51 @@ TEST_F(ReceivePath, WhatEndsTheWaitAndWhatCountsAsStray)
     Bytes broken = version;
     broken.back() ^= 0x5A;
     Bytes monitor(18, 0);
+    const Bytes status = n_frame(1, 2, status_wire(0, 1));
+    const auto twice = [](const Bytes& frame) {
+        Bytes two = frame;
+        two.insert(two.end(), frame.begin(), frame.end());
+        return two;
+    };
+    enum Before : std::uint8_t { nothing, waiting, timed_out };
     struct Case {
         const char* what;
-        bool waiting;   // the probe is in flight
+        Before before;  // the probe in flight, timed out and the line settling, or neither
         Bytes bytes;    // in one read
         Answer outcome;
         std::uint32_t strays;
+        std::uint32_t late;
     };
     const Case cases[] = {
-        {"the answer", true, version, Answer::answered, 0},
-        {"known garbled at its last byte", true, broken, Answer::garbled, 0},
-        {"garbled with nobody waiting", false, broken, Answer::none, 1},
-        {"an answer with nobody waiting", false, version, Answer::none, 1},
-        {"another request's answer", true, n_frame(1, 2, status_wire(0, 1)), Answer::none, 1},
-        {"a repeat behind the answer, in the same read", true, [&] {
-             Bytes two = version;
-             two.insert(two.end(), version.begin(), version.end());
-             return two;
-         }(), Answer::answered, 1},
-        {"the drive's own monitor block", false, n_frame(1, 0, monitor), Answer::none, 0},
-        {"another slave", false, n_frame(2, 10, {7, 4}), Answer::none, 0},
+        {"the answer", waiting, version, Answer::answered, 0, 0},
+        {"known garbled at its last byte", waiting, broken, Answer::garbled, 0, 0},
+        {"garbled with nobody waiting", nothing, broken, Answer::none, 1, 0},
+        {"an answer with nobody waiting", nothing, version, Answer::none, 1, 0},
+        {"another request's answer", waiting, status, Answer::none, 1, 0},
+        {"a repeat behind the answer, in the same read", waiting, twice(version), Answer::answered, 1, 0},
+        {"the drive's own monitor block", nothing, n_frame(1, 0, monitor), Answer::none, 0, 0},
+        {"another slave", nothing, n_frame(2, 10, {7, 4}), Answer::none, 0, 0},
+        {"the late answer of the request that timed out", timed_out, version, Answer::none, 0, 1},
+        {"a garbled late answer", timed_out, broken, Answer::none, 0, 1},
+        {"a second answer to the request that timed out", timed_out, twice(version), Answer::none, 1, 1},
+        {"another request's answer while the line settles", timed_out, status, Answer::none, 1, 0},
     };
     for (const Case& c : cases) {
-        const std::uint32_t before = stray_answers();
-        if (c.waiting)
+        line_settled();
+        const std::uint32_t strays = stray_answers();
+        const std::uint32_t late = late_answers();
+        if (c.before != nothing)
             expect_answer(request(probe));
+        if (c.before == timed_out)
+            ASSERT_EQ(await_answer(std::chrono::microseconds(0)), Answer::none);
         rx_assembly_reset();
         feed(c.bytes);
         EXPECT_EQ(await_answer(std::chrono::microseconds(0)), c.outcome) << c.what;
-        EXPECT_EQ(stray_answers() - before, c.strays) << c.what;
-        answer_sem.acquire(0);
+        EXPECT_EQ(stray_answers() - strays, c.strays) << c.what;
+        EXPECT_EQ(late_answers() - late, c.late) << c.what;
+        const bool unanswered = c.before == timed_out || (c.before == waiting && c.outcome == Answer::none);
+        EXPECT_EQ(answer_may_still_come(), c.strays > 0 || unanswered) << c.what;
+        EXPECT_FALSE(answer_sem.acquire(0)) << c.what; // a late or stray answer wakes nobody
     }
 }
 
