@@ -11,9 +11,12 @@
 #include "link/records/image_handover.h"
 #include "link/records/link_records.h"
 #include "link/records/settings_record.h"
+#include "link/records/scope_state.h"
 #include "link/rx_assembly.h"
+#include "link/scope_stream.h"
 #include "link/serial_link.h"
 #include "link/text_ring.h"
+#include "sim/sim_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -421,6 +424,79 @@ TEST_F(ReceivePath, ScopeStatusPiecesAreConvertedFromACopyOnce)
     // A slot beyond the record takes nothing and converts nothing again.
     ASSERT_TRUE(exchange(poll, n_frame(1, 11, {7, 0xFF, 0xFF, 0xFF, 0xFF})));
     EXPECT_EQ(stato_drive.load().speed, 300);
+}
+
+TEST_F(ReceivePath, EachScopeAnswerIsDecodedOnceAndOnlyWhileTheChainHolds)
+{
+    // 60 samples of the simulated drive's signal in three poll answers.
+    constexpr std::uint32_t seed = 11;
+    sim_scope::SampleEncoder encoder;
+    for (std::uint32_t n = 0; n < 60; ++n) {
+        std::int32_t raw[4];
+        sim_scope::signal(seed, n, raw);
+        encoder.put(raw);
+    }
+    encoder.flush();
+    const Bytes& stream = encoder.bytes();
+    const std::size_t third = stream.size() / 3;
+    auto answer = [&](std::size_t from, std::size_t to) {
+        Bytes payload{0x07, 0, 0, 0, 0};
+        payload.insert(payload.end(), stream.begin() + long(from), stream.begin() + long(to));
+        return n_frame(1, 11, payload);
+    };
+    const Bytes a1 = answer(0, third), a2 = answer(third, 2 * third), a3 = answer(2 * third, stream.size());
+    const Bytes status_only = n_frame(1, 11, {0x07, 0, 0, 0, 0});
+    const Tx_Frame poll = request(with_crc({1, 0x6E, 4, 11, 0, 0}));
+    auto in_ring = [] { return ring_distance(ring_write.load(), ring_read.load(), cmp_ring_size); };
+    auto expect_signal_in_ring = [&](std::uint32_t count) {
+        ASSERT_EQ(in_ring(), count);
+        for (std::uint32_t n = 0; n < count; ++n) {
+            std::int32_t raw[4];
+            sim_scope::signal(seed, n, raw);
+            for (int c = 0; c < 4; ++c)
+                ASSERT_EQ(cmp_ring[n][c].load(), raw[c]) << "sample " << n;
+        }
+    };
+    auto configure = [&] {
+        cmp_ring_request_reset(ring_reset::on_configure);
+        ASSERT_TRUE(exchange(request(with_crc({1, 0x6E, 7, 12, 1, 6, 7, 8, 0})), n_frame(1, 12, {0, 0x20, 0, 0, 1})));
+        ASSERT_TRUE(link_flags.C.test(flag_c::scope_configured));
+    };
+
+    // A poll times out; its late answer comes while the line settles and is
+    // dropped; the poll goes again and its answer is taken once.
+    configure();
+    ASSERT_TRUE(exchange(poll, a1));
+    EXPECT_EQ(in_ring(), 0u); // staged until the next answer shows the chain intact
+    expect_answer(poll);
+    ASSERT_EQ(await_answer(std::chrono::microseconds(0)), Answer::none);
+    feed(a2);
+    line_settled();
+    ASSERT_TRUE(exchange(poll, a2));
+    const std::uint32_t in_a1 = in_ring();
+    EXPECT_GT(in_a1, 0u);
+    ASSERT_TRUE(exchange(poll, a3));
+    ASSERT_TRUE(exchange(poll, status_only));
+    expect_signal_in_ring(60);
+    EXPECT_FALSE(link_flags.C.test(flag_c::capture_dropped));
+
+    // A stale repeat before the true answer, in one read: the repeat is taken,
+    // the true answer is stray; the next answer drops the capture, and the
+    // repeat's samples are never shown.
+    configure();
+    ASSERT_TRUE(exchange(poll, a1));
+    Bytes stale_then_true = a1;
+    stale_then_true.insert(stale_then_true.end(), a2.begin(), a2.end());
+    ASSERT_TRUE(exchange(poll, stale_then_true));
+    ASSERT_TRUE(exchange(poll, a3));
+    EXPECT_TRUE(link_flags.C.test(flag_c::capture_dropped));
+    EXPECT_FALSE(link_flags.C.test(flag_c::scope_configured));
+    expect_signal_in_ring(in_a1);
+    ASSERT_TRUE(exchange(poll, a2)); // nothing more until a new configuration
+    EXPECT_EQ(in_ring(), in_a1);
+
+    capture_on = 0;
+    link_flags.C.clear(flag_c::capture_dropped);
 }
 
 } // namespace
