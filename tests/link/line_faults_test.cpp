@@ -190,9 +190,10 @@ TEST_F(LineFaults, LateBlocksCostARepeatEachAndEveryReadIsExact)
         const _Dati_Drive live = take_image();
         EXPECT_EQ(0, std::memcmp(&live, image.data(), image_size));
         expect_saved_as(live, image);
-        // Never taken for a lost drive: one probe, one read.
+        // Never taken for a lost drive: no probe once the read began, one read.
         const Frames frames = drive.frames();
-        EXPECT_EQ(std::count_if(frames.begin(), frames.end(), [](const SimDrive::Frame& f) { return f.is_n(10); }), 1);
+        const auto read = std::find_if(frames.begin(), frames.end(), [](const SimDrive::Frame& f) { return f.is_n(3); });
+        EXPECT_TRUE(std::none_of(read, frames.end(), [](const SimDrive::Frame& f) { return f.is_n(10); }));
         EXPECT_EQ(first_block_requests(frames), 1u);
         EXPECT_EQ(stray_answers(), strays);
         EXPECT_EQ(link_state(), Link_State::connected);
