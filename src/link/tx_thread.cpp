@@ -101,6 +101,10 @@ Answer send_and_wait(const Tx_Frame& frame, us timeout)
     if (tx_state.load() != thread_run)
         return Answer::none;
     ser_rx_drain();
+    // A frame still coming in answers no request: let it end, so that it is
+    // told for what it is (stray) rather than cut off by the write.
+    if (rx_frame_in_progress())
+        wait_quiet(frame_gap(), timeout_us());
     expect_answer(frame);
     ser_write_frame(*frame);
     return read_answer(timeout);

@@ -323,11 +323,13 @@ void SimDrive::end_frame(std::size_t length, Clock::time_point now)
             }
             if (frame.size() >= 6 && frame[1] == fn_n && frame[3] == 11) {
                 ++polls_answered_;
+                const Bytes fresh = *answer;
+                // Back to back with the answer, in one write.
                 if (repeat_polls_ > 0 && polls_answered_ % repeat_polls_ == 0 && !last_poll_answer_.empty())
-                    schedule(last_poll_answer_, frame.size(), now);
+                    answer->insert(answer->begin(), last_poll_answer_.begin(), last_poll_answer_.end());
                 if (hold_polls_ > 0 && polls_answered_ % hold_polls_ == 0)
                     at += hold_poll_delay_;
-                last_poll_answer_ = *answer;
+                last_poll_answer_ = fresh;
             }
             schedule(std::move(*answer), frame.size(), at);
         }

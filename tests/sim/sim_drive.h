@@ -109,7 +109,8 @@ public:
     // behind it wait: one line); 0: none.
     void hold_poll_answers(int n, ms delay);
     // Every n-th answer to a capture poll is preceded by the previous poll
-    // answer once more, as a drive that repeats a stale answer; 0: none.
+    // answer once more, back to back in one write, as a drive that repeats a
+    // stale answer; 0: none.
     void repeat_poll_answers(int n);
     void garble_every(int n);                          // every n-th answer has a broken CRC; 0: none
     // The adapter pulled: the program's side of the port hangs up and the
