@@ -9,17 +9,43 @@ namespace {
 
 std::mutex in_flight_mutex;
 Tx_Frame in_flight;    // the frame waiting for its answer, or null
-Expect expected = Expect::answer;
 Answer outcome = Answer::none; // what came for it
+Tx_Frame overdue;      // the last frame that went unanswered, until the line settles
+bool late_taken = false; // its late answer came
+bool stray_since_settled = false;
 std::atomic<std::uint32_t> strays{0};
+std::atomic<std::uint32_t> lates{0};
+
+// Under the lock.
+void settle()
+{
+    overdue.reset();
+    late_taken = false;
+    stray_since_settled = false;
+}
+
+void count_stray()
+{
+    ++strays;
+    stray_since_settled = true;
+}
+
+// Under the lock: a frame overdue may have one late answer, no more.
+bool take_late_answer(const std::function<bool(const _Tx_Msg&)>& fits)
+{
+    if (!overdue || late_taken || !fits(*overdue))
+        return false;
+    late_taken = true;
+    ++lates;
+    return true;
+}
 
 } // namespace
 
-void expect_answer(Tx_Frame frame, Expect what)
+void expect_answer(Tx_Frame frame)
 {
     std::lock_guard lock(in_flight_mutex);
     in_flight = std::move(frame);
-    expected = what;
     outcome = Answer::none;
 }
 
@@ -33,6 +59,10 @@ Answer await_answer(std::chrono::microseconds timeout)
     // it, or it would end the next wait early.
     if (got != Answer::none && !token)
         answer_sem.acquire(0);
+    if (got == Answer::none && in_flight) {
+        overdue = in_flight;
+        late_taken = false;
+    }
     in_flight.reset();
     outcome = Answer::none;
     return got;
@@ -43,14 +73,27 @@ bool wait_answer(int timeout_ms)
     return await_answer(std::chrono::milliseconds(timeout_ms)) == Answer::answered;
 }
 
+bool answer_may_still_come()
+{
+    std::lock_guard lock(in_flight_mutex);
+    return overdue != nullptr || stray_since_settled;
+}
+
+void line_settled()
+{
+    std::lock_guard lock(in_flight_mutex);
+    settle();
+}
+
 bool answer_in_flight(const std::function<bool(const _Tx_Msg&)>& fits,
                       const std::function<void(const _Tx_Msg&)>& handle)
 {
     std::lock_guard lock(in_flight_mutex);
-    if (!in_flight || outcome != Answer::none || !fits(*in_flight))
+    if (!in_flight)
+        return take_late_answer(fits);
+    if (outcome != Answer::none || !fits(*in_flight))
         return false;
-    if (expected == Expect::answer)
-        handle(*in_flight);
+    handle(*in_flight);
     outcome = Answer::answered;
     answer_sem.release();
     return true;
@@ -59,20 +102,28 @@ bool answer_in_flight(const std::function<bool(const _Tx_Msg&)>& fits,
 void answer_garbled()
 {
     std::lock_guard lock(in_flight_mutex);
-    if (!in_flight || outcome != Answer::none) {
-        ++strays;
+    if (in_flight && outcome == Answer::none) {
+        outcome = Answer::garbled;
+        answer_sem.release();
         return;
     }
-    outcome = Answer::garbled;
-    answer_sem.release();
+    if (!in_flight && take_late_answer([](const _Tx_Msg&) { return true; }))
+        return;
+    count_stray();
 }
 
 void count_stray_answer()
 {
-    ++strays;
+    std::lock_guard lock(in_flight_mutex);
+    count_stray();
 }
 
 std::uint32_t stray_answers()
 {
     return strays.load();
+}
+
+std::uint32_t late_answers()
+{
+    return lates.load();
 }

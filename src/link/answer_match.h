@@ -7,22 +7,25 @@
 // still the one in flight, so the waiting side never sees a half-handled
 // answer.
 //
+// No request goes out while an answer to an earlier one may still come: after
+// a time-out, or after a frame that answered nothing, the transmit thread lets
+// the line fall quiet first (answer_may_still_come, line_settled). While it
+// does, the first answer that fits the request that timed out is its late
+// answer: dropped, and counted apart. Everything else that answers nothing is
+// stray.
+//
 // A frame that came whole (its own header gives its length) with a broken
 // CRC is a garbled answer: it ends the wait at once, so that the request can
 // go again as soon as the line is quiet. Every whole frame from the drive
-// that answered nothing (no request waiting, already answered, another
-// request's answer, or garbled with nothing waiting) is counted as stray: a
-// read that takes several answers is only trusted when none came meanwhile.
+// that answered nothing and is no late answer (no request waiting, already
+// answered, another request's answer, or garbled with nothing waiting) is
+// counted as stray: a reader that takes a chain of answers (the image, the
+// scope's sample stream) trusts the chain only while none came.
 #include "link/tx_queue.h"
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
-
-enum class Expect : bool {
-    answer,    // the answer is handled
-    duplicate, // a second answer to a frame sent twice: taken and dropped
-};
 
 enum class Answer : std::uint8_t {
     none,     // time-out, or answer_sem released to stop the link
@@ -30,26 +33,38 @@ enum class Answer : std::uint8_t {
     garbled,  // a whole frame with a broken CRC came in its place
 };
 
-// Transmit thread, before writing frame (or after its answer, for a duplicate).
-void expect_answer(Tx_Frame frame, Expect what = Expect::answer);
+// Transmit thread, before writing frame (the line has settled).
+void expect_answer(Tx_Frame frame);
 
 // Transmit thread: waits at most timeout for the answer to the expected
-// frame. Either way nothing is expected afterwards.
+// frame. Either way nothing is expected afterwards; without its answer the
+// frame is overdue: its answer may still come.
 Answer await_answer(std::chrono::microseconds timeout);
 // The same in milliseconds; true once the answer came (and was handled).
 bool wait_answer(int timeout_ms);
 
+// Transmit thread: whether the line must fall quiet before the next request
+// (a frame is overdue, or a stray came since the line last settled).
+bool answer_may_still_come();
+// Transmit thread: the line has been quiet for the answer time-out; nothing
+// earlier is awaited any more.
+void line_settled();
+
 // Receive path: when the frame in flight passes fits(frame), runs
-// handle(frame) (at most once per expect_answer, never for a duplicate) and
-// wakes the transmit thread. False when no frame was waiting or it did not fit.
+// handle(frame) (at most once per expect_answer) and wakes the transmit
+// thread. With nothing in flight, the first frame that fits the overdue one
+// is taken as its late answer and dropped. False when it was neither.
 bool answer_in_flight(const std::function<bool(const _Tx_Msg&)>& fits,
                       const std::function<void(const _Tx_Msg&)>& handle);
 
 // Receive path: a garbled frame came; it ends the wait of a frame in flight
-// not yet answered, and is stray otherwise.
+// not yet answered, may be the overdue frame's late answer, and is stray
+// otherwise.
 void answer_garbled();
 
 // Receive path: a whole frame that answered nothing.
 void count_stray_answer();
 // Any thread: stray frames counted since start-up.
 std::uint32_t stray_answers();
+// Any thread: late answers dropped since start-up.
+std::uint32_t late_answers();

@@ -1,5 +1,7 @@
 #include "link/answer_scope.h"
 
+#include "link/answer_match.h"
+
 #include "link/frames.h"
 #include "link/records/link_records.h"
 #include "link/records/scope_state.h"
@@ -25,6 +27,14 @@ std::uint8_t sample_leftover[leftover_room];
 std::uint16_t leftover_len = 0;
 bit_position sample_reader{0, 0};
 std::int32_t sample_history[4][3]; // per channel, newest first
+// The chain of poll answers since the configuration answer: every answer
+// taken by the poll it answers, each byte decoded once and in order. A stray
+// answer since the last poll answer may mean that an answer was taken by
+// the wrong poll (a stale repeat before the true one): from then on nothing
+// is decoded, and the samples of the last answer, staged until the next
+// answer shows the chain intact, are never shown.
+bool chain_intact = false;
+std::uint32_t chain_strays = 0;
 
 void reset_decoder()
 {
@@ -63,7 +73,7 @@ void reconstruct(const std::int32_t difference[4])
         h[1] = h[0];
         h[0] = sample[c];
     }
-    cmp_ring_put(sample);
+    cmp_ring_stage(sample);
 }
 
 void decode_samples(const std::uint8_t* bytes, std::uint16_t n)
@@ -81,6 +91,16 @@ void decode_samples(const std::uint8_t* bytes, std::uint16_t n)
     std::memmove(sample_leftover, sample_leftover + sample_reader.byte, leftover_len);
 }
 
+// The polls stop; the display starts the capture again with a new
+// configuration and says so.
+void drop_capture()
+{
+    chain_intact = false;
+    cmp_ring_drop_staged();
+    link_flags.C.clear(flag_c::scope_configured);
+    link_flags.C.set(flag_c::capture_dropped);
+}
+
 } // namespace
 
 void rx_n_scope_setup(const std::uint8_t* payload, std::uint16_t n)
@@ -96,6 +116,9 @@ void rx_n_scope_setup(const std::uint8_t* payload, std::uint16_t n)
     // must not make the new capture's first poll acknowledge old bytes.
     capture_ack = 0;
     cmp_ring_serve_reset(ring_reset::on_configure);
+    cmp_ring_drop_staged();
+    chain_intact = true;
+    chain_strays = stray_answers();
     capture_on = 1;
     link_flags.C.set(flag_c::scope_configured);
 }
@@ -109,8 +132,13 @@ void rx_n_scope_data(const std::uint8_t* payload, std::uint16_t n)
     if (status & capture_bit::wants_status)
         queue_status_poll();
     // Answered before a new capture's configuration: the old capture's.
-    if (cmp_ring_reset_pending() == ring_reset::on_configure)
+    if (cmp_ring_reset_pending() == ring_reset::on_configure || !chain_intact)
         return;
+    if (stray_answers() != chain_strays) {
+        drop_capture();
+        return;
+    }
+    cmp_ring_publish(); // the last answer's samples: nothing stray came since
     capture_status = status;
 
     const auto samples = static_cast<std::uint16_t>(n - scope_data_header);

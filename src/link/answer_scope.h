@@ -2,6 +2,12 @@
 // The oscilloscope's answers in the receive thread: the capture configuration
 // answer (sub-command 12) and the poll answer (sub-command 11) with its status
 // piece and packed samples, reconstructed into the sample ring.
+//
+// Each byte of the stream is decoded once and in order, or not at all: an
+// answer's samples are published only when the next poll answer finds that no
+// stray answer came since (one could mean an answer taken by the wrong poll);
+// after a stray the capture is dropped (flag_c::capture_dropped) and nothing
+// is decoded until a new configuration is answered.
 #include <atomic>
 #include <cstdint>
 

@@ -2,9 +2,9 @@
 // The reads that take the drive's data in more than one answer: the whole
 // image after connecting and the alarm history. The answers carry no offset,
 // so a read is only handed over to the window (image_handover.h) once the
-// transmit thread has seen it end cleanly: every block asked for once and
-// no stray answer meanwhile (answer_match.h); otherwise it is dropped and
-// read again.
+// transmit thread has seen it end cleanly: every block answered and no stray
+// answer meanwhile (answer_match.h; a late answer dropped while the line
+// settled is none); otherwise it is dropped and read again.
 //
 // The image comes in blocks of 249 bytes (249, 249, 249, 249, 116): the
 // transmit thread starts it, the receive thread takes each block and asks

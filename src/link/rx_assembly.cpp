@@ -88,6 +88,11 @@ void rx_assembly_reset()
     reset_asked = true;
 }
 
+bool rx_frame_in_progress()
+{
+    return rx_count > 0 && !reset_asked.load();
+}
+
 void rx_take_bytes(const std::uint8_t* bytes, std::size_t n, std::uint32_t now)
 {
     if (n == 0)

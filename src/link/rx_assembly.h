@@ -28,6 +28,8 @@ void rx_take_bytes(const std::uint8_t* bytes, std::size_t n, std::uint32_t now);
 // Any thread: the next bytes start a new frame (a request was just written,
 // or the port opened).
 void rx_assembly_reset();
+// Receive thread: part of a frame has come and the rest is awaited.
+bool rx_frame_in_progress();
 
 // Receive thread: a frame whose CRC is good and whose length fits (defined by
 // the answer handlers).

@@ -57,18 +57,40 @@ std::uint32_t cmp_ring_advance(std::uint32_t n)
     return next;
 }
 
-void cmp_ring_put(const std::int32_t sample[4])
+namespace {
+std::uint32_t staged_count = 0; // receive thread: samples stored beyond `ring_write`
+}
+
+void cmp_ring_stage(const std::int32_t sample[4])
 {
     cmp_ring_serve_reset(ring_reset::before_next_sample);
-    const auto slot = ring_write.load(std::memory_order_relaxed);
-    // A full ring drops its oldest sample before the new one is published:
+    const auto slot = ring_index_add(ring_write.load(std::memory_order_relaxed), staged_count, cmp_ring_size);
+    // A full ring drops its oldest sample before the new one is stored:
     // tested afterwards, a display that has just caught up would look full.
     auto oldest = ring_index_add(slot, 1, cmp_ring_size);
     ring_read.compare_exchange_strong(oldest, ring_index_add(oldest, 1, cmp_ring_size),
                                       std::memory_order_acq_rel);
     for (int c = 0; c < 4; ++c)
         cmp_ring[slot][c].store(sample[c], std::memory_order_relaxed);
-    cmp_ring_advance(1);
+    ++staged_count;
+}
+
+void cmp_ring_publish()
+{
+    if (staged_count > 0)
+        cmp_ring_advance(staged_count);
+    staged_count = 0;
+}
+
+void cmp_ring_drop_staged()
+{
+    staged_count = 0;
+}
+
+void cmp_ring_put(const std::int32_t sample[4])
+{
+    cmp_ring_stage(sample);
+    cmp_ring_publish();
 }
 
 bool cmp_ring_take(std::uint32_t from, std::uint32_t to)
@@ -106,6 +128,7 @@ bool cmp_ring_serve_reset(ring_reset now)
         return false;
     ring_read.store(0, std::memory_order_relaxed);
     ring_write.store(0, std::memory_order_relaxed);
+    staged_count = 0;
     // Released with the request's end: a display that sees no request sees the
     // empty ring. A stronger request made meanwhile stays for its own moment.
     ring_reset_request.compare_exchange_strong(asked, ring_reset::none, std::memory_order_acq_rel);

@@ -36,9 +36,16 @@ extern std::atomic<std::uint32_t> ring_read;
 
 // Receive thread: moves `ring_write` on by n (n <= cmp_ring_size), returns it.
 std::uint32_t cmp_ring_advance(std::uint32_t n);
-// Receive thread: stores one sample and advances; on a full ring the oldest
-// unread sample is dropped (the newest is kept). A waiting
-// `before_next_sample` emptying is carried out first.
+// Receive thread: stores one sample behind those already staged, without
+// publishing it; on a full ring the oldest unread sample is dropped (the
+// newest is kept). A waiting `before_next_sample` emptying is carried out
+// first.
+void cmp_ring_stage(const std::int32_t sample[4]);
+// Receive thread: publishes the staged samples (moves `ring_write` past them),
+// or drops them.
+void cmp_ring_publish();
+void cmp_ring_drop_staged();
+// Receive thread: stages one sample and publishes it.
 void cmp_ring_put(const std::int32_t sample[4]);
 // Display: marks the samples from `from` up to `to` as taken. False when the
 // receive thread has meanwhile dropped samples beyond `to`.

@@ -24,7 +24,6 @@ using Clock = std::chrono::steady_clock;
 using us = std::chrono::microseconds;
 
 constexpr int idle_ms = 5;                // nothing to send (queue lock busy, no frames built)
-constexpr int duplicate_wait_factor = 2;  // answer time-outs a duplicate answer may still take
 constexpr int quiet_bound_factor = 10;    // answer time-outs a line may keep talking before a purge anyway
 constexpr std::uint8_t drive_flags = flag_a::drive_answers | flag_a::full_access | flag_a::drive_older;
 
@@ -54,14 +53,6 @@ Answer read_answer(us timeout)
     return await_answer(us(0));
 }
 
-Answer send_and_wait(const Tx_Frame& frame, us timeout)
-{
-    ser_rx_drain();
-    expect_answer(frame);
-    ser_write_frame(*frame);
-    return read_answer(timeout);
-}
-
 // Reads the port until no byte has come for `gap`, at most `bound`; false
 // when the bound or a stop came first.
 bool wait_quiet(us gap, us bound)
@@ -88,15 +79,35 @@ us frame_gap()
     return us(frame_gap_us.load());
 }
 
-// A frame sent more than once may be answered twice. The second answer
-// would look like the answer to the next frame, so while it is still coming
-// in it is waited for and dropped.
-void drop_duplicate_answer(const Tx_Frame& frame)
+// Whatever comes next (a repeat, another request, a probe after a lost
+// drive), it goes only once no earlier answer can still arrive: after a
+// time-out or a stray answer the line must first be quiet for the answer
+// time-out. A late answer that comes meanwhile is dropped (answer_match.h).
+// On a clean line this costs nothing.
+void settle_line()
 {
-    expect_answer(frame, Expect::duplicate);
-    wait_quiet(frame_gap(), timeout_us(duplicate_wait_factor));
-    answer_sem.acquire_for(us(0));
-    await_answer(us(0));
+    if (!answer_may_still_come())
+        return;
+    wait_quiet(timeout_us(), timeout_us(quiet_bound_factor));
+    if (tx_state.load() != thread_run)
+        return;
+    com_handle.purge();
+    line_settled();
+}
+
+Answer send_and_wait(const Tx_Frame& frame, us timeout)
+{
+    settle_line();
+    if (tx_state.load() != thread_run)
+        return Answer::none;
+    ser_rx_drain();
+    // A frame still coming in answers no request: let it end, so that it is
+    // told for what it is (stray) rather than cut off by the write.
+    if (rx_frame_in_progress())
+        wait_quiet(frame_gap(), timeout_us());
+    expect_answer(frame);
+    ser_write_frame(*frame);
+    return read_answer(timeout);
 }
 
 void begin_image_read()
@@ -138,7 +149,6 @@ void probe_step()
         drive_found();
         return;
     }
-    com_handle.purge();
     link_flags.A.clear(drive_flags);
 }
 
@@ -164,9 +174,9 @@ bool is_multi_answer_read(const _Tx_Msg& frame)
     return frame.is_n_sub(sub::image_block) || frame.is_n_sub(sub::alarm_history);
 }
 
-// A read that went wrong is dropped whole: once the line is quiet and the
-// port's input is empty, it starts again; the third failure in a row counts
-// as a lost drive.
+// A read during which a stray answer came may hold another request's answer:
+// it is dropped whole and starts again (once the line has settled); the
+// third failure in a row counts as a lost drive.
 void read_failed(const _Tx_Msg& frame)
 {
     app.answered_frames = 0;
@@ -178,39 +188,14 @@ void read_failed(const _Tx_Msg& frame)
         link_lost();
         return;
     }
-    wait_quiet(timeout_us(), timeout_us(quiet_bound_factor));
-    if (tx_state.load() != thread_run)
-        return;
-    com_handle.purge();
     if (image)
         begin_image_read();
-    // An alarm history request stays at the head and goes again.
 }
 
-// One request for each answer: the drive is given as long as three sends
-// would take, but a second send could be answered by the first one's late
-// answer. Only a garbled answer, which is known to be the one answer to the
-// request, is asked for again.
-void multi_answer_read_step(const Tx_Frame& frame)
+// A clean answer to a multi-answer read: handed over once it is complete.
+void multi_answer_finish(const _Tx_Msg& frame)
 {
-    const std::uint32_t strays = frame->is_n_sub(sub::image_block) ? image_read_strays : stray_answers();
-    Answer got = Answer::none;
-    for (int tries = send_tries; tries > 0 && got != Answer::answered; --tries) {
-        if (got == Answer::garbled && !wait_quiet(frame_gap(), timeout_us()))
-            break;
-        got = send_and_wait(frame, timeout_us(send_tries));
-        if (tx_state.load() != thread_run)
-            return;
-        if (got == Answer::none)
-            break;
-    }
-    if (got != Answer::answered || stray_answers() != strays) {
-        read_failed(*frame);
-        return;
-    }
-    queue_drop_head(frame);
-    ++app.answered_frames;
-    if (frame->is_n_sub(sub::alarm_history)) {
+    if (frame.is_n_sub(sub::alarm_history)) {
         alarm_history_finish();
         failed_reads = 0;
     } else if (image_read_finish()) {
@@ -229,19 +214,24 @@ void exchange_step()
         sleep_ms(idle_ms);
         return;
     }
-    if (is_multi_answer_read(*frame)) {
-        multi_answer_read_step(frame);
-        return;
-    }
+    // A read's blocks are given as long as three sends would take: a block
+    // that is merely late costs one wait and one repeat, not the read.
+    const bool multi = is_multi_answer_read(*frame);
+    const us wait = timeout_us(multi ? send_tries : 1);
+    const std::uint32_t strays = frame->is_n_sub(sub::image_block) ? image_read_strays : stray_answers();
     for (int tries = send_tries; tries > 0; --tries) {
-        const Answer got = send_and_wait(frame, timeout_us());
+        const Answer got = send_and_wait(frame, wait);
         if (tx_state.load() != thread_run)
             return;
         if (got == Answer::answered) {
-            queue_drop_head(frame); // nothing when it is the status poll
             ++app.answered_frames;
-            if (tries < send_tries)
-                drop_duplicate_answer(frame);
+            if (multi && stray_answers() != strays) {
+                read_failed(*frame); // an alarm history request stays at the head and goes again
+                return;
+            }
+            queue_drop_head(frame); // nothing when it is the status poll
+            if (multi)
+                multi_answer_finish(*frame);
             return;
         }
         if (got == Answer::garbled) {
@@ -249,9 +239,10 @@ void exchange_step()
             wait_quiet(frame_gap(), timeout_us());
             continue;
         }
-        app.answered_frames = 0;
-        com_handle.purge();
+        app.answered_frames = 0; // the next send waits for a quiet line first
     }
+    if (frame->is_n_sub(sub::image_block))
+        image_read_abort();
     link_lost();
 }
 

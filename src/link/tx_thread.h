@@ -1,9 +1,12 @@
 #pragma once
 // The transmit thread TRD_SER_TX. While the drive is silent it probes its data
-// version every 100 ms; once the drive answers, it sends one frame at a time
-// (the head of the queue, or the status poll when the queue is empty), each
-// up to three times with the answer time-out of the baud rate, and declares
-// the drive lost after the third unanswered send.
+// version; once the drive answers, it sends one frame at a time (the head of
+// the queue, or the status poll when the queue is empty), each up to three
+// times with the answer time-out of the baud rate (three time-outs for a
+// block of a multi-answer read), and declares the drive lost after the third
+// unanswered send. After a time-out or a stray answer nothing goes until the
+// line has been quiet for the answer time-out, so that a late answer is never
+// taken for the next request.
 #include "link/tx_queue.h"
 
 #include <atomic>

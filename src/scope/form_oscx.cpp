@@ -856,7 +856,7 @@ void TForm_Oscx::closeEvent(QCloseEvent* event)
 {
     // The drive is not told: its capture ends when the polls stop.
     capture_on = 0;
-    link_flags.C.clear(flag_c::scope_configured);
+    link_flags.C.clear(flag_c::scope_configured | flag_c::capture_dropped | flag_c::capture_restarted);
     if (generator_active())
         release_generator();
     destroy_oscx_pid(); // it releases what it forced

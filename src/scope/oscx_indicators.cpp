@@ -61,6 +61,10 @@ QString paint_cmp_buffer(Canvas& canvas, const stbar_panel* panels, std::uint16_
                 text_piece(canvas, rect, x + 1, text, color_red, true);
                 square = color_red;
             }
+        } else if (link_flags.C.test(flag_c::capture_restarted)) {
+            text = in_language(oscx_text::restarted);
+            text_piece(canvas, rect, x + 1, text, color_red, true);
+            square = color_red;
         } else {
             text = in_language(oscx_text::buffer_ok);
             text_piece(canvas, rect, x + 1, text, color_blue, true);

@@ -56,6 +56,8 @@ inline constexpr Text4 axis_y{"Asse Y", "Axis Y", "Axe Y", "Eksen Y"};
 inline constexpr Text4 set{"Set", "Set", "Set", "Ata"};
 inline constexpr Text4 buffer_overflow{"Buffer Overflow", "Buffer Overflow", "Buffer Overflow", "Tampon taşması"};
 inline constexpr Text4 buffer_ok{"Buffer-OK", "Buffer-OK", "Buffer-OK", "Tampon-OK"};
+// The capture was started again by itself: answers were lost out of order.
+inline constexpr Text4 restarted{"Riavviato", "Restarted", "Relancé", "Yeniden başladı"};
 inline constexpr Text4 on{"On", "On", "On", "Açık"};
 inline constexpr Text4 off{"Off", "Off", "Off", "Kapalı"};
 inline constexpr Text4 overflow_question{"Buffer Overflow! Riprendi Campionamento?",

@@ -5,6 +5,7 @@
 #include "support/link_gates.h"
 
 #include "app/files/data_files.h"
+#include "link/answer_match.h"
 #include "link/link_control.h"
 #include "link/records/drive_image.h"
 #include "link/records/image_handover.h"
@@ -13,6 +14,7 @@
 #include "link/serial_link.h"
 #include "platform/tick.h"
 #include "sim/sim_drive.h"
+#include "support/test_time.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +117,20 @@ protected:
         return live;
     }
 
+    // What "Save data drive" writes: the header, then the image without its
+    // alarm history.
+    void expect_saved_as(const _Dati_Drive& live, const SimDrive::Image& image) const
+    {
+        const fs::path saved = dir_ / "drive.ivt";
+        ASSERT_FALSE(write_drive_file(saved, live));
+        std::ifstream in(saved, std::ios::binary);
+        const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(file.size(), file_header_size + image_size);
+        SimDrive::Image expected = image;
+        std::fill(expected.begin() + 2, expected.begin() + 18, 0);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), file.begin() + file_header_size));
+    }
+
     // Polls answered in `span`, counted by the link.
     static double poll_rate(std::chrono::milliseconds span)
     {
@@ -131,13 +147,12 @@ protected:
 
 TEST_F(LineFaults, ShiftedBlocksAreNeverTakenAndTheImageIsReadAgain)
 {
-    struct Case { const char* name; int late_blocks; int repeated_blocks; };
+    struct Case { const char* name; int late_blocks; int repeated_blocks; bool read_again; };
     const Case cases[] = {
-        {"700 ms late every second block", 4, 0},
-        {"stale repeat of each block answer", 0, 6},
-        {"both", 4, 6},
+        {"700 ms late every second block", 4, 0, false}, // a late block is only asked for again
+        {"stale repeat of each block answer", 0, 6, true},
+        {"both", 4, 6, true},
     };
-    const fs::path saved = dir_ / "drive.ivt";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         drive.clear_frames();
@@ -148,16 +163,40 @@ TEST_F(LineFaults, ShiftedBlocksAreNeverTakenAndTheImageIsReadAgain)
         const _Dati_Drive live = take_image();
         const SimDrive::Image image = drive.image();
         EXPECT_EQ(0, std::memcmp(&live, image.data(), image_size));
-        EXPECT_GE(first_block_requests(drive.frames()), 2u);   // the faulty reads were dropped
+        if (c.read_again)
+            EXPECT_GE(first_block_requests(drive.frames()), 2u);   // the faulty reads were dropped
 
-        // What "Save data drive" writes: the header, then the image without its alarm history.
-        ASSERT_FALSE(write_drive_file(saved, live));
-        std::ifstream in(saved, std::ios::binary);
-        const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ASSERT_EQ(file.size(), file_header_size + image_size);
-        SimDrive::Image expected = image;
-        std::fill(expected.begin() + 2, expected.begin() + 18, 0);
-        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), file.begin() + file_header_size));
+        expect_saved_as(live, image);
+        EXPECT_TRUE(link_disconnect());
+    }
+}
+
+TEST_F(LineFaults, LateBlocksCostARepeatEachAndEveryReadIsExact)
+{
+    // At 57600 baud a block is given 3 x 200 ms; every second block answer
+    // comes 700 ms late, after that wait, and is dropped while the line
+    // settles; its request goes again.
+    drive.set_baud(57600);
+    const SimDrive::Image image = drive.image();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        drive.clear_frames();
+        drive.delay_every_second_block(700ms, 1000);
+        const std::uint32_t strays = stray_answers();
+        const auto start = Clock::now();
+        ASSERT_TRUE(connect(57600));
+        ASSERT_TRUE(eventually(new_image_announced, std::chrono::milliseconds(scaled_ms(10000))));
+        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(scaled_ms(10000)));
+        const _Dati_Drive live = take_image();
+        EXPECT_EQ(0, std::memcmp(&live, image.data(), image_size));
+        expect_saved_as(live, image);
+        // Never taken for a lost drive: no probe once the read began, one read.
+        const Frames frames = drive.frames();
+        const auto read = std::find_if(frames.begin(), frames.end(), [](const SimDrive::Frame& f) { return f.is_n(3); });
+        EXPECT_TRUE(std::none_of(read, frames.end(), [](const SimDrive::Frame& f) { return f.is_n(10); }));
+        EXPECT_EQ(first_block_requests(frames), 1u);
+        EXPECT_EQ(stray_answers(), strays);
+        EXPECT_EQ(link_state(), Link_State::connected);
         EXPECT_TRUE(link_disconnect());
     }
 }

@@ -4,6 +4,7 @@
 #include "link_test_support.h"
 #include "support/link_gates.h"
 
+#include "link/answer_match.h"
 #include "link/frames.h"
 #include "link/link_control.h"
 #include "link/records/drive_image.h"
@@ -160,7 +161,7 @@ protected:
     SimDrive drive;
 };
 
-TEST_F(LinkThreads, SilentDriveIsOnlyProbedAboutEvery100Ms)
+TEST_F(LinkThreads, SilentDriveIsProbedOnceTheLineHasBeenQuietForTheTimeOut)
 {
     drive.set_silent(true);
     ASSERT_TRUE(connect());
@@ -168,10 +169,13 @@ TEST_F(LinkThreads, SilentDriveIsOnlyProbedAboutEvery100Ms)
     const Frames frames = drive.frames();
     for (std::size_t i = 0; i < frames.size(); ++i)
         EXPECT_EQ(frames[i].bytes, probe) << i;
-    // On average: a single interval shows how late the drive's side read a frame.
+    // The probe's 100 ms, then the answer time-out of quiet in which a late
+    // answer would be dropped. On average: a single interval shows how late
+    // the drive's side read a frame.
     const long mean = ms_between(frames.front(), frames.back()) / static_cast<long>(frames.size() - 1);
-    EXPECT_GE(mean, 90);
-    EXPECT_LE(mean, 300);
+    const long expected = 100 + static_cast<long>(answer_timeout.load());
+    EXPECT_GE(mean, expected - 10);
+    EXPECT_LE(mean, expected + 100);
     EXPECT_EQ(link_state(), Link_State::probing);
     EXPECT_FALSE(new_image_announced());
     EXPECT_TRUE(link_disconnect());
@@ -314,14 +318,25 @@ TEST_F(LinkThreads, BadChecksumIsRetriedWithoutLosingTheDrive)
     EXPECT_FALSE(new_image_announced());
 }
 
-TEST_F(LinkThreads, LateAnswersNeverLandABlockAtTheWrongPlace)
+TEST_F(LinkThreads, AnswersLaterThanTheTimeOutAreNeverTaken)
 {
-    // Every answer comes after the 200 ms time-out, while the second send
-    // waits: it answers that, and the second answer is dropped.
-    drive.set_answer_delay(300ms);
-    ASSERT_TRUE(connect());
-    ASSERT_TRUE(eventually(new_image_announced, 30s));
-    EXPECT_GE(count_of(drive.frames(), image_requests[0]), 2u);
+    // Every answer comes after its time-out (the probe's 100 ms) but within
+    // the quiet that follows (1200 ms at 9600 baud): each is dropped while
+    // the line settles, none answers the next probe, and the drive counts as
+    // silent.
+    drive.set_answer_delay(600ms);
+    const std::uint32_t late = late_answers();
+    const std::uint32_t strays = stray_answers();
+    ASSERT_TRUE(connect(9600));
+    ASSERT_TRUE(eventually([&] { return late_answers() - late >= 2; }));
+    EXPECT_EQ(link_state(), Link_State::probing);
+    EXPECT_FALSE(new_image_announced());
+    EXPECT_EQ(count_of(drive.frames(), image_requests[0]), 0u);
+    EXPECT_EQ(stray_answers(), strays);
+
+    // Back in time: found at the next probe.
+    drive.set_answer_delay(0ms);
+    ASSERT_TRUE(eventually(new_image_announced));
     const _Dati_Drive live = take_image();
     const SimDrive::Image image = drive.image();
     EXPECT_EQ(0, std::memcmp(&live, image.data(), image_size));

@@ -11,9 +11,12 @@
 #include "link/records/image_handover.h"
 #include "link/records/link_records.h"
 #include "link/records/settings_record.h"
+#include "link/records/scope_state.h"
 #include "link/rx_assembly.h"
+#include "link/scope_stream.h"
 #include "link/serial_link.h"
 #include "link/text_ring.h"
+#include "sim/sim_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +51,7 @@ protected:
         make_poll_frame();
         make_probe_frame();
         answer_sem.acquire(0);
+        line_settled();
     }
     void TearDown() override
     {
@@ -190,36 +194,51 @@ TEST_F(ReceivePath, WhatEndsTheWaitAndWhatCountsAsStray)
     Bytes broken = version;
     broken.back() ^= 0x5A;
     Bytes monitor(18, 0);
+    const Bytes status = n_frame(1, 2, status_wire(0, 1));
+    const auto twice = [](const Bytes& frame) {
+        Bytes two = frame;
+        two.insert(two.end(), frame.begin(), frame.end());
+        return two;
+    };
+    enum Before : std::uint8_t { nothing, waiting, timed_out };
     struct Case {
         const char* what;
-        bool waiting;   // the probe is in flight
+        Before before;  // the probe in flight, timed out and the line settling, or neither
         Bytes bytes;    // in one read
         Answer outcome;
         std::uint32_t strays;
+        std::uint32_t late;
     };
     const Case cases[] = {
-        {"the answer", true, version, Answer::answered, 0},
-        {"known garbled at its last byte", true, broken, Answer::garbled, 0},
-        {"garbled with nobody waiting", false, broken, Answer::none, 1},
-        {"an answer with nobody waiting", false, version, Answer::none, 1},
-        {"another request's answer", true, n_frame(1, 2, status_wire(0, 1)), Answer::none, 1},
-        {"a repeat behind the answer, in the same read", true, [&] {
-             Bytes two = version;
-             two.insert(two.end(), version.begin(), version.end());
-             return two;
-         }(), Answer::answered, 1},
-        {"the drive's own monitor block", false, n_frame(1, 0, monitor), Answer::none, 0},
-        {"another slave", false, n_frame(2, 10, {7, 4}), Answer::none, 0},
+        {"the answer", waiting, version, Answer::answered, 0, 0},
+        {"known garbled at its last byte", waiting, broken, Answer::garbled, 0, 0},
+        {"garbled with nobody waiting", nothing, broken, Answer::none, 1, 0},
+        {"an answer with nobody waiting", nothing, version, Answer::none, 1, 0},
+        {"another request's answer", waiting, status, Answer::none, 1, 0},
+        {"a repeat behind the answer, in the same read", waiting, twice(version), Answer::answered, 1, 0},
+        {"the drive's own monitor block", nothing, n_frame(1, 0, monitor), Answer::none, 0, 0},
+        {"another slave", nothing, n_frame(2, 10, {7, 4}), Answer::none, 0, 0},
+        {"the late answer of the request that timed out", timed_out, version, Answer::none, 0, 1},
+        {"a garbled late answer", timed_out, broken, Answer::none, 0, 1},
+        {"a second answer to the request that timed out", timed_out, twice(version), Answer::none, 1, 1},
+        {"another request's answer while the line settles", timed_out, status, Answer::none, 1, 0},
     };
     for (const Case& c : cases) {
-        const std::uint32_t before = stray_answers();
-        if (c.waiting)
+        line_settled();
+        const std::uint32_t strays = stray_answers();
+        const std::uint32_t late = late_answers();
+        if (c.before != nothing)
             expect_answer(request(probe));
+        if (c.before == timed_out)
+            ASSERT_EQ(await_answer(std::chrono::microseconds(0)), Answer::none);
         rx_assembly_reset();
         feed(c.bytes);
         EXPECT_EQ(await_answer(std::chrono::microseconds(0)), c.outcome) << c.what;
-        EXPECT_EQ(stray_answers() - before, c.strays) << c.what;
-        answer_sem.acquire(0);
+        EXPECT_EQ(stray_answers() - strays, c.strays) << c.what;
+        EXPECT_EQ(late_answers() - late, c.late) << c.what;
+        const bool unanswered = c.before == timed_out || (c.before == waiting && c.outcome == Answer::none);
+        EXPECT_EQ(answer_may_still_come(), c.strays > 0 || unanswered) << c.what;
+        EXPECT_FALSE(answer_sem.acquire(0)) << c.what; // a late or stray answer wakes nobody
     }
 }
 
@@ -405,6 +424,79 @@ TEST_F(ReceivePath, ScopeStatusPiecesAreConvertedFromACopyOnce)
     // A slot beyond the record takes nothing and converts nothing again.
     ASSERT_TRUE(exchange(poll, n_frame(1, 11, {7, 0xFF, 0xFF, 0xFF, 0xFF})));
     EXPECT_EQ(stato_drive.load().speed, 300);
+}
+
+TEST_F(ReceivePath, EachScopeAnswerIsDecodedOnceAndOnlyWhileTheChainHolds)
+{
+    // 60 samples of the simulated drive's signal in three poll answers.
+    constexpr std::uint32_t seed = 11;
+    sim_scope::SampleEncoder encoder;
+    for (std::uint32_t n = 0; n < 60; ++n) {
+        std::int32_t raw[4];
+        sim_scope::signal(seed, n, raw);
+        encoder.put(raw);
+    }
+    encoder.flush();
+    const Bytes& stream = encoder.bytes();
+    const std::size_t third = stream.size() / 3;
+    auto answer = [&](std::size_t from, std::size_t to) {
+        Bytes payload{0x07, 0, 0, 0, 0};
+        payload.insert(payload.end(), stream.begin() + long(from), stream.begin() + long(to));
+        return n_frame(1, 11, payload);
+    };
+    const Bytes a1 = answer(0, third), a2 = answer(third, 2 * third), a3 = answer(2 * third, stream.size());
+    const Bytes status_only = n_frame(1, 11, {0x07, 0, 0, 0, 0});
+    const Tx_Frame poll = request(with_crc({1, 0x6E, 4, 11, 0, 0}));
+    auto in_ring = [] { return ring_distance(ring_write.load(), ring_read.load(), cmp_ring_size); };
+    auto expect_signal_in_ring = [&](std::uint32_t count) {
+        ASSERT_EQ(in_ring(), count);
+        for (std::uint32_t n = 0; n < count; ++n) {
+            std::int32_t raw[4];
+            sim_scope::signal(seed, n, raw);
+            for (int c = 0; c < 4; ++c)
+                ASSERT_EQ(cmp_ring[n][c].load(), raw[c]) << "sample " << n;
+        }
+    };
+    auto configure = [&] {
+        cmp_ring_request_reset(ring_reset::on_configure);
+        ASSERT_TRUE(exchange(request(with_crc({1, 0x6E, 7, 12, 1, 6, 7, 8, 0})), n_frame(1, 12, {0, 0x20, 0, 0, 1})));
+        ASSERT_TRUE(link_flags.C.test(flag_c::scope_configured));
+    };
+
+    // A poll times out; its late answer comes while the line settles and is
+    // dropped; the poll goes again and its answer is taken once.
+    configure();
+    ASSERT_TRUE(exchange(poll, a1));
+    EXPECT_EQ(in_ring(), 0u); // staged until the next answer shows the chain intact
+    expect_answer(poll);
+    ASSERT_EQ(await_answer(std::chrono::microseconds(0)), Answer::none);
+    feed(a2);
+    line_settled();
+    ASSERT_TRUE(exchange(poll, a2));
+    const std::uint32_t in_a1 = in_ring();
+    EXPECT_GT(in_a1, 0u);
+    ASSERT_TRUE(exchange(poll, a3));
+    ASSERT_TRUE(exchange(poll, status_only));
+    expect_signal_in_ring(60);
+    EXPECT_FALSE(link_flags.C.test(flag_c::capture_dropped));
+
+    // A stale repeat before the true answer, in one read: the repeat is taken,
+    // the true answer is stray; the next answer drops the capture, and the
+    // repeat's samples are never shown.
+    configure();
+    ASSERT_TRUE(exchange(poll, a1));
+    Bytes stale_then_true = a1;
+    stale_then_true.insert(stale_then_true.end(), a2.begin(), a2.end());
+    ASSERT_TRUE(exchange(poll, stale_then_true));
+    ASSERT_TRUE(exchange(poll, a3));
+    EXPECT_TRUE(link_flags.C.test(flag_c::capture_dropped));
+    EXPECT_FALSE(link_flags.C.test(flag_c::scope_configured));
+    expect_signal_in_ring(in_a1);
+    ASSERT_TRUE(exchange(poll, a2)); // nothing more until a new configuration
+    EXPECT_EQ(in_ring(), in_a1);
+
+    capture_on = 0;
+    link_flags.C.clear(flag_c::capture_dropped);
 }
 
 } // namespace

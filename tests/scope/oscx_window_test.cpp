@@ -241,6 +241,34 @@ TEST_F(OscxTest, ASilentDriveGreysTheBufferAndItsReturnRestartsTheCapture)
     EXPECT_TRUE(wait_for([] { return link_flags.C.test(flag_c::scope_configured); }));
 }
 
+TEST_F(OscxTest, ACaptureDroppedByTheLinkStartsAgainAndSaysSoUntilTheNextStart)
+{
+    TForm_Oscx* window = open_window();
+    connect_drive();
+    drive.stream_scope(5, 100000);
+    ASSERT_TRUE(wait_for([&] { return window->Menu_cmp_start->isEnabled(); }));
+    window->Menu_cmp_start->trigger();
+    ASSERT_TRUE(wait_for([&] { return window->scope_chart->diagram_sample_count() > 0; }));
+    window->stbar->paint_all();
+    EXPECT_EQ(window->stbar->panel_text(2), "CMP: Buffer-OK");
+
+    // A stale repeat before a poll's answer: never "Buffer-OK" over it.
+    drive.clear_frames();
+    drive.repeat_poll_answers(1);
+    ASSERT_TRUE(wait_for([] { return link_flags.C.test(flag_c::capture_restarted); }));
+    drive.repeat_poll_answers(0);
+    EXPECT_TRUE(wait_for([&] { return count_frames(configure_frame) >= 1; }));
+    EXPECT_TRUE(wait_for([] { return link_flags.C.test(flag_c::scope_configured); }));
+    EXPECT_EQ(window->stbar->panel_text(2), "CMP: Restarted");
+    EXPECT_EQ(capture_on.load(), 1);
+
+    // A start by hand clears the mark.
+    window->Menu_cmp_stop->trigger();
+    ASSERT_TRUE(wait_for([&] { return window->Menu_cmp_start->isEnabled(); }));
+    window->Menu_cmp_start->trigger();
+    EXPECT_EQ(window->stbar->panel_text(2), "CMP: Buffer-OK");
+}
+
 TEST_F(OscxTest, MainWindowOpensOneWindowFollowsTheLanguageAndClosesIt)
 {
     install_oscx_hooks();

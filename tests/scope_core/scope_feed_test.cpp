@@ -341,6 +341,41 @@ TEST_F(Feed, BufferOverflowQuestion)
     }
 }
 
+TEST_F(Feed, ACaptureTheLinkDroppedStartsAgainAndSaysSoUntilTheNextStart)
+{
+    const Bytes configure = {0x01, 0x6E, 0x07, 0x0C, 0x01, 0x02, 0x03, 0x04, 0x00, 0x38, 0x70};
+    struct Case { const char* what; bool capturing; std::size_t resets; std::vector<Bytes> queued; bool noted; };
+    const Case cases[] = {
+        {"capturing: chart emptied, configured again", true, 1, {configure}, true},
+        {"stopped meanwhile: nothing", false, 0, {}, false},
+    };
+    make_feed();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start();
+        put_and_tick(5);
+        ASSERT_EQ(chart.shown().size(), 1u);
+        if (c.capturing)
+            ASSERT_TRUE(queue_scope_poll());
+        else
+            feed->cmp_stop();
+        const std::size_t resets = chart.resets;
+        link_flags.C.clear(flag_c::scope_configured);
+        link_flags.C.set(flag_c::capture_dropped);
+        feed->diagram_feed_tick();
+        EXPECT_FALSE(link_flags.C.test(flag_c::capture_dropped));
+        EXPECT_EQ(link_flags.C.test(flag_c::capture_restarted), c.noted);
+        EXPECT_EQ(chart.resets - resets, c.resets);
+        EXPECT_EQ(take_queued(), c.queued); // the poll is gone with the old capture
+        EXPECT_EQ(cmp_ring_reset_pending(), c.capturing ? ring_reset::on_configure : ring_reset::none);
+        feed->cmp_start();
+        EXPECT_FALSE(link_flags.C.test(flag_c::capture_restarted));
+        take_queued();
+        cmp_ring_serve_reset(ring_reset::on_configure);
+        capture_on = 0;
+    }
+}
+
 TEST_F(Feed, ModeChangeEmptiesTheRingBeforeTheNextSampleOnlyForAnotherMode)
 {
     trigger_on_channel_0(mode_rolling, 10, 0.5f, trigger_flag::rising);

@@ -1,4 +1,5 @@
 #include "app/files/settings_file.h"
+#include "link/answer_match.h"
 #include "link/answer_scope.h"
 #include "link/link_control.h"
 #include "link/records/image_handover.h"
@@ -8,9 +9,11 @@
 #include "link/serial_link.h"
 #include "platform/tick.h"
 #include "scope/capture/scope_feed.h"
+#include "scope/capture/scope_file.h"
 #include "scope_core/recording_chart.h"
 #include "sim/sim_drive.h"
 #include "support/link_gates.h"
+#include "support/test_time.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +64,9 @@ TEST(SampleEncoder, TheReceivePathRebuildsEverySampleWhereverTheAnswersAreCut)
             payload.insert(payload.end(), bytes.begin() + long(at), bytes.begin() + long(std::min(bytes.size(), at + cut)));
             rx_n_scope_data(payload.data(), std::uint16_t(payload.size()));
         }
+        // An answer's samples are shown once the next answer finds the chain intact.
+        const std::uint8_t status_only[5] = {0x07, 0, 0, 0, 0};
+        rx_n_scope_data(status_only, 5);
         ASSERT_EQ(ring_write.load(), count);
         for (std::uint32_t n = 0; n < count; ++n) {
             std::int32_t raw[4];
@@ -156,4 +162,62 @@ TEST_F(Streaming, EverySampleOfTheDriveReachesTheDisplayInOrderDespiteALostAnswe
     EXPECT_EQ(chart.shown().size(), count);
     expect_signal(chart.shown());
     feed.cmp_stop();
+}
+
+TEST_F(Streaming, ALateOrRepeatedPollAnswerIsNeverDecodedTwice)
+{
+    constexpr std::uint32_t count = 5000;
+    struct Case {
+        const char* name;
+        int hold_every;   // a poll answer 240 ms late, past the 200 ms time-out
+        int repeat_every; // a stale repeat of the last poll answer before the answer
+        bool restarts;
+    };
+    const Case cases[] = {
+        {"late answer every 150 polls", 150, 0, false},
+        {"stale repeat", 0, 150, true},
+    };
+    const std::filesystem::path saved = std::filesystem::temp_directory_path() / "lunaro-streaming.qvz";
+    set_dat.scope.period_index = 1; // 2 ms: what 57600 baud carries of this signal
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drive.set_scope_setup(8192, 1000, 1);
+        drive.stream_scope(seed, count);
+        drive.hold_poll_answers(c.hold_every, std::chrono::milliseconds(240));
+        drive.repeat_poll_answers(c.repeat_every);
+        connect(57600);
+        RecordingChart shown;
+        ScopeFeed feed(set_dat.scope, shown);
+        const std::uint32_t late = late_answers();
+        feed.cmp_start();
+        bool restarted = false;
+        const bool all_in = eventually(
+            [&] {
+                feed.diagram_feed_tick();
+                if (link_flags.C.test(flag_c::capture_restarted) && !restarted) {
+                    restarted = true;
+                    drive.repeat_poll_answers(0);
+                }
+                return shown.shown().size() >= count;
+            },
+            std::chrono::seconds(60 * test_time_scale()));
+        ASSERT_TRUE(all_in) << shown.shown().size() << " samples";
+        EXPECT_EQ(restarted, c.restarts);
+        EXPECT_EQ(shown.windows.size(), c.restarts ? 2u : 1u);
+        if (!c.restarts)
+            EXPECT_GT(late_answers(), late); // dropped while the line settled
+        EXPECT_EQ(capture_status.load() & capture_bit::ended, 0);
+        // Whatever was shown before a restart was exact too.
+        for (const auto& window : shown.windows)
+            expect_signal(window);
+
+        ASSERT_FALSE(write_scope_file(saved, set_dat.scope, shown.shown()));
+        const ScopeFileRead file = read_scope_file(saved);
+        ASSERT_EQ(file.content.status, ScopeFileStatus::ok);
+        ASSERT_EQ(file.content.samples.size(), count);
+        expect_signal(file.content.samples);
+        feed.cmp_stop();
+        ASSERT_TRUE(link_disconnect());
+    }
+    std::filesystem::remove(saved);
 }

@@ -162,6 +162,11 @@ void SimDrive::delay_every_second_block(ms delay, int blocks)
     locked([&] { late_block_delay_ = delay; late_blocks_ = blocks; blocks_answered_ = 0; });
 }
 void SimDrive::repeat_block_answers(int count) { locked([&] { repeat_blocks_ = count; }); }
+void SimDrive::hold_poll_answers(int n, ms delay)
+{
+    locked([&] { hold_polls_ = n; hold_poll_delay_ = delay; polls_answered_ = 0; });
+}
+void SimDrive::repeat_poll_answers(int n) { locked([&] { repeat_polls_ = n; polls_answered_ = 0; }); }
 void SimDrive::garble_every(int n) { locked([&] { garble_every_ = n; answers_ = 0; }); }
 void SimDrive::set_recording(bool on) { locked([&] { recording_ = on; }); }
 void SimDrive::clear_frames() { locked([&] { frames_.clear(); }); }
@@ -315,6 +320,16 @@ void SimDrive::end_frame(std::size_t length, Clock::time_point now)
                 --late_blocks_;
                 if (++blocks_answered_ % 2 == 0)
                     at += late_block_delay_;
+            }
+            if (frame.size() >= 6 && frame[1] == fn_n && frame[3] == 11) {
+                ++polls_answered_;
+                const Bytes fresh = *answer;
+                // Back to back with the answer, in one write.
+                if (repeat_polls_ > 0 && polls_answered_ % repeat_polls_ == 0 && !last_poll_answer_.empty())
+                    answer->insert(answer->begin(), last_poll_answer_.begin(), last_poll_answer_.end());
+                if (hold_polls_ > 0 && polls_answered_ % hold_polls_ == 0)
+                    at += hold_poll_delay_;
+                last_poll_answer_ = fresh;
             }
             schedule(std::move(*answer), frame.size(), at);
         }

@@ -13,7 +13,8 @@
 // transfer progress, resolver and temperature values, and Modbus register
 // reads (function 3). Fault modes make it stay silent, answer late, from
 // another address, with a broken CRC, in pieces with pauses, drop a number of
-// answers, repeat an old image block answer, or be unplugged and plugged back.
+// answers, hold or repeat an old image block or capture poll answer, or be
+// unplugged and plugged back.
 // With set_baud it takes as long as a real line would, to the microsecond.
 // All members are safe to call from any thread.
 #include "platform/thread_priority.h"
@@ -104,6 +105,13 @@ public:
     // The next `count` image block answers are each preceded by the previous
     // block answer once more, as a drive that repeats a stale answer.
     void repeat_block_answers(int count);
+    // Every n-th answer to a capture poll goes `delay` late (the answers
+    // behind it wait: one line); 0: none.
+    void hold_poll_answers(int n, ms delay);
+    // Every n-th answer to a capture poll is preceded by the previous poll
+    // answer once more, back to back in one write, as a drive that repeats a
+    // stale answer; 0: none.
+    void repeat_poll_answers(int n);
     void garble_every(int n);                          // every n-th answer has a broken CRC; 0: none
     // The adapter pulled: the program's side of the port hangs up and the
     // port's path goes away. replug gives a new port (slave_path changes).
@@ -195,6 +203,9 @@ private:
     int late_blocks_ = 0, repeat_blocks_ = 0, blocks_answered_ = 0;
     int garble_every_ = 0, answers_ = 0;
     Bytes last_block_answer_;
+    int hold_polls_ = 0, repeat_polls_ = 0, polls_answered_ = 0;
+    ms hold_poll_delay_{0};
+    Bytes last_poll_answer_;
     Clock::duration lateness_sum_{0};
     std::uint64_t answers_sent_ = 0;
 

@@ -100,6 +100,11 @@ inline constexpr std::uint8_t status_ext_in = 1u << 7;
 }
 namespace flag_c {
 inline constexpr std::uint8_t scope_configured = 1u << 0;
+// The link dropped the capture: a stray answer came, so its samples could not
+// be shown to follow each other; the display starts it again.
+inline constexpr std::uint8_t capture_dropped = 1u << 1;
+// The display started the capture again by itself; shown until the next start.
+inline constexpr std::uint8_t capture_restarted = 1u << 2;
 }
 
 // ---- gates the request builders test ---------------------------------------

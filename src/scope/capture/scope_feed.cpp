@@ -97,6 +97,8 @@ bool ScopeFeed::crosses(double prev, double cur) const
 
 void ScopeFeed::diagram_feed_tick()
 {
+    if (link_flags.C.test(flag_c::capture_dropped))
+        restart_dropped_capture();
     // While the receive thread has yet to empty the ring, what it holds is stale.
     const bool ring_ready = cmp_ring_reset_pending() == ring_reset::none;
     if (capture_on.load() != 0 && !(capture_status.load() & capture_bit::ended) && ring_ready) {
@@ -209,6 +211,7 @@ void ScopeFeed::collect()
 
 void ScopeFeed::cmp_start()
 {
+    link_flags.C.clear(flag_c::capture_dropped | flag_c::capture_restarted);
     remove_scope_polls();
     cmp_ring_request_reset(ring_reset::on_configure);
     trigger_counter_ = 0;
@@ -271,6 +274,21 @@ void ScopeFeed::restart_capture()
     forced_ = false;
     trigger_state_ = trigger_armed;
     scope_setup();
+}
+
+void ScopeFeed::restart_dropped_capture()
+{
+    link_flags.C.clear(flag_c::capture_dropped);
+    if (capture_on.load() == 0)
+        return; // stopped meanwhile
+    // The chart starts anew: a recording that went on across the drop would
+    // hide a gap in it.
+    remove_scope_polls();
+    chart_.reset();
+    chart_.redraw();
+    restart_capture();
+    link_flags.C.set(flag_c::capture_restarted);
+    chart_.state_changed();
 }
 
 void ScopeFeed::buffer_overflow_question(const std::function<bool()>& restart)

@@ -32,7 +32,9 @@ public:
 
     double raw_to_physical(std::int32_t raw, unsigned channel) const;
 
-    // The 1 ms display timer.
+    // The 1 ms display timer. When the link has dropped the capture (a stray
+    // answer came), it starts it again with a new configuration and marks it
+    // restarted until the next start.
     void diagram_feed_tick();
 
     // Commands of the scope window.
@@ -64,6 +66,7 @@ private:
     std::uint32_t window_length() const;
     bool dynamic() const { return (settings_.trigger_flags & trigger_flag::dynamic) != 0; }
     void restart_capture();
+    void restart_dropped_capture();
 
     scope_settings& settings_;
     ScopeSink& chart_;
