@@ -9,7 +9,9 @@
 // drawing takes (thread CPU time over wall time, less that of the same feed
 // without drawing), next to the 5 % limit. First while the window fills (the
 // trigger modes, and the first window of the rolling mode), then with the
-// window full in rolling mode, where every sample moves every column.
+// window full in rolling mode, where the curves move left by whole columns.
+// The live signals repeat exactly every 2 s, so the rolling window keeps its
+// extremes and its scales.
 //
 //   chart_bench [repetitions] [live seconds]     (defaults 60 and 5)
 #include "scope/diagramx.h"
@@ -62,16 +64,26 @@ double thread_cpu_ms()
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
-// One sample of the noisy signals at sample number i.
+// One sample of the noisy signals at sample number i. They repeat exactly
+// every 2 s (2000 samples), noise included, so that a rolling 20000-sample
+// window always holds the same extremes and keeps its scales, as a steady
+// machine's signals do; a new extreme would draw the whole chart.
 struct Signals {
-    std::mt19937 noise_source{7};
-    std::normal_distribution<double> noise{0.0, 0.02};
-    std::array<double, 4> at(int i)
+    static constexpr int repeat = 2000;
+    std::vector<std::array<double, 4>> table;
+    Signals()
     {
-        const double t = i * 0.001;
-        return {std::sin(2 * M_PI * t) + noise(noise_source), 0.5 * std::sin(2 * M_PI * 3 * t) + noise(noise_source),
-                std::cos(2 * M_PI * 0.5 * t) + noise(noise_source), 0.2 * std::sin(2 * M_PI * 7 * t) + noise(noise_source)};
+        std::mt19937 noise_source{7};
+        std::normal_distribution<double> noise{0.0, 0.02};
+        for (int i = 0; i < repeat; ++i) {
+            const double t = i * 0.001;
+            table.push_back({std::sin(2 * M_PI * t) + noise(noise_source),
+                             0.5 * std::sin(2 * M_PI * 3 * t) + noise(noise_source),
+                             std::cos(2 * M_PI * 0.5 * t) + noise(noise_source),
+                             0.2 * std::sin(2 * M_PI * 7 * t) + noise(noise_source)});
+        }
     }
+    const std::array<double, 4>& at(int i) const { return table[std::size_t(i % repeat)]; }
 };
 
 // `seconds` of a capture at 1 kHz from `first` samples held, the chart asked

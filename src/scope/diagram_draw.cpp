@@ -242,6 +242,19 @@ CanvasRect Diagramx::diagram_curve_area(const diagram_target& target, const diag
             target.y + v.plot_bottom};
 }
 
+SampleColumns Diagramx::diagram_columns(const diagram_target& target, const diagram_view& v) const
+{
+    SampleColumns place{PlotScale(target, v, v.channel[0]), period};
+    const std::uint32_t span = std::min(v.kept, capacity - 2);
+    if (whole_window_span && v.automatic && span > 0 && diagram_sample_count() > 0) {
+        place.anchored = true;
+        place.first = head_number;
+        place.span = span;
+        place.width = v.plot_width;
+    }
+    return place;
+}
+
 void Diagramx::diagram_draw_curves(Canvas& canvas, const diagram_target& target, diagram_view& v)
 {
     const CanvasRect area = diagram_curve_area(target, v);
@@ -250,6 +263,7 @@ void Diagramx::diagram_draw_curves(Canvas& canvas, const diagram_target& target,
         under_area = area;
         under_image = plot_image.copy(area.left, area.top, area.width(), area.height());
         over_image = QImage();
+        curve_image = QImage();
     }
     diagram_draw_curves_from(canvas, target, v, v.window_start, area);
 }
@@ -261,6 +275,7 @@ void Diagramx::diagram_draw_curves_from(Canvas& canvas, const diagram_target& ta
     const bool clipped = painter.hasClipping();
     const CanvasRect saved = canvas.clip_rect();
     canvas.set_clip(clip);
+    const SampleColumns place = diagram_columns(target, v);
     for (std::uint8_t c = 0; c < channel_count; ++c) {
         if (!visible[c])
             continue;
@@ -268,11 +283,15 @@ void Diagramx::diagram_draw_curves_from(Canvas& canvas, const diagram_target& ta
         ColumnReducer columns(points);
         const PlotScale scale(target, v, v.channel[c]);
         std::uint32_t n = ring_sub(from, head);
-        // The walk stops after the first sample at or past t_max, wherever it starts.
+        // The walk stops after the first sample at or past t_max, wherever it
+        // starts, or right of the clip: nothing further reaches into it.
         double previous = (from == v.window_start ? n : n - 1) * period;
         for (std::uint32_t slot = from; slot != tail && previous < v.t_max; slot = ring_add(slot, 1)) {
-            const double t = n++ * period;
-            columns.add({scale.x(t), scale.y(slot_value(slot, c))});
+            const double t = n * period;
+            const int x = place.x(n++);
+            columns.add({x, scale.y(slot_value(slot, c))});
+            if (x >= clip.right)
+                break;
             previous = t;
         }
         columns.flush();

@@ -1,12 +1,18 @@
-// Live drawing: while a capture fills the window, each frame draws only the
-// columns its new samples change, and exactly what a whole drawing would.
-// The axes and scales stay as they are as long as the window keeps its first
-// sample and the new samples stay inside the ranges it was scaled to.
+// Live drawing: each frame of a capture draws only the columns its new
+// samples change, and exactly what a whole drawing would. While the window
+// fills, the columns after the last one drawn; once it is full and rolls on,
+// the curves' layer moves left by whole columns (a sample's column is anchored
+// to its number) and the columns at both ends are drawn again. The axes and
+// scales stay as they are as long as the window keeps the extremes it was
+// scaled to; otherwise the chart is drawn whole.
 #include "scope/diagram_plot_scale.h"
 #include "scope/diagram_surface.h"
 #include "scope/diagramx.h"
 
 #include <QPainter>
+#include <cmath>
+#include <cstring>
+#include <utility>
 
 void Diagramx::diagram_take_over_image()
 {
@@ -37,8 +43,15 @@ void Diagramx::diagram_note_drawn(bool drawn)
     if (!drawn_.valid)
         return;
     drawn_.head = head;
+    drawn_.first = head_number;
     drawn_.tail = tail;
     drawn_.size = plot_image.size();
+    drawn_.kept = view.kept;
+    diagram_count_extremes();
+}
+
+void Diagramx::diagram_count_extremes()
+{
     for (int c = 0; c < channel_count; ++c)
         drawn_.low[c] = drawn_.high[c] = slot_value(head, std::uint8_t(c));
     for (std::uint32_t i = head; i != tail; i = ring_add(i, 1)) {
@@ -52,14 +65,8 @@ void Diagramx::diagram_note_drawn(bool drawn)
     }
 }
 
-bool Diagramx::diagram_draw_appended()
+bool Diagramx::diagram_keeps_scales()
 {
-    if (!drawn_.valid || !whole_window_span || !view.automatic || dragging || head != drawn_.head
-        || plot_image.size() != drawn_.size)
-        return false;
-    samples_pending = false;
-    if (tail == drawn_.tail)
-        return true;
     // A sample beyond the extremes the chart was scaled to rescales it.
     for (std::uint32_t i = drawn_.tail; i != tail; i = ring_add(i, 1)) {
         const double* values = slot_values(i);
@@ -67,14 +74,52 @@ bool Diagramx::diagram_draw_appended()
             if (!view.channel[c].fixed && (values[c] < drawn_.low[c] || values[c] > drawn_.high[c]))
                 return false;
     }
+    if (head == drawn_.head)
+        return true;
+    // So does a dropped extreme that no sample left holds, and a first sample
+    // that is no number (the extremes start from the first sample).
+    bool recount = false;
+    for (std::uint32_t i = drawn_.head; i != head && !recount; i = ring_add(i, 1))
+        for (int c = 0; c < channel_count; ++c) {
+            const double value = slot_value(i, std::uint8_t(c));
+            recount = recount || (!view.channel[c].fixed && (value == drawn_.low[c] || value == drawn_.high[c]));
+        }
+    for (int c = 0; c < channel_count; ++c)
+        recount = recount || (!view.channel[c].fixed && std::isnan(slot_value(head, std::uint8_t(c)) + drawn_.low[c]));
+    if (!recount)
+        return true;
+    const drawn_window drawn = drawn_;
+    diagram_count_extremes();
+    for (int c = 0; c < channel_count; ++c)
+        if (!view.channel[c].fixed && (drawn_.low[c] != drawn.low[c] || drawn_.high[c] != drawn.high[c]))
+            return false;
+    return true;
+}
+
+bool Diagramx::diagram_draw_appended()
+{
+    if (!drawn_.valid || !whole_window_span || !view.automatic || dragging || plot_image.size() != drawn_.size
+        || view.kept != drawn_.kept)
+        return false;
+    const std::uint32_t dropped = ring_sub(head, drawn_.head);
+    if (head_number - drawn_.first != dropped || dropped + 2 > ring_sub(drawn_.tail, drawn_.head))
+        return false;
+    samples_pending = false;
+    if (tail == drawn_.tail)
+        return true;
+    if (!diagram_keeps_scales())
+        return false;
+    if (dropped > 0)
+        return diagram_draw_rolled();
+    curve_image = QImage(); // drawn below without it
 
     // The column of the last sample drawn changes, and every one after it;
     // so does the one before it, whose segment into the last point ended the
     // polyline and is drawn otherwise in its middle. The curves restart one
     // column further back, so that the segment into the band is drawn as
     // the whole drawing draws it.
-    const PlotScale scale(screen_target, view, view.channel[0]);
-    auto column = [&](std::uint32_t slot) { return scale.x(ring_sub(slot, head) * period); };
+    const SampleColumns place = diagram_columns(screen_target, view);
+    auto column = [&](std::uint32_t slot) { return place.x(ring_sub(slot, head)); };
     auto column_start = [&](std::uint32_t slot) {
         const int x = column(slot);
         while (slot != head && column(ring_sub(slot, 1)) == x)
@@ -118,4 +163,126 @@ bool Diagramx::diagram_draw_appended()
     diagram_draw_overview();
     header->update();
     return true;
+}
+
+bool Diagramx::diagram_draw_rolled()
+{
+    if (over_image.isNull())
+        diagram_take_over_image();
+    if (over_blended)
+        return false;
+    const SampleColumns place = diagram_columns(screen_target, view);
+    const CanvasRect area = diagram_curve_area(screen_target, view);
+    const std::int64_t shift = place.column(head_number) - place.column(drawn_.first);
+    if (shift >= area.width() || area.left != under_area.left || area.top != under_area.top
+        || area.right != under_area.right || area.bottom != under_area.bottom)
+        return false;
+    view.window_start = head;
+    view.window_end = tail;
+    const bool whole = curve_image.size() != plot_image.size();
+    if (whole) {
+        curve_image = QImage(plot_image.size(), QImage::Format_ARGB32_Premultiplied);
+        curve_image.fill(Qt::transparent);
+    } else if (shift > 0) {
+        // Every sample kept moves left by `shift` columns.
+        const int kept = area.width() - int(shift);
+        for (int y = area.top; y < area.bottom; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(curve_image.scanLine(y)) + area.left;
+            std::memmove(line, line + shift, std::size_t(kept) * sizeof(QRgb));
+            std::memset(line + kept, 0, std::size_t(shift) * sizeof(QRgb));
+        }
+    }
+
+    // The first column loses the dropped samples; the last ones change as
+    // while the window fills (see diagram_draw_appended).
+    auto column = [&](std::uint32_t slot) { return place.x(ring_sub(slot, head)); };
+    auto column_start = [&](std::uint32_t slot) {
+        const int x = column(slot);
+        while (slot != head && column(ring_sub(slot, 1)) == x)
+            slot = ring_sub(slot, 1);
+        return slot;
+    };
+    auto column_before = [&](std::uint32_t slot) { return slot == head ? head : column_start(ring_sub(slot, 1)); };
+    const std::uint32_t band_start = column_before(column_start(ring_sub(drawn_.tail, 1)));
+    CanvasRect band = area;
+    band.left = std::max(area.left, column(band_start));
+    band.right = std::min(area.right, column(ring_sub(tail, 1)) + 1);
+    CanvasRect first = area;
+    if (!whole)
+        first.right = area.left + 1;
+    {
+        Canvas canvas(curve_image);
+        QPainter& painter = canvas.painter();
+        const std::pair<CanvasRect, std::uint32_t> parts[] = {{first, head}, {band, column_before(band_start)}};
+        for (const auto& [r, from] : parts)
+            if (r.left < r.right) {
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                painter.fillRect(QRect(r.left, r.top, r.width(), r.height()), Qt::transparent);
+                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                diagram_draw_curves_from(canvas, screen_target, view, from, r);
+            }
+    }
+
+    auto show = [&](CanvasRect r) {
+        if (r.left >= r.right)
+            return;
+        const QRect changed(r.left, r.top, r.width(), r.height());
+        diagram_compose(changed);
+        Canvas screen(plot_image);
+        screen.set_clip(r);
+        diagram_paint_overlays(screen, nullptr);
+        screen.clear_clip();
+        plot->update(changed);
+    };
+    if (shift > 0 || whole) {
+        show(area);
+    } else {
+        show(first);
+        show(band);
+    }
+
+    // A full window keeps its span: the overview stays as it is.
+    const bool overview_kept = ring_sub(drawn_.tail, drawn_.head) == ring_sub(tail, head);
+    drawn_.head = head;
+    drawn_.first = head_number;
+    drawn_.tail = tail;
+    since_frame.restart();
+    if (!overview_kept) {
+        diagram_draw_overview();
+        header->update();
+    }
+    return true;
+}
+
+// The curve area as a whole drawing leaves it, on the back image and the
+// screen's: the axes over the curves over what lies under them (none of the
+// three layers holds a blended pixel).
+void Diagramx::diagram_compose(const QRect& rect)
+{
+    const int left = rect.left(), width = rect.width();
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        const auto* under = reinterpret_cast<const QRgb*>(under_image.constScanLine(y - under_area.top))
+                            + (left - under_area.left);
+        const auto* curves = reinterpret_cast<const QRgb*>(curve_image.constScanLine(y)) + left;
+        const auto* over = reinterpret_cast<const QRgb*>(over_image.constScanLine(y)) + left;
+        auto* back = reinterpret_cast<QRgb*>(back_image.scanLine(y)) + left;
+        // Two pixels at a time; each layer's pixel is opaque or empty, so the
+        // top bit of its alpha picks it.
+        int x = 0;
+        for (; x + 2 <= width; x += 2) {
+            std::uint64_t o, c, u;
+            std::memcpy(&o, over + x, 8);
+            std::memcpy(&c, curves + x, 8);
+            std::memcpy(&u, under + x, 8);
+            const std::uint64_t co = ((c >> 31) & 0x100000001u) * 0xFFFFFFFFu;
+            const std::uint64_t oo = ((o >> 31) & 0x100000001u) * 0xFFFFFFFFu;
+            const std::uint64_t v = (o & oo) | (((c & co) | (u & ~co)) & ~oo);
+            std::memcpy(back + x, &v, 8);
+        }
+        for (; x < width; ++x) {
+            const QRgb below = (curves[x] >> 24) != 0 ? curves[x] : under[x];
+            back[x] = (over[x] >> 24) != 0 ? over[x] : below;
+        }
+        std::memcpy(plot_image.scanLine(y) + 4 * left, back, std::size_t(width) * sizeof(QRgb));
+    }
 }

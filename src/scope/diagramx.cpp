@@ -155,7 +155,7 @@ void Diagramx::diagram_add_sample(std::span<const double> values)
     const std::uint32_t held = ring_sub(tail, head);
     if (held > kept) {
         head = ring_add(head, held - kept);
-        drawn_.valid = false; // every column moves
+        head_number += held - kept;
     }
     tail = ring_add(tail, 1);
 }
@@ -163,6 +163,7 @@ void Diagramx::diagram_add_sample(std::span<const double> values)
 void Diagramx::diagram_reset()
 {
     head = tail = 0;
+    head_number = 0;
     drawn_.valid = false;
     view.window_start = view.window_end = 0;
     dragging = 0;
@@ -182,6 +183,7 @@ void Diagramx::diagram_reset()
 void Diagramx::diagram_clear_samples()
 {
     head = tail = 0;
+    head_number = 0;
     drawn_.valid = false;
     view.window_start = view.window_end = 0;
     dragging = 0;

@@ -12,6 +12,7 @@
 // The cam graph is the same chart: it overrides the virtual hooks below and
 // nothing else.
 #include "scope/diagram_records.h"
+#include "scope/diagram_sample_columns.h"
 #include "widgets/canvas.h"
 
 #include <QElapsedTimer>
@@ -185,12 +186,24 @@ private:
     void diagram_draw_curves_from(Canvas& canvas, const diagram_target& target, const diagram_view& v,
                                   std::uint32_t from, CanvasRect clip);
     CanvasRect diagram_curve_area(const diagram_target& target, const diagram_view& v) const;
+    // The pixel columns of the window's samples (see SampleColumns).
+    SampleColumns diagram_columns(const diagram_target& target, const diagram_view& v) const;
     // The axes, their marks and the frame: drawn over the curves.
     void diagram_draw_over_curves(Canvas& canvas, const diagram_target& target, diagram_view& v);
     // Live drawing: what the last screen drawing covered, and the columns
     // that the samples added since change; false when the chart must be drawn whole.
     void diagram_note_drawn(bool drawn);
     bool diagram_draw_appended();
+    // The window dropped its oldest samples: the curves' layer moves left by
+    // whole columns and only the columns at both ends are drawn again.
+    bool diagram_draw_rolled();
+    // No new sample beyond the extremes the window was scaled to, and each
+    // dropped extreme still held by a sample left in the window.
+    bool diagram_keeps_scales();
+    // The extremes of each channel from head to tail into drawn_.
+    void diagram_count_extremes();
+    // back = under, curves, over inside `rect` of the curve area.
+    void diagram_compose(const QRect& rect);
     void diagram_draw_left_axis(Canvas& canvas, const diagram_target& target, diagram_view& v);
     void diagram_draw_right_axis(Canvas& canvas, const diagram_target& target, diagram_view& v);
     void diagram_draw_time_axis(Canvas& canvas, const diagram_target& target, diagram_view& v);
@@ -251,6 +264,8 @@ private:
     struct drawn_window {
         bool valid = false;
         std::uint32_t head = 0;
+        std::uint64_t first = 0; // the number of the sample at head
+        std::uint32_t kept = 0;
         std::uint32_t tail = 0;
         QSize size;
         std::array<double, diagram_max_channels> low{};
@@ -265,6 +280,12 @@ private:
     QImage over_image;
     bool over_blended = false;
     void diagram_take_over_image();
+    // The curves alone over transparency, as the last screen drawing or live
+    // frame left them; null until a rolling frame needs it.
+    QImage curve_image;
+    // Samples dropped from the head since the reset: the number of the sample
+    // at head, to which a live chart anchors the columns.
+    std::uint64_t head_number = 0;
     int scroll_applied = 10001;
     std::uint8_t drag = drag_none;
     QPoint pan_last;

@@ -110,3 +110,91 @@ TEST_F(DiagramLive, ANewExtremeOrAMovedWindowDrawsTheWholeChart)
         expect_whole_picture(c.name, chart->diagram_sample_count());
     }
 }
+
+// With the window full each sample drops the oldest: the curves move left by
+// whole columns, and only the columns at both ends are drawn again.
+TEST_F(DiagramLive, RollingWindowDrawsWhatAWholeDrawingDraws)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t window;
+        std::uint32_t per_frame;
+        bool cursors;
+        bool trigger;
+        bool fixed;
+    };
+    const Case cases[] = {
+        {"full window, 17 a frame", 20000, 17, true, true, false},
+        {"full window, 400 a frame", 20000, 400, false, false, false},
+        {"1000 samples, 13 a frame", 1000, 13, false, true, false},
+        {"333 samples, 29 a frame", 333, 29, true, false, false},
+        {"fewer samples than columns", 60, 1, true, true, false},
+        {"fixed scales", 2000, 25, false, false, true},
+    };
+    for (const Case& c : cases) {
+        chart->diagram_reset();
+        view().kept = c.window;
+        chart->show_time_cursors = chart->show_level_cursors = c.cursors ? 1 : 0;
+        chart->show_trigger = c.trigger ? 1 : 0;
+        chart->pretrigger = c.window / 3;
+        chart->trigger_level = 0.5;
+        for (int k = 0; k < 4; ++k) {
+            view().channel[k].fixed = c.fixed ? 1 : 0;
+            view().channel[k].fixed_max = 3;
+            view().channel[k].fixed_min = -3;
+        }
+        // Every window holds a whole period, so it keeps its extremes.
+        const std::uint32_t period = std::max<std::uint32_t>(c.window / 8, 4);
+        std::uint32_t count = 0;
+        for (; count <= c.window + 7; ++count)
+            add_periodic(count, period);
+        draw();
+        const std::uint32_t wholes = chart->whole_drawings;
+        const std::uint32_t start = count;
+        // After 7, 30 and 80 frames.
+        const std::uint32_t checks[] = {start + 7 * c.per_frame, start + 30 * c.per_frame, start + 80 * c.per_frame};
+        for (const std::uint32_t check : checks) {
+            while (count < check) {
+                for (std::uint32_t i = 0; i < c.per_frame && count < check; ++i)
+                    add_periodic(count++, period);
+                frame();
+            }
+            EXPECT_EQ(chart->diagram_sample_count(), c.window + 1) << c.name;
+            expect_whole_picture(c.name, count);
+        }
+        EXPECT_EQ(chart->whole_drawings - wholes, std::size(checks)) << c.name;
+    }
+}
+
+TEST_F(DiagramLive, AnExtremeLeavingTheRollingWindowDrawsTheWholeChart)
+{
+    // A full window of a periodic signal with one peak at sample 100.
+    view().kept = 500;
+    std::uint32_t n = 0;
+    for (; n <= 500; ++n) {
+        if (n == 100)
+            add(5.0, 1, 1, 1);
+        else
+            add_periodic(n, 50);
+    }
+    draw();
+    struct Case {
+        const char* name;
+        std::uint32_t samples;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"dropped extremes that later periods hold", 20, false},
+        {"more of them", 60, false},
+        {"the peak leaves", 30, true},
+        {"the new scales roll on", 25, false},
+    };
+    for (const Case& c : cases) {
+        const std::uint32_t before = chart->whole_drawings;
+        for (std::uint32_t i = 0; i < c.samples; ++i)
+            add_periodic(n++, 50);
+        frame();
+        EXPECT_EQ(chart->whole_drawings != before, c.whole) << c.name;
+        expect_whole_picture(c.name, n);
+    }
+}
