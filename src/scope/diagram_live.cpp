@@ -113,29 +113,8 @@ bool Diagramx::diagram_draw_appended()
         return diagram_draw_rolled();
     curve_image = QImage(); // drawn below without it
 
-    // The column of the last sample drawn changes, and every one after it;
-    // so does the one before it, whose segment into the last point ended the
-    // polyline and is drawn otherwise in its middle. The curves restart one
-    // column further back, so that the segment into the band is drawn as
-    // the whole drawing draws it.
-    const SampleColumns place = diagram_columns(screen_target, view);
-    auto column = [&](std::uint32_t slot) { return place.x(ring_sub(slot, head)); };
-    auto column_start = [&](std::uint32_t slot) {
-        const int x = column(slot);
-        while (slot != head && column(ring_sub(slot, 1)) == x)
-            slot = ring_sub(slot, 1);
-        return slot;
-    };
-    auto column_before = [&](std::uint32_t slot) { return slot == head ? head : column_start(ring_sub(slot, 1)); };
-    const std::uint32_t band_start = column_before(column_start(ring_sub(drawn_.tail, 1)));
-    const int band_left = column(band_start);
-    const std::uint32_t from = column_before(band_start);
-
-    // Nothing is drawn right of the newest sample's column.
     const CanvasRect area = diagram_curve_area(screen_target, view);
-    CanvasRect band = area;
-    band.left = std::max(area.left, band_left);
-    band.right = std::min(area.right, column(ring_sub(tail, 1)) + 1);
+    const auto [band, from] = diagram_new_band(area);
     view.window_end = tail;
     if (band.left < band.right) {
         Canvas canvas(back_image);
@@ -194,26 +173,15 @@ bool Diagramx::diagram_draw_rolled()
     }
 
     // The first column loses the dropped samples; the last ones change as
-    // while the window fills (see diagram_draw_appended).
-    auto column = [&](std::uint32_t slot) { return place.x(ring_sub(slot, head)); };
-    auto column_start = [&](std::uint32_t slot) {
-        const int x = column(slot);
-        while (slot != head && column(ring_sub(slot, 1)) == x)
-            slot = ring_sub(slot, 1);
-        return slot;
-    };
-    auto column_before = [&](std::uint32_t slot) { return slot == head ? head : column_start(ring_sub(slot, 1)); };
-    const std::uint32_t band_start = column_before(column_start(ring_sub(drawn_.tail, 1)));
-    CanvasRect band = area;
-    band.left = std::max(area.left, column(band_start));
-    band.right = std::min(area.right, column(ring_sub(tail, 1)) + 1);
+    // while the window fills.
+    const auto [band, band_from] = diagram_new_band(area);
     CanvasRect first = area;
     if (!whole)
         first.right = area.left + 1;
     {
         Canvas canvas(curve_image);
         QPainter& painter = canvas.painter();
-        const std::pair<CanvasRect, std::uint32_t> parts[] = {{first, head}, {band, column_before(band_start)}};
+        const std::pair<CanvasRect, std::uint32_t> parts[] = {{first, head}, {band, band_from}};
         for (const auto& [r, from] : parts)
             if (r.left < r.right) {
                 painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -285,4 +253,28 @@ void Diagramx::diagram_compose(const QRect& rect)
         }
         std::memcpy(plot_image.scanLine(y) + 4 * left, back, std::size_t(width) * sizeof(QRgb));
     }
+}
+
+Diagramx::LiveBand Diagramx::diagram_new_band(const CanvasRect& area) const
+{
+    // The column of the last sample drawn changes, and every one after it;
+    // so does the one before it, whose segment into the last point ended the
+    // polyline and is drawn otherwise in its middle. The curves restart one
+    // column further back, so that the segment into the band is drawn as
+    // the whole drawing draws it.
+    const SampleColumns place = diagram_columns(screen_target, view);
+    auto column = [&](std::uint32_t slot) { return place.x(ring_sub(slot, head)); };
+    auto column_start = [&](std::uint32_t slot) {
+        const int x = column(slot);
+        while (slot != head && column(ring_sub(slot, 1)) == x)
+            slot = ring_sub(slot, 1);
+        return slot;
+    };
+    auto column_before = [&](std::uint32_t slot) { return slot == head ? head : column_start(ring_sub(slot, 1)); };
+    const std::uint32_t band_start = column_before(column_start(ring_sub(drawn_.tail, 1)));
+    CanvasRect band = area;
+    band.left = std::max(area.left, column(band_start));
+    // Nothing is drawn right of the newest sample's column.
+    band.right = std::min(area.right, column(ring_sub(tail, 1)) + 1);
+    return {band, column_before(band_start)};
 }

@@ -197,6 +197,14 @@ private:
     // The window dropped its oldest samples: the curves' layer moves left by
     // whole columns and only the columns at both ends are drawn again.
     bool diagram_draw_rolled();
+    // The columns that the samples added since the last frame change, within
+    // `area`, and the slot the curves restart from to draw them as a whole
+    // drawing does.
+    struct LiveBand {
+        CanvasRect rect;
+        std::uint32_t from;
+    };
+    LiveBand diagram_new_band(const CanvasRect& area) const;
     // No new sample beyond the extremes the window was scaled to, and each
     // dropped extreme still held by a sample left in the window.
     bool diagram_keeps_scales();

@@ -4,9 +4,35 @@
 
 namespace {
 
+// A window, how many samples each frame brings, and what is drawn over the curves.
+struct LiveCase {
+    const char* name;
+    std::uint32_t window;
+    std::uint32_t per_frame;
+    bool cursors;
+    bool trigger;
+    bool fixed;
+};
+
 class DiagramLive : public ChartFixture {
 protected:
     DiagramLive() { chart->whole_window_span = 1; }
+
+    // An empty chart set up as the case says.
+    void start(const LiveCase& c)
+    {
+        chart->diagram_reset();
+        view().kept = c.window;
+        chart->show_time_cursors = chart->show_level_cursors = c.cursors ? 1 : 0;
+        chart->show_trigger = c.trigger ? 1 : 0;
+        chart->pretrigger = c.window / 3;
+        chart->trigger_level = 0.5;
+        for (int k = 0; k < 4; ++k) {
+            view().channel[k].fixed = c.fixed ? 1 : 0;
+            view().channel[k].fixed_max = 3;
+            view().channel[k].fixed_min = -3;
+        }
+    }
 
     // A signal that repeats every `period` samples, so that its first period
     // holds its extremes: a sine with a ripple, a square, a saw, a flat line.
@@ -35,32 +61,14 @@ protected:
 
 TEST_F(DiagramLive, AddedColumnsDrawWhatAWholeDrawingDraws)
 {
-    struct Case {
-        const char* name;
-        std::uint32_t window;
-        std::uint32_t per_frame;
-        bool cursors;
-        bool trigger;
-        bool fixed;
-    };
-    const Case cases[] = {
+    const LiveCase cases[] = {
         {"full window, 400 a frame", 20000, 400, true, true, false},
         {"1000 samples", 1000, 17, false, true, false},
         {"fewer samples than columns", 60, 1, true, false, false},
         {"fixed scales", 2000, 25, false, false, true},
     };
-    for (const Case& c : cases) {
-        chart->diagram_reset();
-        view().kept = c.window;
-        chart->show_time_cursors = chart->show_level_cursors = c.cursors ? 1 : 0;
-        chart->show_trigger = c.trigger ? 1 : 0;
-        chart->pretrigger = c.window / 3;
-        chart->trigger_level = 0.5;
-        for (int k = 0; k < 4; ++k) {
-            view().channel[k].fixed = c.fixed ? 1 : 0;
-            view().channel[k].fixed_max = 3;
-            view().channel[k].fixed_min = -3;
-        }
+    for (const LiveCase& c : cases) {
+        start(c);
         const std::uint32_t period = std::max<std::uint32_t>(c.window / 8, 4);
         std::uint32_t count = 0;
         for (; count < period; ++count)
@@ -115,15 +123,7 @@ TEST_F(DiagramLive, ANewExtremeOrAMovedWindowDrawsTheWholeChart)
 // whole columns, and only the columns at both ends are drawn again.
 TEST_F(DiagramLive, RollingWindowDrawsWhatAWholeDrawingDraws)
 {
-    struct Case {
-        const char* name;
-        std::uint32_t window;
-        std::uint32_t per_frame;
-        bool cursors;
-        bool trigger;
-        bool fixed;
-    };
-    const Case cases[] = {
+    const LiveCase cases[] = {
         {"full window, 17 a frame", 20000, 17, true, true, false},
         {"full window, 400 a frame", 20000, 400, false, false, false},
         {"1000 samples, 13 a frame", 1000, 13, false, true, false},
@@ -131,18 +131,8 @@ TEST_F(DiagramLive, RollingWindowDrawsWhatAWholeDrawingDraws)
         {"fewer samples than columns", 60, 1, true, true, false},
         {"fixed scales", 2000, 25, false, false, true},
     };
-    for (const Case& c : cases) {
-        chart->diagram_reset();
-        view().kept = c.window;
-        chart->show_time_cursors = chart->show_level_cursors = c.cursors ? 1 : 0;
-        chart->show_trigger = c.trigger ? 1 : 0;
-        chart->pretrigger = c.window / 3;
-        chart->trigger_level = 0.5;
-        for (int k = 0; k < 4; ++k) {
-            view().channel[k].fixed = c.fixed ? 1 : 0;
-            view().channel[k].fixed_max = 3;
-            view().channel[k].fixed_min = -3;
-        }
+    for (const LiveCase& c : cases) {
+        start(c);
         // Every window holds a whole period, so it keeps its extremes.
         const std::uint32_t period = std::max<std::uint32_t>(c.window / 8, 4);
         std::uint32_t count = 0;
