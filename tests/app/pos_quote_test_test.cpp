@@ -38,6 +38,18 @@ protected:
                 found.push_back(frame.bytes);
         return found;
     }
+    // The coils written off before the first register write reached the drive.
+    std::vector<int> inputs_released_before_a_register_write() const
+    {
+        std::vector<int> released;
+        for (const SimDrive::Frame& frame : drive.frames()) {
+            if (frame.bytes[1] == 6)
+                break;
+            if (frame.bytes[1] == 5 && frame.bytes[4] == 0)
+                released.push_back(frame.bytes[3]);
+        }
+        return released;
+    }
     static std::uint16_t register_of(const Bytes& frame) { return std::uint16_t(frame[2] << 8 | frame[3]); }
 
     void set_drive_status(std::uint16_t word, std::int16_t turns = 0, std::uint16_t in_turn = 0,
@@ -148,13 +160,7 @@ TEST_F(PosTestWindow, OpeningReleasesTheInputsThenSendsTheTestConfigurationInOrd
     ASSERT_TRUE(frames_arrived(expected.size()));
     EXPECT_EQ(drive_writes(), expected);
     // Every release of I.0 and I.3..I.8 went out before the first register write.
-    std::vector<int> released;
-    for (const SimDrive::Frame& frame : drive.frames()) {
-        if (frame.bytes[1] == 6)
-            break;
-        if (frame.bytes[1] == 5 && frame.bytes[4] == 0)
-            released.push_back(frame.bytes[3]);
-    }
+    const std::vector<int> released = inputs_released_before_a_register_write();
     for (int n : {0, 3, 4, 5, 6, 7, 8})
         EXPECT_NE(std::find(released.begin(), released.end(), n), released.end()) << "I." << n;
 }
@@ -299,13 +305,7 @@ TEST_F(PosTestWindow, ClosingTheScopeEndsTheTestItsButtonHidAsTheTestsOwnCloseDo
     ASSERT_TRUE(frames_arrived(21));
     expect_restore(drive_writes());
     // The releases went first: I.0 and I.5 off before the first restore frame.
-    std::vector<int> released;
-    for (const SimDrive::Frame& frame : drive.frames()) {
-        if (frame.bytes[1] == 6)
-            break;
-        if (frame.bytes[1] == 5 && frame.bytes[4] == 0)
-            released.push_back(frame.bytes[3]);
-    }
+    const std::vector<int> released = inputs_released_before_a_register_write();
     for (int n : {0, 5})
         EXPECT_NE(std::find(released.begin(), released.end(), n), released.end()) << "I." << n;
     EXPECT_EQ(drive.image(), image_bytes(opening_image()));
