@@ -2,6 +2,7 @@
 // trigger tab, overflow question, channel take-over, scale edits, saving and
 // closing.
 #include "oscx_fixture.h"
+#include "support/test_time.h"
 
 #include "link/answer_scope.h"
 #include "link/records/scope_variables.h"
@@ -31,7 +32,7 @@ const Bytes first_poll{0x01, 0x6E, 0x04, 0x0B, 0x00, 0x00, 0x98, 0xF1};
 
 bool wait_for(const std::function<bool()>& done, int ms = 10000)
 {
-    return QTest::qWaitFor(done, ms);
+    return QTest::qWaitFor(done, scaled_ms(ms));
 }
 
 } // namespace

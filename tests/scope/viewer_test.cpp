@@ -1,6 +1,7 @@
 // The scope viewer: a recording opened from a file, refused files, the
 // service-only signals, and the live scope left alone.
 #include "oscx_fixture.h"
+#include "support/test_time.h"
 
 #include "app/access_code.h"
 #include "app/form_main.h"
@@ -226,9 +227,9 @@ TEST_F(ViewerTest, OpenedFromACapturingScopeLeavesTheCaptureAndLiveSettingsAlone
     TForm_Oscx* window = open_window();
     connect_drive();
     drive.stream_scope(3, 100000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Menu_cmp_start->isEnabled(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Menu_cmp_start->isEnabled(); }, scaled_ms(10000)));
     window->Menu_cmp_start->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->scope_chart->diagram_sample_count() > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->scope_chart->diagram_sample_count() > 0; }, scaled_ms(10000)));
     const scope_settings live = set_dat.scope;
     const QString live_name = window->Panel_nome_CH[0]->text();
 
@@ -251,7 +252,7 @@ TEST_F(ViewerTest, OpenedFromACapturingScopeLeavesTheCaptureAndLiveSettingsAlone
     EXPECT_EQ(window->Panel_nome_CH[0]->text(), live_name);
     EXPECT_EQ(capture_on.load(), 1);
     const std::uint32_t before = window->scope_chart->diagram_sample_count();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->scope_chart->diagram_sample_count() > before; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->scope_chart->diagram_sample_count() > before; }, scaled_ms(10000)));
 }
 
 TEST_F(ViewerTest, MainWindowButtonOpensItAndTheLinkDialogsCloseIt)
