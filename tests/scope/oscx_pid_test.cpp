@@ -222,7 +222,9 @@ TEST_F(OscxPidTest, EveryWayTheWindowGoesSwitchesTheGeneratorOffAndReleasesItsIn
         EXPECT_EQ(virtual_inputs, 0);
         EXPECT_EQ(waveg_enable.load(), 0);
         if (c.capture_goes) {
-            EXPECT_TRUE(wait_for([&] { return count_frames(generator_off) == 1; }));
+            // A switch-off whose answer the link has not yet seen stays owed
+            // and may go once more: at least one reaches the drive.
+            EXPECT_TRUE(wait_for([&] { return count_frames(generator_off) >= 1; }));
             continue;
         }
         const Bytes off_poll{0x01, 0x6E, 0x07, 0x0B, 0x00, 0x00, 0x01, 0x00, 0x00, 0xA6, 0xBF};
