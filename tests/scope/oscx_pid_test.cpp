@@ -3,6 +3,7 @@
 // the window goes, the service-code rules, link loss, the file set and the
 // main window's regulator page.
 #include "oscx_fixture.h"
+#include "support/test_time.h"
 
 #include "app/form_main.h"
 #include "app/main_commands.h"
@@ -67,7 +68,7 @@ bool is_generator_frame(const Bytes& f)
 
 bool wait_for(const std::function<bool()>& done, int ms = 10000)
 {
-    return QTest::qWaitFor(done, ms);
+    return QTest::qWaitFor(done, scaled_ms(ms));
 }
 
 } // namespace
