@@ -69,7 +69,7 @@ private:
     std::thread watcher;
 };
 
-class SpecialFiles : public ScriptedAppFixture {
+class NonRegularFiles : public ScriptedAppFixture {
 protected:
     void SetUp() override
     {
@@ -90,7 +90,7 @@ const char* kind_name(Kind kind)
 
 // Makes `path` a thing of that kind. A device of our own needs the right to
 // make one; without it the system's null device is named through a link.
-void make_special(const fs::path& path, Kind kind)
+void make_non_regular(const fs::path& path, Kind kind)
 {
     switch (kind) {
     case Kind::pipe:
@@ -108,7 +108,7 @@ void make_special(const fs::path& path, Kind kind)
 
 } // namespace
 
-TEST_F(SpecialFiles, EveryLoaderRefusesAPipeAFolderAndADeviceAtOnce)
+TEST_F(NonRegularFiles, EveryLoaderRefusesAPipeAFolderAndADeviceAtOnce)
 {
     const QString unreadable = QStringLiteral("Unable to read the File !");
     struct Loader {
@@ -171,7 +171,7 @@ TEST_F(SpecialFiles, EveryLoaderRefusesAPipeAFolderAndADeviceAtOnce)
             const fs::path start = folder / (std::string(loader.name) + " " + kind_name(kind));
             fs::create_directory(start);
             const fs::path path = start / (loader.name == std::string("settings") ? "set_dat.dat" : "data");
-            make_special(path, kind);
+            make_non_regular(path, kind);
             messages.clear();
             bool untouched = false;
             bool writer_needed = false;
@@ -187,7 +187,7 @@ TEST_F(SpecialFiles, EveryLoaderRefusesAPipeAFolderAndADeviceAtOnce)
     }
 }
 
-TEST_F(SpecialFiles, ARefusedSaveSaysWhyInEveryWindow)
+TEST_F(NonRegularFiles, ARefusedSaveSaysWhyInEveryWindow)
 {
     fs::create_directory(folder / "taken.dat");
     std::ofstream(folder / "plain") << "x";
