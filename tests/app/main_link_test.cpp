@@ -197,6 +197,17 @@ TEST_F(MainLinkTest, AnImageReadThatKeepsStartingOverSaysSoAndGoesOnTrying)
     EXPECT_EQ(std::memcmp(&drive_image[image_live], drive.image().data(), image_size), 0);
     ASSERT_TRUE(wait_until([this] { return form->stbar_main->panel_text(1) == QStringLiteral("Drive-OK"); }));
     EXPECT_TRUE(messages.empty());
+
+    // Told again on the next connection that cannot read; a Disconnect ends it.
+    form->BitBtn_disconnect->click();
+    ASSERT_TRUE(wait_until([this] { return form->BitBtn_connect->isEnabled(); }));
+    drive.repeat_block_answers(1'000'000);
+    connect_drive();
+    ASSERT_TRUE(wait_until([this, &unreliable] { return form->stbar_main->panel_text(1) == unreliable; }, 30000));
+    form->BitBtn_disconnect->click();
+    ASSERT_TRUE(wait_until([this] { return link_panel() == QStringLiteral("COM - OFF"); }));
+    EXPECT_FALSE(link_flags.A.test(flag_a::answers_unreliable));
+    EXPECT_TRUE(form->stbar_main->panel_text(1).isEmpty());
 }
 
 TEST_F(MainLinkTest, DisconnectAndConnectAtOnceManyTimes)

@@ -126,6 +126,23 @@ protected:
         ASSERT_TRUE(wait_for([&] { return count_polls() > 0; }));
     }
 
+    // The capture running: the tuning window shown, its generator ticked and
+    // every setting ridden out on the polls, then the inputs pressed.
+    enum Input_Button { pid_power, pid_reference };
+    void generator_on_during_capture(TForm_Oscx_PID*& pid, std::initializer_list<Input_Button> inputs)
+    {
+        pid = show_tuning();
+        ASSERT_NE(pid, nullptr);
+        drive.clear_frames();
+        tick_generator(pid);
+        ASSERT_TRUE(wait_for([&] { return count_frames(poll_with(5, 100)) > 0; }));
+        for (const Input_Button input : inputs) {
+            (input == pid_power ? pid->SpeedButton_power_on_off : pid->SpeedButton_rif)->click();
+            const Bytes& forced = input == pid_power ? power_on : reference_on;
+            ASSERT_TRUE(wait_for([&] { return count_frames(forced) > 0; }));
+        }
+    }
+
     // What the drive received besides the status polls.
     std::vector<Bytes> requests() const
     {
@@ -212,12 +229,8 @@ TEST_F(OscxPidTest, EveryWayTheWindowGoesSwitchesTheGeneratorOffAndReleasesItsIn
     start_capture();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        TForm_Oscx_PID* pid = show_tuning();
-        drive.clear_frames();
-        tick_generator(pid);
-        ASSERT_TRUE(wait_for([&] { return count_frames(poll_with(5, 100)) > 0; })); // the items ridden out
-        pid->SpeedButton_power_on_off->click();
-        ASSERT_TRUE(wait_for([&] { return count_frames(power_on) > 0; }));
+        TForm_Oscx_PID* pid = nullptr;
+        ASSERT_NO_FATAL_FAILURE(generator_on_during_capture(pid, {pid_power}));
         ASSERT_EQ(stato_drive.load().status & (1u << 10), 0);
 
         drive.clear_frames();
@@ -268,13 +281,8 @@ TEST_F(OscxPidTest, WithACaptureRunningTheGeneratorGoesOffBeforeTheInputsOnEvery
     start_capture();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        TForm_Oscx_PID* pid = show_tuning();
-        drive.clear_frames();
-        tick_generator(pid);
-        ASSERT_TRUE(wait_for([&] { return count_frames(poll_with(5, 100)) > 0; })); // the items ridden out
-        pid->SpeedButton_power_on_off->click();
-        pid->SpeedButton_rif->click();
-        ASSERT_TRUE(wait_for([&] { return count_frames(reference_on) > 0; }));
+        TForm_Oscx_PID* pid = nullptr;
+        ASSERT_NO_FATAL_FAILURE(generator_on_during_capture(pid, {pid_power, pid_reference}));
 
         drive.clear_frames();
         c.leave(pid);
