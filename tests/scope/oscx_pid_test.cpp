@@ -126,6 +126,17 @@ protected:
         ASSERT_TRUE(wait_for([&] { return count_polls() > 0; }));
     }
 
+    // The scope window capturing from the connected drive; the tuning
+    // window's hooks installed, the scope window's own stay off, so that
+    // its capture goes on whatever the main window asks.
+    void capture_with_tuning_hooks()
+    {
+        install_oscx_pid_hooks();
+        scope = open_window();
+        connect_drive();
+        start_capture();
+    }
+
     // The capture running: the tuning window shown, its generator ticked and
     // every setting ridden out on the polls, then the inputs pressed.
     enum Input_Button { pid_power, pid_reference };
@@ -223,10 +234,7 @@ TEST_F(OscxPidTest, EveryWayTheWindowGoesSwitchesTheGeneratorOffAndReleasesItsIn
         {"secondary windows closed", [](TForm_Oscx_PID*) { close_secondary_windows(); }, false},
         {"scope closed", [this](TForm_Oscx_PID*) { scope->close(); }, true},
     };
-    install_oscx_pid_hooks(); // the scope window's own hook stays off: its capture goes on
-    scope = open_window();
-    connect_drive();
-    start_capture();
+    ASSERT_NO_FATAL_FAILURE(capture_with_tuning_hooks());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         TForm_Oscx_PID* pid = nullptr;
@@ -275,10 +283,7 @@ TEST_F(OscxPidTest, WithACaptureRunningTheGeneratorGoesOffBeforeTheInputsOnEvery
         {"secondary windows closed", [](TForm_Oscx_PID*) { close_secondary_windows(); }},
         {"disconnect", [](TForm_Oscx_PID*) { disconnect_drive(); }}, // last: the link stops
     };
-    install_oscx_pid_hooks();
-    scope = open_window();
-    connect_drive();
-    start_capture();
+    ASSERT_NO_FATAL_FAILURE(capture_with_tuning_hooks());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         TForm_Oscx_PID* pid = nullptr;
