@@ -41,6 +41,8 @@ bool access_image_taken_shown = false;
 // yet: it takes the state again, or a power stage that came back on before
 // the next tick would find it editable.
 const page_record* access_page_shown = nullptr;
+// Whether the drive panels were last drawn saying the answers cannot be read.
+bool unreliable_answers_shown = false;
 
 enum class Alarm_Text { off, error, none, ok, alarm };
 
@@ -175,6 +177,18 @@ void alarm_tick()
     }
 }
 
+// The drive panels say whether the image read keeps starting over: shown
+// when the link sets the flag, gone when a read ends.
+void unreliable_answers_tick()
+{
+    const bool unreliable = link_flags.A.test(flag_a::answers_unreliable);
+    if (unreliable == unreliable_answers_shown)
+        return;
+    unreliable_answers_shown = unreliable;
+    repaint_main_panel(1);
+    repaint_secondary_bars();
+}
+
 void connected_tick()
 {
     show_monitor_values(true);
@@ -182,6 +196,7 @@ void connected_tick()
     refresh_input_states();
     if (link_flags.B.test(flag_b::new_image))
         take_new_image_into_views();
+    unreliable_answers_tick();
     refresh_outputs_state(true);
     update_page_access(true);
     if (!link_flags.A.test(flag_a::full_layout)) {

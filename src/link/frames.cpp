@@ -376,13 +376,23 @@ bool send_scope_param(std::uint8_t index)
     return true;
 }
 
-bool send_waveg_off_pending()
+bool send_waveg_off_first(bool on_poll)
 {
-    const auto pending = [] { return waveg_wanted.enable.load() == 0 && waveg_sent.enable.load() != 0; };
-    if (!pending() || !link_runs() || !full_access() || capture_on.load() != 0)
+    if (!waveg_off_owed() || !link_runs() || !full_access())
         return false;
     const std::lock_guard lock(waveg_mutex);
-    if (!pending() || !queue_n(sub::scope_param, {item_enable, 0, 0}))
+    if (!waveg_off_owed())
+        return false;
+    // Queued frames that would set the generator again are older than its
+    // switch-off: they leave, and what they carried counts as unsent.
+    give_back_waveg(queue_remove_if([](const _Tx_Msg& msg) {
+        return msg.is_n_sub(sub::scope_param) || msg.is_n_sub(sub::scope_poll);
+    }));
+    const std::uint16_t ack = capture_ack.load();
+    std::vector<std::unique_ptr<_Tx_Msg>> first;
+    first.push_back(on_poll ? n_frame(sub::scope_poll, {hi(ack), lo(ack), item_enable, 0, 0})
+                            : n_frame(sub::scope_param, {item_enable, 0, 0}));
+    if (!queue_put_first(std::move(first)))
         return false;
     waveg_sent.enable = 0;
     return true;

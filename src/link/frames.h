@@ -52,10 +52,13 @@ bool send_scope_param(std::uint8_t index);
 // Window thread: hands the generator settings (in set_dat, and the enable box)
 // over to the transmit thread for the scope polls. Call after changing any.
 void publish_waveg_settings();
-// 14, P R F and no capture running; transmit thread. The generator switched
-// off while a capture ran, and the capture stopped before a poll carried the
-// switch-off: item 1 with 0 goes out on its own.
-bool send_waveg_off_pending();
+// P R F; transmit thread, between two exchanges. The generator switched off
+// and its switch-off not queued yet (a capture ran, or the window only handed
+// it over): it goes before every queued frame, an input's release included,
+// on a scope poll (11, item 1 with 0) while the capture polls run, otherwise
+// alone (14, item 1 with 0). Queued generator set-ups and polls leave the
+// queue, and a setting they carried counts as unsent.
+bool send_waveg_off_first(bool on_poll);
 // Removes the queued scope polls (a capture restarted, the link lost); a
 // generator setting one of them carried counts as unsent again, so the next
 // polls carry it.

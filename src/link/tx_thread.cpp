@@ -33,6 +33,8 @@ std::optional<std::uint8_t> queued_for_version;
 // Reads that failed in a row, and the stray count when the image read began.
 int failed_reads = 0;
 std::uint32_t image_read_strays = 0;
+// Image reads begun since one last ended cleanly or the link started.
+int image_reads_begun = 0;
 
 us timeout_us(int factor = 1)
 {
@@ -113,7 +115,15 @@ Answer send_and_wait(const Tx_Frame& frame, us timeout)
 void begin_image_read()
 {
     image_read_strays = stray_answers();
+    if (++image_reads_begun > image_read_restarts_told) // the first is no restart
+        link_flags.A.set(flag_a::answers_unreliable);
     image_read_start();
+}
+
+void image_reads_clean()
+{
+    image_reads_begun = 0;
+    link_flags.A.clear(flag_a::answers_unreliable);
 }
 
 void drive_found()
@@ -162,10 +172,22 @@ void link_lost()
     link_flags.C.clear(flag_c::scope_configured);
 }
 
-bool scope_poll_due()
+bool scope_polls_run()
 {
     return capture_on.load() != 0 && link_flags.C.test(flag_c::scope_configured)
-        && link_flags.B.test(flag_b::image_taken) && !queue_has_sub(sub::scope_poll);
+        && link_flags.B.test(flag_b::image_taken);
+}
+
+bool scope_poll_due()
+{
+    return scope_polls_run() && !queue_has_sub(sub::scope_poll);
+}
+
+// The generator goes off before anything queued, the release of an input
+// included, whether a capture runs or not.
+bool generator_off_first()
+{
+    return send_waveg_off_first(scope_polls_run());
 }
 
 // The reads whose answers carry no place of their own.
@@ -200,16 +222,19 @@ void multi_answer_finish(const _Tx_Msg& frame)
         failed_reads = 0;
     } else if (image_read_finish()) {
         failed_reads = 0;
+        image_reads_clean();
     }
 }
 
 void exchange_step()
 {
+    generator_off_first();
     if (scope_poll_due())
         queue_scope_poll();
-    else
-        send_waveg_off_pending();
-    const Tx_Frame frame = queue_peek_next();
+    Tx_Frame frame = queue_peek_next();
+    // Switched off since: it still goes before what was queued behind it.
+    if (generator_off_first())
+        frame = queue_peek_next();
     if (!frame) {
         sleep_ms(idle_ms);
         return;
@@ -267,6 +292,7 @@ void TRD_SER_TX::operator()() const
     switch (tx_state.load()) {
     case thread_stop:
         queued_for_version.reset(); // the next connection may be to another drive
+        image_reads_clean();
         rx_state = thread_stop;
         rx_stop_event.signal();
         tx_thread.park();

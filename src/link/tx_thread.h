@@ -19,6 +19,10 @@ extern std::atomic<std::uint8_t> i2t_test_on;
 inline constexpr int probe_wait_ms = 100;
 inline constexpr int send_tries = 3;
 inline constexpr std::uint8_t order_i2t_off = 4; // sub-command 8
+// Image reads started over in a row (link losses between them included)
+// before the technician is told that the drive's answers cannot be read
+// reliably (link flag A answers_unreliable); the read goes on trying.
+inline constexpr int image_read_restarts_told = 5;
 
 // Writes the frame (its CRC is in place); the next bytes received start a new answer.
 void ser_write_frame(const _Tx_Msg& frame);

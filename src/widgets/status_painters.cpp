@@ -30,6 +30,8 @@ const Texts link_off_text = {"COM - OFF", "COM - OFF", "COM - OFF", "COM-Kapalı
 const Texts link_ok_text = {"COM - OK", "COM - OK", "COM - OK", "COM-Hazır"};
 const Texts link_error_text = {"COM - ER", "COM - ER", "COM - ER", "COM-Hatası"};
 const Texts drive_ok_text = {"Drive-OK", "Drive-OK", "Drive-OK", "Sürücü Hazır"};
+const Texts answers_unreliable_text = {"Risposte drive inaffidabili", "Drive answers unreliable",
+                                       "Réponses drive peu fiables", "Sürücü yanıtları güvenilmez"};
 const Texts alarm_word_text = {"ALLARME", "ALARM", "ALARME", "ALARM"};
 const Texts axis_ratio_text = {"Rap. Asse", "Axis Ratio", "Rapp. Axe", "Axis Oran"};
 const Texts mode_texts[5] = {
@@ -111,10 +113,14 @@ QString paint_drive(Canvas& canvas, CanvasRect rect, bool long_form)
     canvas.set_bold(true);
     const _Stato_Drive status = stato_drive.load();
     if ((status.status & status_bit::alarm) == 0) {
-        const QString ok = text(drive_ok_text);
-        text_at_top(canvas, rect, ok);
-        draw_indicator(canvas, rect, color_lime);
-        return ok;
+        // The long form says when the image read cannot end, in place of "Drive-OK".
+        const bool unreliable = long_form && link_flags.A.test(flag_a::answers_unreliable);
+        const QString shown = text(unreliable ? answers_unreliable_text : drive_ok_text);
+        if (unreliable)
+            canvas.set_font_color(color_red);
+        text_at_top(canvas, rect, shown);
+        draw_indicator(canvas, rect, unreliable ? color_red : color_lime);
+        return shown;
     }
     if (!link_flags.B.test(flag_b::alarm_blink)) {
         text_at_top(canvas, rect, QString());

@@ -13,7 +13,9 @@ struct _Stato_Drive;
 
 // "COM - OFF", "COM - OK" with the baud rate, blinking "COM - ER".
 QString paint_com_state(Canvas& canvas, const stbar_panel* panels, std::uint16_t index);
-// "Drive-OK", or the first alarm (" AL - ") or warning (" WR - ") blinking.
+// "Drive-OK", or the first alarm (" AL - ") or warning (" WR - ") blinking;
+// without an alarm, while the image read keeps starting over, that the
+// drive's answers cannot be read reliably.
 QString paint_drive_state(Canvas& canvas, const stbar_panel* panels, std::uint16_t index);
 QString paint_operating_mode(Canvas& canvas, const stbar_panel* panels, std::uint16_t index);
 QString paint_dc_bus(Canvas& canvas, const stbar_panel* panels, std::uint16_t index);

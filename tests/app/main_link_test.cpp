@@ -13,6 +13,7 @@
 #include "link/records/image_defaults.h"
 #include "link/records/link_records.h"
 #include "link/tx_queue.h"
+#include "link/tx_thread.h"
 #include "link/records/settings_record.h"
 #include "sim/sim_drive.h"
 #include "widgets/input_config.h"
@@ -166,6 +167,47 @@ TEST_F(MainLinkTest, ASilentDriveGoesBackToProbingAndItsImageIsReadAnew)
     EXPECT_EQ(drive_image[image_live].rif_main_vel, 4321);
     EXPECT_EQ(frames_with(0x6E).empty(), false);
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MainLinkTest, AnImageReadThatKeepsStartingOverSaysSoAndGoesOnTrying)
+{
+    // Every image block answer is preceded by a stale copy of the one before:
+    // no read ever ends cleanly.
+    drive.repeat_block_answers(1'000'000);
+    connect_drive();
+    const QString unreliable = QStringLiteral("Drive answers unreliable");
+    ASSERT_TRUE(wait_until([this, &unreliable] { return form->stbar_main->panel_text(1) == unreliable; }, 30000));
+    const auto reads_begun = [this] {
+        std::size_t n = 0;
+        for (const SimDrive::Frame& frame : drive.frames())
+            n += frame.is_n(3) && frame.bytes[4] == 0 && frame.bytes[5] == 0;
+        return n;
+    };
+    EXPECT_GE(reads_begun(), std::size_t(image_read_restarts_told));
+    EXPECT_FALSE(form->BitBtn_carica_default->isEnabled());
+    EXPECT_TRUE(messages.empty()); // told on the status bar, nothing to click away
+    // It goes on reading, and says so while it does.
+    const std::size_t begun = reads_begun();
+    ASSERT_TRUE(wait_until([&] { return reads_begun() > begun + 1; }, 30000));
+    EXPECT_EQ(form->stbar_main->panel_text(1), unreliable);
+
+    // The drive answers cleanly again: the read ends and the panel is the drive's again.
+    drive.repeat_block_answers(0);
+    ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 30000));
+    EXPECT_EQ(std::memcmp(&drive_image[image_live], drive.image().data(), image_size), 0);
+    ASSERT_TRUE(wait_until([this] { return form->stbar_main->panel_text(1) == QStringLiteral("Drive-OK"); }));
+    EXPECT_TRUE(messages.empty());
+
+    // Told again on the next connection that cannot read; a Disconnect ends it.
+    form->BitBtn_disconnect->click();
+    ASSERT_TRUE(wait_until([this] { return form->BitBtn_connect->isEnabled(); }));
+    drive.repeat_block_answers(1'000'000);
+    connect_drive();
+    ASSERT_TRUE(wait_until([this, &unreliable] { return form->stbar_main->panel_text(1) == unreliable; }, 30000));
+    form->BitBtn_disconnect->click();
+    ASSERT_TRUE(wait_until([this] { return link_panel() == QStringLiteral("COM - OFF"); }));
+    EXPECT_FALSE(link_flags.A.test(flag_a::answers_unreliable));
+    EXPECT_TRUE(form->stbar_main->panel_text(1).isEmpty());
 }
 
 TEST_F(MainLinkTest, DisconnectAndConnectAtOnceManyTimes)

@@ -313,21 +313,53 @@ TEST_F(ScopeFrames, ASwitchOffOnAPollTakenBackRidesOnTheNextPoll)
     EXPECT_EQ(one_frame(), (Bytes{1, 0x6E, 7, 11, 0x0A, 0x0B, 1, 0x00, 0x00}));
 }
 
-TEST_F(ScopeFrames, ASwitchOffNoPollCarriedGoesAloneOnceTheCaptureStops)
+TEST_F(ScopeFrames, AGeneratorSwitchOffGoesBeforeEveryQueuedFrameOnAPollOrAlone)
 {
-    publish_waveg_settings();
-    ASSERT_TRUE(send_scope_param(0)); // enable 1 on the drive
-    sent();
-    capture_on = 1;
-    waveg_enable = 0;
-    publish_waveg_settings();
-    EXPECT_FALSE(send_waveg_off_pending()); // the polls carry it
-    EXPECT_EQ(queue_count(), 0);
-    capture_on = 0;
-    ASSERT_TRUE(send_waveg_off_pending());
-    EXPECT_EQ(one_frame(), (Bytes{1, 0x6E, 5, 14, 1, 0x00, 0x00}));
-    EXPECT_FALSE(send_waveg_off_pending()); // once
-    EXPECT_EQ(queue_count(), 0);
+    struct Case {
+        const char* what;
+        bool capture;
+        Bytes switch_off;
+    };
+    const Case cases[] = {
+        {"capture polls run", true, {1, 0x6E, 7, 11, 0x0A, 0x0B, 1, 0x00, 0x00}},
+        {"no capture", false, {1, 0x6E, 5, 14, 1, 0x00, 0x00}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pid_window_open = 1;
+        waveg_enable = 1;
+        publish_waveg_settings();
+        ASSERT_TRUE(send_scope_param(0)); // the generator on at the drive
+        sent();
+        // A new period waits in the queue (on a poll during a capture), then
+        // the window switches the generator off and releases an input.
+        set_dat.waveg_period = 0x0203;
+        publish_waveg_settings();
+        capture_on = c.capture ? 1 : 0;
+        ASSERT_TRUE(c.capture ? queue_scope_poll() : send_scope_param(3));
+        ASSERT_TRUE(send_modbus_write_coil(0, coil_off));
+        ASSERT_TRUE(send_modbus_write_reg(7, 9));
+        waveg_enable = 0;
+        publish_waveg_settings();
+
+        open_gates("PRLD"); // no drive: it waits
+        EXPECT_FALSE(send_waveg_off_first(c.capture));
+        open_gates("PRFLD");
+        ASSERT_TRUE(send_waveg_off_first(c.capture));
+        EXPECT_FALSE(send_waveg_off_first(c.capture)); // once
+        const std::vector<Bytes> order = sent();
+        ASSERT_EQ(order.size(), 3u); // the period that would follow the switch-off is taken back
+        EXPECT_EQ(without_crc(order[0]), c.switch_off);
+        EXPECT_EQ(without_crc(order[1]), (Bytes{1, 5, 0, 0, 0, 0}));
+        EXPECT_EQ(without_crc(order[2]), (Bytes{1, 6, 0, 7, 0, 9}));
+        EXPECT_FALSE(releases_owed());
+        if (c.capture) { // the period rides again on a later poll
+            ASSERT_TRUE(queue_scope_poll());
+            EXPECT_EQ(one_frame(), (Bytes{1, 0x6E, 7, 11, 0x0A, 0x0B, 3, 0x02, 0x03}));
+        }
+        capture_on = 0;
+        set_dat.waveg_period = 0x0102;
+    }
 }
 
 TEST_F(ScopeFrames, ReleasesOwedGoFirstWhenTheDriveAnswersAgainAndStayOwedUntilAnswered)

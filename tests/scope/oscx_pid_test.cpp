@@ -66,6 +66,13 @@ bool is_generator_frame(const Bytes& f)
     return f.size() > 3 && f[1] == 0x6E && f[3] == 0x0E;
 }
 
+// The generator switched off, alone or on a scope poll.
+bool switches_generator_off(const Bytes& f)
+{
+    const bool on_poll = f.size() == 11 && is_scope_poll(f) && f[6] == 0x01 && f[7] == 0 && f[8] == 0;
+    return f == generator_off || on_poll;
+}
+
 bool wait_for(const std::function<bool()>& done, int ms = 10000)
 {
     return QTest::qWaitFor(done, scaled_ms(ms));
@@ -117,6 +124,34 @@ protected:
         ASSERT_TRUE(wait_for([&] { return scope->Menu_cmp_start->isEnabled(); }));
         scope->Menu_cmp_start->trigger();
         ASSERT_TRUE(wait_for([&] { return count_polls() > 0; }));
+    }
+
+    // The scope window capturing from the connected drive; the tuning
+    // window's hooks installed, the scope window's own stay off, so that
+    // its capture goes on whatever the main window asks.
+    void capture_with_tuning_hooks()
+    {
+        install_oscx_pid_hooks();
+        scope = open_window();
+        connect_drive();
+        start_capture();
+    }
+
+    // The capture running: the tuning window shown, its generator ticked and
+    // every setting ridden out on the polls, then the inputs pressed.
+    enum Input_Button { pid_power, pid_reference };
+    void generator_on_during_capture(TForm_Oscx_PID*& pid, std::initializer_list<Input_Button> inputs)
+    {
+        pid = show_tuning();
+        ASSERT_NE(pid, nullptr);
+        drive.clear_frames();
+        tick_generator(pid);
+        ASSERT_TRUE(wait_for([&] { return count_frames(poll_with(5, 100)) > 0; }));
+        for (const Input_Button input : inputs) {
+            (input == pid_power ? pid->SpeedButton_power_on_off : pid->SpeedButton_rif)->click();
+            const Bytes& forced = input == pid_power ? power_on : reference_on;
+            ASSERT_TRUE(wait_for([&] { return count_frames(forced) > 0; }));
+        }
     }
 
     // What the drive received besides the status polls.
@@ -199,18 +234,11 @@ TEST_F(OscxPidTest, EveryWayTheWindowGoesSwitchesTheGeneratorOffAndReleasesItsIn
         {"secondary windows closed", [](TForm_Oscx_PID*) { close_secondary_windows(); }, false},
         {"scope closed", [this](TForm_Oscx_PID*) { scope->close(); }, true},
     };
-    install_oscx_pid_hooks(); // the scope window's own hook stays off: its capture goes on
-    scope = open_window();
-    connect_drive();
-    start_capture();
+    ASSERT_NO_FATAL_FAILURE(capture_with_tuning_hooks());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        TForm_Oscx_PID* pid = show_tuning();
-        drive.clear_frames();
-        tick_generator(pid);
-        ASSERT_TRUE(wait_for([&] { return count_frames(poll_with(5, 100)) > 0; })); // the items ridden out
-        pid->SpeedButton_power_on_off->click();
-        ASSERT_TRUE(wait_for([&] { return count_frames(power_on) > 0; }));
+        TForm_Oscx_PID* pid = nullptr;
+        ASSERT_NO_FATAL_FAILURE(generator_on_during_capture(pid, {pid_power}));
         ASSERT_EQ(stato_drive.load().status & (1u << 10), 0);
 
         drive.clear_frames();
@@ -241,6 +269,40 @@ TEST_F(OscxPidTest, EveryWayTheWindowGoesSwitchesTheGeneratorOffAndReleasesItsIn
         const auto sent = requests();
         EXPECT_TRUE(std::none_of(sent.begin(), sent.end(), is_generator_frame));
     }
+}
+
+TEST_F(OscxPidTest, WithACaptureRunningTheGeneratorGoesOffBeforeTheInputsOnEveryWayOut)
+{
+    struct Case {
+        const char* how;
+        std::function<void(TForm_Oscx_PID*)> leave;
+    };
+    const Case cases[] = {
+        {"close button", [](TForm_Oscx_PID* pid) { pid->BitBtn_Close->click(); }},
+        {"window manager", [](TForm_Oscx_PID* pid) { pid->close(); }},
+        {"secondary windows closed", [](TForm_Oscx_PID*) { close_secondary_windows(); }},
+        {"disconnect", [](TForm_Oscx_PID*) { disconnect_drive(); }}, // last: the link stops
+    };
+    ASSERT_NO_FATAL_FAILURE(capture_with_tuning_hooks());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        TForm_Oscx_PID* pid = nullptr;
+        ASSERT_NO_FATAL_FAILURE(generator_on_during_capture(pid, {pid_power, pid_reference}));
+
+        drive.clear_frames();
+        c.leave(pid);
+        ASSERT_TRUE(wait_for([&] { return count_frames(power_off) > 0 && count_frames(reference_off) > 0; }));
+        const auto sent = frames();
+        const auto off = std::find_if(sent.begin(), sent.end(), switches_generator_off);
+        const auto input = std::find_if(sent.begin(), sent.end(),
+                                        [](const Bytes& f) { return f == power_off || f == reference_off; });
+        EXPECT_LT(off - sent.begin(), input - sent.begin());
+        EXPECT_EQ(*input, power_off);
+        EXPECT_EQ(waveg_enable.load(), 0);
+        EXPECT_EQ(virtual_inputs, 0);
+    }
+    EXPECT_TRUE(wait_for([] { return !port_open.load(); }));
+    EXPECT_FALSE(releases_owed());
 }
 
 TEST_F(OscxPidTest, TheServiceCodeGivesTheCurrentTabAndTheCurrentWaves)

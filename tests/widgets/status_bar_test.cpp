@@ -149,6 +149,25 @@ TEST_F(StatusBar, MainBarPanelTextsAndIndicatorsFollowTheLink)
          },
          {"COM - OK [57600]", " WR -  [27]", "Stop", "DC-Bus 540 V", "Axis Ratio 1.250", "Fir.: 7.04"},
          {color_lime, color_yellow, color_lime}},
+        {"the image read keeps starting over",
+         [] {
+             connect_drive();
+             link_flags.B.clear(flag_b::image_taken);
+             link_flags.A.set(flag_a::answers_unreliable);
+             stato_drive.store(status_of(0, input_3));
+         },
+         {"COM - OK [57600]", "Drive answers unreliable", "------------", "DC-Bus 540 V", "Axis Ratio 1.250",
+          "Fir.: 7.04"},
+         {color_lime, color_red, color_button_face}},
+        {"the same with an alarm: the alarm first",
+         [] {
+             connect_drive();
+             link_flags.A.set(flag_a::answers_unreliable);
+             link_flags.B.set(flag_b::alarm_blink);
+             stato_drive.store(status_of(status_bit::alarm, input_3, 0x04, 0x04));
+         },
+         {"COM - OK [57600]", " AL - Overcurrent [3]", "Stop", "DC-Bus 540 V", "Axis Ratio 1.250", "Fir.: 7.04"},
+         {color_lime, color_red, color_lime}},
         {"older drive: answers without full access",
          [] {
              tx_state = thread_run;
@@ -237,6 +256,28 @@ TEST_F(StatusBar, TurkishMainBar)
     EXPECT_EQ(bar.panel_text(1), QString::fromUtf8(" AL - Aşırı Akım [3]"));
     EXPECT_EQ(bar.panel_text(2), QString::fromUtf8("Çalış"));
     EXPECT_EQ(bar.panel_text(4), QString::fromUtf8("Axis Oran 1.250"));
+}
+
+TEST_F(StatusBar, UnreliableAnswersAreToldInEveryLanguageBesideTheIndicator)
+{
+    const char* const texts[4] = {"Risposte drive inaffidabili", "Drive answers unreliable",
+                                  "Réponses drive peu fiables", "Sürücü yanıtları güvenilmez"};
+    connect_drive();
+    link_flags.A.set(flag_a::answers_unreliable);
+    for (std::uint8_t language = 0; language < 4; ++language) {
+        SCOPED_TRACE(texts[language]);
+        set_ui_language(language);
+        Stbarx bar(&host, main_status_panels, true);
+        EXPECT_EQ(bar.panel_text(1), QString::fromUtf8(texts[language]));
+        // The text ends before the indicator: the columns left of it are bare.
+        const CanvasRect r = stbar_text_rect(bar.panel(1));
+        for (int x = r.right - 16; x < r.right - 12; ++x)
+            for (int y = r.top; y < r.bottom; ++y)
+                ASSERT_EQ(bar.image().pixel(x, y), rgb(color_button_face)) << x << "," << y;
+        // The narrow bars of the tool windows keep their short word.
+        Stbarx narrow(&host, send_status_panels, false);
+        EXPECT_EQ(narrow.panel_text(1), QString::fromUtf8(language == 3 ? "Sürücü Hazır" : "Drive-OK"));
+    }
 }
 
 TEST_F(StatusBar, BlinkPhasesAlternateTheShownText)

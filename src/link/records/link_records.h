@@ -82,6 +82,9 @@ extern _Link_Flags link_flags;
 namespace flag_a {
 inline constexpr std::uint8_t link_blink = 1u << 0;        // blink phase of "drive silent"
 inline constexpr std::uint8_t offline_to_draw = 1u << 1;
+// The image read has started over again and again without ending cleanly:
+// the drive's answers cannot be read reliably. Until a read ends or the link stops.
+inline constexpr std::uint8_t answers_unreliable = 1u << 2;
 inline constexpr std::uint8_t drive_answers = 1u << 3;
 inline constexpr std::uint8_t answer_layout = 1u << 4;     // layout for an answering drive drawn
 inline constexpr std::uint8_t full_access = 1u << 5;       // data versions equal
