@@ -7,8 +7,9 @@
 // row but a line's last takes the width of its slot, so that the next slot
 // starts at one left edge in every line.
 //
-// Groups stacked in one column whose lines are single rows of fields and lists
-// form one table: their fields share one edge down the whole column.
+// Groups whose lines are single rows of fields and lists form one table with
+// the other such groups and rows of their page or tab, however deep they
+// nest: their fields and lists share one edge down the page.
 #include "pages/page_pattern.h"
 
 #include <QBoxLayout>
@@ -77,24 +78,38 @@ void ParamPage::align_columns(uint8_t set)
         if (!fresh)
             at->second = at->second && alike;
     }
-    // A table is a column, or the column in which alike groups stack.
+    // A table is a column, or, for the columns of fields and lists, the page
+    // or tab that holds them through groups alone; `indent` is then how far
+    // right of that page's or tab's own rows the column starts.
     using Table = std::pair<const QLayout*, bool>;
-    const auto table_of = [&](const Row& row) -> Table {
+    struct Place {
+        Table table;
+        int indent = 0;
+    };
+    const auto place_of = [&](const Row& row) -> Place {
         const QLayout* column = column_of(row);
-        const auto group = owner_of.find(column);
-        if (group != owner_of.end() && items_[group->second].kind == ItemKind::group && editing[column]) {
-            const QBoxLayout* outer = rows[group->second].column;
-            if (qobject_cast<const QVBoxLayout*>(outer) != nullptr)
-                return {outer, true};
+        if (!editing[column])
+            return {{column, false}, 0};
+        const QLayout* root = column;
+        int indent = 0;
+        for (auto group = owner_of.find(root);
+             group != owner_of.end() && items_[group->second].kind == ItemKind::group;
+             group = owner_of.find(root)) {
+            const Row& box = rows[group->second];
+            // Groups side by side keep their own columns.
+            if (qobject_cast<const QVBoxLayout*>(box.column) == nullptr)
+                return {{column, false}, 0};
+            indent += box.caption->contentsMargins().left() + root->contentsMargins().left();
+            root = box.column;
         }
-        return {column, false};
+        return {{root, true}, indent};
     };
 
     // The lines of each table, their rows in order, and each row's slot. A
     // button that opens a line stands in the line's caption column.
     struct Line {
         std::vector<std::size_t> rows;
-        int lead = 0; // the width of the button before the first row
+        int lead = 0; // the width of the button before the first row, or the line's indent
     };
     std::map<Table, std::vector<Line>> tables;
     std::map<const QLayout*, std::size_t> line_of; // side layout: its line in its table
@@ -109,9 +124,10 @@ void ParamPage::align_columns(uint8_t set)
             continue;
         row.caption->setMinimumWidth(0);
         row.room = std::max(row.room, row.caption->minimumSizeHint().width());
-        std::vector<Line>& lines = tables[table_of(row)];
+        const Place place = place_of(row);
+        std::vector<Line>& lines = tables[place.table];
         if (side_of(row) == nullptr) {
-            lines.push_back({{i}, 0});
+            lines.push_back({{i}, place.indent});
             continue;
         }
         const auto [at, fresh] = line_of.try_emplace(row.column, lines.size());
