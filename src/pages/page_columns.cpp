@@ -46,7 +46,22 @@ bool edits(ItemKind kind)
 
 } // namespace
 
+// A line of a table: its rows in order, the slot of each, and how far right
+// of the table's own edge the line starts (an opening button, or the indent
+// of a nested group).
+struct ParamPage::ColumnLine {
+    std::vector<std::size_t> rows;
+    int lead = 0;
+    std::vector<std::size_t> slot_at;
+};
+
 void ParamPage::align_columns(uint8_t set)
+{
+    for (std::vector<ColumnLine>& lines : column_tables(set))
+        align_table(set, lines);
+}
+
+std::vector<std::vector<ParamPage::ColumnLine>> ParamPage::column_tables(uint8_t set)
 {
     std::vector<Row>& rows = rows_[set];
     // The group or side-by-side item of each inner layout.
@@ -65,16 +80,15 @@ void ParamPage::align_columns(uint8_t set)
         const Row* side = side_of(row);
         return side != nullptr ? side->column : row.column;
     };
+    const auto cells = [&](std::size_t i) { return has_cells(items_[i].kind) && rows[i].caption != nullptr; };
 
-    // Groups whose lines are single rows of fields and lists.
-    std::map<const QLayout*, bool> editing; // by the group's inner layout
+    // The columns whose lines are single rows of fields and lists.
+    std::map<const QLayout*, bool> editing;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (!has_cells(items_[i].kind) || rows[i].caption == nullptr)
+        if (!cells(i))
             continue;
-        const Row& row = rows[i];
-        const QLayout* column = column_of(row);
-        const bool alike = side_of(row) == nullptr && edits(items_[i].kind);
-        const auto [at, fresh] = editing.try_emplace(column, alike);
+        const bool alike = side_of(rows[i]) == nullptr && edits(items_[i].kind);
+        const auto [at, fresh] = editing.try_emplace(column_of(rows[i]), alike);
         if (!fresh)
             at->second = at->second && alike;
     }
@@ -105,89 +119,97 @@ void ParamPage::align_columns(uint8_t set)
         return {{root, true}, indent};
     };
 
-    // The lines of each table, their rows in order, and each row's slot. A
-    // button that opens a line stands in the line's caption column.
-    struct Line {
-        std::vector<std::size_t> rows;
-        int lead = 0; // the width of the button before the first row, or the line's indent
-    };
-    std::map<Table, std::vector<Line>> tables;
+    // A button that opens a line stands in the line's caption column.
+    std::map<Table, std::vector<ColumnLine>> tables;
     std::map<const QLayout*, std::size_t> line_of; // side layout: its line in its table
-    std::map<const QLayout*, int> leads; // side layout: the width of its opening button
+    std::map<const QLayout*, int> leads;           // side layout: the width of its opening button
     for (std::size_t i = 0; i < rows.size(); ++i) {
         Row& row = rows[i];
         if (items_[i].kind == ItemKind::button && side_of(row) != nullptr && !leads.contains(row.column)) {
             leads[row.column] = row.button->sizeHint().width() + row.column->spacing();
             continue;
         }
-        if (!has_cells(items_[i].kind) || row.caption == nullptr)
+        if (!cells(i))
             continue;
         row.caption->setMinimumWidth(0);
         row.room = std::max(row.room, row.caption->minimumSizeHint().width());
         const Place place = place_of(row);
-        std::vector<Line>& lines = tables[place.table];
+        std::vector<ColumnLine>& lines = tables[place.table];
         if (side_of(row) == nullptr) {
-            lines.push_back({{i}, place.indent});
+            lines.push_back({{i}, place.indent, {}});
             continue;
         }
         const auto [at, fresh] = line_of.try_emplace(row.column, lines.size());
         if (fresh)
-            lines.push_back({{}, leads.try_emplace(row.column, 0).first->second});
+            lines.push_back({{}, leads.try_emplace(row.column, 0).first->second, {}});
         lines[at->second].rows.push_back(i);
     }
+    std::vector<std::vector<ColumnLine>> found;
+    for (auto& [table, lines] : tables)
+        found.push_back(std::move(lines));
+    return found;
+}
 
-    for (const auto& [table, lines] : tables) {
-        std::vector<ItemKind> slot_kinds{ItemKind::group}; // slot 0 takes any kind
-        std::map<std::size_t, std::size_t> slot;            // by row
-        std::map<std::size_t, int> lead;                    // by a line's first row
-        for (const Line& each : lines) {
-            const std::vector<std::size_t>& line = each.rows;
-            std::size_t at = 0;
-            slot[line.front()] = 0;
-            lead[line.front()] = each.lead;
-            for (std::size_t k = 1; k < line.size(); ++k) {
-                const ItemKind kind = items_[line[k]].kind;
-                std::size_t next = at + 1;
-                while (next < slot_kinds.size() && slot_kinds[next] != kind)
-                    ++next;
-                if (next == slot_kinds.size())
-                    slot_kinds.push_back(kind);
-                slot[line[k]] = at = next;
-            }
+std::size_t ParamPage::assign_slots(std::vector<ColumnLine>& lines) const
+{
+    // Slot 0 takes a line's first row of any kind; a further row the next
+    // slot of its kind, a new slot where none follows.
+    std::vector<ItemKind> slot_kinds{ItemKind::group};
+    for (ColumnLine& line : lines) {
+        line.slot_at.assign(1, 0);
+        for (std::size_t k = 1; k < line.rows.size(); ++k) {
+            const ItemKind kind = items_[line.rows[k]].kind;
+            std::size_t next = line.slot_at.back() + 1;
+            while (next < slot_kinds.size() && slot_kinds[next] != kind)
+                ++next;
+            if (next == slot_kinds.size())
+                slot_kinds.push_back(kind);
+            line.slot_at.push_back(next);
         }
-        // Captions, and values, states and lists of one kind, by slot.
-        std::vector<int> caption_width(slot_kinds.size(), 0);
-        std::map<std::pair<std::size_t, ItemKind>, int> control_width;
-        for (const auto& [item, s] : slot) {
-            caption_width[s] = std::max(caption_width[s], lead[item] + rows[item].room);
-            int& width = control_width[{s, items_[item].kind}];
+    }
+    return slot_kinds.size();
+}
+
+void ParamPage::align_table(uint8_t set, std::vector<ColumnLine>& lines)
+{
+    std::vector<Row>& rows = rows_[set];
+    const std::size_t slot_count = assign_slots(lines);
+    // Captions, and values, states and lists of one kind, by slot.
+    std::vector<int> caption_width(slot_count, 0);
+    std::map<std::pair<std::size_t, ItemKind>, int> control_width;
+    for (const ColumnLine& line : lines)
+        for (std::size_t k = 0; k < line.rows.size(); ++k) {
+            const std::size_t item = line.rows[k];
+            const int lead = k == 0 ? line.lead : 0;
+            caption_width[line.slot_at[k]] = std::max(caption_width[line.slot_at[k]], lead + rows[item].room);
+            int& width = control_width[{line.slot_at[k], items_[item].kind}];
             width = std::max(width, rows[item].control_room);
         }
-        for (const auto& [item, s] : slot) {
-            Row& row = rows[item];
-            row.caption->setMinimumWidth(caption_width[s] - lead[item]);
-            const int width = control_width[{s, items_[item].kind}];
+    std::vector<int> slot_width(slot_count, 0);
+    for (const ColumnLine& line : lines)
+        for (std::size_t k = 0; k < line.rows.size(); ++k) {
+            Row& row = rows[line.rows[k]];
+            const ItemKind kind = items_[line.rows[k]].kind;
+            const int lead = k == 0 ? line.lead : 0;
+            row.caption->setMinimumWidth(caption_width[line.slot_at[k]] - lead);
+            const int width = control_width[{line.slot_at[k], kind}];
             if (row.combo != nullptr)
                 row.combo->setFixedWidth(width);
-            else if (row.onoff != nullptr && items_[item].kind != ItemKind::slider)
+            else if (row.onoff != nullptr && kind != ItemKind::slider)
                 row.onoff->setMinimumWidth(width);
+            row.line->setMinimumWidth(0);
+            slot_width[line.slot_at[k]] = std::max(slot_width[line.slot_at[k]], lead + row.line->sizeHint().width());
         }
-        // Every row of a slot as wide as its widest, where a row follows it.
-        std::vector<int> slot_width(slot_kinds.size(), 0);
-        for (const auto& [item, s] : slot) {
-            rows[item].line->setMinimumWidth(0);
-            slot_width[s] = std::max(slot_width[s], lead[item] + rows[item].line->sizeHint().width());
+    // Every row that another follows spans its slot_at, so that the next starts at its slot's edge.
+    for (const ColumnLine& line : lines)
+        for (std::size_t k = 0; k + 1 < line.rows.size(); ++k) {
+            const std::size_t from = line.slot_at[k];
+            const std::size_t to = line.slot_at[k + 1];
+            Row& row = rows[line.rows[k]];
+            int width = k == 0 ? -line.lead : 0;
+            for (std::size_t s = from; s < to; ++s)
+                width += slot_width[s];
+            width += static_cast<int>(to - from - 1) * row.column->spacing();
+            row.line->setMinimumWidth(width);
         }
-        for (const Line& each : lines)
-            for (std::size_t k = 0; k + 1 < each.rows.size(); ++k) {
-                const std::vector<std::size_t>& line = each.rows;
-                const std::size_t from = slot[line[k]];
-                const std::size_t to = slot[line[k + 1]];
-                int width = -lead[line[k]];
-                for (std::size_t s = from; s < to; ++s)
-                    width += slot_width[s];
-                width += static_cast<int>(to - from - 1) * rows[line[k]].column->spacing();
-                rows[line[k]].line->setMinimumWidth(width);
-            }
-    }
 }

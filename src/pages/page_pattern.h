@@ -203,7 +203,11 @@ private:
     // The rows of a group form columns (captions, then values, states and
     // lists); each column takes the width of its widest cell, so that its
     // cells share one left edge.
+    struct ColumnLine;
     void align_columns(uint8_t set);
+    std::vector<std::vector<ColumnLine>> column_tables(uint8_t set);
+    std::size_t assign_slots(std::vector<ColumnLine>& lines) const;
+    void align_table(uint8_t set, std::vector<ColumnLine>& lines);
     void place_editors(uint8_t set, std::size_t item, bool focus);
     void drop_editors(uint8_t set, std::size_t item);
     bool editable(uint8_t set, std::size_t item) const;
