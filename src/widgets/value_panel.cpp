@@ -6,8 +6,9 @@
 
 namespace {
 
-// The room a field leaves between its frame and a right-aligned number.
-constexpr int field_text_margin = 2;
+// The room a field leaves between its frame and a right-aligned number: its
+// text margin and its cursor.
+constexpr int field_text_margin = 4;
 
 } // namespace
 

@@ -3,8 +3,9 @@
 // visible control lies whole inside its group or tab page, no two overlap,
 // none is smaller than it asks to be, a list's closed box and its drop-down
 // hold its longest item, a click at a control's centre reaches it, and the
-// lines of a group form columns: the n-th caption, value, state, list, field
-// or switch of every line starts at one left edge.
+// lines of a group form columns: what follows each line's caption, and the
+// n-th caption, value, state, list, field or switch of every line, start at
+// one left edge.
 #include "page_test_support.h"
 
 #include "app/app_fixture.h"
@@ -255,7 +256,7 @@ struct Checker {
         check_columns(frame, controls);
     }
 
-    // In a group, the n-th cell of a kind in every line starts at one left edge.
+    // In a group, the value column and the n-th cell of a kind in every line start at one left edge.
     void check_columns(QWidget* frame, const std::vector<QWidget*>& controls)
     {
         std::map<QWidget*, std::map<QWidget*, std::vector<QWidget*>>> lines; // by holder, by line
@@ -272,20 +273,33 @@ struct Checker {
                 });
                 std::map<Cell, int> count;
                 const QWidget* before = nullptr;
+                bool captioned = false;
                 for (QWidget* w : cells) {
                     const std::optional<Cell> cell = cell_of(w, before);
                     before = w;
                     if (!cell)
                         continue;
-                    const auto [at, fresh] = first.try_emplace({*cell, count[*cell]++}, w);
-                    const int x = rect_in(w, holder).x();
-                    const int edge = rect_in(at->second, holder).x();
-                    if (!fresh && x != edge)
-                        fault(w, QStringLiteral("starts at x %1 in %2, its column at %3 (%4)")
-                                     .arg(x).arg(describe(holder)).arg(edge).arg(describe(at->second)));
+                    // The value column: whatever comes first after the caption, field, list, value or state.
+                    const bool value_column = !captioned && *cell != Cell::caption && *cell != Cell::switch_;
+                    captioned = captioned || value_column;
+                    if (value_column)
+                        same_edge(holder, first, {Cell::caption, -1}, w);
+                    same_edge(holder, first, {*cell, count[*cell]++}, w);
                 }
             }
         }
+    }
+
+    // `w` starts at the left edge of the first cell of its column, or is that first cell.
+    void same_edge(QWidget* holder, std::map<std::pair<Cell, int>, const QWidget*>& first,
+                   std::pair<Cell, int> column, QWidget* w)
+    {
+        const auto [at, fresh] = first.try_emplace(column, w);
+        const int x = rect_in(w, holder).x();
+        const int edge = rect_in(at->second, holder).x();
+        if (!fresh && x != edge)
+            fault(w, QStringLiteral("starts at x %1 in %2, its column at %3 (%4)")
+                         .arg(x).arg(describe(holder)).arg(edge).arg(describe(at->second)));
     }
 };
 
