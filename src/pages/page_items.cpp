@@ -75,6 +75,13 @@ PageItem PageItem::service_live() const
     return item;
 }
 
+PageItem PageItem::in_words() const
+{
+    PageItem item = *this;
+    item.words = true;
+    return item;
+}
+
 PageItem PageItem::follow(ImageBits word) const
 {
     PageItem item = *this;

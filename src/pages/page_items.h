@@ -127,6 +127,7 @@ struct PageItem {
     CommandState state = nullptr;
     // value row
     TextFn value_text = nullptr;
+    bool words = false; // a text, not a number
     // grid
     std::span<const int> widths{};
     int rows = 0;
@@ -155,6 +156,8 @@ struct PageItem {
     PageItem shown_in(ToShown shown_of, ToWord word_of) const;
     // Any row: shown only on the live frame at the service access level.
     PageItem service_live() const;
+    // Value: shows words, read from the left, where a number stands at the right as in a field.
+    PageItem in_words() const;
     // Tabs: the front follows the value of `word`.
     PageItem follow(ImageBits word) const;
     // Grid: the first `cols` columns and `rows_` rows are headers.

@@ -284,7 +284,7 @@ void ParamPage::set_language(uint8_t set)
         make_room(set, i);
     }
     relabelled(*frames_[set]);
-    align_captions(set);
+    align_columns(set);
 }
 
 void ParamPage::set_access(uint8_t state)
@@ -586,47 +586,33 @@ void ParamPage::make_room(uint8_t set, std::size_t item)
     QStringList captions;
     for (uint8_t language = 0; language < language_count; ++language)
         captions << decl.text.in(set, language) + QString::fromUtf8(decl.unit);
+    QStringList shown; // what the value, state or list shows, in every language
     switch (decl.kind) {
     case ItemKind::field:
-    case ItemKind::combo:
     case ItemKind::slider:
+        row.room = widest(static_cast<QLabel*>(row.caption), captions);
+        break;
+    case ItemKind::combo:
+        row.room = widest(static_cast<QLabel*>(row.caption), captions);
+        for (uint8_t language = 0; language < language_count; ++language)
+            shown << choice_items(decl, set, language);
+        row.control_room = std::max(combo_width, list_width(row.combo, shown));
+        break;
     case ItemKind::value:
         row.room = widest(static_cast<QLabel*>(row.caption), captions);
+        for (uint8_t language = 0; language < language_count; ++language)
+            shown << decl.value_text(set, language);
+        row.control_room = std::max(value_width, widest(row.onoff, shown));
         break;
     case ItemKind::check:
     case ItemKind::command_check:
         row.room = widest(row.box, captions);
+        for (uint8_t language = 0; language < language_count; ++language)
+            shown << onoff_text(true, language) << onoff_text(false, language);
+        row.control_room = widest(row.onoff, shown);
         break;
     default:
         break;
-    }
-    if (row.combo != nullptr) {
-        QStringList items;
-        for (uint8_t language = 0; language < language_count; ++language)
-            items << choice_items(decl, set, language);
-        row.combo->setFixedWidth(std::max(combo_width, list_width(row.combo, items)));
-    }
-}
-
-void ParamPage::align_captions(uint8_t set)
-{
-    std::vector<Row>& rows = rows_[set];
-    // Only a column's rows stand one under the other; rows side by side keep their own widths.
-    const auto aligned = [](const Row& row) {
-        return row.room > 0 && qobject_cast<QVBoxLayout*>(row.column) != nullptr;
-    };
-    for (Row& row : rows)
-        if (row.room > 0)
-            row.room = std::max(row.room, row.caption->minimumSizeHint().width());
-    for (Row& row : rows) {
-        if (row.room == 0)
-            continue;
-        int width = row.room;
-        if (aligned(row))
-            for (const Row& other : rows)
-                if (other.column == row.column && aligned(other))
-                    width = std::max(width, other.room);
-        row.caption->setMinimumWidth(width);
     }
 }
 
@@ -702,16 +688,13 @@ void ParamPage::place_editors(uint8_t set, std::size_t item, bool focus)
             continue;
         }
         const QRect cell = row.grid->cell_rect(col, line).translated(row.grid->pos());
-        editor.host->setGeometry(cell.adjusted(2, 2, 0, 0));
         std::visit(
             [&](auto& e) {
                 using T = std::remove_pointer_t<decltype(e->value())>;
                 e->rebind(static_cast<T*>(edit.value), edit.decimals, edit.max, edit.min);
                 e->show_value();
-                const int height = std::max(editor.host->height() - 3, 1);
-                e->memo()->setFixedSize(std::max(editor.host->width() - e->updown()->sizeHint().width() - 6, 1),
-                                        height);
-                e->updown()->setFixedHeight(height);
+                // The cell's lines stay in sight.
+                e->cover(cell.adjusted(2, 2, 0, 0));
                 editor.host->show();
                 editor.host->raise();
                 if (focus)

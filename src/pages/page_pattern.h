@@ -127,6 +127,9 @@ protected:
     };
 
 private:
+    // A value panel is at least as wide as a memo.
+    static constexpr int value_width = 90;
+
     using AnyBinding = std::variant<std::monostate, std::unique_ptr<Dato_usn_short>, std::unique_ptr<Dato_short>,
                                     std::unique_ptr<Dato_usn_long>, std::unique_ptr<Dato_long>>;
     using AnyEditor = std::variant<std::unique_ptr<MemoUpDwx<uint16_t>>, std::unique_ptr<MemoUpDwx<int16_t>>,
@@ -160,7 +163,9 @@ private:
         QTimer* timer = nullptr;
         std::vector<Editor> editors;
         QBoxLayout* column = nullptr; // the column the row stands in
+        QBoxLayout* inner = nullptr;  // group, side by side: the layout of its rows
         int room = 0;                 // the caption's width in its longest language
+        int control_room = 0;         // a list's, value's or state's width in its longest language
         std::size_t end = 0;               // tab: the index of its end_tab
         std::size_t owner = 0;             // tab: the index of its tabs row
         std::vector<std::size_t> tab_rows; // tabs: the index of each tab row
@@ -195,8 +200,14 @@ private:
     void relabel_row(uint8_t set, std::size_t item, uint8_t language);
     // The caption's and the list's room for their texts in every language.
     void make_room(uint8_t set, std::size_t item);
-    // The captions of a column take the width of its widest, so that its controls line up.
-    void align_captions(uint8_t set);
+    // The rows of a group form columns (captions, then values, states and
+    // lists); each column takes the width of its widest cell, so that its
+    // cells share one left edge.
+    struct ColumnLine;
+    void align_columns(uint8_t set);
+    std::vector<std::vector<ColumnLine>> column_tables(uint8_t set);
+    std::size_t assign_slots(std::vector<ColumnLine>& lines) const;
+    void align_table(uint8_t set, std::vector<ColumnLine>& lines);
     void place_editors(uint8_t set, std::size_t item, bool focus);
     void drop_editors(uint8_t set, std::size_t item);
     bool editable(uint8_t set, std::size_t item) const;

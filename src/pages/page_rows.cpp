@@ -6,6 +6,7 @@
 #include "widgets/number_memo.h"
 #include "widgets/page_access.h"
 #include "widgets/spin_arrows.h"
+#include "widgets/value_panel.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -28,7 +29,6 @@ namespace {
 
 constexpr int row_height = 43;
 constexpr int memo_width = 90;
-constexpr int value_width = 90;
 
 QString control_name(const char* prefix, const char* name)
 {
@@ -141,6 +141,7 @@ void ParamPage::build_rows(PageFrame& frame)
             column->addWidget(box);
             row.caption = line = box;
             columns.push_back(new_column(box));
+            row.inner = columns.back();
             break;
         }
         case ItemKind::side_by_side: {
@@ -149,6 +150,7 @@ void ParamPage::build_rows(PageFrame& frame)
             auto* beside = new QHBoxLayout(line);
             beside->setContentsMargins(0, 0, 0, 0);
             columns.push_back(beside);
+            row.inner = beside;
             break;
         }
         case ItemKind::end_group:
@@ -349,11 +351,11 @@ QWidget* ParamPage::build_value(uint8_t set, std::size_t i, QBoxLayout* column)
     QHBoxLayout* layout = new_row(column, line);
     row.caption = new QLabel(line);
     row.onoff = named(new QLabel(line), QLatin1String(items_[i].name));
-    row.onoff->setFrameShape(QFrame::Panel);
-    row.onoff->setFrameShadow(QFrame::Sunken);
-    // A panel of one line, as high as its text, not as the row, and as wide as a memo at least.
+    set_value_panel_look(row.onoff);
+    if (items_[i].words)
+        row.onoff->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // A panel of one line, as high as its text, not as the row; its column gives its width.
     row.onoff->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    row.onoff->setMinimumWidth(value_width);
     layout->addWidget(row.caption);
     layout->addWidget(row.onoff);
     end_row(layout);

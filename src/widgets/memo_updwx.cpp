@@ -90,6 +90,18 @@ void MemoUpDwx<T>::attach_grid(QTableWidget* grid, int fixed_cols, int fixed_row
 }
 
 template <typename T>
+void MemoUpDwx<T>::cover(const QRect& cell)
+{
+    parent_->setGeometry(cell);
+    parent_->setAutoFillBackground(true);
+    const QMargins margins = parent_->layout() != nullptr ? parent_->layout()->contentsMargins() : QMargins();
+    const int height = std::max(cell.height() - margins.top() - margins.bottom(), 1);
+    const int arrows = updown_->sizeHint().width();
+    memo_->setFixedSize(std::max(cell.width() - margins.left() - margins.right() - arrows, 1), height);
+    updown_->setFixedSize(arrows, height);
+}
+
+template <typename T>
 void MemoUpDwx<T>::rebind(T* value, unsigned decimals, double max, double min)
 {
     value_ = value;

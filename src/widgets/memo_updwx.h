@@ -17,6 +17,7 @@
 #include <functional>
 
 class QLineEdit;
+class QRect;
 class QTableWidget;
 class QWidget;
 class SpinArrows;
@@ -44,6 +45,10 @@ public:
     // With a grid, Tab takes the value and moves the grid's current cell;
     // the first fixed_cols columns and fixed_rows rows are never selected.
     void attach_grid(QTableWidget* grid, int fixed_cols = 0, int fixed_rows = 0);
+    // Floating over a cell: the host takes `cell` (in its parent) and the memo
+    // and its arrows fill it on the host's own background, so that nothing
+    // of the cell's text shows between them.
+    void cover(const QRect& cell);
     void rebind(T* value, unsigned decimals, double max, double min);
     void show_value();
     void setup_range();

@@ -27,7 +27,12 @@ void show_onoff(QLabel* label, bool on)
 
 QString onoff_text(bool on)
 {
-    const OnOff& texts = onoff_texts[ui_language()];
+    return onoff_text(on, ui_language());
+}
+
+QString onoff_text(bool on, uint8_t language)
+{
+    const OnOff& texts = onoff_texts[language < onoff_texts.size() ? language : 1];
     return QString::fromUtf8(on ? texts.on : texts.off);
 }
 

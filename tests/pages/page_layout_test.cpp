@@ -2,7 +2,10 @@
 // window sizes, opened in the main window as a technician sees it: every
 // visible control lies whole inside its group or tab page, no two overlap,
 // none is smaller than it asks to be, a list's closed box and its drop-down
-// hold its longest item, and a click at a control's centre reaches it.
+// hold its longest item, a click at a control's centre reaches it, and the
+// lines of a group form columns: what follows each line's caption, and the
+// n-th caption, value, state, list, field or switch of every line, start at
+// one left edge.
 #include "page_test_support.h"
 
 #include "app/app_fixture.h"
@@ -14,15 +17,21 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTabWidget>
+#include <algorithm>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -97,6 +106,41 @@ QWidget* holder_of(QWidget* control, QWidget* frame)
         if (qobject_cast<QGroupBox*>(w) != nullptr || is_tab_page(w))
             return w;
     return frame;
+}
+
+// The line a control stands in: its row, or the rows side by side that hold it.
+QWidget* line_of(QWidget* control, QWidget* holder)
+{
+    QWidget* line = control;
+    for (QWidget* up = control->parentWidget(); up != nullptr && up != holder; up = up->parentWidget()) {
+        if (qobject_cast<QHBoxLayout*>(up->layout()) == nullptr)
+            break;
+        line = up;
+    }
+    return line;
+}
+
+// The kinds of cell a line holds; arrows and buttons go with the cell before them.
+enum class Cell { caption, value, state, list, field, switch_, bar };
+
+std::optional<Cell> cell_of(const QWidget* w, const QWidget* before)
+{
+    if (qobject_cast<const QComboBox*>(w) != nullptr)
+        return Cell::list;
+    if (qobject_cast<const QLineEdit*>(w) != nullptr)
+        return Cell::field;
+    if (qobject_cast<const QCheckBox*>(w) != nullptr)
+        return Cell::switch_;
+    if (qobject_cast<const QScrollBar*>(w) != nullptr)
+        return Cell::bar;
+    const auto* label = qobject_cast<const QLabel*>(w);
+    if (label == nullptr)
+        return std::nullopt;
+    if (label->frameShape() != QFrame::NoFrame)
+        return Cell::value;
+    if (label->text().isEmpty())
+        return std::nullopt; // nothing to see
+    return qobject_cast<const QCheckBox*>(before) != nullptr ? Cell::state : Cell::caption;
 }
 
 QString describe(const QWidget* w)
@@ -209,6 +253,53 @@ struct Checker {
             }
         for (QWidget* w : controls)
             check_reached(w);
+        check_columns(frame, controls);
+    }
+
+    // In a group, the value column and the n-th cell of a kind in every line start at one left edge.
+    void check_columns(QWidget* frame, const std::vector<QWidget*>& controls)
+    {
+        std::map<QWidget*, std::map<QWidget*, std::vector<QWidget*>>> lines; // by holder, by line
+        for (QWidget* w : controls) {
+            QWidget* holder = holder_of(w, frame);
+            lines[holder][line_of(w, holder)].push_back(w);
+        }
+        for (auto& [group, by_line] : lines) {
+            QWidget* holder = group;
+            std::map<std::pair<Cell, int>, const QWidget*> first; // the first line's cell of each column
+            for (auto& [line, cells] : by_line) {
+                std::sort(cells.begin(), cells.end(), [holder](QWidget* a, QWidget* b) {
+                    return rect_in(a, holder).x() < rect_in(b, holder).x();
+                });
+                std::map<Cell, int> count;
+                const QWidget* before = nullptr;
+                bool captioned = false;
+                for (QWidget* w : cells) {
+                    const std::optional<Cell> cell = cell_of(w, before);
+                    before = w;
+                    if (!cell)
+                        continue;
+                    // The value column: whatever comes first after the caption, field, list, value or state.
+                    const bool value_column = !captioned && *cell != Cell::caption && *cell != Cell::switch_;
+                    captioned = captioned || value_column;
+                    if (value_column)
+                        same_edge(holder, first, {Cell::caption, -1}, w);
+                    same_edge(holder, first, {*cell, count[*cell]++}, w);
+                }
+            }
+        }
+    }
+
+    // `w` starts at the left edge of the first cell of its column, or is that first cell.
+    void same_edge(QWidget* holder, std::map<std::pair<Cell, int>, const QWidget*>& first,
+                   std::pair<Cell, int> column, QWidget* w)
+    {
+        const auto [at, fresh] = first.try_emplace(column, w);
+        const int x = rect_in(w, holder).x();
+        const int edge = rect_in(at->second, holder).x();
+        if (!fresh && x != edge)
+            fault(w, QStringLiteral("starts at x %1 in %2, its column at %3 (%4)")
+                         .arg(x).arg(describe(holder)).arg(edge).arg(describe(at->second)));
     }
 };
 

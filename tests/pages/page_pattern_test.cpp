@@ -8,10 +8,13 @@
 #include "app/access_code.h"
 #include "app/app_fixture.h"
 #include "widgets/drawn_grid.h"
+#include "widgets/spin_arrows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -339,6 +342,40 @@ TEST_F(PatternPage, GridEditorsFollowTheSelectionAndTabWraps)
     QTest::keyClick(memo, Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_EQ(grid->currentRow(), 4);
     EXPECT_EQ(grid->currentColumn(), 2);
+    queued();
+}
+
+// Nothing of the cell's own text shows beside the editor floating over it:
+// the memo and its arrows meet and fill their host, which paints its ground.
+TEST_F(PatternPage, AGridEditorCoversItsCellWhole)
+{
+    open_gates();
+    show(image_live);
+    auto* grid = control<DrawnGrid>("StringGrid_targets");
+    area->ensureWidgetVisible(grid);
+    const struct {
+        int col, row;
+        const char* host;
+    } cases[] = {{1, 1, "FlowPanel_pos_giri"}, {2, 1, "FlowPanel_dat_grid"}, {2, 4, "FlowPanel_dat_grid"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        grid->setCurrentCell(c.row, c.col);
+        auto* host = control<QWidget>(c.host);
+        ASSERT_TRUE(host->isVisible());
+        QCoreApplication::sendPostedEvents();
+        const QRect cell = grid->cell_rect(c.col, c.row).translated(grid->pos());
+        EXPECT_TRUE(cell.contains(host->geometry()));
+        EXPECT_GE(host->width(), cell.width() - 2);
+        EXPECT_TRUE(host->autoFillBackground());
+        const QWidget* memo = host->findChild<QLineEdit*>();
+        const QWidget* arrows = host->findChild<SpinArrows*>();
+        const QRect inside = host->contentsRect() - host->layout()->contentsMargins();
+        EXPECT_EQ(memo->geometry().left(), inside.left());
+        EXPECT_EQ(memo->geometry().right() + 1, arrows->geometry().left());
+        EXPECT_EQ(arrows->geometry().right(), inside.right());
+        EXPECT_EQ(memo->height(), inside.height());
+        EXPECT_EQ(arrows->height(), inside.height());
+    }
     queued();
 }
 

@@ -75,11 +75,15 @@ QString selected_number(uint8_t set, uint8_t)
 // power stage off; the drive's I2t values at any time.
 const PageItem taglia_drive_items[] = {
     group("GroupBox_lista_taglia_correnti", sizes_title),
+    side_by_side(),
     value("Panel_nome_taglia_corrente", current_size, stored_name),
     value("Panel_num_taglia_corrente", Caption(), stored_number),
+    end_group(),
+    side_by_side(),
     button("BitBtn_carica_drive", load_size, Access::stopped_only),
     value("Panel_taglia_corrente_select", Caption(), selected_name),
     value("Panel_num_taglia_corrente_select", Caption(), selected_number),
+    end_group(),
     grid(grid_name, size_widths, size_rows, 20, Access::stopped_only).fixed(0, 1).row_select(),
     end_group(),
     combo(type_tens_rete, "type_tens_rete", Access::stopped_only, voltage_drive, mains_items),

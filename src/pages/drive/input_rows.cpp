@@ -41,7 +41,7 @@ QString input_function_text(int n, uint8_t set, uint8_t language)
 
 PageItem input_function_row(int n, TextFn text)
 {
-    return value(panel_names[n], input_names[n], text);
+    return value(panel_names[n], input_names[n], text).in_words();
 }
 
 void paint_function_panels(PageFrame& frame, const QColor& colour)

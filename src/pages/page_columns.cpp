@@ -1,0 +1,215 @@
+// The columns of a page's groups. A line of a group is one row, or the rows
+// it holds side by side; the rows of a line fill the group's slots from the
+// left: the first row takes the first slot, each further row the next slot of
+// its kind, so that a line without a switch still puts its list under the
+// other lines' lists. In each slot the captions, the values, the states and
+// the lists take the width of the widest of them in any language, and every
+// row but a line's last takes the width of its slot, so that the next slot
+// starts at one left edge in every line.
+//
+// Groups whose lines are single rows of fields and lists form one table with
+// the other such groups and rows of their page or tab, however deep they
+// nest: their fields and lists share one edge down the page.
+#include "pages/page_pattern.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace {
+
+// The rows with a caption and a value, state or list.
+bool has_cells(ItemKind kind)
+{
+    switch (kind) {
+    case ItemKind::field:
+    case ItemKind::combo:
+    case ItemKind::slider:
+    case ItemKind::value:
+    case ItemKind::check:
+    case ItemKind::command_check:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool edits(ItemKind kind)
+{
+    return kind == ItemKind::field || kind == ItemKind::combo;
+}
+
+} // namespace
+
+// A line of a table: its rows in order, the slot of each, and how far right
+// of the table's own edge the line starts (an opening button, or the indent
+// of a nested group).
+struct ParamPage::ColumnLine {
+    std::vector<std::size_t> rows;
+    int lead = 0;
+    std::vector<std::size_t> slot_at;
+};
+
+void ParamPage::align_columns(uint8_t set)
+{
+    for (std::vector<ColumnLine>& lines : column_tables(set))
+        align_table(set, lines);
+}
+
+std::vector<std::vector<ParamPage::ColumnLine>> ParamPage::column_tables(uint8_t set)
+{
+    std::vector<Row>& rows = rows_[set];
+    // The group or side-by-side item of each inner layout.
+    std::map<const QLayout*, std::size_t> owner_of;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].inner != nullptr)
+            owner_of[rows[i].inner] = i;
+    const auto side_of = [&](const Row& row) -> const Row* {
+        const auto found = owner_of.find(row.column);
+        if (found == owner_of.end() || items_[found->second].kind != ItemKind::side_by_side)
+            return nullptr;
+        return &rows[found->second];
+    };
+    // The column a row's line stands in.
+    const auto column_of = [&](const Row& row) {
+        const Row* side = side_of(row);
+        return side != nullptr ? side->column : row.column;
+    };
+    const auto cells = [&](std::size_t i) { return has_cells(items_[i].kind) && rows[i].caption != nullptr; };
+
+    // The columns whose lines are single rows of fields and lists.
+    std::map<const QLayout*, bool> editing;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!cells(i))
+            continue;
+        const bool alike = side_of(rows[i]) == nullptr && edits(items_[i].kind);
+        const auto [at, fresh] = editing.try_emplace(column_of(rows[i]), alike);
+        if (!fresh)
+            at->second = at->second && alike;
+    }
+    // A table is a column, or, for the columns of fields and lists, the page
+    // or tab that holds them through groups alone; `indent` is then how far
+    // right of that page's or tab's own rows the column starts.
+    using Table = std::pair<const QLayout*, bool>;
+    struct Place {
+        Table table;
+        int indent = 0;
+    };
+    const auto place_of = [&](const Row& row) -> Place {
+        const QLayout* column = column_of(row);
+        if (!editing[column])
+            return {{column, false}, 0};
+        const QLayout* root = column;
+        int indent = 0;
+        for (auto group = owner_of.find(root);
+             group != owner_of.end() && items_[group->second].kind == ItemKind::group;
+             group = owner_of.find(root)) {
+            const Row& box = rows[group->second];
+            // Groups side by side keep their own columns.
+            if (qobject_cast<const QVBoxLayout*>(box.column) == nullptr)
+                return {{column, false}, 0};
+            indent += box.caption->contentsMargins().left() + root->contentsMargins().left();
+            root = box.column;
+        }
+        return {{root, true}, indent};
+    };
+
+    // A button that opens a line stands in the line's caption column.
+    std::map<Table, std::vector<ColumnLine>> tables;
+    std::map<const QLayout*, std::size_t> line_of; // side layout: its line in its table
+    std::map<const QLayout*, int> leads;           // side layout: the width of its opening button
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        Row& row = rows[i];
+        if (items_[i].kind == ItemKind::button && side_of(row) != nullptr && !leads.contains(row.column)) {
+            leads[row.column] = row.button->sizeHint().width() + row.column->spacing();
+            continue;
+        }
+        if (!cells(i))
+            continue;
+        row.caption->setMinimumWidth(0);
+        row.room = std::max(row.room, row.caption->minimumSizeHint().width());
+        const Place place = place_of(row);
+        std::vector<ColumnLine>& lines = tables[place.table];
+        if (side_of(row) == nullptr) {
+            lines.push_back({{i}, place.indent, {}});
+            continue;
+        }
+        const auto [at, fresh] = line_of.try_emplace(row.column, lines.size());
+        if (fresh)
+            lines.push_back({{}, leads.try_emplace(row.column, 0).first->second, {}});
+        lines[at->second].rows.push_back(i);
+    }
+    std::vector<std::vector<ColumnLine>> found;
+    for (auto& [table, lines] : tables)
+        found.push_back(std::move(lines));
+    return found;
+}
+
+std::size_t ParamPage::assign_slots(std::vector<ColumnLine>& lines) const
+{
+    // Slot 0 takes a line's first row of any kind; a further row the next
+    // slot of its kind, a new slot where none follows.
+    std::vector<ItemKind> slot_kinds{ItemKind::group};
+    for (ColumnLine& line : lines) {
+        line.slot_at.assign(1, 0);
+        for (std::size_t k = 1; k < line.rows.size(); ++k) {
+            const ItemKind kind = items_[line.rows[k]].kind;
+            std::size_t next = line.slot_at.back() + 1;
+            while (next < slot_kinds.size() && slot_kinds[next] != kind)
+                ++next;
+            if (next == slot_kinds.size())
+                slot_kinds.push_back(kind);
+            line.slot_at.push_back(next);
+        }
+    }
+    return slot_kinds.size();
+}
+
+void ParamPage::align_table(uint8_t set, std::vector<ColumnLine>& lines)
+{
+    std::vector<Row>& rows = rows_[set];
+    const std::size_t slot_count = assign_slots(lines);
+    // Captions, and values, states and lists of one kind, by slot.
+    std::vector<int> caption_width(slot_count, 0);
+    std::map<std::pair<std::size_t, ItemKind>, int> control_width;
+    for (const ColumnLine& line : lines)
+        for (std::size_t k = 0; k < line.rows.size(); ++k) {
+            const std::size_t item = line.rows[k];
+            const int lead = k == 0 ? line.lead : 0;
+            caption_width[line.slot_at[k]] = std::max(caption_width[line.slot_at[k]], lead + rows[item].room);
+            int& width = control_width[{line.slot_at[k], items_[item].kind}];
+            width = std::max(width, rows[item].control_room);
+        }
+    std::vector<int> slot_width(slot_count, 0);
+    for (const ColumnLine& line : lines)
+        for (std::size_t k = 0; k < line.rows.size(); ++k) {
+            Row& row = rows[line.rows[k]];
+            const ItemKind kind = items_[line.rows[k]].kind;
+            const int lead = k == 0 ? line.lead : 0;
+            row.caption->setMinimumWidth(caption_width[line.slot_at[k]] - lead);
+            const int width = control_width[{line.slot_at[k], kind}];
+            if (row.combo != nullptr)
+                row.combo->setFixedWidth(width);
+            else if (row.onoff != nullptr && kind != ItemKind::slider)
+                row.onoff->setMinimumWidth(width);
+            row.line->setMinimumWidth(0);
+            slot_width[line.slot_at[k]] = std::max(slot_width[line.slot_at[k]], lead + row.line->sizeHint().width());
+        }
+    // Every row that another follows spans its slot_at, so that the next starts at its slot's edge.
+    for (const ColumnLine& line : lines)
+        for (std::size_t k = 0; k + 1 < line.rows.size(); ++k) {
+            const std::size_t from = line.slot_at[k];
+            const std::size_t to = line.slot_at[k + 1];
+            Row& row = rows[line.rows[k]];
+            int width = k == 0 ? -line.lead : 0;
+            for (std::size_t s = from; s < to; ++s)
+                width += slot_width[s];
+            width += static_cast<int>(to - from - 1) * row.column->spacing();
+            row.line->setMinimumWidth(width);
+        }
+}
