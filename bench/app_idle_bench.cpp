@@ -258,20 +258,30 @@ void print_program(std::uint32_t baud, const Round& all)
 }
 
 #ifdef LUNARO_BENCH_LIBMODBUS
+// The program's CPU against the stock master's at the program's exchange
+// rate: when the stock master cannot keep that pace, its CPU is taken as
+// proportional to its exchanges.
+double same_rate_ratio(const Round& r)
+{
+    if (r.used.peer <= 0 || r.peer_exchanges <= 0)
+        return 0;
+    return r.used.program() / (r.used.peer * r.exchanges / r.peer_exchanges);
+}
+
 void print_peer(std::chrono::nanoseconds period, const Round& all, const std::vector<Round>& rounds)
 {
     std::printf("  libmodbus in the same time, reading %d registers (%g bytes) one each %.3f ms: %.1f exchanges/s, "
-                "CPU %.2f %% of a core\n",
+                "CPU %.2f %% of a core (%.3f ms an exchange)\n",
                 peer_registers, peer_bytes, static_cast<double>(period.count()) * 1e-6, all.peer_exchanges / all.elapsed,
-                100 * all.used.peer / all.elapsed);
+                100 * all.used.peer / all.elapsed, all.peer_exchanges > 0 ? all.used.peer * 1000 / all.peer_exchanges : 0.0);
     std::vector<double> ratios;
     for (const Round& r : rounds)
-        if (r.used.peer > 0)
-            ratios.push_back(r.used.program() / r.used.peer);
-    std::printf("  the whole program at %.2f times libmodbus's CPU over the whole time, %.2f in the median of %zu "
-                "rounds (limit: at most %.2f)\n",
-                all.used.peer > 0 ? all.used.program() / all.used.peer : 0.0, median(ratios), ratios.size(),
-                peer_ratio_target);
+        if (const double ratio = same_rate_ratio(r); ratio > 0)
+            ratios.push_back(ratio);
+    std::printf("  the whole program at %.2f times libmodbus's CPU as measured; at the same rate %.2f over the whole "
+                "time, %.2f in the median of %zu rounds (limit: at most %.2f)\n",
+                all.used.peer > 0 ? all.used.program() / all.used.peer : 0.0, same_rate_ratio(all), median(ratios),
+                ratios.size(), peer_ratio_target);
 }
 #endif
 
@@ -304,7 +314,6 @@ void measure_idle(SimDrive& drive, std::uint32_t baud, double seconds)
     // is left out of the median.
     const int count = std::max(1, static_cast<int>(seconds * 1000 / round_ms + 0.5));
     std::vector<Round> rounds;
-    Round all;
     const CpuClocks first = read_clocks();
     CpuClocks before = first;
     auto exchanges_before = read_exchanges();
@@ -320,8 +329,8 @@ void measure_idle(SimDrive& drive, std::uint32_t baud, double seconds)
         before = after;
         exchanges_before = exchanges;
     }
-    all = {static_cast<double>(clock.nsecsElapsed()) * 1e-9, before - first, exchanges_before.first,
-           exchanges_before.second};
+    const Round all{static_cast<double>(clock.nsecsElapsed()) * 1e-9, before - first, exchanges_before.first,
+                    exchanges_before.second};
     print_program(baud, all);
 #ifdef LUNARO_BENCH_LIBMODBUS
     if (peer.polling())
