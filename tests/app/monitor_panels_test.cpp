@@ -103,6 +103,8 @@ TEST_F(MonitorPanelsTest, TheReadOutsAreWrittenOnlyWhenTheirValueMoved)
         bool painted[4];
     };
     const Step steps[] = {
+        {"offline, as the first tick draws it", false, 0, 0, 0, 0, {"-----", "-----", "-----", "-----"},
+         {true, true, true, true}},
         {"first values", true, 100, 250, 3, 40, {"100", "2.50", "3", "40"}, {true, true, true, true}},
         {"nothing moved", true, 100, 250, 3, 40, {"100", "2.50", "3", "40"}, {false, false, false, false}},
         {"the speed moved", true, -7, 250, 3, 40, {"-7", "2.50", "3", "40"}, {true, false, false, false}},
