@@ -17,6 +17,8 @@
 // that lands in one round weighs on one side more than on the other.
 //
 //   app_idle_bench [seconds] [baud]     (default: 10 s at 57600)
+#include "median.h"
+
 #include "app/files/settings_file.h"
 #include "app/form_allarmi.h"
 #include "app/form_main.h"
@@ -234,15 +236,6 @@ struct Round {
     double exchanges = 0;
     double peer_exchanges = 0;
 };
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
 
 void print_program(std::uint32_t baud, const Round& all)
 {
