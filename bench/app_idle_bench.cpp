@@ -68,16 +68,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double cpu_share_target = 0.01; // of a core, the whole program connected and idle
-constexpr double peer_ratio_target = 1.25; // the whole program against the stock master
 constexpr int connect_bound_ms = 60000;
 constexpr int rate_ms = 1000; // the program's poll rate is taken over this time first
 constexpr int round_ms = 1000;
 
 constexpr double bits_per_byte = 11;       // start, 8 data, parity or second stop, stop
 constexpr double poll_bytes = 6 + 34;      // the status poll and its answer
-// Function 3 for 14 registers and its answer: 8 + 33 bytes, one more than the poll.
-constexpr int peer_registers = 14;
-constexpr double peer_bytes = 8 + 5 + 2 * peer_registers;
 
 double cpu_seconds(clockid_t clock)
 {
@@ -104,13 +100,18 @@ bool run_events(int ms, const std::function<bool()>& done = {})
     return !done || done();
 }
 
+#ifdef LUNARO_BENCH_LIBMODBUS
+constexpr double peer_ratio_target = 1.25; // the whole program against the stock master
+// Function 3 for 14 registers and its answer: 8 + 33 bytes, one more than the poll.
+constexpr int peer_registers = 14;
+constexpr double peer_bytes = 8 + 5 + 2 * peer_registers;
+
 double thread_cpu_seconds(std::thread& thread)
 {
     clockid_t clock{};
     return pthread_getcpuclockid(thread.native_handle(), &clock) == 0 ? cpu_seconds(clock) : 0.0;
 }
 
-#ifdef LUNARO_BENCH_LIBMODBUS
 // The stock master: reads the registers over and over, one exchange each
 // `period` (back to back when an exchange takes longer), in a thread of its
 // own at the link threads' priority, against a simulated drive of its own.
