@@ -69,7 +69,6 @@ namespace fs = std::filesystem;
 
 constexpr double cpu_share_target = 0.01; // of a core, the whole program connected and idle
 constexpr int connect_bound_ms = 60000;
-constexpr int rate_ms = 1000; // the program's poll rate is taken over this time first
 constexpr int round_ms = 1000;
 
 constexpr double bits_per_byte = 11;       // start, 8 data, parity or second stop, stop
@@ -101,6 +100,7 @@ bool run_events(int ms, const std::function<bool()>& done = {})
 }
 
 #ifdef LUNARO_BENCH_LIBMODBUS
+constexpr int rate_ms = 1000; // the program's poll rate is taken over this time first
 constexpr double peer_ratio_target = 1.25; // the whole program against the stock master
 // Function 3 for 14 registers and its answer: 8 + 33 bytes, one more than the poll.
 constexpr int peer_registers = 14;
@@ -113,8 +113,9 @@ double thread_cpu_seconds(std::thread& thread)
 }
 
 // The stock master: reads the registers over and over, one exchange each
-// `period` (back to back when an exchange takes longer), in a thread of its
-// own at the link threads' priority, against a simulated drive of its own.
+// period, the program's pace as last measured (back to back when an exchange
+// takes longer), in a thread of its own at the link threads' priority,
+// against a simulated drive of its own.
 class ModbusPeer {
 public:
     ModbusPeer(std::uint32_t baud, std::chrono::nanoseconds period);
@@ -128,23 +129,26 @@ public:
     std::size_t exchanges() const { return drive_.frames().size(); }
     double master_cpu_seconds() { return thread_cpu_seconds(thread_); }
     double drive_cpu_seconds() const { return drive_.cpu_seconds(); }
+    // The program's pace as last measured: the master keeps to it.
+    void set_period(std::chrono::nanoseconds period) { period_ns_ = period.count(); }
 
 private:
-    void run(std::uint32_t baud, std::chrono::nanoseconds period);
-    void poll(modbus_t* ctx, std::chrono::nanoseconds period);
+    void run(std::uint32_t baud);
+    void poll(modbus_t* ctx);
 
     SimDrive drive_;
     std::atomic<bool> started_{false};
     std::atomic<bool> polling_{false};
     std::atomic<bool> stop_{false};
+    std::atomic<std::int64_t> period_ns_;
     std::thread thread_;
 };
 
-ModbusPeer::ModbusPeer(std::uint32_t baud, std::chrono::nanoseconds period)
+ModbusPeer::ModbusPeer(std::uint32_t baud, std::chrono::nanoseconds period) : period_ns_(period.count())
 {
     drive_.set_baud(baud);
     drive_.run_time_critical();
-    thread_ = std::thread([this, baud, period] { run(baud, period); });
+    thread_ = std::thread([this, baud] { run(baud); });
     while (!started_.load())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
@@ -155,7 +159,7 @@ ModbusPeer::~ModbusPeer()
     thread_.join();
 }
 
-void ModbusPeer::run(std::uint32_t baud, std::chrono::nanoseconds period)
+void ModbusPeer::run(std::uint32_t baud)
 {
     set_thread_priority(current_thread_id(), ThreadPriority::time_critical);
     modbus_t* ctx = modbus_new_rtu(drive_.slave_path().c_str(), static_cast<int>(baud), 'N', 8, 2);
@@ -165,21 +169,21 @@ void ModbusPeer::run(std::uint32_t baud, std::chrono::nanoseconds period)
             && modbus_read_registers(ctx, 0, peer_registers, values) == peer_registers;
     started_ = true;
     if (polling_)
-        poll(ctx, period);
+        poll(ctx);
     if (ctx) {
         modbus_close(ctx);
         modbus_free(ctx);
     }
 }
 
-void ModbusPeer::poll(modbus_t* ctx, std::chrono::nanoseconds period)
+void ModbusPeer::poll(modbus_t* ctx)
 {
     using Clock = std::chrono::steady_clock; // CLOCK_MONOTONIC
     std::uint16_t values[peer_registers] = {};
     auto next = Clock::now();
     while (!stop_.load()) {
         modbus_read_registers(ctx, 0, peer_registers, values);
-        next += period;
+        next += std::chrono::nanoseconds(period_ns_.load());
         const auto now = Clock::now();
         if (next <= now) {
             next = now; // late: no burst to catch up
@@ -191,6 +195,18 @@ void ModbusPeer::poll(modbus_t* ctx, std::chrono::nanoseconds period)
         }
     }
 }
+
+// The program's own poll period, taken while nothing else runs: the stock
+// master's first pace.
+std::chrono::nanoseconds poll_period(SimDrive& drive)
+{
+    drive.clear_frames();
+    QElapsedTimer clock;
+    clock.start();
+    run_events(rate_ms);
+    const auto polls = std::max<std::size_t>(drive.frames().size(), 1);
+    return std::chrono::nanoseconds(clock.nsecsElapsed() / static_cast<qint64>(polls));
+}
 #endif
 
 SimDrive::Image sane_image()
@@ -200,17 +216,6 @@ SimDrive::Image sane_image()
     SimDrive::Image bytes;
     std::memcpy(bytes.data(), &image, bytes.size());
     return bytes;
-}
-
-// The program's own poll period, taken while nothing else runs.
-std::chrono::nanoseconds poll_period(SimDrive& drive)
-{
-    drive.clear_frames();
-    QElapsedTimer clock;
-    clock.start();
-    run_events(rate_ms);
-    const auto polls = std::max<std::size_t>(drive.frames().size(), 1);
-    return std::chrono::nanoseconds(clock.nsecsElapsed() / static_cast<qint64>(polls));
 }
 
 // CPU seconds: the process, the window thread (this one), the program's
@@ -262,11 +267,11 @@ double same_rate_ratio(const Round& r)
     return r.used.program() / (r.used.peer * r.exchanges / r.peer_exchanges);
 }
 
-void print_peer(std::chrono::nanoseconds period, const Round& all, const std::vector<Round>& rounds)
+void print_peer(const Round& all, const std::vector<Round>& rounds)
 {
-    std::printf("  libmodbus in the same time, reading %d registers (%g bytes) one each %.3f ms: %.1f exchanges/s, "
+    std::printf("  libmodbus in the same time, reading %d registers (%g bytes) at the program's pace: %.1f exchanges/s, "
                 "CPU %.2f %% of a core (%.3f ms an exchange)\n",
-                peer_registers, peer_bytes, static_cast<double>(period.count()) * 1e-6, all.peer_exchanges / all.elapsed,
+                peer_registers, peer_bytes, all.peer_exchanges / all.elapsed,
                 100 * all.used.peer / all.elapsed, all.peer_exchanges > 0 ? all.used.peer * 1000 / all.peer_exchanges : 0.0);
     std::vector<double> ratios;
     for (const Round& r : rounds)
@@ -281,9 +286,8 @@ void print_peer(std::chrono::nanoseconds period, const Round& all, const std::ve
 
 void measure_idle(SimDrive& drive, std::uint32_t baud, double seconds)
 {
-    const std::chrono::nanoseconds period = poll_period(drive);
 #ifdef LUNARO_BENCH_LIBMODBUS
-    ModbusPeer peer(baud, period);
+    ModbusPeer peer(baud, poll_period(drive));
     if (!peer.polling())
         std::printf("libmodbus: no answer from its simulated drive\n");
     peer.clear_frames();
@@ -320,6 +324,10 @@ void measure_idle(SimDrive& drive, std::uint32_t baud, double seconds)
         const auto exchanges = read_exchanges();
         rounds.push_back({static_cast<double>(clock.nsecsElapsed() - start) * 1e-9, after - before,
                           exchanges.first - exchanges_before.first, exchanges.second - exchanges_before.second});
+#ifdef LUNARO_BENCH_LIBMODBUS
+        if (const Round& r = rounds.back(); r.exchanges > 0)
+            peer.set_period(std::chrono::nanoseconds(static_cast<std::int64_t>(r.elapsed * 1e9 / r.exchanges)));
+#endif
         before = after;
         exchanges_before = exchanges;
     }
@@ -328,9 +336,8 @@ void measure_idle(SimDrive& drive, std::uint32_t baud, double seconds)
     print_program(baud, all);
 #ifdef LUNARO_BENCH_LIBMODBUS
     if (peer.polling())
-        print_peer(period, all, rounds);
+        print_peer(all, rounds);
 #else
-    (void)period;
     std::printf("  built without libmodbus: no stock master to compare with\n");
 #endif
 }
