@@ -15,6 +15,8 @@
 //
 //   link_bench [seconds per round] [baud...]   (default: 1 s, 8 rounds; 9600 .. 115200)
 //   LINK_BENCH_ROUNDS=n sets the rounds.
+#include "median.h"
+
 #include "link/link_control.h"
 #include "link/records/image_handover.h"
 #include "link/records/link_records.h"
@@ -101,15 +103,6 @@ struct Figures {
     double sim_late_us = 0;
     bool ok = false;
 };
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
 
 // The exchange rate comes from the drive's own arrival times of the requests:
 // a count of answers in a fixed time is off by up to one exchange a round,

@@ -146,8 +146,8 @@ TForm_allarmi::TForm_allarmi(QWidget* parent)
 
     connect(BitBtn_chiudi, &QPushButton::clicked, this, &QWidget::close);
     Timer_monitor_seriale->setInterval(refresh_ms);
+    // The timer runs only while the window is shown: hidden, it has nothing to refresh.
     connect(Timer_monitor_seriale, &QTimer::timeout, this, &TForm_allarmi::alarm_list_refresh);
-    Timer_monitor_seriale->start();
 
     Form_allarmi = this;
     alarm_list_set_language();
@@ -186,6 +186,13 @@ void TForm_allarmi::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     alarm_list_set_language();
     alarm_list_refresh();
+    Timer_monitor_seriale->start();
+}
+
+void TForm_allarmi::hideEvent(QHideEvent* event)
+{
+    Timer_monitor_seriale->stop();
+    QWidget::hideEvent(event);
 }
 
 void TForm_allarmi::set_data_rows()

@@ -57,6 +57,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override; // FormShow
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void set_data_rows();

@@ -112,6 +112,29 @@ Output_Look brake_output(bool on)
     return on ? look(out_brake_off, color_button_face) : look(out_brake_on, color_yellow);
 }
 
+// Whether the four read-outs show the values in stato_shown (not the blanks).
+bool readouts_shown = false;
+
+// The read-outs are written only when their value moved: a tick that finds
+// the drive still formats and lays out nothing.
+void show_readouts(TForm_main& form, const _Stato_Drive& status)
+{
+    const bool all = !readouts_shown;
+    readouts_shown = true;
+    if (all || status.speed != stato_shown.speed)
+        form.Panel_speed->setText(QString::number(status.speed));
+    if (all || status.current != stato_shown.current)
+        form.Panel_corr->setText(QLocale().toString(status.current * 0.01, 'f', 2));
+    if (all || status.pos_turns != stato_shown.pos_turns)
+        form.Panel_giri->setText(QString::number(status.pos_turns));
+    if (all || status.pos_in_turn != stato_shown.pos_in_turn)
+        form.Panel_offset_giro->setText(QString::number(status.pos_in_turn));
+    stato_shown.speed = status.speed;
+    stato_shown.current = status.current;
+    stato_shown.pos_turns = status.pos_turns;
+    stato_shown.pos_in_turn = status.pos_in_turn;
+}
+
 } // namespace
 
 void show_monitor_values(bool online)
@@ -122,16 +145,13 @@ void show_monitor_values(bool online)
     if (!online) {
         for (QLabel* panel : {form->Panel_speed, form->Panel_corr, form->Panel_giri, form->Panel_offset_giro})
             panel->setText(no_value);
+        readouts_shown = false;
         stato_shown.dc_bus = std::int16_t(dc_bus_unknown);
         stato_shown.axis_ratio = std::int16_t(dc_bus_unknown);
         return;
     }
     const _Stato_Drive status = stato_drive.load();
-    const QLocale locale;
-    form->Panel_speed->setText(QString::number(status.speed));
-    form->Panel_corr->setText(locale.toString(status.current * 0.01, 'f', 2));
-    form->Panel_giri->setText(QString::number(status.pos_turns));
-    form->Panel_offset_giro->setText(QString::number(status.pos_in_turn));
+    show_readouts(*form, status);
     if (status.dc_bus != stato_shown.dc_bus) {
         stato_shown.dc_bus = status.dc_bus;
         if (form->stbar_main)

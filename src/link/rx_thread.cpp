@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int idle_ms = 5;
+constexpr int loss_check_ms = 1000;
 
 void stop_link()
 {
@@ -35,11 +36,21 @@ void reopen_lost_port()
 
 // Waits for the stop event without taking it: the transmit thread's wait
 // must see it too. Signalled, it is the transmit thread's to act on first.
+// A healthy port does not wake this thread: a hang-up ends the wait at once
+// (the transmit thread marks the port lost at its next wait, so the loop
+// looks again only after reopen_wait_ms), and loss_check_ms bounds it for a
+// loss the port does not show as a hang-up (a failed write).
 void wait_for_stop()
 {
-    pollfd event{rx_stop_event.fd(), POLLIN, 0};
-    if (poll(&event, 1, reopen_wait_ms) > 0)
+    pollfd events[2] = {{rx_stop_event.fd(), POLLIN, 0}, {com_handle.fd(), 0, 0}};
+    if (poll(events, 2, loss_check_ms) <= 0)
+        return;
+    if (events[0].revents != 0) {
         sleep_ms(1);
+        return;
+    }
+    events[1].fd = -1; // the hang-up stays: only the stop ends this pause
+    poll(events, 2, reopen_wait_ms);
 }
 
 void take_available()

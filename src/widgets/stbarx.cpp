@@ -129,9 +129,12 @@ void Stbarx::paint_panel(std::uint16_t index)
     Canvas canvas(image_);
     call_painter(canvas, index);
     const stbar_panel& panel = panels_[index];
-    if (panel.left + panel.width >= host_width() - grip_band)
+    QRect area(panel.left, 0, panel.width, image_.height());
+    if (panel.left + panel.width >= host_width() - grip_band) {
         paint_grip(canvas);
-    show_image();
+        area = area.united(grip_area());
+    }
+    show_image(area);
 }
 
 void Stbarx::paint_grip()
@@ -140,7 +143,7 @@ void Stbarx::paint_grip()
         return;
     Canvas canvas(image_);
     paint_grip(canvas);
-    show_image();
+    show_image(grip_area());
 }
 
 void Stbarx::repaint_resized()
@@ -291,8 +294,17 @@ bool Stbarx::adopt_host_height()
     return true;
 }
 
-void Stbarx::show_image()
+QRect Stbarx::grip_area() const
 {
-    if (view_)
+    return {host_width() - grip_band, 0, grip_band, image_.height()};
+}
+
+void Stbarx::show_image(const QRect& area)
+{
+    if (!view_)
+        return;
+    if (area.isNull())
         view_->update();
+    else
+        view_->update(area);
 }

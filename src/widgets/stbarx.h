@@ -100,7 +100,9 @@ private:
     void paint_grip(Canvas& canvas) const;
     bool widen_image();
     bool adopt_host_height();
-    void show_image();
+    QRect grip_area() const;
+    // Shows the image again: only `area` of it when given.
+    void show_image(const QRect& area = {});
 
     QPointer<QWidget> host_;
     QPointer<QWidget> view_; // shows the image over the host

@@ -1,6 +1,7 @@
 #include "app/form_allarmi.h"
 
 #include "link/records/link_records.h"
+#include "support/test_time.h"
 #include "widgets/canvas.h"
 #include "widgets/link_view_state.h"
 #include "widgets/ui_language.h"
@@ -8,6 +9,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
+#include <QTimer>
 #include <array>
 #include <gtest/gtest.h>
 #include <vector>
@@ -163,6 +166,18 @@ TEST_F(AlarmList, NothingIsListedWhileHiddenOrWithoutFullAccess)
     expect_rows(form, {{"1", "E2prom", "FA - [01]", "Alarm"}, {"2", "Overcurrent", "F  - [03]", "Warning"}});
     form.show();
     expect_rows(form, {{"1", "Hall Probes", "FA - [02]", "Alarm"}});
+}
+
+TEST_F(AlarmList, TheShownListFollowsTheDriveAndTheHiddenOneWakesNothing)
+{
+    EXPECT_FALSE(form.Timer_monitor_seriale->isActive()); // created hidden
+    form.show();
+    report(0x1, 0x1);
+    ASSERT_TRUE(QTest::qWaitFor([] { return alarm_list_count == 1; }, scaled_ms(5000)));
+    form.hide();
+    EXPECT_FALSE(form.Timer_monitor_seriale->isActive());
+    form.show();
+    EXPECT_TRUE(form.Timer_monitor_seriale->isActive());
 }
 
 TEST_F(AlarmList, ClearedListIsListedAgainWhenTheLinkReturns)

@@ -10,9 +10,14 @@
 #include "widgets/input_config.h"
 #include "widgets/ui_language.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPixmap>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
+
+#include <map>
 
 namespace {
 
@@ -65,7 +70,67 @@ std::pair<std::uint16_t, int> not_used_input()
     return {0, -1};
 }
 
+// Counts the paint events of the widgets it watches.
+class PaintCount : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++painted[watched];
+        return false;
+    }
+    std::map<QObject*, int> painted;
+};
+
 } // namespace
+
+TEST_F(MonitorPanelsTest, TheReadOutsAreWrittenOnlyWhenTheirValueMoved)
+{
+    TForm_main form;
+    form.Timer_com->stop(); // the steps below are the only ticks
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QLabel* const readouts[4] = {form.Panel_speed, form.Panel_corr, form.Panel_giri, form.Panel_offset_giro};
+    PaintCount count;
+    for (QLabel* label : readouts)
+        label->installEventFilter(&count);
+    struct Step {
+        const char* what;
+        bool online;
+        std::int16_t speed, current, turns;
+        std::uint16_t offset;
+        const char* texts[4];
+        bool painted[4];
+    };
+    const Step steps[] = {
+        {"offline, as the first tick draws it", false, 0, 0, 0, 0, {"-----", "-----", "-----", "-----"},
+         {true, true, true, true}},
+        {"first values", true, 100, 250, 3, 40, {"100", "2.50", "3", "40"}, {true, true, true, true}},
+        {"nothing moved", true, 100, 250, 3, 40, {"100", "2.50", "3", "40"}, {false, false, false, false}},
+        {"the speed moved", true, -7, 250, 3, 40, {"-7", "2.50", "3", "40"}, {true, false, false, false}},
+        {"offline", false, -7, 250, 3, 40, {"-----", "-----", "-----", "-----"}, {true, true, true, true}},
+        {"back with the same values", true, -7, 250, 3, 40, {"-7", "2.50", "3", "40"}, {true, true, true, true}},
+    };
+    Connected connected;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        _Stato_Drive status{};
+        status.speed = step.speed;
+        status.current = step.current;
+        status.pos_turns = step.turns;
+        status.pos_in_turn = step.offset;
+        stato_drive.store(status);
+        count.painted.clear();
+        show_monitor_values(step.online);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(readouts[k]->text(), QString::fromUtf8(step.texts[k])) << k;
+            EXPECT_EQ(count.painted[readouts[k]] > 0, step.painted[k]) << k;
+        }
+    }
+    stato_drive.store({});
+}
 
 TEST_F(MonitorPanelsTest, OutputLabelsAndLamps)
 {

@@ -90,6 +90,9 @@ TEST_F(Terminal, AnswerRateOnTheRatePanel)
         {"10 + 20 answers in 301 ms", true, 20, 151, "N°: 100", color_lime},
         {"no answer in 200 ms", true, 0, 200, "N°: 0", color_lime},
         {"drive silent: drawn once more", false, 5, 200, "N°: 0", color_red},
+        {"answering again", true, 0, 200, "N°: 13", color_lime},
+        {"silent again", false, 0, 200, "N°: 0", color_red},
+        {"answering again at the rate it had", true, 5, 200, "N°: 13", color_lime},
     };
     std::uint32_t now = 50'000;
     app.rate_tick = now;
@@ -102,6 +105,22 @@ TEST_F(Terminal, AnswerRateOnTheRatePanel)
         EXPECT_EQ(rate_box(), bgr_color(s.box).rgb());
         EXPECT_EQ(rate_shown, s.answering);
     }
+}
+
+TEST_F(Terminal, AHiddenTerminalTakesTheRateWhenShown)
+{
+    link_up(true, true);
+    app.rate_tick = 1000;
+    app.answered_frames = 20;
+    update_answer_rate(1200);
+    EXPECT_EQ(rate_panel(), QStringLiteral("N°: 100"));
+    terminal.hide();
+    app.answered_frames = 40;
+    update_answer_rate(1400);
+    EXPECT_EQ(rate_panel(), QStringLiteral("N°: 100")); // not drawn while hidden
+    terminal.show();
+    EXPECT_EQ(rate_panel(), QStringLiteral("N°: 200"));
+    EXPECT_EQ(rate_box(), bgr_color(color_lime).rgb());
 }
 
 TEST_F(Terminal, RatePanelByLinkState)

@@ -38,6 +38,10 @@ constexpr int lines_kept = 1000;
 constexpr std::uint32_t rate_period_ms = 151;
 constexpr std::uint16_t rate_panel = 2;
 
+// Whether the rate panel shows app.answers_per_second as measured while the
+// drive answers, since it last answered.
+bool rate_painted = false;
+
 QLabel* value_box(QGridLayout* column, int row, const char* caption, const char* name)
 {
     auto* value = named(new QLabel, name);
@@ -77,9 +81,10 @@ std::vector<QString> text_pieces(std::string_view text)
     return pieces;
 }
 
+// A hidden terminal is not drawn: it takes the rate when it is shown.
 void repaint_rate_panel()
 {
-    if (Form_terminal != nullptr && Form_terminal->stbar_terminal != nullptr)
+    if (Form_terminal != nullptr && Form_terminal->stbar_terminal != nullptr && Form_terminal->isVisible())
         Form_terminal->stbar_terminal->paint_panel(rate_panel);
 }
 
@@ -156,6 +161,7 @@ void TForm_terminal::set_language(int /*language*/)
 void TForm_terminal::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    stbar_terminal->paint_panel(rate_panel);
     RichEdit_ser_rx->setFocus();
 }
 
@@ -245,6 +251,7 @@ void update_answer_rate(std::uint32_t now)
     if (!link_running() || !link_flags.A.test(flag_a::drive_answers)) {
         if (rate_shown) {
             rate_shown = false;
+            rate_painted = false;
             repaint_rate_panel();
         }
         return;
@@ -257,6 +264,11 @@ void update_answer_rate(std::uint32_t now)
     // Taken and reset in one step: an answer counted meanwhile goes into the next period.
     const std::uint64_t frames = app.answered_frames.exchange(0);
     const std::uint64_t rate = (frames * 1000 + elapsed / 2) / elapsed;
+    const std::uint16_t before = app.answers_per_second;
     app.answers_per_second = static_cast<std::uint16_t>(std::min<std::uint64_t>(rate, 0xFFFF));
+    // A rate that did not move leaves the panel as it is.
+    if (rate_painted && app.answers_per_second == before)
+        return;
+    rate_painted = true;
     repaint_rate_panel();
 }
