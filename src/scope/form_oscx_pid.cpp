@@ -390,9 +390,12 @@ void TForm_Oscx_PID::fill_wave_types()
         set_dat.waveg_type = 0;
         publish_waveg_settings();
     }
-    ComboBox_waveg_type->clear();
+    QStringList items;
     for (int type = 0; type < count; ++type)
-        ComboBox_waveg_type->addItem(lang(wave_types[type]));
+        items << lang(wave_types[type]);
+    ComboBox_waveg_type->clear();
+    ComboBox_waveg_type->addItems(items);
+    ComboBox_waveg_type->setMinimumWidth(list_width(ComboBox_waveg_type, items));
     ComboBox_waveg_type->setCurrentIndex(set_dat.waveg_type);
 }
 

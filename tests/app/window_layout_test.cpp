@@ -18,7 +18,9 @@
 #include "widgets/stbarx.h"
 #include "widgets/ui_language.h"
 
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -136,23 +138,33 @@ TEST_F(WindowLayout, EveryControlOfTheSecondaryWindowsIsWholeInEveryLanguage)
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
 }
 
-// The list's editor floats over the selected cell from the start, never over
-// the header row or column.
-TEST_F(WindowLayout, PositionTestEditorCoversTheSelectedCell)
+// The list fills the centre between the tool bars and the status bar, and
+// its editor floats over the selected cell from the start, never over the
+// header row or column; scrolled out of view, the cell takes its editor along.
+TEST_F(WindowLayout, PositionTestListFillsTheCentreAndItsEditorCoversTheSelectedCell)
 {
+    set_dat.test_count = 30;
     open_pos_quote_test();
     TForm_pos_quote_test& window = *Form_pos_quote_test;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     settle();
     DrawnGrid* grid = window.StringGrid_pos_dati;
-    for (const QPoint cell : {QPoint(1, 1), QPoint(4, 2), QPoint(6, 1)}) {
-        if (cell != QPoint(grid->currentColumn(), grid->currentRow()))
-            grid->setCurrentCell(cell.y(), cell.x());
+    EXPECT_EQ(grid->geometry().top(), window.ToolBar_due->geometry().bottom() + 1);
+    EXPECT_EQ(grid->geometry().bottom(), window.PanelPosTestStb->geometry().top() - 1);
+    const auto expect_on_cell = [&](int col, int row) {
+        EXPECT_TRUE(window.FlowPanel_dat_grid->isVisible()) << "column " << col << ", row " << row;
+        EXPECT_EQ(window.FlowPanel_dat_grid->geometry(), grid->cell_rect(col, row))
+            << "column " << col << ", row " << row;
+    };
+    expect_on_cell(1, 1);
+    for (const QPoint cell : {QPoint(4, 2), QPoint(6, 1), QPoint(2, 30)}) {
+        grid->setCurrentCell(cell.y(), cell.x());
         settle();
-        EXPECT_TRUE(window.FlowPanel_dat_grid->isVisible());
-        EXPECT_EQ(window.FlowPanel_dat_grid->geometry(), grid->cell_rect(cell.x(), cell.y()))
-            << "column " << cell.x() << ", row " << cell.y();
+        expect_on_cell(cell.x(), cell.y());
     }
+    grid->verticalScrollBar()->setValue(0);
+    settle();
+    EXPECT_FALSE(window.FlowPanel_dat_grid->isVisible()) << "row 30 lies below the view";
     window.close();
 }
 
