@@ -20,6 +20,7 @@ public:
 
     // The field the arrows step: their height follows its.
     void set_field(QWidget* field);
+    QWidget* field() const { return field_; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -1,5 +1,7 @@
 #include "support/layout_checks.h"
 
+#include "widgets/spin_arrows.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -192,6 +194,16 @@ void Checker::check_text(QWidget* w)
             if (!bar->rect().contains(tab) || tab.width() < text)
                 fault(w, QStringLiteral("tab \"%1\" needs %2 pixels, it shows %3")
                              .arg(bar->tabText(k)).arg(text).arg(tab.intersected(bar->rect()).width()));
+        }
+    } else if (auto* arrows = qobject_cast<SpinArrows*>(w)) {
+        // Arrows stand level with the field they step, as high as it.
+        const QWidget* field = arrows->field();
+        if (field != nullptr && field->isVisible()) {
+            const QRect mine = rect_in(arrows, arrows->window());
+            const QRect its = rect_in(field, arrows->window());
+            if (mine.top() != its.top() || mine.height() != its.height())
+                fault(w, QStringLiteral("rows %1 to %2, its field %3 to %4")
+                             .arg(mine.top()).arg(mine.bottom()).arg(its.top()).arg(its.bottom()));
         }
     } else if (auto* tools = qobject_cast<QToolBar*>(w)) {
         // Buttons that do not fit go behind the tool bar's extension arrow.

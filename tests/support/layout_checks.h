@@ -3,7 +3,8 @@
 // place: the visible controls of a page or window, each whole inside the
 // group box or tab page that holds it, none smaller than it asks to be,
 // no two overlapping, a list's closed box and drop-down holding its longest
-// item, and no text wider than the control that draws it.
+// item, no text wider than the control that draws it, and a field's arrows
+// level with it.
 #include <QRect>
 #include <QString>
 #include <QStringList>
