@@ -259,7 +259,7 @@ QWidget* TForm_Camx::build_channel_panel(int channel)
     Panel_nome_CM[channel]->setObjectName(QStringLiteral("Panel_nome_CM%1").arg(channel));
     Panel_nome_CM[channel]->setFrameShape(QFrame::Panel);
     Panel_nome_CM[channel]->setFrameShadow(QFrame::Sunken);
-    const Text4* names[] = {&camx_text::linear, &camx_text::cubic};
+    const Text4 names[] = {camx_text::linear, camx_text::cubic};
     Panel_nome_CM[channel]->setMinimumWidth(widest_text_width(Panel_nome_CM[channel], in_all_languages(names)));
     row->addWidget(SpeedButton_CAM[channel]);
     row->addWidget(SpeedButton_color_CAM[channel]);
@@ -328,7 +328,7 @@ QWidget* TForm_Camx::build_right_side()
     });
     layout->addWidget(PageControl_cam);
     // The tab bar holds its three tabs whole in every language.
-    const Text4* tab_texts[] = {&oscx_text::cursors_tab, &oscx_text::scale_tab, &camx_text::curve_tab};
+    const Text4 tab_texts[] = {oscx_text::cursors_tab, oscx_text::scale_tab, camx_text::curve_tab};
     PageControl_cam->setMinimumWidth(tab_bar_width(PageControl_cam, tab_texts));
     Panel2->setFixedWidth(std::max(right_width, Panel2->minimumSizeHint().width()));
 

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QLocale>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QToolButton>
@@ -73,15 +74,16 @@ QLabel* colour_disc(QWidget* parent)
 // Drawn as a picture, the disc asks for no more room than its own.
 void paint_disc(QLabel* shape, std::uint32_t colour)
 {
-    QPixmap disc(disc_size, disc_size);
+    QImage disc(disc_size, disc_size, QImage::Format_ARGB32_Premultiplied);
     disc.fill(Qt::transparent);
-    QPainter painter(&disc);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::black);
-    painter.setBrush(bgr_color(colour));
-    painter.drawEllipse(QRectF(0.5, 0.5, disc_size - 1, disc_size - 1));
-    painter.end();
-    shape->setPixmap(disc);
+    {
+        Canvas canvas(disc);
+        canvas.painter().setRenderHint(QPainter::Antialiasing);
+        canvas.set_pen(color_black);
+        canvas.set_brush(colour);
+        canvas.ellipse({0, 0, disc_size, disc_size});
+    }
+    shape->setPixmap(QPixmap::fromImage(disc));
 }
 
 QToolButton* colour_button(QWidget* parent, QLabel*& disc)

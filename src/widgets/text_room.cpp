@@ -14,15 +14,6 @@ namespace {
 constexpr int language_count = std::tuple_size_v<Text4>;
 }
 
-QStringList in_all_languages(std::span<const Text4* const> texts)
-{
-    QStringList all;
-    for (const Text4* text : texts)
-        for (int language = 0; language < language_count; ++language)
-            all << text_in(*text, language);
-    return all;
-}
-
 QStringList in_all_languages(std::span<const Text4> texts)
 {
     QStringList all;
@@ -55,7 +46,7 @@ int list_width(const QComboBox* list, const QStringList& texts)
     return list->style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, list).width();
 }
 
-int tab_bar_width(QTabWidget* tabs, std::span<const Text4* const> texts)
+int tab_bar_width(QTabWidget* tabs, std::span<const Text4> texts)
 {
     QTabBar* bar = tabs->tabBar();
     const int count = std::min(bar->count(), static_cast<int>(texts.size()));
@@ -65,7 +56,7 @@ int tab_bar_width(QTabWidget* tabs, std::span<const Text4* const> texts)
     int most = 0;
     for (int language = 0; language < language_count; ++language) {
         for (int k = 0; k < count; ++k)
-            bar->setTabText(k, text_in(*texts[std::size_t(k)], language));
+            bar->setTabText(k, text_in(texts[std::size_t(k)], language));
         most = std::max(most, bar->sizeHint().width());
     }
     for (int k = 0; k < count; ++k)

@@ -11,7 +11,6 @@ class QTabWidget;
 class QWidget;
 
 // The texts in all four languages.
-QStringList in_all_languages(std::span<const Text4* const> texts);
 QStringList in_all_languages(std::span<const Text4> texts);
 
 // The least width of `control` (a label or a button) that shows each of
@@ -23,4 +22,4 @@ int list_width(const QComboBox* list, const QStringList& texts);
 
 // The width of the tab bar of `tabs` that shows every tab whole in every
 // language, tab k showing texts[k]; the tabs' texts are put back.
-int tab_bar_width(QTabWidget* tabs, std::span<const Text4* const> texts);
+int tab_bar_width(QTabWidget* tabs, std::span<const Text4> texts);
