@@ -20,6 +20,7 @@
 #include "widgets/spin_arrows.h"
 #include "widgets/stbarx.h"
 #include "widgets/status_painters.h"
+#include "widgets/text_room.h"
 #include "widgets/ui_language.h"
 
 #include <QAction>
@@ -252,18 +253,15 @@ QWidget* TForm_Camx::build_channel_panel(int channel)
     SpeedButton_CAM[channel]->setFocusPolicy(Qt::NoFocus);
     SpeedButton_CAM[channel]->setText(QStringLiteral("CM%1 ").arg(channel + 1));
     SpeedButton_CAM[channel]->setStyleSheet(QStringLiteral("color:navy;font:bold;font-family:Arial"));
-    Shape_color_CAM[channel] = colour_disc(panel);
-    SpeedButton_color_CAM[channel] = new QToolButton(panel);
+    SpeedButton_color_CAM[channel] = colour_button(panel, Shape_color_CAM[channel]);
     SpeedButton_color_CAM[channel]->setObjectName(QStringLiteral("SpeedButton_color_CAM%1").arg(channel));
-    SpeedButton_color_CAM[channel]->setAutoRaise(true);
-    SpeedButton_color_CAM[channel]->setFocusPolicy(Qt::NoFocus);
-    SpeedButton_color_CAM[channel]->setText(QStringLiteral("…"));
     Panel_nome_CM[channel] = new QLabel(panel);
     Panel_nome_CM[channel]->setObjectName(QStringLiteral("Panel_nome_CM%1").arg(channel));
     Panel_nome_CM[channel]->setFrameShape(QFrame::Panel);
     Panel_nome_CM[channel]->setFrameShadow(QFrame::Sunken);
+    const Text4 names[] = {camx_text::linear, camx_text::cubic};
+    Panel_nome_CM[channel]->setMinimumWidth(widest_text_width(Panel_nome_CM[channel], in_all_languages(names)));
     row->addWidget(SpeedButton_CAM[channel]);
-    row->addWidget(Shape_color_CAM[channel]);
     row->addWidget(SpeedButton_color_CAM[channel]);
     row->addWidget(Panel_nome_CM[channel], 1);
     connect(SpeedButton_CAM[channel], &QToolButton::clicked, this, [this, channel] { SpeedButton_CAMClick(channel); });
@@ -276,7 +274,6 @@ QWidget* TForm_Camx::build_right_side()
 {
     auto* Panel2 = new QWidget(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setFixedWidth(right_width);
     auto* layout = new QVBoxLayout(Panel2);
     layout->setContentsMargins(0, 0, 0, 0);
 
@@ -330,6 +327,10 @@ QWidget* TForm_Camx::build_right_side()
             scale_edits->refresh();
     });
     layout->addWidget(PageControl_cam);
+    // The tab bar holds its three tabs whole in every language.
+    const Text4 tab_texts[] = {oscx_text::cursors_tab, oscx_text::scale_tab, camx_text::curve_tab};
+    PageControl_cam->setMinimumWidth(tab_bar_width(PageControl_cam, tab_texts));
+    Panel2->setFixedWidth(std::max(right_width, Panel2->minimumSizeHint().width()));
 
     count_binding.send = [this](const void*, unsigned) {
         count_committed();

@@ -10,6 +10,7 @@
 #include "widgets/onoff_label.h"
 #include "widgets/page_access.h"
 #include "widgets/spin_arrows.h"
+#include "widgets/text_room.h"
 #include "widgets/ui_language.h"
 
 #include <QButtonGroup>
@@ -23,8 +24,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -101,33 +100,6 @@ private:
 // The least list width; a list grows beyond it to hold its longest item.
 constexpr int combo_width = 120;
 constexpr uint8_t language_count = std::tuple_size_v<Text4>;
-
-// The least width of `control` that holds each of `texts`, tried in turn;
-// the text shown before is put back.
-template <typename Control>
-int widest(Control* control, const QStringList& texts)
-{
-    const QString shown = control->text();
-    int most = 0;
-    for (const QString& text : texts) {
-        control->setText(text);
-        most = std::max(most, control->minimumSizeHint().width());
-    }
-    control->setText(shown);
-    return most;
-}
-
-// The width of a closed list that shows each of `texts` whole.
-int list_width(const QComboBox* combo, const QStringList& texts)
-{
-    int text = 0;
-    for (const QString& item : texts)
-        text = std::max(text, combo->fontMetrics().horizontalAdvance(item));
-    QStyleOptionComboBox option;
-    option.initFrom(combo);
-    const QSize content(text, combo->fontMetrics().height());
-    return combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, combo).width();
-}
 
 template <typename Binding, typename T>
 std::unique_ptr<Binding> make_binding(T* value, const PageItem& item)
@@ -590,26 +562,26 @@ void ParamPage::make_room(uint8_t set, std::size_t item)
     switch (decl.kind) {
     case ItemKind::field:
     case ItemKind::slider:
-        row.room = widest(static_cast<QLabel*>(row.caption), captions);
+        row.room = widest_text_width(row.caption, captions);
         break;
     case ItemKind::combo:
-        row.room = widest(static_cast<QLabel*>(row.caption), captions);
+        row.room = widest_text_width(row.caption, captions);
         for (uint8_t language = 0; language < language_count; ++language)
             shown << choice_items(decl, set, language);
         row.control_room = std::max(combo_width, list_width(row.combo, shown));
         break;
     case ItemKind::value:
-        row.room = widest(static_cast<QLabel*>(row.caption), captions);
+        row.room = widest_text_width(row.caption, captions);
         for (uint8_t language = 0; language < language_count; ++language)
             shown << decl.value_text(set, language);
-        row.control_room = std::max(value_width, widest(row.onoff, shown));
+        row.control_room = std::max(value_width, widest_text_width(row.onoff, shown));
         break;
     case ItemKind::check:
     case ItemKind::command_check:
-        row.room = widest(row.box, captions);
+        row.room = widest_text_width(row.box, captions);
         for (uint8_t language = 0; language < language_count; ++language)
             shown << onoff_text(true, language) << onoff_text(false, language);
-        row.control_room = widest(row.onoff, shown);
+        row.control_room = widest_text_width(row.onoff, shown);
         break;
     default:
         break;

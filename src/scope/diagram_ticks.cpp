@@ -17,9 +17,10 @@ constexpr int most_refinements = 40;
 
 QString scientific(double value)
 {
-    // Three optional decimals in the mantissa, a signed exponent without padding.
+    // Three optional decimals in the mantissa, a signed exponent without
+    // padding; a zero is never negative.
     char text[40];
-    std::snprintf(text, sizeof text, "%.3e", value);
+    std::snprintf(text, sizeof text, "%.3e", value == 0 ? 0.0 : value);
     QString mantissa = QString::fromLatin1(text);
     const qsizetype e = mantissa.indexOf(QLatin1Char('e'));
     const int exponent = mantissa.mid(e + 1).toInt();

@@ -29,6 +29,7 @@
 #include "widgets/spin_arrows.h"
 #include "widgets/status_painters.h"
 #include "widgets/stbarx.h"
+#include "widgets/text_room.h"
 #include "widgets/ui_language.h"
 
 #include <QCheckBox>
@@ -130,19 +131,24 @@ void field_row(QGridLayout* grid, int row, QLabel*& caption, QLineEdit*& memo, S
 TForm_Oscx_PID::TForm_Oscx_PID(QWidget* parent) : QWidget(parent, Qt::Dialog)
 {
     setObjectName(QStringLiteral("Form_Oscx_PID"));
+    // The status bar runs along the whole bottom edge; the rest keeps a margin.
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 0);
-    layout->addWidget(build_generator());
-    layout->addWidget(build_gains(), 1);
+    layout->setContentsMargins(0, 4, 0, 0);
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(4, 0, 4, 0);
+    body->addWidget(build_generator());
+    body->addWidget(build_gains(), 1);
     BitBtn_Close = new QToolButton(this);
     BitBtn_Close->setObjectName(QStringLiteral("BitBtn_Close"));
     BitBtn_Close->setToolButtonStyle(Qt::ToolButtonTextOnly);
     BitBtn_Close->setMinimumWidth(90);
-    layout->addWidget(BitBtn_Close, 0, Qt::AlignHCenter);
+    body->addWidget(BitBtn_Close, 0, Qt::AlignHCenter);
+    layout->addLayout(body, 1);
     Panel_stb = new QWidget(this);
     Panel_stb->setFixedHeight(stbar_height(font()));
     layout->addWidget(Panel_stb);
     stbar = new Stbarx(Panel_stb, pid_status_panels, false);
+    Panel_stb->setMinimumWidth(stbar->panels_width());
     connect(BitBtn_Close, &QToolButton::clicked, this, &QWidget::close);
 
     bind_fields();
@@ -150,7 +156,14 @@ TForm_Oscx_PID::TForm_Oscx_PID(QWidget* parent) : QWidget(parent, Qt::Dialog)
     Timer_monitor.setTimerType(Qt::PreciseTimer);
     Timer_monitor.setInterval(2);
     connect(&Timer_monitor, &QTimer::timeout, this, &TForm_Oscx_PID::Timer_monitorTimer);
-    setFixedSize(sizeHint().expandedTo(QSize(276, 530)));
+    // A fixed dialog of its design size, widened to what its texts ask in the
+    // language shown; the gains take the height left.
+    const QSize design(276, 530);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addStrut(design.width());
+    const int short_by = design.height() - layout->sizeHint().height();
+    if (short_by > 0)
+        GroupBox_Regolator->setMinimumHeight(GroupBox_Regolator->sizeHint().height() + short_by);
     center_on_screen(*this);
 }
 
@@ -179,6 +192,7 @@ QWidget* TForm_Oscx_PID::build_generator()
         name = new QLabel(GroupBox_waveg);
         list = new QComboBox(GroupBox_waveg);
         list->setObjectName(QLatin1String(list_name));
+        list->setMinimumWidth(list_width(list, in_all_languages(input_modes)));
         grid->addWidget(label, row, 0);
         grid->addWidget(name, row, 1);
         grid->addWidget(list, row, 2);
@@ -376,9 +390,12 @@ void TForm_Oscx_PID::fill_wave_types()
         set_dat.waveg_type = 0;
         publish_waveg_settings();
     }
-    ComboBox_waveg_type->clear();
+    QStringList items;
     for (int type = 0; type < count; ++type)
-        ComboBox_waveg_type->addItem(lang(wave_types[type]));
+        items << lang(wave_types[type]);
+    ComboBox_waveg_type->clear();
+    ComboBox_waveg_type->addItems(items);
+    ComboBox_waveg_type->setMinimumWidth(list_width(ComboBox_waveg_type, items));
     ComboBox_waveg_type->setCurrentIndex(set_dat.waveg_type);
 }
 

@@ -8,6 +8,8 @@
 #include "widgets/status_painters.h"
 #include "widgets/ui_language.h"
 
+#include <algorithm>
+
 namespace {
 
 QFont arial(bool bold)
@@ -158,13 +160,19 @@ void draw_trigger_state(QImage& image, std::uint8_t mode, std::uint8_t trigger_s
     } else if (link_up && trigger_state == trigger_done) {
         face = 0xE3DBC4, text = in_language(oscx_text::off), text_colour = color_black;
     }
-    const int width = canvas.text_width(capturing ? in_language(oscx_text::on) : in_language(oscx_text::off)) + 5;
+    // Room inside the bevel for the wider of "On" and "Off" in the language,
+    // five pixels to spare: no text is cut, and the box keeps its place as
+    // the state changes.
+    constexpr int bevel = 1;
+    const int text_room =
+        std::max(canvas.text_width(in_language(oscx_text::on)), canvas.text_width(in_language(oscx_text::off))) + 5;
+    const int width = text_room + 2 * (bevel + 1);
     const CanvasRect state{box.right - 2 - width, box.top + 2, box.right - 2, box.bottom - 2};
     canvas.set_font_color(text_colour);
     if (text.isEmpty()) {
         canvas.set_brush(face);
         canvas.fill_rect(state);
     } else {
-        draw_bevel_box(canvas, state, face, 1, 1, 0, align_centre, text);
+        draw_bevel_box(canvas, state, face, bevel, 1, 0, align_centre, text);
     }
 }

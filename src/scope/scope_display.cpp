@@ -10,6 +10,7 @@
 #include "widgets/scale_edits.h"
 #include "widgets/scale_group.h"
 #include "widgets/spin_arrows.h"
+#include "widgets/text_room.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -22,7 +23,12 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstddef>
+
+namespace {
+constexpr int side_tabs_width = 230;
+}
 
 ScopeDisplay::ScopeDisplay(QWidget* owner, scope_settings& settings)
     : display_owner(owner), display_settings(settings)
@@ -34,7 +40,9 @@ ScopeDisplay::ScopeDisplay(QWidget* owner, scope_settings& settings)
     build_scale_tab();
     PageControl_scope->addTab(TabSheet_cursori, QString());
     PageControl_scope->addTab(TabSheet_scala, QString());
-    PageControl_scope->setFixedWidth(230);
+    // At least its design width, and as wide as its rows ask in the language shown.
+    PageControl_scope->setMinimumWidth(side_tabs_width);
+    PageControl_scope->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     QObject::connect(PageControl_scope, &QTabWidget::currentChanged, owner, [this](int index) {
         if (index == 1)
             for (int k = 0; k < 4; ++k)
@@ -53,22 +61,19 @@ void ScopeDisplay::build_channel_bar()
     for (int k = 0; k < 4; ++k) {
         auto* panel = new QFrame(Panel_channels);
         panel->setFrameShape(QFrame::StyledPanel);
-        panel->setFixedWidth(142 + 40);
         auto* row = new QHBoxLayout(panel);
         row->setContentsMargins(2, 2, 2, 2);
         SpeedButton_CH[k] = new QToolButton(panel);
         SpeedButton_CH[k]->setCheckable(true);
         SpeedButton_CH[k]->setText(QStringLiteral("CH%1 ").arg(k + 1));
         SpeedButton_CH[k]->setStyleSheet(QStringLiteral("color:navy;font:bold;font-family:Arial"));
-        Shape_color_CH[k] = colour_disc(panel);
-        SpeedButton_color_CH[k] = new QToolButton(panel);
-        SpeedButton_color_CH[k]->setAutoRaise(true);
-        SpeedButton_color_CH[k]->setText(QStringLiteral("…"));
+        SpeedButton_color_CH[k] = colour_button(panel, Shape_color_CH[k]);
         Panel_nome_CH[k] = new QLabel(panel);
         Panel_nome_CH[k]->setFrameShape(QFrame::Panel);
         Panel_nome_CH[k]->setFrameShadow(QFrame::Sunken);
+        // Room for any signal's name in any language: the panels keep one width.
+        Panel_nome_CH[k]->setMinimumWidth(widest_text_width(Panel_nome_CH[k], signal_names()));
         row->addWidget(SpeedButton_CH[k]);
-        row->addWidget(Shape_color_CH[k]);
         row->addWidget(SpeedButton_color_CH[k]);
         row->addWidget(Panel_nome_CH[k], 1);
         QObject::connect(SpeedButton_CH[k], &QToolButton::clicked, display_owner,
@@ -92,6 +97,7 @@ void ScopeDisplay::build_cursor_tab()
     for (int k = 0; k < 4; ++k) {
         Shape_cursor[k] = colour_disc(tab);
         Panel_cursor_nome[k] = new QLabel(tab);
+        Panel_cursor_nome[k]->setMinimumWidth(widest_text_width(Panel_cursor_nome[k], signal_titles()));
         grid->addWidget(Shape_cursor[k], row, 0);
         grid->addWidget(Panel_cursor_nome[k], row++, 1);
         for (int i = 0; const char* caption : {"y1:", "y2:", "dy:"}) {
@@ -131,6 +137,7 @@ void ScopeDisplay::build_scale_tab()
         grid->setContentsMargins(2, 2, 2, 2);
         Shape_scala[k] = colour_disc(panel);
         Panel_scala_nome[k] = new QLabel(panel);
+        Panel_scala_nome[k]->setMinimumWidth(widest_text_width(Panel_scala_nome[k], signal_titles()));
         RadioButton_scala_aut[k] = new QRadioButton(panel);
         RadioButton_scala_fix[k] = new QRadioButton(panel);
         Label_scala_max[k] = new QLabel(panel);
@@ -240,7 +247,7 @@ void ScopeDisplay::display_apply_settings()
         paint_disc(Shape_color_CH[k], channel.colour);
         Panel_nome_CH[k]->setText(shown.name);
 
-        const QString title = shown.name + QStringLiteral(" [") + shown.unit + QStringLiteral("]");
+        const QString title = signal_title(channel.variable);
         Panel_cursor_nome[k]->setText(title);
         paint_disc(Shape_cursor[k], channel.colour);
         Panel_scala_nome[k]->setText(title);

@@ -50,6 +50,7 @@ void FieldBinding<T, Limit>::setup_edit(QLineEdit* memo, SpinArrows* updown, QWi
 {
     MemoFilter::attach(memo, this, updown, caption);
     setup_number_memo(memo, min_, max_, decimals_, stored());
+    fit_number_memo(memo);
 }
 
 template <typename T, typename Limit>

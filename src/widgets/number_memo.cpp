@@ -7,6 +7,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <algorithm>
 
 MemoFilter::MemoFilter(QLineEdit* memo)
@@ -36,10 +38,12 @@ MemoFilter* MemoFilter::attach(QLineEdit* memo, NumberMemoHandler* handler, Spin
     if (filter->arrows_ != arrows) {
         QObject::disconnect(filter->arrows_connection_);
         filter->arrows_ = arrows;
-        if (arrows)
+        if (arrows) {
+            arrows->set_field(memo);
             filter->arrows_connection_ = connect(arrows, &SpinArrows::stepped, filter, [filter](int direction) {
                 filter->handler_->arrow_step(filter->memo_, direction);
             });
+        }
     }
     return filter;
 }
@@ -154,6 +158,20 @@ void setup_number_memo(QLineEdit* memo, int64_t min, int64_t max, unsigned decim
     memo->setMaxLength(static_cast<int>(std::max(min_text.size(), max_text.size() + sign)));
     memo->setToolTip(range_hint(min_text, max_text));
     show_number(memo, format_raw(value, decimals));
+}
+
+void fit_number_memo(QLineEdit* memo)
+{
+    QFont bold = memo->font();
+    bold.setBold(true);
+    const int text = QFontMetrics(bold).horizontalAdvance(QString(memo->maxLength(), u'0'));
+    QStyleOptionFrame option;
+    option.initFrom(memo);
+    option.lineWidth = memo->hasFrame() ? memo->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, memo) : 0;
+    const QMargins margins = memo->textMargins();
+    constexpr int inner_margin = 2; // the line edit's own, each side of its text
+    const QSize contents(text + 2 * inner_margin + margins.left() + margins.right(), memo->sizeHint().height());
+    memo->setMinimumWidth(memo->style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, memo).width());
 }
 
 void show_number(QLineEdit* memo, const QString& text)

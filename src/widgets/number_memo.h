@@ -76,6 +76,10 @@ QLineEdit* new_number_memo(QWidget* parent);
 // for a sign where a sign may be typed), and the value shown.
 void setup_number_memo(QLineEdit* memo, int64_t min, int64_t max, unsigned decimals, int64_t value);
 
+// A field bound to limits is never narrower than the longest number they let
+// it take, in the bold of a field being edited.
+void fit_number_memo(QLineEdit* memo);
+
 // Shows a number; a stored value longer than the limits is shown whole.
 void show_number(QLineEdit* memo, const QString& text);
 

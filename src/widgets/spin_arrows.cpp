@@ -29,7 +29,24 @@ SpinArrows::SpinArrows(QWidget* parent)
     layout->addWidget(up_);
     layout->addWidget(down_);
     setFixedWidth(18);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::NoFocus);
     connect(up_, &QToolButton::clicked, this, [this] { emit stepped(up); });
     connect(down_, &QToolButton::clicked, this, [this] { emit stepped(down); });
+}
+
+void SpinArrows::set_field(QWidget* field)
+{
+    field_ = field;
+    updateGeometry();
+}
+
+QSize SpinArrows::sizeHint() const
+{
+    return field_ ? QSize(minimumWidth(), field_->sizeHint().height()) : QWidget::sizeHint();
+}
+
+QSize SpinArrows::minimumSizeHint() const
+{
+    return field_ ? sizeHint() : QWidget::minimumSizeHint();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The small two-arrow control beside a numeric field. It has no value of its
-// own: a click (repeating while held) only reports the direction.
+// own: a click (repeating while held) only reports the direction. It is as
+// high as the field it steps.
+#include <QPointer>
 #include <QWidget>
 
 class QToolButton;
@@ -16,6 +18,12 @@ public:
     QToolButton* up_button() const { return up_; }
     QToolButton* down_button() const { return down_; }
 
+    // The field the arrows step: their height follows its.
+    void set_field(QWidget* field);
+    QWidget* field() const { return field_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     // Emitted for user clicks only.
     void stepped(int direction);
@@ -23,4 +31,5 @@ signals:
 private:
     QToolButton* up_;
     QToolButton* down_;
+    QPointer<QWidget> field_;
 };

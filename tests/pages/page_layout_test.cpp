@@ -2,32 +2,26 @@
 // window sizes, opened in the main window as a technician sees it: every
 // visible control lies whole inside its group or tab page, no two overlap,
 // none is smaller than it asks to be, a list's closed box and its drop-down
-// hold its longest item, a click at a control's centre reaches it, and the
-// lines of a group form columns: what follows each line's caption, and the
-// n-th caption, value, state, list, field or switch of every line, start at
-// one left edge.
+// hold its longest item, no text is wider than the control that draws it,
+// a click at a control's centre reaches it, and the lines of a group form
+// columns: what follows each line's caption, and the n-th caption, value,
+// state, list, field or switch of every line, start at one left edge.
 #include "page_test_support.h"
 
 #include "app/app_fixture.h"
 #include "app/form_main.h"
 #include "app/page_frame.h"
 #include "app/page_tree.h"
+#include "support/layout_checks.h"
 #include "widgets/text4.h"
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedWidget>
-#include <QStyle>
-#include <QStyleOptionComboBox>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <algorithm>
 #include <map>
@@ -56,57 +50,7 @@ protected:
     uint8_t saved_language = ui_language();
 };
 
-bool is_tab_page(const QWidget* w)
-{
-    const QWidget* stack = w->parentWidget();
-    return stack != nullptr && qobject_cast<const QStackedWidget*>(stack) != nullptr
-           && qobject_cast<const QTabWidget*>(stack->parentWidget()) != nullptr;
-}
-
-// Widgets that only hold rows; everything else is a control.
-bool is_holder(const QWidget* w)
-{
-    const QMetaObject* type = w->metaObject();
-    return type == &QWidget::staticMetaObject || type == &QFrame::staticMetaObject || is_tab_page(w)
-           || qobject_cast<const QStackedWidget*>(w) != nullptr;
-}
-
-// The visible controls under `w`: group boxes and tab controls with what they
-// hold, every other control whole.
-void collect(QWidget* w, std::vector<QWidget*>& controls)
-{
-    for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (!child->isVisible() || child->isWindow())
-            continue;
-        if (auto* tabs = qobject_cast<QTabWidget*>(child)) {
-            controls.push_back(tabs);
-            if (tabs->tabBar()->isVisible())
-                controls.push_back(tabs->tabBar());
-            if (QWidget* page = tabs->currentWidget())
-                collect(page, controls);
-            continue;
-        }
-        if (qobject_cast<QGroupBox*>(child) != nullptr) {
-            controls.push_back(child);
-            collect(child, controls);
-            continue;
-        }
-        if (is_holder(child) && !child->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty()) {
-            collect(child, controls);
-            continue;
-        }
-        controls.push_back(child);
-    }
-}
-
-// The group box or tab page a control lies in; the page's frame at the top.
-QWidget* holder_of(QWidget* control, QWidget* frame)
-{
-    for (QWidget* w = control->parentWidget(); w != nullptr && w != frame; w = w->parentWidget())
-        if (qobject_cast<QGroupBox*>(w) != nullptr || is_tab_page(w))
-            return w;
-    return frame;
-}
+using namespace layout_check;
 
 // The line a control stands in: its row, or the rows side by side that hold it.
 QWidget* line_of(QWidget* control, QWidget* holder)
@@ -143,71 +87,8 @@ std::optional<Cell> cell_of(const QWidget* w, const QWidget* before)
     return qobject_cast<const QCheckBox*>(before) != nullptr ? Cell::state : Cell::caption;
 }
 
-QString describe(const QWidget* w)
-{
-    QString text;
-    if (auto* label = qobject_cast<const QLabel*>(w))
-        text = label->text();
-    else if (auto* button = qobject_cast<const QAbstractButton*>(w))
-        text = button->text();
-    else if (auto* box = qobject_cast<const QGroupBox*>(w))
-        text = box->title();
-    else if (auto* list = qobject_cast<const QComboBox*>(w))
-        text = list->currentText();
-    const QString name = w->objectName().isEmpty() ? QStringLiteral("(unnamed)") : w->objectName();
-    return QStringLiteral("%1 %2 \"%3\"").arg(QLatin1String(w->metaObject()->className()), name, text);
-}
-
-QRect rect_in(const QWidget* w, const QWidget* in)
-{
-    return QRect(w->mapTo(in, QPoint(0, 0)), w->size());
-}
-
-struct Checker {
+struct Checker : layout_check::Checker {
     QScrollArea* area;
-    QString where;
-    QStringList faults;
-
-    void fault(const QWidget* w, const QString& what)
-    {
-        faults << where + QStringLiteral(": ") + describe(w) + QStringLiteral(": ") + what;
-    }
-
-    void check_size(QWidget* w)
-    {
-        const QSize need = w->minimumSizeHint().expandedTo(w->minimumSize());
-        if (w->width() < need.width() || w->height() < need.height())
-            fault(w, QStringLiteral("%1x%2, smaller than the %3x%4 it needs")
-                         .arg(w->width()).arg(w->height()).arg(need.width()).arg(need.height()));
-        if (w->hasHeightForWidth() && w->height() < w->heightForWidth(w->width()))
-            fault(w, QStringLiteral("%1 high, its text needs %2").arg(w->height()).arg(w->heightForWidth(w->width())));
-    }
-
-    void check_list(QComboBox* list)
-    {
-        QStyleOptionComboBox option;
-        option.initFrom(list);
-        option.editable = list->isEditable();
-        const QRect field =
-            list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
-        int widest = 0;
-        for (int k = 0; k < list->count(); ++k) {
-            const int text = list->fontMetrics().horizontalAdvance(list->itemText(k));
-            widest = std::max(widest, text);
-            if (text > field.width())
-                fault(list, QStringLiteral("item \"%1\" needs %2 pixels, its box shows %3")
-                                .arg(list->itemText(k)).arg(text).arg(field.width()));
-        }
-        if (list->count() == 0)
-            return;
-        // The drop-down holds the longest item as the closed box would hold it.
-        const int needed = widest + list->width() - field.width();
-        list->showPopup();
-        const int shown = list->view()->viewport()->width();
-        if (shown < needed)
-            fault(list, QStringLiteral("its drop-down is %1 wide, its longest item needs %2").arg(shown).arg(needed));
-        list->hidePopup();
-    }
 
     // A click at the control's centre (in view) reaches the control.
     void check_reached(QWidget* w)
@@ -228,29 +109,8 @@ struct Checker {
 
     void check_page(QWidget* frame)
     {
-        std::vector<QWidget*> controls;
-        collect(frame, controls);
-        for (QWidget* w : controls) {
-            QWidget* holder = holder_of(w, frame);
-            const QRect inner = holder->contentsRect();
-            if (!inner.contains(rect_in(w, holder)))
-                fault(w, QStringLiteral("at (%1,%2 %3x%4), outside %5 (%6x%7)")
-                             .arg(rect_in(w, holder).x()).arg(rect_in(w, holder).y())
-                             .arg(w->width()).arg(w->height()).arg(describe(holder))
-                             .arg(inner.width()).arg(inner.height()));
-            check_size(w);
-            if (auto* list = qobject_cast<QComboBox*>(w))
-                check_list(list);
-        }
-        for (std::size_t i = 0; i < controls.size(); ++i)
-            for (std::size_t j = i + 1; j < controls.size(); ++j) {
-                QWidget* a = controls[i];
-                QWidget* b = controls[j];
-                if (a->isAncestorOf(b) || b->isAncestorOf(a))
-                    continue;
-                if (rect_in(a, frame).intersects(rect_in(b, frame)))
-                    fault(a, QStringLiteral("overlaps ") + describe(b));
-            }
+        const std::vector<QWidget*> controls = collect(frame);
+        check_controls(frame, controls);
         for (QWidget* w : controls)
             check_reached(w);
         check_columns(frame, controls);
@@ -303,23 +163,6 @@ struct Checker {
     }
 };
 
-// Layouts settle through posted events, each level's posting the next
-// (rows, groups, tabs, the page, the scroll area): as deep as a page nests.
-void settle()
-{
-    for (int level = 0; level < 20; ++level)
-        QCoreApplication::sendPostedEvents();
-    QApplication::processEvents();
-}
-
-// The offscreen platform's notes on each drop-down (it cannot raise or grab) say nothing here.
-QtMessageHandler next_handler = nullptr;
-void quiet_platform_notes(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (!text.startsWith(QLatin1String("This plugin does not support")) && next_handler != nullptr)
-        next_handler(type, context, text);
-}
-
 TEST_F(PageLayout, EveryControlOfEveryPageIsWholeAndReachable)
 {
     TForm_main form;
@@ -327,7 +170,7 @@ TEST_F(PageLayout, EveryControlOfEveryPageIsWholeAndReachable)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     // Geometry is all this test looks at: nothing needs painting.
     form.setUpdatesEnabled(false);
-    next_handler = qInstallMessageHandler(quiet_platform_notes);
+    const QuietPopupNotes quiet;
     tree_drop_page(image_live);
     QScrollArea* area = form.ScrollBox_Menu;
     QStringList faults;
@@ -348,7 +191,9 @@ TEST_F(PageLayout, EveryControlOfEveryPageIsWholeAndReachable)
                 const QString page = text_in(*page_records[record].caption, 1);
                 const QString at = QStringLiteral("%1x%2, language %3, \"%4\"")
                                        .arg(size.width()).arg(size.height()).arg(language).arg(page);
-                Checker checker{area, at, {}};
+                Checker checker;
+                checker.where = at;
+                checker.area = area;
                 checker.check_page(frame);
                 // Each tab and sheet in turn.
                 for (QTabWidget* tabs : frame->findChildren<QTabWidget*>()) {
@@ -373,7 +218,6 @@ TEST_F(PageLayout, EveryControlOfEveryPageIsWholeAndReachable)
             }
         }
     }
-    qInstallMessageHandler(next_handler);
     faults.removeDuplicates();
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
 }

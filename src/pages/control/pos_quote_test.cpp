@@ -28,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -270,7 +271,7 @@ void TForm_pos_quote_test::build_tool_bars()
 QWidget* TForm_pos_quote_test::build_right_column()
 {
     auto* column = new QWidget(this);
-    column->setFixedWidth(197);
+    column->setMinimumWidth(197);
     auto* layout = new QVBoxLayout(column);
 
     GroupBoxmonitor_dati = new QGroupBox(column);
@@ -387,6 +388,24 @@ void TForm_pos_quote_test::build_grid()
     connect(StringGrid_pos_dati, &QTableWidget::currentCellChanged, this,
             [this](int row, int col, int, int) { place_editor(col, row); });
     connect(StringGrid_pos_dati, &DrawnGrid::cell_chosen, this, [this](int col, int row) { place_editor(col, row); });
+    // The list fills the centre: rows beyond its height scroll, and the
+    // editor goes with its cell.
+    QScrollBar* scroll = StringGrid_pos_dati->verticalScrollBar();
+    StringGrid_pos_dati->setMinimumSize(StringGrid_pos_dati->width() + scroll->sizeHint().width(),
+                                        (list_min + 1) * row_height + 2 * StringGrid_pos_dati->frameWidth());
+    StringGrid_pos_dati->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    StringGrid_pos_dati->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(scroll, &QScrollBar::valueChanged, this, &TForm_pos_quote_test::follow_cell);
+    place_editor(StringGrid_pos_dati->currentColumn(), StringGrid_pos_dati->currentRow());
+}
+
+// The editor's host over the current cell, hidden while the cell is scrolled out of view.
+void TForm_pos_quote_test::follow_cell()
+{
+    const QRect cell = StringGrid_pos_dati->cell_rect(StringGrid_pos_dati->currentColumn(),
+                                                      StringGrid_pos_dati->currentRow());
+    FlowPanel_dat_grid->setGeometry(cell);
+    FlowPanel_dat_grid->setVisible(StringGrid_pos_dati->viewport()->geometry().contains(cell));
 }
 
 void TForm_pos_quote_test::place_editor(int col, int row)
@@ -395,14 +414,13 @@ void TForm_pos_quote_test::place_editor(int col, int row)
         return;
     app.test_row = std::uint32_t(row);
     const QRect cell = StringGrid_pos_dati->cell_rect(col, row);
-    FlowPanel_dat_grid->setGeometry(cell);
     const int arrows = list_editor->updown()->sizeHint().width();
     list_editor->memo()->setFixedSize(std::max(cell.width() - arrows - 6, 10), std::max(cell.height() - 3, 10));
     list_editor->updown()->setFixedHeight(std::max(cell.height() - 3, 10));
     const pos_test_entry_range& range = pos_test_entry_ranges[std::size_t(col - 1)];
     list_editor->rebind(entry_field(col, row - 1), 0, double(range.max), double(range.min));
     list_editor->show_value();
-    FlowPanel_dat_grid->show();
+    follow_cell();
     list_editor->memo()->setFocus();
     StringGrid_pos_dati->viewport()->update();
 }

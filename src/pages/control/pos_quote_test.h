@@ -102,6 +102,7 @@ private:
     void set_running_look(bool running);
     void select_entry(int index);
     void place_editor(int col, int row);
+    void follow_cell();
     void show_count();
     void show_monitor();
     void FormShow();

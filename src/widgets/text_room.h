@@ -1,0 +1,25 @@
+#pragma once
+// The room a control needs to show each of its texts whole, whichever
+// language is chosen: a control asks for the width of its widest text.
+#include "widgets/text4.h"
+
+#include <QStringList>
+#include <span>
+
+class QComboBox;
+class QTabWidget;
+class QWidget;
+
+// The texts in all four languages.
+QStringList in_all_languages(std::span<const Text4> texts);
+
+// The least width of `control` (a label or a button) that shows each of
+// `texts` whole, tried in turn; the text it showed is put back.
+int widest_text_width(QWidget* control, const QStringList& texts);
+
+// The width of a closed list that shows each of `texts` whole.
+int list_width(const QComboBox* list, const QStringList& texts);
+
+// The width of the tab bar of `tabs` that shows every tab whole in every
+// language, tab k showing texts[k]; the tabs' texts are put back.
+int tab_bar_width(QTabWidget* tabs, std::span<const Text4> texts);

@@ -1,0 +1,171 @@
+// The secondary windows (scope, tuning, position test, cam editor, drive data
+// editor) in every language, opened as a technician opens them: every
+// visible control lies whole inside its window and its group, no two
+// overlap, none is smaller than it asks to be, no text is wider than the
+// control that draws it, and the status bar shows its panels whole.
+#include "app/app_fixture.h"
+
+#include "app/files/settings_file.h"
+#include "app/form_load_data_drive.h"
+#include "cam/form_camx.h"
+#include "link/records/drive_image.h"
+#include "link/records/settings_record.h"
+#include "pages/control/pos_quote_test.h"
+#include "scope/form_oscx.h"
+#include "scope/form_oscx_pid.h"
+#include "support/layout_checks.h"
+#include "widgets/drawn_grid.h"
+#include "widgets/stbarx.h"
+#include "widgets/ui_language.h"
+
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using namespace layout_check;
+
+class WindowLayout : public ScriptedAppFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptedAppFixture::SetUp();
+        default_set_dat();
+    }
+    void TearDown() override
+    {
+        set_ui_language(saved_language);
+        set_dat = saved_settings;
+        drive_image[image_live] = saved_live;
+        ScriptedAppFixture::TearDown();
+    }
+
+    // The window in every language, each of its tabs in turn.
+    void check_window(const char* name, const std::function<QWidget*()>& open, const std::function<void()>& close)
+    {
+        for (uint8_t language = 0; language < 4; ++language) {
+            set_ui_language(language);
+            QWidget* window = open();
+            ASSERT_NE(window, nullptr) << name;
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << name;
+            settle();
+            Checker checker;
+            checker.where = QStringLiteral("%1, language %2").arg(QLatin1String(name)).arg(language);
+            checker.check_controls(window, collect(window));
+            check_status_bars(checker, window);
+            for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+                const int shown = tabs->currentIndex();
+                for (int k = 0; k < tabs->count(); ++k) {
+                    if (k == shown || !tabs->isVisible())
+                        continue;
+                    tabs->setCurrentIndex(k);
+                    settle();
+                    checker.where = QStringLiteral("%1, language %2, tab \"%3\"")
+                                        .arg(QLatin1String(name)).arg(language).arg(tabs->tabText(k));
+                    checker.check_controls(window, collect(window));
+                }
+                tabs->setCurrentIndex(shown);
+            }
+            faults << checker.faults;
+            close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    // Every panel lies whole on its bar, but a last one as wide as a screen:
+    // that one (a file's name) runs to the bar's end by design.
+    static void check_status_bars(Checker& checker, QWidget* window)
+    {
+        constexpr int runs_to_the_end = 1000;
+        for (Stbarx* bar : window->findChildren<Stbarx*>()) {
+            for (std::uint16_t k = 0; k < bar->count(); ++k) {
+                const stbar_panel& panel = bar->panel(k);
+                const bool last = k + 1 == bar->count();
+                if (last && panel.width >= runs_to_the_end)
+                    continue;
+                if (panel.left + panel.width > bar->host()->width())
+                    checker.fault(bar->host(), QStringLiteral("status panel %1 (\"%2\") ends at %3, the bar at %4")
+                                                   .arg(k).arg(bar->panel_text(k))
+                                                   .arg(panel.left + panel.width).arg(bar->host()->width()));
+            }
+        }
+    }
+
+    QStringList faults;
+    uint8_t saved_language = ui_language();
+    _Set_Dat saved_settings = set_dat;
+    _Dati_Drive saved_live = drive_image[image_live];
+};
+
+TEST_F(WindowLayout, EveryControlOfTheSecondaryWindowsIsWholeInEveryLanguage)
+{
+    const QuietPopupNotes quiet;
+    check_window("scope", [] { open_oscx(); return Form_Oscx; }, [] { Form_Oscx->close(); });
+    check_window(
+        "tuning",
+        [] {
+            open_oscx();
+            open_oscx_pid();
+            return Form_Oscx_PID;
+        },
+        [] { Form_Oscx->close(); });
+    check_window("position test", [] { open_pos_quote_test(); return Form_pos_quote_test; },
+                 [] { Form_pos_quote_test->close(); });
+    std::unique_ptr<TForm_Camx> cam;
+    check_window(
+        "cam editor",
+        [&cam] {
+            cam = std::make_unique<TForm_Camx>(nullptr, image_live);
+            cam->show();
+            return cam.get();
+        },
+        [&cam] { cam.reset(); });
+    std::unique_ptr<TForm_load_data_drive> editor;
+    check_window(
+        "drive data editor",
+        [&editor] {
+            editor = std::make_unique<TForm_load_data_drive>();
+            editor->show();
+            return editor.get();
+        },
+        [&editor] { editor.reset(); });
+    faults.removeDuplicates();
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// The list fills the centre between the tool bars and the status bar, and
+// its editor floats over the selected cell from the start, never over the
+// header row or column; scrolled out of view, the cell takes its editor along.
+TEST_F(WindowLayout, PositionTestListFillsTheCentreAndItsEditorCoversTheSelectedCell)
+{
+    set_dat.test_count = 30;
+    open_pos_quote_test();
+    TForm_pos_quote_test& window = *Form_pos_quote_test;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    settle();
+    DrawnGrid* grid = window.StringGrid_pos_dati;
+    EXPECT_EQ(grid->geometry().top(), window.ToolBar_due->geometry().bottom() + 1);
+    EXPECT_EQ(grid->geometry().bottom(), window.PanelPosTestStb->geometry().top() - 1);
+    const auto expect_on_cell = [&](int col, int row) {
+        EXPECT_TRUE(window.FlowPanel_dat_grid->isVisible()) << "column " << col << ", row " << row;
+        EXPECT_EQ(window.FlowPanel_dat_grid->geometry(), grid->cell_rect(col, row))
+            << "column " << col << ", row " << row;
+    };
+    expect_on_cell(1, 1);
+    for (const QPoint cell : {QPoint(4, 2), QPoint(6, 1), QPoint(2, 30)}) {
+        grid->setCurrentCell(cell.y(), cell.x());
+        settle();
+        expect_on_cell(cell.x(), cell.y());
+    }
+    grid->verticalScrollBar()->setValue(0);
+    settle();
+    EXPECT_FALSE(window.FlowPanel_dat_grid->isVisible()) << "row 30 lies below the view";
+    window.close();
+}
+
+} // namespace

@@ -1,0 +1,270 @@
+#include "support/layout_checks.h"
+
+#include "widgets/spin_arrows.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <algorithm>
+
+namespace layout_check {
+
+namespace {
+
+bool is_tab_page(const QWidget* w)
+{
+    const QWidget* stack = w->parentWidget();
+    return stack != nullptr && qobject_cast<const QStackedWidget*>(stack) != nullptr
+           && qobject_cast<const QTabWidget*>(stack->parentWidget()) != nullptr;
+}
+
+// Widgets that only hold controls; everything else is a control.
+bool is_holder(const QWidget* w)
+{
+    const QMetaObject* type = w->metaObject();
+    return type == &QWidget::staticMetaObject || type == &QFrame::staticMetaObject || is_tab_page(w)
+           || qobject_cast<const QStackedWidget*>(w) != nullptr || qobject_cast<const QSplitter*>(w) != nullptr;
+}
+
+void collect_into(QWidget* w, std::vector<QWidget*>& controls)
+{
+    for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisible() || child->isWindow())
+            continue;
+        if (auto* tabs = qobject_cast<QTabWidget*>(child)) {
+            controls.push_back(tabs);
+            if (tabs->tabBar()->isVisible())
+                controls.push_back(tabs->tabBar());
+            if (QWidget* page = tabs->currentWidget())
+                collect_into(page, controls);
+            continue;
+        }
+        if (qobject_cast<QGroupBox*>(child) != nullptr || qobject_cast<QToolBar*>(child) != nullptr) {
+            controls.push_back(child);
+            collect_into(child, controls);
+            continue;
+        }
+        if (is_holder(child) && !child->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty()) {
+            collect_into(child, controls);
+            continue;
+        }
+        controls.push_back(child);
+    }
+}
+
+// The room a line edit gives its text.
+int text_room(const QLineEdit* edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    const QMargins margins = edit->textMargins();
+    constexpr int inner_margin = 2; // Qt's own, on each side of the text
+    return contents.width() - margins.left() - margins.right() - 2 * inner_margin;
+}
+
+} // namespace
+
+std::vector<QWidget*> collect(QWidget* top)
+{
+    std::vector<QWidget*> controls;
+    collect_into(top, controls);
+    return controls;
+}
+
+QWidget* holder_of(QWidget* control, QWidget* top)
+{
+    for (QWidget* w = control->parentWidget(); w != nullptr && w != top; w = w->parentWidget())
+        if (qobject_cast<QGroupBox*>(w) != nullptr || qobject_cast<QToolBar*>(w) != nullptr || is_tab_page(w))
+            return w;
+    return top;
+}
+
+QString describe(const QWidget* w)
+{
+    QString text;
+    if (auto* label = qobject_cast<const QLabel*>(w))
+        text = label->text();
+    else if (auto* button = qobject_cast<const QAbstractButton*>(w))
+        text = button->text();
+    else if (auto* box = qobject_cast<const QGroupBox*>(w))
+        text = box->title();
+    else if (auto* list = qobject_cast<const QComboBox*>(w))
+        text = list->currentText();
+    else if (auto* edit = qobject_cast<const QLineEdit*>(w))
+        text = edit->text();
+    const QString name = w->objectName().isEmpty() ? QStringLiteral("(unnamed)") : w->objectName();
+    return QStringLiteral("%1 %2 \"%3\"").arg(QLatin1String(w->metaObject()->className()), name, text);
+}
+
+QRect rect_in(const QWidget* w, const QWidget* in)
+{
+    return QRect(w->mapTo(in, QPoint(0, 0)), w->size());
+}
+
+void Checker::fault(const QWidget* w, const QString& what)
+{
+    faults << where + QStringLiteral(": ") + describe(w) + QStringLiteral(": ") + what;
+}
+
+void Checker::check_size(QWidget* w)
+{
+    const QSize need = w->minimumSizeHint().expandedTo(w->minimumSize());
+    if (w->width() < need.width() || w->height() < need.height())
+        fault(w, QStringLiteral("%1x%2, smaller than the %3x%4 it needs")
+                     .arg(w->width()).arg(w->height()).arg(need.width()).arg(need.height()));
+    if (w->hasHeightForWidth() && w->height() < w->heightForWidth(w->width()))
+        fault(w, QStringLiteral("%1 high, its text needs %2").arg(w->height()).arg(w->heightForWidth(w->width())));
+}
+
+void Checker::check_list(QComboBox* list)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.editable = list->isEditable();
+    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    int widest = 0;
+    for (int k = 0; k < list->count(); ++k) {
+        const int text = list->fontMetrics().horizontalAdvance(list->itemText(k));
+        widest = std::max(widest, text);
+        if (text > field.width())
+            fault(list, QStringLiteral("item \"%1\" needs %2 pixels, its box shows %3")
+                            .arg(list->itemText(k)).arg(text).arg(field.width()));
+    }
+    if (list->count() == 0)
+        return;
+    // The drop-down holds the longest item as the closed box would hold it.
+    const int needed = widest + list->width() - field.width();
+    list->showPopup();
+    const int shown = list->view()->viewport()->width();
+    if (shown < needed)
+        fault(list, QStringLiteral("its drop-down is %1 wide, its longest item needs %2").arg(shown).arg(needed));
+    list->hidePopup();
+}
+
+void Checker::check_text(QWidget* w)
+{
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        if (label->wordWrap() || label->textFormat() == Qt::RichText || label->text().contains(QLatin1Char('<')))
+            return;
+        const int room = label->contentsRect().width() - 2 * label->margin() - std::max(label->indent(), 0);
+        const int text = label->fontMetrics().horizontalAdvance(label->text());
+        if (text > room)
+            fault(w, QStringLiteral("its text needs %1 pixels, it shows %2").arg(text).arg(room));
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        // A field holds the longest number it takes, in the bold of a field being edited.
+        QFont bold = edit->font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        constexpr int longest_number = 40;
+        QString longest = edit->text();
+        if (edit->maxLength() <= longest_number)
+            longest = std::max(longest, QString(edit->maxLength(), QLatin1Char('0')),
+                               [&](const QString& a, const QString& b) {
+                                   return metrics.horizontalAdvance(a) < metrics.horizontalAdvance(b);
+                               });
+        const int text = metrics.horizontalAdvance(longest);
+        if (text > text_room(edit))
+            fault(w, QStringLiteral("\"%1\" needs %2 pixels, it shows %3").arg(longest).arg(text).arg(text_room(edit)));
+    } else if (auto* bar = qobject_cast<QTabBar*>(w)) {
+        // A bar too narrow for its tabs scrolls them behind its arrows, or elides their texts.
+        for (QToolButton* arrow : bar->findChildren<QToolButton*>())
+            if (arrow->isVisible())
+                fault(w, QStringLiteral("%1 wide, scrolls its tabs").arg(bar->width()));
+        const int padding = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+        for (int k = 0; k < bar->count(); ++k) {
+            if (!bar->isTabVisible(k))
+                continue;
+            const QRect tab = bar->tabRect(k);
+            const int text = bar->fontMetrics().horizontalAdvance(bar->tabText(k)) + padding;
+            if (!bar->rect().contains(tab) || tab.width() < text)
+                fault(w, QStringLiteral("tab \"%1\" needs %2 pixels, it shows %3")
+                             .arg(bar->tabText(k)).arg(text).arg(tab.intersected(bar->rect()).width()));
+        }
+    } else if (auto* arrows = qobject_cast<SpinArrows*>(w)) {
+        // Arrows stand level with the field they step, as high as it.
+        const QWidget* field = arrows->field();
+        if (field != nullptr && field->isVisible()) {
+            const QRect mine = rect_in(arrows, arrows->window());
+            const QRect its = rect_in(field, arrows->window());
+            if (mine.top() != its.top() || mine.height() != its.height())
+                fault(w, QStringLiteral("rows %1 to %2, its field %3 to %4")
+                             .arg(mine.top()).arg(mine.bottom()).arg(its.top()).arg(its.bottom()));
+        }
+    } else if (auto* tools = qobject_cast<QToolBar*>(w)) {
+        // Buttons that do not fit go behind the tool bar's extension arrow.
+        for (QWidget* extension : tools->findChildren<QWidget*>(QStringLiteral("qt_toolbar_ext_button")))
+            if (extension->isVisible())
+                fault(w, QStringLiteral("hides buttons behind its extension arrow"));
+    }
+}
+
+void Checker::check_controls(QWidget* top, const std::vector<QWidget*>& controls)
+{
+    for (QWidget* w : controls) {
+        QWidget* holder = holder_of(w, top);
+        const QRect inner = holder->contentsRect();
+        if (!inner.contains(rect_in(w, holder)))
+            fault(w, QStringLiteral("at (%1,%2 %3x%4), outside %5 (%6x%7)")
+                         .arg(rect_in(w, holder).x()).arg(rect_in(w, holder).y())
+                         .arg(w->width()).arg(w->height()).arg(describe(holder))
+                         .arg(inner.width()).arg(inner.height()));
+        // A tab bar is judged by its tabs: its minimum is room for one tab and the scroll arrows.
+        if (qobject_cast<QTabBar*>(w) == nullptr)
+            check_size(w);
+        check_text(w);
+        if (auto* list = qobject_cast<QComboBox*>(w))
+            check_list(list);
+    }
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        for (std::size_t j = i + 1; j < controls.size(); ++j) {
+            QWidget* a = controls[i];
+            QWidget* b = controls[j];
+            if (a->isAncestorOf(b) || b->isAncestorOf(a))
+                continue;
+            if (rect_in(a, top).intersects(rect_in(b, top)))
+                fault(a, QStringLiteral("overlaps ") + describe(b));
+        }
+}
+
+namespace {
+QtMessageHandler next_handler = nullptr;
+void quiet_platform_notes(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (!text.startsWith(QLatin1String("This plugin does not support")) && next_handler != nullptr)
+        next_handler(type, context, text);
+}
+} // namespace
+
+QuietPopupNotes::QuietPopupNotes()
+{
+    next_handler = qInstallMessageHandler(quiet_platform_notes);
+}
+
+QuietPopupNotes::~QuietPopupNotes()
+{
+    qInstallMessageHandler(next_handler);
+}
+
+void settle()
+{
+    for (int level = 0; level < 20; ++level)
+        QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+}
+
+} // namespace layout_check

@@ -1,0 +1,62 @@
+#pragma once
+// What the layout tests of the pages and of the windows look at, in one
+// place: the visible controls of a page or window, each whole inside the
+// group box or tab page that holds it, none smaller than it asks to be,
+// no two overlapping, a list's closed box and drop-down holding its longest
+// item, no text wider than the control that draws it, and a field's arrows
+// level with it.
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class QComboBox;
+class QWidget;
+
+namespace layout_check {
+
+// The visible controls under `top`: group boxes and tab controls with what
+// they hold (the shown tab page only), every other control whole.
+std::vector<QWidget*> collect(QWidget* top);
+
+// The group box or tab page a control lies in; `top` when none below it.
+QWidget* holder_of(QWidget* control, QWidget* top);
+
+// Class, name and text of a widget, for a fault's line.
+QString describe(const QWidget* w);
+
+// The widget's rectangle in the coordinates of `in`.
+QRect rect_in(const QWidget* w, const QWidget* in);
+
+struct Checker {
+    QString where;
+    QStringList faults;
+
+    void fault(const QWidget* w, const QString& what);
+
+    // No smaller than its minimum size hint, nor than its text's height for its width.
+    void check_size(QWidget* w);
+    // The closed box and the drop-down each hold the longest item.
+    void check_list(QComboBox* list);
+    // The text a label, field or tab draws fits the room the control gives it.
+    void check_text(QWidget* w);
+    // Every control of `top`: inside its holder, large enough, its text
+    // whole, lists whole; no two overlapping.
+    void check_controls(QWidget* top, const std::vector<QWidget*>& controls);
+};
+
+// Layouts settle through posted events, each level's posting the next: as
+// deep as a window nests.
+void settle();
+
+// While it lives, the offscreen platform's notes on each drop-down (it
+// cannot raise or grab one) are not printed.
+class QuietPopupNotes {
+public:
+    QuietPopupNotes();
+    ~QuietPopupNotes();
+    QuietPopupNotes(const QuietPopupNotes&) = delete;
+    QuietPopupNotes& operator=(const QuietPopupNotes&) = delete;
+};
+
+} // namespace layout_check
