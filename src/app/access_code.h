@@ -12,7 +12,8 @@
 extern QString access_code;
 
 // True when `text` is the edition's service access code (exact, case-sensitive).
-// Always false when the edition configures no code or keeps it in the old form.
+// Always false when the edition configures no code or holds a line that
+// cannot be checked (the earlier form, too cheap, too costly, cut short).
 // A new text takes as long as the code's password hash (a quarter of a
 // second); the code last found right is remembered.
 bool is_service_code(const QString& text);
