@@ -3,7 +3,11 @@
 #include "app/edition.h"
 #include "platform/code_hash.h"
 
+#include <QPromise>
+#include <QThreadPool>
+
 #include <algorithm>
+#include <memory>
 
 QString access_code;
 
@@ -17,25 +21,63 @@ constexpr milliseconds longest_wait{60000};
 int refusals = 0;
 AccessClock::time_point next_try{};
 
+// The code last found right is kept with the line it matched: the dialog's
+// check and the many readers of the access level that follow it pay one
+// hash between them, and a wrong code tried later costs the readers none.
+// Window thread only.
+struct AcceptedCode {
+    QString text;
+    QByteArray hash;
+};
+AcceptedCode accepted;
+
+bool remember_answer(const QString& text, const QByteArray& hash, bool matched)
+{
+    if (matched)
+        accepted = {text, hash};
+    return matched;
+}
+
 } // namespace
+
+std::optional<bool> known_service_code_answer(const QString& text)
+{
+    const QByteArray& hash = edition().code_hash;
+    if (!hash.isEmpty() && text == accepted.text && hash == accepted.hash)
+        return true;
+    // The shape is no secret: a text that cannot be a code needs no hash, nor
+    // does any text against a line that cannot be checked.
+    if (hash.isEmpty() || !is_service_code_shape(text.toStdString())
+        || code_hash_fault(hash.toStdString()) != CodeHashFault::none)
+        return false;
+    return std::nullopt;
+}
 
 bool is_service_code(const QString& text)
 {
-    // The last answer is kept: the dialog's check and the many readers of the
-    // access level that follow it pay one hash between them.
-    static QString checked_text;
-    static QByteArray checked_hash;
-    static bool matched = false;
-    const Edition& ed = edition();
-    if (text == checked_text && ed.code_hash == checked_hash)
-        return matched;
-    const std::string code = text.toStdString();
-    // The shape is no secret: a text that cannot be a code needs no hash.
-    matched = !ed.code_hash.isEmpty() && is_service_code_shape(code)
-              && service_code_matches(ed.code_hash.toStdString(), code);
-    checked_text = text;
-    checked_hash = ed.code_hash;
-    return matched;
+    if (const auto known = known_service_code_answer(text))
+        return *known;
+    const QByteArray& hash = edition().code_hash;
+    return remember_answer(text, hash, service_code_matches(hash.toStdString(), text.toStdString()));
+}
+
+ServiceCodeCheck start_service_code_check(const QString& text)
+{
+    ServiceCodeCheck check{text, edition().code_hash, {}};
+    auto promise = std::make_shared<QPromise<bool>>();
+    check.answer = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start(
+        [promise, hash = check.hash.toStdString(), code = text.toStdString()] {
+            promise->addResult(service_code_matches(hash, code));
+            promise->finish();
+        });
+    return check;
+}
+
+bool take_service_code_answer(const ServiceCodeCheck& check)
+{
+    return remember_answer(check.text, check.hash, check.answer.result());
 }
 
 bool service_access_open()

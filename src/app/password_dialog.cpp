@@ -7,8 +7,8 @@
 #include "widgets/ui_language.h"
 #include "widgets/message_box.h"
 #include "app/modal.h"
+#include "platform/code_hash.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,6 +37,60 @@ const Text4 old_format_text = {
     "edition.ini içindeki servis kodu artık kabul edilmeyen eski biçimde.\n"
     "Kodu %1 komutuyla yeniden yazın.",
 };
+const Text4 malformed_line_text = {
+    "La riga del codice di servizio in edition.ini non è un hash Argon2id completo.\n"
+    "Scriverla di nuovo con il comando %1.",
+    "The service code line in edition.ini is not a whole Argon2id hash.\n"
+    "Write it again with the command %1.",
+    "La ligne du code de service dans edition.ini n’est pas un hachage Argon2id complet.\n"
+    "Écrivez-la de nouveau avec la commande %1.",
+    "edition.ini içindeki servis kodu satırı eksiksiz bir Argon2id özeti değil.\n"
+    "Satırı %1 komutuyla yeniden yazın.",
+};
+const Text4 weak_line_text = {
+    "Il codice di servizio in edition.ini è protetto da un hash più debole di quello richiesto.\n"
+    "Scriverlo di nuovo con il comando %1.",
+    "The service code in edition.ini is kept with a weaker hash than this program requires.\n"
+    "Write it again with the command %1.",
+    "Le code de service dans edition.ini est gardé par un hachage plus faible que celui exigé.\n"
+    "Écrivez-le de nouveau avec la commande %1.",
+    "edition.ini içindeki servis kodu, bu programın gerektirdiğinden daha zayıf bir özetle saklanıyor.\n"
+    "Kodu %1 komutuyla yeniden yazın.",
+};
+const Text4 costly_line_text = {
+    "Il codice di servizio in edition.ini chiede un hash troppo costoso da verificare.\n"
+    "Scriverlo di nuovo con il comando %1.",
+    "The service code in edition.ini asks for a hash too costly to check.\n"
+    "Write it again with the command %1.",
+    "Le code de service dans edition.ini demande un hachage trop coûteux à vérifier.\n"
+    "Écrivez-le de nouveau avec la commande %1.",
+    "edition.ini içindeki servis kodu, denetlenemeyecek kadar pahalı bir özet istiyor.\n"
+    "Kodu %1 komutuyla yeniden yazın.",
+};
+const Text4 checking_text = {"Verifica del codice...", "Checking the code...", "Vérification du code...",
+                             "Kod denetleniyor..."};
+
+// Why the edition's code line can open the level for no code, or null when
+// it can be checked (or configures no code, which every text fails).
+const Text4* code_line_fault_text()
+{
+    const Edition& ed = edition();
+    if (ed.code_in_old_format)
+        return &old_format_text;
+    if (ed.code_hash.isEmpty())
+        return nullptr;
+    switch (code_hash_fault(ed.code_hash.toStdString())) {
+    case CodeHashFault::none:
+        return nullptr;
+    case CodeHashFault::malformed:
+        return &malformed_line_text;
+    case CodeHashFault::weak:
+        return &weak_line_text;
+    case CodeHashFault::too_costly:
+        return &costly_line_text;
+    }
+    return nullptr;
+}
 
 // Keys that only change what the next key types.
 bool is_modifier_key(int key)
@@ -66,12 +120,14 @@ TForm_Password::TForm_Password(QWidget* parent)
     : QDialog(parent)
     , Label_password(new QLabel(this))
     , Password(new QLineEdit(this))
+    , Label_checking(new QLabel(this))
     , BitBtn_ok(new QPushButton(QStringLiteral("OK"), this))
     , BitBtn_cancel(new QPushButton(this))
 {
     setObjectName(QStringLiteral("Form_Password"));
     Label_password->setObjectName(QStringLiteral("Label_password"));
     Password->setObjectName(QStringLiteral("Password"));
+    Label_checking->setObjectName(QStringLiteral("Label_checking"));
     BitBtn_ok->setObjectName(QStringLiteral("BitBtn_ok"));
     BitBtn_cancel->setObjectName(QStringLiteral("BitBtn_cancel"));
 
@@ -91,7 +147,9 @@ TForm_Password::TForm_Password(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label_password);
     layout->addWidget(Password);
+    layout->addWidget(Label_checking);
     layout->addLayout(buttons);
+    Label_checking->hide();
     setFixedWidth(280);
 
     connect(BitBtn_ok, &QPushButton::clicked, this, &TForm_Password::BitBtn_okClick);
@@ -114,6 +172,7 @@ void TForm_Password::FormShow()
     setWindowTitle(text_in(password_caption, lang));
     Label_password->setText(text_in(password_caption, lang));
     BitBtn_cancel->setText(text_in(cancel_caption, lang));
+    Label_checking->setText(text_in(checking_text, lang));
 }
 
 void TForm_Password::showEvent(QShowEvent* event)
@@ -143,20 +202,64 @@ void TForm_Password::retry_allowed()
 
 void TForm_Password::BitBtn_okClick()
 {
-    if (Timer_retry.isActive())
+    if (Timer_retry.isActive() || checking())
         return;
     const QString text = Password->text();
     Password->clear();
-    const int lang = ui_language();
-    if (edition().code_in_old_format) {
+    if (const Text4* fault = code_line_fault_text()) {
+        const int lang = ui_language();
         show_message({this, QMessageBox::Warning, message_title(lang),
-                      text_in(old_format_text, lang).arg(QLatin1String(edition_code_command)), QMessageBox::Ok});
+                      text_in(*fault, lang).arg(QLatin1String(edition_code_command)), QMessageBox::Ok});
         Password->setFocus();
         return;
     }
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool accepted = is_service_code(text);
-    QGuiApplication::restoreOverrideCursor();
+    if (const auto known = known_service_code_answer(text))
+        answer(text, *known);
+    else
+        start_check(text);
+}
+
+void TForm_Password::start_check(const QString& text)
+{
+    running_check = start_service_code_check(text);
+    check_watcher = new QFutureWatcher<bool>(this);
+    connect(check_watcher, &QFutureWatcherBase::finished, this, &TForm_Password::check_finished);
+    check_watcher->setFuture(running_check.answer);
+    show_checking(true);
+}
+
+void TForm_Password::check_finished()
+{
+    check_watcher->deleteLater();
+    check_watcher = nullptr;
+    show_checking(false);
+    answer(running_check.text, take_service_code_answer(running_check));
+}
+
+void TForm_Password::done(int result)
+{
+    if (checking()) {
+        delete check_watcher; // its answer is no longer wanted
+        check_watcher = nullptr;
+        show_checking(false);
+    }
+    QDialog::done(result);
+}
+
+void TForm_Password::show_checking(bool on)
+{
+    Password->setEnabled(!on);
+    BitBtn_ok->setEnabled(!on);
+    Label_checking->setVisible(on);
+    if (on)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
+}
+
+void TForm_Password::answer(const QString& text, bool accepted)
+{
+    const int lang = ui_language();
     if (accepted) {
         forget_access_refusals();
         if (access_code != text) {

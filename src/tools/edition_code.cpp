@@ -4,6 +4,7 @@
 // of the machine could read it in the process list.
 #include "platform/code_hash.h"
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -13,21 +14,79 @@
 
 namespace {
 
+// A code is seven characters: reading stops well before an endless input
+// (a stream of zeros, a pasted file) could fill the memory.
+constexpr std::size_t longest_line = 64;
+
+// The terminal as the command found it, given back on every way out: the
+// end of the line, the end of input, and the signals that end the command.
+termios found_terminal{};
+volatile std::sig_atomic_t echo_turned_off = 0;
+constexpr int ending_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+
+void give_terminal_back()
+{
+    // Unread input goes too, so that the rest of a long line never reaches the shell.
+    if (echo_turned_off)
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &found_terminal);
+}
+
+extern "C" void end_on_signal(int signal_number)
+{
+    give_terminal_back();
+    static const char new_line = '\n';
+    [[maybe_unused]] const auto written = ::write(STDERR_FILENO, &new_line, 1);
+    // Ended by the signal as it would have been, so the caller sees why.
+    ::signal(signal_number, SIG_DFL);
+    ::raise(signal_number);
+}
+
+void turn_echo_off()
+{
+    if (::tcgetattr(STDIN_FILENO, &found_terminal) != 0)
+        return;
+    struct sigaction action {};
+    action.sa_handler = end_on_signal;
+    sigemptyset(&action.sa_mask);
+    for (const int s : ending_signals)
+        sigaddset(&action.sa_mask, s);
+    for (const int s : ending_signals)
+        ::sigaction(s, &action, nullptr);
+    echo_turned_off = 1;
+    termios quiet = found_terminal;
+    quiet.c_lflag &= ~tcflag_t(ECHO);
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+}
+
+enum class LineRead { line, end_of_input, too_long };
+
+// One line of at most `longest_line` characters, without its end.
+LineRead read_line(std::string& line)
+{
+    for (;;) {
+        const int c = std::getchar();
+        if (c == EOF)
+            return line.empty() ? LineRead::end_of_input : LineRead::line;
+        if (c == '\n')
+            return LineRead::line;
+        if (line.size() == longest_line)
+            return LineRead::too_long;
+        line.push_back(static_cast<char>(c));
+    }
+}
+
 // Reads one line; on a terminal the typed characters are not shown.
-bool read_code(std::string& code)
+LineRead read_code(std::string& code)
 {
     const bool terminal = ::isatty(STDIN_FILENO) != 0;
-    termios saved{};
     if (terminal) {
         std::cerr << "Service access code: " << std::flush;
-        ::tcgetattr(STDIN_FILENO, &saved);
-        termios quiet = saved;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        turn_echo_off();
     }
-    const bool read = static_cast<bool>(std::getline(std::cin, code));
+    const LineRead read = read_line(code);
     if (terminal) {
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        give_terminal_back();
+        echo_turned_off = 0;
         std::cerr << '\n';
     }
     if (!code.empty() && code.back() == '\r')
@@ -46,7 +105,13 @@ int main(int argc, char**)
         return 2;
     }
     std::string code;
-    if (!read_code(code) || !is_service_code_shape(code)) {
+    const LineRead read = read_code(code);
+    if (read == LineRead::too_long) {
+        std::cerr << "lunaro_edition_code: the code is too long; it is three capital letters and four digits, "
+                     "e.g. ABC1234\n";
+        return 1;
+    }
+    if (read == LineRead::end_of_input || !is_service_code_shape(code)) {
         std::cerr << "lunaro_edition_code: the code must be three capital letters and four digits, e.g. ABC1234\n";
         return 1;
     }

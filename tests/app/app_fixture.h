@@ -6,13 +6,16 @@
 #include "app/edition.h"
 #include "app/file_dialog.h"
 #include "app/modal.h"
+#include "app/password_dialog.h"
 #include "platform/code_hash.h"
 #include "support/link_gates.h"
+#include "support/test_time.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QStringList>
 #include <cstdint>
 #include <deque>
@@ -20,12 +23,23 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <map>
 #include <vector>
 
 // The service access code of the tests' edition.
 inline const QString test_service_code = QStringLiteral("ABC1234");
 
-inline constexpr CodeHashCost test_code_cost{1, 8192};
+// The line the code command writes for `code`. At the cost the program
+// insists on a hash takes a quarter of a second, so each test program makes
+// the line once; the program checks it as it checks any maker's line.
+inline QString service_code_line(const QString& code)
+{
+    static std::map<QString, QString> made;
+    auto& line = made[code];
+    if (line.isEmpty())
+        line = QString::fromStdString(hash_service_code(code.toStdString()));
+    return line;
+}
 
 inline void write_edition(const QString& path, const QString& code)
 {
@@ -34,12 +48,17 @@ inline void write_edition(const QString& path, const QString& code)
     ini.setValue(QStringLiteral("product_name"), QStringLiteral("Lunaro Test"));
     ini.setValue(QStringLiteral("address_line1"), QStringLiteral("ZEK Drives - Test Street 1"));
     ini.setValue(QStringLiteral("web_address"), QStringLiteral("www.zek.example"));
-    // The hash string carries its cost: the cheapest the library allows keeps
-    // the tests quick while the program checks it the same way.
     if (!code.isEmpty())
-        ini.setValue(QStringLiteral("service_code_argon2id"),
-                     QString::fromStdString(hash_service_code(code.toStdString(), test_code_cost)));
+        ini.setValue(QStringLiteral("service_code_argon2id"), service_code_line(code));
     ini.sync();
+}
+
+// Presses OK in the access code dialog and waits for the answer of the
+// check, which runs off the window thread.
+inline void press_access_ok(TForm_Password& dialog)
+{
+    dialog.BitBtn_okClick();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.checking(); }, scaled_ms(30000)));
 }
 
 class AppFixture : public ::testing::Test {

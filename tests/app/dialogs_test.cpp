@@ -7,6 +7,7 @@
 #include "app/main_texts.h"
 #include "app/password_dialog.h"
 #include "app/splash.h"
+#include "platform/code_hash.h"
 #include "support/run_tool.h"
 #include "widgets/ui_language.h"
 
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <fstream>
@@ -27,6 +29,11 @@
 namespace {
 
 class DialogsTest : public AppFixture {};
+
+void wait_for_answer(const TForm_Password& dialog)
+{
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.checking(); }, scaled_ms(30000)));
+}
 
 } // namespace
 
@@ -54,6 +61,7 @@ TEST_F(DialogsTest, AccessCodeIsComparedExactly)
         dialog.show();
         QTest::keyClicks(dialog.Password, QString::fromLatin1(c.typed));
         QTest::mouseClick(dialog.BitBtn_ok, Qt::LeftButton);
+        wait_for_answer(dialog);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].title, QStringLiteral("Attention"));
         EXPECT_EQ(messages[0].text, c.accepted ? QStringLiteral("Correct Password !")
@@ -91,6 +99,7 @@ TEST_F(DialogsTest, CodeTypedWithShiftOrCapsLockOpensTheServiceLevel)
         QTest::keyClicks(dialog.Password, QStringLiteral("1234"));
         EXPECT_EQ(dialog.Password->text(), test_service_code);
         QTest::mouseClick(dialog.BitBtn_ok, Qt::LeftButton);
+        wait_for_answer(dialog);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, QStringLiteral("Correct Password !"));
         EXPECT_TRUE(service_access_open());
@@ -103,7 +112,7 @@ TEST_F(DialogsTest, EachRefusalMakesTheNextTryWaitLonger)
     const auto refuse = [this](TForm_Password& dialog) {
         messages.clear();
         dialog.Password->setText(QStringLiteral("XYZ9999"));
-        dialog.BitBtn_okClick();
+        press_access_ok(dialog);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, QStringLiteral("Incorrect Password !"));
     };
@@ -144,7 +153,7 @@ TEST_F(DialogsTest, EachRefusalMakesTheNextTryWaitLonger)
     again.retry_allowed();
     messages.clear();
     again.Password->setText(test_service_code);
-    again.BitBtn_okClick();
+    press_access_ok(again);
     EXPECT_TRUE(service_access_open());
     EXPECT_EQ(refuse_access(), std::chrono::milliseconds(1000));
 }
@@ -185,33 +194,175 @@ TEST_F(DialogsTest, EditionFromTheCodeCommandOpensTheServiceLevel)
     EXPECT_FALSE(is_service_code(QStringLiteral("ABC1235")));
 }
 
-TEST_F(DialogsTest, EditionInTheOldFormIsRefusedNamingTheCommand)
+TEST_F(DialogsTest, OnlyALineAtTheCommandsCostOpensTheServiceLevel)
 {
-    // The earlier salted SHA-256 of ABC1234: too quick to search, no longer taken.
-    const QString path = dir.filePath(QStringLiteral("old.ini"));
-    std::ofstream(path.toStdString()) << "[edition]\nservice_code_salt=5a1t\n"
-                                         "service_code_sha256="
-                                      << QCryptographicHash::hash("5a1tABC1234", QCryptographicHash::Sha256).toHex().toStdString()
-                                      << "\n";
-    ASSERT_TRUE(load_edition(path));
-    EXPECT_TRUE(edition().code_in_old_format);
-    for (int lang = 0; lang < 4; ++lang) {
-        SCOPED_TRACE(lang);
-        set_ui_language(lang);
-        messages.clear();
-        TForm_Password dialog;
-        dialog.show();
-        QTest::keyClicks(dialog.Password, test_service_code);
-        QTest::mouseClick(dialog.BitBtn_ok, Qt::LeftButton);
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_TRUE(messages[0].text.contains(QStringLiteral("lunaro_edition_code"))) << qPrintable(messages[0].text);
-        EXPECT_TRUE(messages[0].text.contains(QStringLiteral("edition.ini")));
-        EXPECT_EQ(messages[0].icon, QMessageBox::Warning);
-        EXPECT_TRUE(dialog.isVisible());
-        EXPECT_FALSE(service_access_open());
-        EXPECT_FALSE(dialog.Timer_retry.isActive());
+    // Every line below but the first holds ABC1234 or nothing, and each is
+    // tried with ABC1234: a line that is refused is refused for the right code.
+    const std::string made = service_code_line(test_service_code).toStdString();
+    const std::string salt_and_hash = made.substr(made.find(",p=1$") + 5);
+    const auto line = [](const std::string& hash) { return "service_code_argon2id=" + hash + "\n"; };
+    const std::string old_sha256 =
+        QCryptographicHash::hash("5a1tABC1234", QCryptographicHash::Sha256).toHex().toStdString();
+    const QString write_again = QStringLiteral("\nWrite it again with the command lunaro_edition_code.");
+    const QString weak =
+        QStringLiteral("The service code in edition.ini is kept with a weaker hash than this program requires.")
+        + write_again;
+    const QString costly = QStringLiteral("The service code in edition.ini asks for a hash too costly to check.")
+                           + write_again;
+    const QString malformed = QStringLiteral("The service code line in edition.ini is not a whole Argon2id hash.")
+                              + write_again;
+    const QString earlier =
+        QStringLiteral("The service code in edition.ini is in the earlier format, which is no longer accepted.")
+        + write_again;
+    const struct {
+        const char* what;
+        std::string edition;
+        QString message; // in English
+    } cases[] = {
+        {"the command's line", line(made), QStringLiteral("Correct Password !")},
+        {"one pass of 8 KiB", line(hash_service_code("ABC1234", {1, 8192})), weak},
+        {"three passes", line(hash_service_code("ABC1234", {3, std::size_t{64} << 20})), weak},
+        {"32 MiB", line(hash_service_code("ABC1234", {4, std::size_t{32} << 20})), weak},
+        {"Argon2i", line("$argon2i$v=19$m=65536,t=4,p=1$" + salt_and_hash), weak},
+        {"Argon2d", line("$argon2d$v=19$m=65536,t=4,p=1$" + salt_and_hash), weak},
+        // Hashed, either would take all the memory or run for hours.
+        {"4 GiB", line("$argon2id$v=19$m=4194304,t=4,p=1$" + salt_and_hash), costly},
+        {"a million passes", line("$argon2id$v=19$m=65536,t=1000000,p=1$" + salt_and_hash), costly},
+        {"cut in the hash", line(made.substr(0, made.size() - 11)), malformed},
+        {"cut after the cost", line(made.substr(0, made.find(",p=1$") + 5)), malformed},
+        {"cut in the cost", line("$argon2id$v=19$m=65536,t"), malformed},
+        {"two lanes", line("$argon2id$v=19$m=65536,t=4,p=2$" + salt_and_hash), malformed},
+        {"no version", line("$argon2id$m=65536,t=4,p=1$" + salt_and_hash), malformed},
+        {"something after", line(made + "$x"), malformed},
+        {"earlier format", "service_code_salt=5a1t\nservice_code_sha256=" + old_sha256 + "\n", earlier},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("made.ini"));
+        std::ofstream(path.toStdString()) << "[edition]\nproduct_name=Lunaro\n" << c.edition;
+        ASSERT_TRUE(load_edition(path));
+        const bool opens = c.message == QStringLiteral("Correct Password !");
+        for (int lang = opens ? 1 : 0; lang < (opens ? 2 : 4); ++lang) {
+            SCOPED_TRACE(lang);
+            set_ui_language(lang);
+            access_code.clear();
+            messages.clear();
+            TForm_Password dialog;
+            dialog.show();
+            QTest::keyClicks(dialog.Password, test_service_code);
+            QTest::mouseClick(dialog.BitBtn_ok, Qt::LeftButton);
+            wait_for_answer(dialog);
+            ASSERT_EQ(messages.size(), 1u);
+            if (lang == 1)
+                EXPECT_EQ(messages[0].text, c.message);
+            EXPECT_EQ(service_access_open(), opens);
+            EXPECT_EQ(dialog.isVisible(), !opens);
+            if (opens)
+                continue;
+            EXPECT_TRUE(messages[0].text.contains(QStringLiteral("lunaro_edition_code"))) << qPrintable(messages[0].text);
+            EXPECT_TRUE(messages[0].text.contains(QStringLiteral("edition.ini")));
+            EXPECT_EQ(messages[0].icon, QMessageBox::Warning);
+            // The maker's fault, not a wrong guess: no wait follows.
+            EXPECT_FALSE(dialog.Timer_retry.isActive());
+        }
     }
     set_ui_language(1);
+}
+
+TEST(CodeHashLine, CostIsReadBeforeAnyHashing)
+{
+    const std::string salt_and_hash = "QimiFRdlZvGYTCHrtelumw$gElqmEklRDoUddda/3073XIEvmji6WmzJzRK2BFGIHY";
+    const auto with_cost = [&](const char* cost) { return "$argon2id$v=19$" + std::string(cost) + ",p=1$" + salt_and_hash; };
+    const struct {
+        const char* cost;
+        CodeHashFault fault;
+    } cases[] = {
+        {"m=65536,t=4", CodeHashFault::none},
+        {"m=1048576,t=4", CodeHashFault::none},      // 1 GiB: the most memory taken
+        {"m=65536,t=64", CodeHashFault::none},       // sixteen times the work
+        {"m=1048577,t=4", CodeHashFault::too_costly},
+        {"m=65536,t=65", CodeHashFault::too_costly},
+        {"m=262144,t=17", CodeHashFault::too_costly},
+        {"m=9999999999,t=4", CodeHashFault::too_costly},
+        {"m=65535,t=4", CodeHashFault::weak},
+        {"m=65536,t=3", CodeHashFault::weak},
+        {"m=0,t=4", CodeHashFault::weak},
+        {"m=065536,t=4", CodeHashFault::malformed},
+        {"m=99999999999,t=4", CodeHashFault::malformed},
+        {"m=65536,t=", CodeHashFault::malformed},
+        {"m=-1,t=4", CodeHashFault::malformed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cost);
+        EXPECT_EQ(code_hash_fault(with_cost(c.cost)), c.fault);
+    }
+    // A refused line is never handed to the hash: these would take hours.
+    EXPECT_FALSE(service_code_matches(with_cost("m=65536,t=4294967295"), "ABC1234"));
+    EXPECT_FALSE(service_code_matches(with_cost("m=1048576,t=4294967295"), "ABC1234"));
+    EXPECT_EQ(code_hash_fault(""), CodeHashFault::malformed);
+}
+
+TEST_F(DialogsTest, TheWindowGoesOnWhileACodeIsChecked)
+{
+    set_ui_language(1);
+    // A line of its own, so that no answer remembered from before is taken.
+    const QString path = dir.filePath(QStringLiteral("fresh.ini"));
+    std::ofstream(path.toStdString()) << "[edition]\nservice_code_argon2id=" << hash_service_code("ABC1234") << "\n";
+    ASSERT_TRUE(load_edition(path));
+    TForm_Password dialog;
+    dialog.show();
+    QTest::keyClicks(dialog.Password, test_service_code);
+    QTest::mouseClick(dialog.BitBtn_ok, Qt::LeftButton);
+    // The click has come back with the check still running, and says so.
+    ASSERT_TRUE(dialog.checking());
+    EXPECT_TRUE(dialog.Label_checking->isVisible());
+    EXPECT_EQ(dialog.Label_checking->text(), QStringLiteral("Checking the code..."));
+    EXPECT_FALSE(dialog.BitBtn_ok->isEnabled());
+    EXPECT_FALSE(dialog.Password->isEnabled());
+    EXPECT_TRUE(dialog.BitBtn_cancel->isEnabled());
+    EXPECT_TRUE(messages.empty());
+    // An event posted now is handled before the answer comes back.
+    bool handled_while_checking = false;
+    QTimer::singleShot(0, &dialog, [&] { handled_while_checking = dialog.checking(); });
+    wait_for_answer(dialog);
+    EXPECT_TRUE(handled_while_checking);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("Correct Password !"));
+    EXPECT_TRUE(service_access_open());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.Label_checking->isVisible());
+}
+
+TEST_F(DialogsTest, ClosingTheDialogMidCheckDropsTheAnswer)
+{
+    set_ui_language(1);
+    const QString path = dir.filePath(QStringLiteral("fresh.ini"));
+    std::ofstream(path.toStdString()) << "[edition]\nservice_code_argon2id=" << hash_service_code("ABC1234") << "\n";
+    ASSERT_TRUE(load_edition(path));
+    // Closed (Cancel, Escape, the main window going) and destroyed while the hash runs.
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "destroyed" : "closed");
+        auto* dialog = new TForm_Password;
+        dialog->show();
+        QTest::keyClicks(dialog->Password, test_service_code);
+        QTest::mouseClick(dialog->BitBtn_ok, Qt::LeftButton);
+        ASSERT_TRUE(dialog->checking());
+        if (!destroyed) {
+            QTest::mouseClick(dialog->BitBtn_cancel, Qt::LeftButton);
+            EXPECT_FALSE(dialog->checking());
+            EXPECT_FALSE(dialog->isVisible());
+            EXPECT_TRUE(dialog->Password->isEnabled());
+        }
+        if (destroyed)
+            delete dialog;
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(messages.empty());
+        EXPECT_TRUE(access_code.isEmpty());
+        EXPECT_FALSE(service_access_open());
+        if (!destroyed)
+            delete dialog;
+    }
 }
 
 TEST_F(DialogsTest, RefusalTextInEachLanguage)

@@ -125,7 +125,7 @@ TEST_F(FormMainTest, AcceptedAccessCodeShowsTheMonitorMenu)
         EXPECT_EQ(Form_Password, &password);
         EXPECT_TRUE(close_secondary_windows());
         password.Password->setText(test_service_code);
-        password.BitBtn_okClick();
+        press_access_ok(password);
         return password.result();
     });
     form.Menu_PasswordClick();

@@ -18,9 +18,12 @@
 #include <QWidget>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <fcntl.h>
 #include <mutex>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <thread>
@@ -187,6 +190,78 @@ TEST_F(NonRegularFiles, EveryLoaderRefusesAPipeAFolderAndADeviceAtOnce)
     }
 }
 
+namespace {
+
+// The save of every window that writes a data file, each given its name
+// through the file dialog.
+class WindowSaves {
+public:
+    struct Save {
+        const char* window;
+        std::function<void()> run;
+    };
+
+    WindowSaves()
+    {
+        const double sample[4] = {1, 2, 3, 4};
+        chart.diagram_add_sample(sample);
+    }
+
+    std::vector<Save> all()
+    {
+        return {
+            {"drive data", [] { save_drive_data_command(nullptr); }},
+            {"scope", [this] { oscx_save_chart(nullptr, chart, set_dat.scope); }},
+            {"cam editor", [] {
+                 cam_table table{};
+                 table.num_punti = 16;
+                 cam_file_save(nullptr, table);
+             }},
+        };
+    }
+
+private:
+    QWidget host;
+    Diagramx chart{&host, 4, 100};
+};
+
+// A small file system of its own, holding one file, then made read-only;
+// gone again at the end. Not ready where the test may not mount.
+class ReadOnlyMount {
+public:
+    explicit ReadOnlyMount(fs::path where)
+        : folder(std::move(where))
+    {
+        fs::create_directory(folder);
+        mounted = ::mount("lunaro-test", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m") == 0;
+        if (!mounted)
+            return;
+        std::ofstream(folder / "kept.dat") << "kept";
+        read_only =
+            ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
+    }
+    ~ReadOnlyMount()
+    {
+        if (mounted)
+            ::umount2(folder.c_str(), MNT_DETACH);
+    }
+    bool ready() const { return mounted && read_only; }
+
+    const fs::path folder;
+
+private:
+    bool mounted = false;
+    bool read_only = false;
+};
+
+std::string file_text(const fs::path& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace
+
 TEST_F(NonRegularFiles, ARefusedSaveSaysWhyInEveryWindow)
 {
     fs::create_directory(folder / "taken.dat");
@@ -200,24 +275,8 @@ TEST_F(NonRegularFiles, ARefusedSaveSaysWhyInEveryWindow)
         {"under a file", folder / "plain" / "x.dat", "A part of the path is not a folder"},
         {"a folder there", folder / "taken.dat", "The name is that of a folder"},
     };
-    struct Save {
-        const char* window;
-        std::function<void()> run;
-    };
-    QWidget host;
-    Diagramx chart(&host, 4, 100);
-    const double sample[4] = {1, 2, 3, 4};
-    chart.diagram_add_sample(sample);
-    const Save saves[] = {
-        {"drive data", [] { save_drive_data_command(nullptr); }},
-        {"scope", [&] { oscx_save_chart(nullptr, chart, set_dat.scope); }},
-        {"cam editor", [] {
-             cam_table table{};
-             table.num_punti = 16;
-             cam_file_save(nullptr, table);
-         }},
-    };
-    for (const Save& save : saves) {
+    WindowSaves saves;
+    for (const auto& save : saves.all()) {
         for (const auto& r : reasons) {
             SCOPED_TRACE(std::string(save.window) + ", " + r.what);
             messages.clear();
@@ -227,6 +286,34 @@ TEST_F(NonRegularFiles, ARefusedSaveSaysWhyInEveryWindow)
                       QStringList{QStringLiteral("Write error, Data NOT Saved !\n") + QString::fromUtf8(r.reason)});
         }
     }
+}
+
+TEST_F(NonRegularFiles, ASaveOnAReadOnlyFileSystemSaysSo)
+{
+    ReadOnlyMount mount(folder / "read-only");
+    if (!mount.ready())
+        GTEST_SKIP() << "no right to mount a file system here";
+    const fs::path kept = mount.folder / "kept.dat";
+    const fs::path fresh = mount.folder / "new.dat";
+    WindowSaves saves;
+    for (const auto& save : saves.all()) {
+        for (const fs::path& path : {kept, fresh}) {
+            SCOPED_TRACE(std::string(save.window) + ", " + path.filename().string());
+            messages.clear();
+            paths = {path_text(path)};
+            save.run();
+            EXPECT_EQ(message_texts(), QStringList{QStringLiteral("Write error, Data NOT Saved !\nRead-only file system")});
+            EXPECT_EQ(file_text(kept), "kept");
+            EXPECT_FALSE(fs::exists(fresh));
+        }
+    }
+    const fs::path settings = set_dat_path;
+    for (const fs::path& path : {kept, fresh}) {
+        set_dat_path = path;
+        EXPECT_EQ(save_set_dat().code, std::errc::read_only_file_system) << path;
+    }
+    set_dat_path = settings;
+    EXPECT_EQ(file_text(kept), "kept");
 }
 
 TEST(WriteFailedText, GivesTheReasonInTheLanguage)

@@ -235,7 +235,7 @@ TEST_F(PageTree, TheAccessCodeAddsTheReservedSetupToTheMainTree)
     set_dialog_hook([](QDialog& dialog) {
         auto& password = dynamic_cast<TForm_Password&>(dialog);
         password.Password->setText(test_service_code);
-        password.BitBtn_okClick();
+        press_access_ok(password);
         return password.result();
     });
     form.Menu_PasswordClick();

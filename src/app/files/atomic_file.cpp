@@ -33,14 +33,17 @@ std::error_code follow_links(fs::path& path)
     return std::make_error_code(std::errc::too_many_symbolic_link_levels);
 }
 
-// Refuses what opening the file for writing would refuse: the system's own
-// check (mode bits, groups, access lists). The superuser passes that check
-// for every file; a file marked read-only for everyone stays so for it too.
-bool may_write(const fs::path& path, const struct stat& st)
+// Refuses what opening the file for writing would refuse, for the reason
+// the system gives (no right to it, a read-only file system): the system's
+// own check of mode bits, groups and access lists. The superuser passes that
+// check for every file; a file marked read-only for everyone stays so for it too.
+std::error_code write_refusal(const fs::path& path, const struct stat& st)
 {
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
-        return false;
-    return ::geteuid() != 0 || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+        return last_error();
+    if (::geteuid() == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return std::make_error_code(std::errc::permission_denied);
+    return {};
 }
 
 // A fresh file in `folder` with a short name of its own, so that a target
@@ -140,8 +143,10 @@ file_error write_file_atomic(const fs::path& link, const void* bytes, std::size_
         return {path, std::make_error_code(std::errc::is_a_directory)};
     if (replacing && !S_ISREG(old.st_mode))
         return {path, not_a_regular_file()};
-    if (replacing && !may_write(path, old))
-        return {path, std::make_error_code(std::errc::permission_denied)};
+    if (replacing) {
+        if (auto refused = write_refusal(path, old))
+            return {path, refused};
+    }
 
     fs::path temp;
     const int fd = create_temporary(folder, temp);

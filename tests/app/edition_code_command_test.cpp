@@ -1,0 +1,182 @@
+// The command that writes the service code's edition line, run on a pseudo-
+// terminal as a maker runs it: whatever ends it, the terminal is left as it
+// was found, and an endless input ends it with a message.
+#include "support/test_time.h"
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <optional>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string tool_path()
+{
+    return QCoreApplication::applicationDirPath().toStdString() + "/../src/lunaro_edition_code";
+}
+
+// The command in a session of its own whose controlling terminal is a fresh
+// pseudo-terminal; its standard input is that terminal or the file named.
+// posix_spawn, as in run_tool.h, so that the thread sanitizer can follow.
+class CommandOnTerminal {
+public:
+    explicit CommandOnTerminal(const char* input = nullptr)
+    {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+            return;
+        const std::string terminal = ::ptsname(master);
+        ::tcgetattr(master, &found);
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        // The first terminal a session leader opens becomes its controlling one.
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, terminal.c_str(), O_RDWR, 0);
+        posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+        if (input)
+            posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input, O_RDONLY, 0);
+        else
+            posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDIN_FILENO);
+        const std::string tool = tool_path();
+        char* argv[] = {const_cast<char*>(tool.c_str()), nullptr};
+        if (::posix_spawn(&pid, tool.c_str(), &actions, &attr, argv, environ) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attr);
+    }
+
+    ~CommandOnTerminal()
+    {
+        if (pid > 0 && !status) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        if (master >= 0)
+            ::close(master);
+    }
+
+    bool started() const { return pid > 0; }
+
+    // Reads what the command wrote until `done` holds or the time is up.
+    template <class Done>
+    bool wait_until(Done done, int limit_ms = 10000)
+    {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(scaled_ms(limit_ms));
+        while (!done()) {
+            if (Clock::now() >= deadline)
+                return false;
+            pollfd fd{master, POLLIN, 0};
+            if (::poll(&fd, 1, 10) > 0) {
+                char buffer[4096];
+                const ssize_t n = ::read(master, buffer, sizeof buffer);
+                if (n > 0)
+                    output.append(buffer, std::size_t(n));
+                else // the terminal's last user has gone: nothing to wait on
+                    ::poll(nullptr, 0, 10);
+            }
+            if (!status) {
+                int s = 0;
+                if (::waitpid(pid, &s, WNOHANG) == pid)
+                    status = s;
+            }
+        }
+        return true;
+    }
+
+    bool echo_is_off() const
+    {
+        termios now{};
+        return ::tcgetattr(master, &now) == 0 && (now.c_lflag & ECHO) == 0;
+    }
+
+    void type(const std::string& keys) const { ASSERT_EQ(::write(master, keys.data(), keys.size()), ssize_t(keys.size())); }
+
+    // The terminal's modes as the command found them.
+    bool left_as_found() const
+    {
+        termios now{};
+        return ::tcgetattr(master, &now) == 0 && now.c_lflag == found.c_lflag && now.c_iflag == found.c_iflag
+               && now.c_oflag == found.c_oflag;
+    }
+
+    bool ended() { return wait_until([this] { return status.has_value(); }); }
+
+    bool said(const std::string& text)
+    {
+        return wait_until([&] { return output.find(text) != std::string::npos; });
+    }
+
+    std::optional<int> status; // as waitpid gives it
+    std::string output;
+
+private:
+    int master = -1;
+    pid_t pid = -1;
+    termios found{};
+};
+
+TEST(EditionCodeCommand, LeavesTheTerminalAsFoundOnEveryWayOut)
+{
+    const struct {
+        const char* what;
+        std::string keys;
+        int exit_code;        // -1: ended by Ctrl-C's signal
+        const char* said;     // in what it wrote
+        const char* not_shown; // of what was typed
+    } cases[] = {
+        {"a code", "ABC1234\r", 0, "service_code_argon2id=$argon2id$v=19$m=65536,t=4,p=1$", "ABC1234"},
+        {"Ctrl-C", "XY\x03", -1, "Service access code: ", "XY"},
+        {"Ctrl-D", "\x04", 1, "the code must be three capital letters and four digits", "^D"},
+        {"Ctrl-D after a part", "XY\x04\x04", 1, "the code must be three capital letters and four digits", "XY"},
+        {"a long line", std::string(100, 'A') + "\r", 1, "the code is too long", "AAAA"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CommandOnTerminal command;
+        ASSERT_TRUE(command.started());
+        ASSERT_TRUE(command.wait_until([&] {
+            return command.output.find("Service access code: ") != std::string::npos && command.echo_is_off();
+        })) << command.output;
+        command.type(c.keys);
+        ASSERT_TRUE(command.ended()) << command.output;
+        if (c.exit_code < 0) {
+            EXPECT_TRUE(WIFSIGNALED(*command.status) && WTERMSIG(*command.status) == SIGINT);
+        } else {
+            ASSERT_TRUE(WIFEXITED(*command.status));
+            EXPECT_EQ(WEXITSTATUS(*command.status), c.exit_code);
+        }
+        EXPECT_TRUE(command.said(c.said)) << command.output;
+        EXPECT_EQ(command.output.find(c.not_shown), std::string::npos) << command.output;
+        EXPECT_TRUE(command.left_as_found());
+    }
+}
+
+TEST(EditionCodeCommand, AnEndlessInputEndsWithAMessage)
+{
+    CommandOnTerminal command("/dev/zero");
+    ASSERT_TRUE(command.started());
+    ASSERT_TRUE(command.ended()) << command.output;
+    ASSERT_TRUE(WIFEXITED(*command.status));
+    EXPECT_EQ(WEXITSTATUS(*command.status), 1);
+    EXPECT_TRUE(command.said("the code is too long")) << command.output;
+    EXPECT_EQ(command.output.find("Service access code"), std::string::npos) << command.output;
+    EXPECT_TRUE(command.left_as_found());
+}
+
+} // namespace
