@@ -3,6 +3,7 @@
 #include "link/answer_match.h"
 #include "link/frame_n.h"
 #include "link/frames.h"
+#include "link/held_frames.h"
 #include "link/image_read.h"
 #include "link/records/image_handover.h"
 #include "link/records/link_records.h"
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <optional>
 
 std::atomic<std::uint8_t> i2t_test_on{0};
 
@@ -27,12 +27,12 @@ constexpr int idle_ms = 5;                // nothing to send (queue lock busy, n
 constexpr int quiet_bound_factor = 10;    // answer time-outs a line may keep talking before a purge anyway
 constexpr std::uint8_t drive_flags = flag_a::drive_answers | flag_a::full_access | flag_a::drive_older;
 
-// The data version of the drive that the queued frames were meant for
-// (transmit thread only).
-std::optional<std::uint8_t> queued_for_version;
 // Reads that failed in a row, and the stray count when the image read began.
 int failed_reads = 0;
 std::uint32_t image_read_strays = 0;
+// A word the drive took while its image was read may be older in the image
+// than in the drive; the views would take the edit back in silence.
+bool word_written_during_read = false;
 
 us timeout_us(int factor = 1)
 {
@@ -113,20 +113,17 @@ Answer send_and_wait(const Tx_Frame& frame, us timeout)
 void begin_image_read()
 {
     image_read_strays = stray_answers();
+    word_written_during_read = false;
     image_read_start();
 }
 
 void drive_found()
 {
-    const std::uint8_t version = drive_version.load();
-    // Writes left from before a link loss are not for a drive of another version.
-    if (queued_for_version && *queued_for_version != version)
-        drop_queued_frames();
-    queued_for_version = version;
     link_flags.A.set(flag_a::drive_answers);
     if (!link_flags.A.test(flag_a::full_access))
         return; // the partial and incompatible windows take over
-    // What the program owes the drive (inputs it forced, the generator) goes first.
+    // What the program owes the drive (inputs it forced, the generator) goes
+    // first; frames from before a loss wait for its image (held_frames.h).
     queue_owed_releases_first();
     i2t_test_on = 0;
     send_cmd_sub8(order_i2t_off);
@@ -156,6 +153,7 @@ void link_lost()
 {
     queue_remove_sub(sub::image_block);
     remove_scope_polls();
+    hold_frames_for_lost_drive();
     link_flags.A.clear(drive_flags);
     drop_new_image();
     link_flags.B.clear(flag_b::image_taken);
@@ -192,12 +190,34 @@ void read_failed(const _Tx_Msg& frame)
         begin_image_read();
 }
 
-// A clean answer to a multi-answer read: handed over once it is complete.
+bool writes_a_word(const _Tx_Msg& frame)
+{
+    return frame.is_n_sub(sub::write_param) || frame.is_n_sub(sub::write_and_poll)
+        || (frame.len() == 8 && frame.frame[1] == fn_write_register);
+}
+
+// The image read's last block: an edit the drive took during the read, or
+// one still waiting to go, would be older in the image than in the drive.
+bool image_older_than_edits(const _Tx_Msg& frame)
+{
+    if (!frame.is_n_sub(sub::image_block) || frame.len() < 9
+        || (frame.frame[4] << 8 | frame.frame[5]) + frame.frame[6] != image_size)
+        return false;
+    bool waiting = false;
+    queue_for_each([&waiting](const _Tx_Msg& msg) { waiting = waiting || (!msg.held && writes_a_word(msg)); });
+    return waiting || word_written_during_read;
+}
+
+// A clean answer to a multi-answer read: handed over once it is complete;
+// read again when an edit may be missing from it.
 void multi_answer_finish(const _Tx_Msg& frame)
 {
     if (frame.is_n_sub(sub::alarm_history)) {
         alarm_history_finish();
         failed_reads = 0;
+    } else if (image_older_than_edits(frame)) {
+        image_read_abort();
+        begin_image_read();
     } else if (image_read_finish()) {
         failed_reads = 0;
     }
@@ -230,6 +250,7 @@ void exchange_step()
                 return;
             }
             queue_drop_head(frame); // nothing when it is the status poll
+            word_written_during_read = word_written_during_read || writes_a_word(*frame);
             if (multi)
                 multi_answer_finish(*frame);
             return;
@@ -266,7 +287,6 @@ void TRD_SER_TX::operator()() const
 {
     switch (tx_state.load()) {
     case thread_stop:
-        queued_for_version.reset(); // the next connection may be to another drive
         rx_state = thread_stop;
         rx_stop_event.signal();
         tx_thread.park();
