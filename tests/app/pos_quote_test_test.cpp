@@ -615,7 +615,7 @@ TEST_F(PosTestWindow, AnOwedRestoreWaitsForThePowerStageOffAndTheTechniciansWord
     powered.status_word = status_bit::power_on;
     drive.set_status(powered);
     answer_questions(QMessageBox::No);
-    connect_and_wait_live();
+    connect_drive(); // the defaults stay disabled under power: no waiting for them
     ASSERT_TRUE(wait_until([&] {
         return told((std::string("Settings still to be restored: ") + restore_words_text
                      + ". The power stage of the drive is on: they are written once it is off and you have"
