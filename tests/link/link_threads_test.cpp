@@ -264,7 +264,7 @@ TEST_F(LinkThreads, UnansweredWriteGoesThreeTimesThenProbingThenTheImageAnew)
     _Dati_Drive known = read;
     known.PID_speed_kp = 0x1234;
     EXPECT_TRUE(settle_held_frames(read, known).empty());
-    EXPECT_TRUE(drive.wait_for([](const Frames& f) { return count_of(f, write_kp) == 4; }, 10s));
+    EXPECT_TRUE(drive.wait_for([this](const Frames& f) { return count_of(f, write_kp) == 4; }, 10s));
 }
 
 TEST_F(LinkThreads, WritesLeftFromALostDriveDoNotGoToADriveOfAnotherVersion)
