@@ -30,9 +30,6 @@ constexpr std::uint8_t drive_flags = flag_a::drive_answers | flag_a::full_access
 // Reads that failed in a row, and the stray count when the image read began.
 int failed_reads = 0;
 std::uint32_t image_read_strays = 0;
-// A word the drive took while its image was read may be older in the image
-// than in the drive; the views would take the edit back in silence.
-bool word_written_during_read = false;
 
 us timeout_us(int factor = 1)
 {
@@ -113,7 +110,6 @@ Answer send_and_wait(const Tx_Frame& frame, us timeout)
 void begin_image_read()
 {
     image_read_strays = stray_answers();
-    word_written_during_read = false;
     image_read_start();
 }
 
@@ -190,34 +186,12 @@ void read_failed(const _Tx_Msg& frame)
         begin_image_read();
 }
 
-bool writes_a_word(const _Tx_Msg& frame)
-{
-    return frame.is_n_sub(sub::write_param) || frame.is_n_sub(sub::write_and_poll)
-        || (frame.len() == 8 && frame.frame[1] == fn_write_register);
-}
-
-// The image read's last block: an edit the drive took during the read, or
-// one still waiting to go, would be older in the image than in the drive.
-bool image_older_than_edits(const _Tx_Msg& frame)
-{
-    if (!frame.is_n_sub(sub::image_block) || frame.len() < 9
-        || (frame.frame[4] << 8 | frame.frame[5]) + frame.frame[6] != image_size)
-        return false;
-    bool waiting = false;
-    queue_for_each([&waiting](const _Tx_Msg& msg) { waiting = waiting || (!msg.held && writes_a_word(msg)); });
-    return waiting || word_written_during_read;
-}
-
-// A clean answer to a multi-answer read: handed over once it is complete;
-// read again when an edit may be missing from it.
+// A clean answer to a multi-answer read: handed over once it is complete.
 void multi_answer_finish(const _Tx_Msg& frame)
 {
     if (frame.is_n_sub(sub::alarm_history)) {
         alarm_history_finish();
         failed_reads = 0;
-    } else if (image_older_than_edits(frame)) {
-        image_read_abort();
-        begin_image_read();
     } else if (image_read_finish()) {
         failed_reads = 0;
     }
@@ -250,7 +224,6 @@ void exchange_step()
                 return;
             }
             queue_drop_head(frame); // nothing when it is the status poll
-            word_written_during_read = word_written_during_read || writes_a_word(*frame);
             if (multi)
                 multi_answer_finish(*frame);
             return;

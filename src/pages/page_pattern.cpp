@@ -5,7 +5,7 @@
 #include "widgets/canvas.h"
 #include "widgets/drawn_grid.h"
 #include "widgets/memo_updwx.h"
-#include "widgets/message_box.h"
+#include "widgets/live_edit.h"
 #include "widgets/number_memo.h"
 #include "widgets/number_text.h"
 #include "widgets/onoff_label.h"
@@ -98,14 +98,6 @@ private:
     }
     std::function<void()> report_;
 };
-
-// An edit the link refused (the drive lost a moment ago, the queue full or
-// busy): the live image holds it, the drive does not. %1: the word, "w17".
-constexpr Text4 not_sent_text = {
-    "Valore non inviato al drive (%1): il collegamento non lo ha accettato. Inserirlo di nuovo.",
-    "Value not sent to the drive (%1): the link did not take it. Enter it again.",
-    "Valeur non envoyée au drive (%1) : la liaison ne l'a pas acceptée. La saisir de nouveau.",
-    "Değer sürücüye gönderilmedi (%1): bağlantı kabul etmedi. Yeniden girin."};
 
 // The least list width; a list grows beyond it to hold its longest item.
 constexpr int combo_width = 120;
@@ -321,10 +313,8 @@ void ParamPage::show_values(uint8_t set)
 
 void ParamPage::send_field(const PageFrame& frame, const void* field, unsigned size)
 {
-    // A refused edit is never lost in silence: the next image read would show
-    // the drive's value again as if nothing had been typed.
-    if (frame.set() == live_set && !send_param(field, size))
-        show_warning(frame.window(), text_now(not_sent_text).arg(QStringLiteral("w%1").arg(word_index(field, size))));
+    if (frame.set() == live_set)
+        send_live_edit(frame.window(), field, size);
 }
 
 // ---- loading ----
