@@ -17,7 +17,6 @@
 #include <QToolButton>
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <vector>
 #include <chrono>
 #include <thread>
@@ -216,6 +215,9 @@ void save_test_params()
                   d.pos_cycle_bits, d.bus_control_type};
     test_drive = {drive_version.load(), drive_release.load(), d};
     saved = true;
+    // A restore of an earlier window that has all gone out is done: the frames
+    // of this one are no restore of that.
+    restore_in_flight = restore_in_flight && restore_frames_queued();
 }
 
 bool test_params_saved() { return saved; }
