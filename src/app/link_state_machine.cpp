@@ -5,10 +5,12 @@
 #include "app/form_main.h"
 #include "app/main_commands.h"
 #include "app/monitor_panels.h"
+#include "app/modal.h"
 #include "app/page_tree.h"
 #include "link/dialogs/form_com_off.h"
 #include "link/dialogs/form_com_parz.h"
 #include "link/frames.h"
+#include "link/held_frames.h"
 #include "link/records/drive_image.h"
 #include "link/records/image_handover.h"
 #include "link/records/link_records.h"
@@ -17,12 +19,16 @@
 #include "platform/tick.h"
 #include "widgets/canvas.h"
 #include "widgets/link_view_state.h"
+#include "widgets/message_box.h"
 #include "widgets/page_access.h"
 #include "widgets/status_painters.h"
 #include "widgets/stbarx.h"
+#include "widgets/text4.h"
+#include "widgets/ui_language.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QStringList>
 #include <QTimer>
 #include <QToolButton>
 #include <cstring>
@@ -31,6 +37,32 @@ namespace {
 
 constexpr std::uint16_t input_i5 = 1u << 5;
 constexpr int released_inputs = 9; // I.0..I.8; I.9 keeps its state across a new image
+
+// %1: the settings, "w59, w60, I.5, ...".
+const Text4 unsent_text = {
+    "Impostazioni non inviate: %1. Il drive che risponde ora non è quello a cui erano destinate.",
+    "Settings not sent: %1. The drive that answers now is not the one they were meant for.",
+    "Paramètres non envoyés : %1. Le drive qui répond maintenant n'est pas celui auquel ils étaient destinés.",
+    "Gönderilmeyen ayarlar: %1. Şimdi yanıt veren sürücü, onların gönderildiği sürücü değil."};
+const Text4 other_requests_text = {"%1 altre richieste", "%1 other requests", "%1 autres requêtes",
+                                   "%1 diğer istek"};
+
+// Frames queued for the drive before a link loss, dropped since another one answers.
+void tell_unsent(const Unsent_Frames& unsent)
+{
+    if (unsent.empty())
+        return;
+    QStringList settings;
+    for (int w : unsent.words)
+        settings << QStringLiteral("w%1").arg(w);
+    for (int n = 0; n < 16; ++n)
+        if ((unsent.coils & (1u << n)) != 0)
+            settings << QStringLiteral("I.%1").arg(n);
+    if (unsent.others > 0)
+        settings << text_now(other_requests_text).arg(unsent.others);
+    show_message({Form_main, QMessageBox::Warning, message_title(ui_language()),
+                  text_now(unsent_text).arg(settings.join(QStringLiteral(", "))), QMessageBox::Ok});
+}
 
 // Set by force_page_access, taken by the next update_page_access.
 bool access_forced = false;
@@ -134,9 +166,11 @@ void probing_tick()
 void take_new_image_into_views()
 {
     TForm_main* form = Form_main;
+    const _Dati_Drive known = drive_image[image_live];
     take_new_image(drive_image[image_live]);
     // Before any other write: settings a closed position test owes this drive.
     pay_owed_pos_test_restore();
+    tell_unsent(settle_held_frames(drive_image[image_live], known));
     for (int k = 0; k < released_inputs; ++k)
         form->SpeedButton_input[k]->setChecked(false);
     form->enable_image_commands();

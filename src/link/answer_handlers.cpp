@@ -275,7 +275,7 @@ void rx_handle_answer(const std::uint8_t* answer, std::uint16_t length, const _T
     if (answer[1] == fn_private)
         rx_handle_n(answer, length, request);
     else if (answer[1] == fn_write_coil)
-        coil_write_answered(request.frame.data(), request.frame.size());
+        coil_write_answered(request);
 }
 
 void rx_accept_frame(const std::uint8_t* frame, std::uint16_t length)

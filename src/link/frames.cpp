@@ -201,10 +201,12 @@ bool waveg_off_owed()
     return waveg_wanted.enable.load() == 0 && waveg_sent.enable.load() != 0;
 }
 
-// Coils a coil-on write was queued for and no release answered since; those
-// of them the program has asked to release.
+// Coils a coil-on write was queued for and no release answered since.
 std::atomic<std::uint16_t> coils_forced{0};
-std::atomic<std::uint16_t> coils_released_owed{0};
+// The last write queued for each coil: only the answer to that very frame
+// pays a release. Compared, never followed: an older frame may be gone.
+constexpr std::uint16_t coil_count = 16;
+std::atomic<const _Tx_Msg*> last_coil_write[coil_count];
 
 bool is_coil_write(const _Tx_Msg& msg)
 {
@@ -214,7 +216,36 @@ bool is_coil_write(const _Tx_Msg& msg)
 std::uint16_t coil_bit(const std::uint8_t* frame)
 {
     const unsigned coil = unsigned(frame[2]) << 8 | frame[3];
-    return coil < 16 ? static_cast<std::uint16_t>(1u << coil) : 0;
+    return coil < coil_count ? static_cast<std::uint16_t>(1u << coil) : 0;
+}
+
+// A coil write, noted as the coil's last before it is queued (its answer may
+// come before queue_put returns); the note goes back when it is not queued.
+std::unique_ptr<_Tx_Msg> coil_frame(std::uint16_t coil, std::uint16_t value)
+{
+    auto msg = frame(fn_write_coil, {hi(coil), lo(coil), hi(value), lo(value)});
+    if (coil < coil_count)
+        last_coil_write[coil].store(msg.get());
+    return msg;
+}
+
+bool queue_coil_write(std::uint16_t coil, std::uint16_t value)
+{
+    const _Tx_Msg* before = coil < coil_count ? last_coil_write[coil].load() : nullptr;
+    auto msg = coil_frame(coil, value);
+    const _Tx_Msg* noted = msg.get();
+    if (queue_put(std::move(msg)))
+        return true;
+    if (coil < coil_count)
+        last_coil_write[coil].compare_exchange_strong(noted, before);
+    return false;
+}
+
+bool is_generator_off(const _Tx_Msg& msg)
+{
+    constexpr std::size_t setup_item_len = 9;
+    return msg.is_n_sub(sub::scope_param) && msg.len() == setup_item_len && msg.frame[4] == item_enable
+        && msg.frame[5] == 0 && msg.frame[6] == 0;
 }
 
 } // namespace
@@ -413,32 +444,31 @@ void publish_waveg_settings()
 
 bool send_modbus_write_coil(std::uint16_t coil, std::uint16_t value)
 {
-    const bool queued =
-        link_runs() && full_access() && queue_put(frame(fn_write_coil, {hi(coil), lo(coil), hi(value), lo(value)}));
-    const auto bit = static_cast<std::uint16_t>(coil < 16 ? 1u << coil : 0);
-    if (value != coil_off) {
-        if (queued) {
-            coils_forced.fetch_or(bit);
-            coils_released_owed.fetch_and(static_cast<std::uint16_t>(~bit));
-        }
-    } else if ((coils_forced.load() & bit) != 0) {
-        coils_released_owed.fetch_or(bit); // queued or not: paid by the drive's answer
-    }
+    // A release is owed whatever becomes of the switch-off: only its answer pays it.
+    const bool queued = link_runs() && full_access() && queue_coil_write(coil, value);
+    if (queued && value != coil_off)
+        coils_forced.fetch_or(static_cast<std::uint16_t>(coil < coil_count ? 1u << coil : 0));
     return queued;
 }
 
-void coil_write_answered(const std::uint8_t* request, std::size_t length)
+void coil_write_answered(const _Tx_Msg& request)
 {
-    if (length != 8 || request[1] != fn_write_coil || request[4] != 0 || request[5] != 0)
+    const auto& f = request.frame;
+    if (!is_coil_write(request) || f[4] != 0 || f[5] != 0)
         return;
-    const auto keep = static_cast<std::uint16_t>(~coil_bit(request));
-    coils_forced.fetch_and(keep);
-    coils_released_owed.fetch_and(keep);
+    const unsigned coil = unsigned(f[2]) << 8 | f[3];
+    if (coil < coil_count && last_coil_write[coil].load() == &request)
+        coils_forced.fetch_and(static_cast<std::uint16_t>(~coil_bit(f.data())));
 }
 
 std::uint16_t coils_owed()
 {
-    return coils_released_owed.load();
+    return coils_forced.load();
+}
+
+bool is_release_frame(const _Tx_Msg& msg)
+{
+    return (is_coil_write(msg) && msg.frame[4] == 0 && msg.frame[5] == 0) || is_generator_off(msg);
 }
 
 bool releases_owed()
@@ -459,9 +489,9 @@ void queue_owed_releases_first()
     }
     const std::uint16_t owed = coils_owed();
     queue_remove_if([owed](const _Tx_Msg& msg) { return is_coil_write(msg) && (coil_bit(msg.frame.data()) & owed) != 0; });
-    for (std::uint16_t coil = 0; coil < 16; ++coil)
+    for (std::uint16_t coil = 0; coil < coil_count; ++coil)
         if ((owed & (1u << coil)) != 0)
-            first.push_back(frame(fn_write_coil, {hi(coil), lo(coil), hi(coil_off), lo(coil_off)}));
+            first.push_back(coil_frame(coil, coil_off));
     queue_put_first(std::move(first));
 }
 
@@ -474,12 +504,21 @@ void drop_queued_frames()
 void forget_owed_releases()
 {
     coils_forced = 0;
-    coils_released_owed = 0;
+    for (auto& last : last_coil_write)
+        last = nullptr;
 }
 
 bool send_modbus_write_reg(std::uint16_t reg, std::uint16_t value)
 {
     return link_runs() && queue_put(frame(fn_write_register, {hi(reg), lo(reg), hi(value), lo(value)}));
+}
+
+int register_to_word_index(std::uint16_t reg)
+{
+    for (const auto& win : bus_windows)
+        if (reg >= win.first && reg < win.first + win.length / 2)
+            return word_index_at(win.start + 2u * (reg - win.first));
+    return -1;
 }
 
 std::uint16_t image_addr_to_register(const void* word)

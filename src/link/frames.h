@@ -73,15 +73,19 @@ bool send_modbus_write_reg(std::uint16_t reg, std::uint16_t value);   // P R
 
 // ---- releases owed ---------------------------------------------------------------
 //
-// A coil the program forced on and has since asked to release, and the
-// generator switched off, stay owed until they reached the drive: a release
-// that could not go (the link down, the queue emptied at a stop, the drive
-// silent) is kept here. When a drive of the program's data version answers
-// again, what is owed goes before any other frame: the generator off, then
-// each coil.
+// A coil whose last queued write switched it on, and the generator switched
+// off, are owed until the drive has answered their release: a coil's release
+// is paid only by the answer to the last write queued for it, never by the
+// answer to an earlier one. A release that could not go (the link down, the
+// queue emptied at a stop, the drive silent) is kept here. When a drive of
+// the program's data version answers again, what is owed goes before any
+// other frame: the generator off, then each coil, whether or not a window
+// asked for it, since no window's forcing outlives a link loss.
 
-// The drive answered a coil write (receive thread): a release is paid.
-void coil_write_answered(const std::uint8_t* request, std::size_t length);
+struct _Tx_Msg;
+// The drive answered a coil write (receive thread): a release is paid when it
+// is the last write queued for its coil.
+void coil_write_answered(const _Tx_Msg& request);
 // Coils forced on whose release the drive has not answered yet.
 std::uint16_t coils_owed();
 // A coil or the generator's switch-off is owed.
@@ -90,6 +94,9 @@ bool releases_owed();
 // head of the queue; queued writes older than a release (of the generator, of
 // an owed coil) leave it.
 void queue_owed_releases_first();
+// A frame that can only stop something: a coil switched off, the generator
+// switched off. After a link loss it may go to whatever drive answers.
+bool is_release_frame(const _Tx_Msg& msg);
 // Empties the queue at a stop or for another drive: generator settings that
 // were queued count as unsent again, so a switch-off stays owed.
 void drop_queued_frames();
@@ -99,6 +106,8 @@ void forget_owed_releases();
 inline constexpr std::uint16_t no_register = 0xFFFF;
 // The Modbus register of a 16-bit word of the live image, or no_register.
 std::uint16_t image_addr_to_register(const void* word);
+// The image word a Modbus register writes, or -1 when it has none.
+int register_to_word_index(std::uint16_t reg);
 // Writes the word's present value to its register; false when it has none.
 bool send_bus_register(const void* word);
 

@@ -86,14 +86,24 @@ bool is_word_write(const _Tx_Msg& msg)
     return msg.is_n_sub(sub::write_param) && msg.len() == write_frame_len;
 }
 
-// Merge mode: the first queued write of the same word, other than the head
-// (which may be on the wire), takes the new data.
+// The frame that goes next, and may be on the wire: the first one not held.
+std::deque<Entry>::iterator first_not_held()
+{
+    return std::find_if(entries.begin(), entries.end(), [](const Entry& e) { return !e->held; });
+}
+
+// Merge mode: the first queued write of the same word, other than the frame
+// that may be on the wire, takes the new data (a held write too: the newer
+// value then waits with it).
 bool merge_into_queued_write(const _Tx_Msg& msg)
 {
     if (!is_word_write(msg) || !entries.back()->is_n())
         return false;
-    for (auto it = entries.begin() + 1; it != entries.end(); ++it) {
+    const auto next = first_not_held();
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
         _Tx_Msg& queued = **it;
+        if (it == next)
+            continue;
         if (is_word_write(queued) && queued.frame[4] == msg.frame[4] && queued.frame[5] == msg.frame[5]) {
             std::copy_n(msg.frame.begin() + 8, 4, queued.frame.begin() + 8);
             put_crc(queued);
@@ -110,10 +120,10 @@ bool holds_back_while_busy(const _Tx_Msg& msg)
 
 // Drive busy: a terminal character queued behind a held-back write moves to
 // the head and goes first.
-bool move_terminal_frame_to_head()
+bool move_terminal_frame_to_head(std::deque<Entry>::iterator write)
 {
-    const auto it = std::find_if(entries.begin() + 1, entries.end(),
-                                 [](const Entry& e) { return e->is_n_sub(sub::terminal); });
+    const auto it = std::find_if(write + 1, entries.end(),
+                                 [](const Entry& e) { return !e->held && e->is_n_sub(sub::terminal); });
     if (it == entries.end())
         return false;
     Entry terminal = *it;
@@ -130,8 +140,9 @@ void queue_merge_scope_req(_Tx_Msg& head)
 {
     if (capture_on.load() == 0 || !is_word_write(head))
         return;
-    const auto poll = std::find_if(entries.begin() + 1, entries.end(),
-                                   [](const Entry& e) { return e->is_n_sub(sub::scope_poll); });
+    const auto poll = std::find_if(entries.begin(), entries.end(), [&head](const Entry& e) {
+        return e.get() != &head && !e->held && e->is_n_sub(sub::scope_poll);
+    });
     if (poll == entries.end() || (*poll)->frame[2] != scope_poll_plain_count)
         return;
     auto& frame = head.frame;
@@ -185,12 +196,16 @@ Tx_Frame queue_peek_next()
     Locked lock;
     if (!lock)
         return nullptr;
-    if (entries.empty())
+    auto next = first_not_held();
+    if (next == entries.end())
         return poll;
-    if (drive_busy && holds_back_while_busy(*entries.front()) && !move_terminal_frame_to_head())
-        return poll;
-    queue_merge_scope_req(*entries.front());
-    return entries.front();
+    if (drive_busy && holds_back_while_busy(**next)) {
+        if (!move_terminal_frame_to_head(next))
+            return poll;
+        next = entries.begin();
+    }
+    queue_merge_scope_req(**next);
+    return *next;
 }
 
 void queue_drop_head(const Tx_Frame& sent)
@@ -250,6 +265,36 @@ bool queue_put_first(std::vector<std::unique_ptr<_Tx_Msg>> msgs)
 std::vector<std::vector<std::uint8_t>> queue_clear()
 {
     return queue_remove_if([](const _Tx_Msg&) { return true; });
+}
+
+std::uint16_t queue_hold_unless(const std::function<bool(const _Tx_Msg&)>& may_go)
+{
+    Locked lock;
+    if (!lock)
+        return 0;
+    std::uint16_t held_before = 0;
+    for (const Entry& e : entries) {
+        held_before = static_cast<std::uint16_t>(held_before + (e->held ? 1 : 0));
+        if (!may_go(*e))
+            e->held = true;
+    }
+    return held_before;
+}
+
+void queue_let_held_go()
+{
+    Locked lock;
+    if (lock)
+        for (const Entry& e : entries)
+            e->held = false;
+}
+
+void queue_for_each(const std::function<void(const _Tx_Msg&)>& see)
+{
+    Locked lock;
+    if (lock)
+        for (const Entry& e : entries)
+            see(*e);
 }
 
 std::uint16_t queue_count()

@@ -20,6 +20,10 @@ inline constexpr std::uint16_t queue_limit = 100;
 
 struct _Tx_Msg {
     std::vector<std::uint8_t> frame; // the whole frame, CRC-16 in its last two bytes
+    // Queued before a link loss: it waits, unsent, until the drive that answers
+    // now is known to be the one it was meant for (held_frames.h). Only under
+    // the queue's lock.
+    bool held = false;
 
     std::uint16_t len() const { return static_cast<std::uint16_t>(frame.size()); }
     bool is_n() const { return frame.size() >= 6 && frame[1] == fn_private; }
@@ -47,9 +51,9 @@ void queue_lock_close();
 // discarded: lock not taken, queue full, or an empty message.
 bool queue_put(std::unique_ptr<_Tx_Msg> msg, Queue_Mode mode = Queue_Mode::append);
 
-// The frame to send now: the head, or poll_frame when the queue is empty, with
-// the busy rule and the scope join applied. Null when the lock was not taken
-// (or no poll frame is built).
+// The frame to send now: the first frame not held, or poll_frame when there
+// is none, with the busy rule and the scope join applied. Null when the lock
+// was not taken (or no poll frame is built).
 Tx_Frame queue_peek_next();
 
 // After an answer: removes the frame that was sent, found by identity; nothing
@@ -69,6 +73,13 @@ std::vector<std::vector<std::uint8_t>> queue_remove_if(const std::function<bool(
 bool queue_put_first(std::vector<std::unique_ptr<_Tx_Msg>> msgs);
 // Frees every queued frame; returns them.
 std::vector<std::vector<std::uint8_t>> queue_clear();
+// Holds every queued frame the predicate does not let go; returns how many
+// were held before (by an earlier loss).
+std::uint16_t queue_hold_unless(const std::function<bool(const _Tx_Msg&)>& may_go);
+// Lets every held frame go, in its place.
+void queue_let_held_go();
+// Applies `see` to every queued frame, under the lock.
+void queue_for_each(const std::function<void(const _Tx_Msg&)>& see);
 
 // Frames waiting; read without the lock (windows poll only while fewer than 10 wait).
 std::uint16_t queue_count();

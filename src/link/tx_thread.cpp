@@ -3,6 +3,7 @@
 #include "link/answer_match.h"
 #include "link/frame_n.h"
 #include "link/frames.h"
+#include "link/held_frames.h"
 #include "link/image_read.h"
 #include "link/records/image_handover.h"
 #include "link/records/link_records.h"
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <optional>
 
 std::atomic<std::uint8_t> i2t_test_on{0};
 
@@ -27,9 +27,6 @@ constexpr int idle_ms = 5;                // nothing to send (queue lock busy, n
 constexpr int quiet_bound_factor = 10;    // answer time-outs a line may keep talking before a purge anyway
 constexpr std::uint8_t drive_flags = flag_a::drive_answers | flag_a::full_access | flag_a::drive_older;
 
-// The data version of the drive that the queued frames were meant for
-// (transmit thread only).
-std::optional<std::uint8_t> queued_for_version;
 // Reads that failed in a row, and the stray count when the image read began.
 int failed_reads = 0;
 std::uint32_t image_read_strays = 0;
@@ -128,15 +125,11 @@ void image_reads_clean()
 
 void drive_found()
 {
-    const std::uint8_t version = drive_version.load();
-    // Writes left from before a link loss are not for a drive of another version.
-    if (queued_for_version && *queued_for_version != version)
-        drop_queued_frames();
-    queued_for_version = version;
     link_flags.A.set(flag_a::drive_answers);
     if (!link_flags.A.test(flag_a::full_access))
         return; // the partial and incompatible windows take over
-    // What the program owes the drive (inputs it forced, the generator) goes first.
+    // What the program owes the drive (inputs it forced, the generator) goes
+    // first; frames from before a loss wait for its image (held_frames.h).
     queue_owed_releases_first();
     i2t_test_on = 0;
     send_cmd_sub8(order_i2t_off);
@@ -166,6 +159,7 @@ void link_lost()
 {
     queue_remove_sub(sub::image_block);
     remove_scope_polls();
+    hold_frames_for_lost_drive();
     link_flags.A.clear(drive_flags);
     drop_new_image();
     link_flags.B.clear(flag_b::image_taken);
@@ -291,7 +285,6 @@ void TRD_SER_TX::operator()() const
 {
     switch (tx_state.load()) {
     case thread_stop:
-        queued_for_version.reset(); // the next connection may be to another drive
         image_reads_clean();
         rx_state = thread_stop;
         rx_stop_event.signal();

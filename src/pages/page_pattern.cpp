@@ -5,6 +5,7 @@
 #include "widgets/canvas.h"
 #include "widgets/drawn_grid.h"
 #include "widgets/memo_updwx.h"
+#include "widgets/live_edit.h"
 #include "widgets/number_memo.h"
 #include "widgets/number_text.h"
 #include "widgets/onoff_label.h"
@@ -285,7 +286,7 @@ void ParamPage::show_values(uint8_t set)
 void ParamPage::send_field(const PageFrame& frame, const void* field, unsigned size)
 {
     if (frame.set() == live_set)
-        send_param(field, size);
+        send_live_edit(frame.window(), field, size);
 }
 
 // ---- loading ----

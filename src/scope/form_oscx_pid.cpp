@@ -24,6 +24,7 @@
 #include "widgets/dato_user.h"
 #include "widgets/input_config.h"
 #include "widgets/link_view_state.h"
+#include "widgets/live_edit.h"
 #include "widgets/number_memo.h"
 #include "widgets/page_access.h"
 #include "widgets/spin_arrows.h"
@@ -259,7 +260,7 @@ void TForm_Oscx_PID::bind_fields()
         gain_fields[k] = std::make_unique<Dato_usn_short>(gain_word(k), gain.max, gain.min, 0);
         gain_fields[k]->send = [this](const void* field, unsigned size) {
             pid_gain_changed = true;
-            return send_param(field, size);
+            return send_live_edit(this, field, size);
         };
     }
     // A generator value is handed over to the polls, then sent on its own

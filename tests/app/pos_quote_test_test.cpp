@@ -11,6 +11,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <cstring>
 
 using namespace main_window_drive;
 
@@ -119,6 +121,38 @@ protected:
     {
         return std::any_of(messages.begin(), messages.end(),
                            [&](const MessageRequest& m) { return m.text.startsWith(QLatin1String(start)); });
+    }
+    int questions() const
+    {
+        return int(std::count_if(messages.begin(), messages.end(),
+                                 [](const MessageRequest& m) { return m.icon == QMessageBox::Question; }));
+    }
+
+    // The technician's word to every question from now on.
+    void answer_questions(QMessageBox::StandardButton answer)
+    {
+        set_modal_message_hook([this, answer](const MessageRequest& request) {
+            messages.push_back(request);
+            return int(request.icon == QMessageBox::Question ? answer : QMessageBox::Ok);
+        });
+    }
+
+    // The drive falls silent and the link finds it lost; the frames it heard meanwhile forgotten.
+    void lose_drive()
+    {
+        drive.set_silent(true);
+        ASSERT_TRUE(wait_until([] { return !link_flags.A.test(flag_a::drive_answers); }));
+        drive.clear_frames();
+    }
+
+    // Coil writes that switched a coil on.
+    std::vector<int> coils_switched_on() const
+    {
+        std::vector<int> on;
+        for (const Bytes& frame : frames_with(5))
+            if (frame[4] != 0)
+                on.push_back(frame[3]);
+        return on;
     }
 };
 
@@ -342,16 +376,18 @@ TEST_F(PosTestWindow, SavedWordsGoBackOnlyToTheDriveTheyWereReadFrom)
     EXPECT_TRUE(told((std::string("Settings not restored: ") + restore_words_text
                       + ". The connected drive is not the one they were read from").c_str()));
 
-    // The first drive back: the owed restore goes to it.
+    // The first drive back: the owed restore goes to it, once confirmed.
     disconnect();
     drive.set_image(left_in_test);
     drive.clear_frames();
     messages.clear();
+    answer_questions(QMessageBox::Yes);
     connect_and_wait_live();
     ASSERT_TRUE(frames_arrived(21));
     expect_restore(drive_writes());
     EXPECT_EQ(drive.image(), image_bytes(opening_image()));
-    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].icon, QMessageBox::Question);
 }
 
 TEST_F(PosTestWindow, ClosedWithoutTheLinkTheWordsGoBackWhenTheSameDriveIsConnected)
@@ -363,6 +399,7 @@ TEST_F(PosTestWindow, ClosedWithoutTheLinkTheWordsGoBackWhenTheSameDriveIsConnec
     EXPECT_TRUE(told((std::string("Settings not restored: ") + restore_words_text + ". The drive does not answer").c_str()));
     messages.clear();
     drive.clear_frames();
+    answer_questions(QMessageBox::Yes);
     connect_and_wait_live();
     ASSERT_TRUE(frames_arrived(21));
     expect_restore(drive_writes());
@@ -468,6 +505,146 @@ TEST_F(PosTestWindow, WithoutADriveAnswerTheMonitorShowsDashes)
     for (QLabel* panel : {Form_pos_quote_test->Panel_speed, Form_pos_quote_test->Panel_corr,
                           Form_pos_quote_test->Panel_giri, Form_pos_quote_test->Panel_offset_giro})
         EXPECT_EQ(panel->text(), QStringLiteral("-----"));
+}
+
+// The line is lost while a test step's frames wait, and another drive of the
+// same version, loaded from the same file, answers: it receives releases only.
+TEST_F(PosTestWindow, ALineLostMidEntryLetsOnlyReleasesReachAnotherDriveAndNamesWhatWasNotSent)
+{
+    set_list({{2, 0}, {4, 0}});
+    open_connected(opening_image());
+    start_run();
+    // The next step: the drive takes two of its words, then falls silent.
+    drive.fall_silent_after_writes(2);
+    drive.clear_frames();
+    set_drive_status(status_bit::power_on | 0x10, 4);
+    ASSERT_TRUE(wait_until([] { return !link_flags.A.test(flag_a::drive_answers); }));
+    ASSERT_GE(drive_writes().size(), 3u); // w58, w59, and w60 unanswered
+
+    _Dati_Drive other = opening_image();
+    other.rif_main_vel = 4321;
+    drive.set_image(image_bytes(other));
+    drive.set_status({});
+    drive.clear_frames();
+    drive.set_silent(false);
+    ASSERT_TRUE(wait_until([&] { return told("Another drive is connected"); }));
+    // The start input queued after them was released instead.
+    EXPECT_TRUE(told("Settings not sent: w60, w61, w62, w46. The drive that answers now is not the one they"
+                     " were meant for."));
+    QTest::qWait(300);
+    EXPECT_TRUE(drive_writes().empty());
+    EXPECT_TRUE(coils_switched_on().empty());
+    EXPECT_EQ(drive.image(), image_bytes(other));
+}
+
+// Each step queues "I.5 off, target words, I.5 on"; whatever answers come,
+// the inputs the test forced are off at the drive after it comes back.
+TEST_F(PosTestWindow, TheInputsOfARunningTestAreReleasedWhenTheDriveIsPluggedBack)
+{
+    set_list({{2, 0}, {4, 0}});
+    open_connected(opening_image());
+    set_drive_status(status_bit::power_on);
+    Form_pos_quote_test->SpeedButton_power_on_off->click();
+    Form_pos_quote_test->SpeedButton_test_on_off->click();
+    ASSERT_TRUE(wait_until([&] { return (drive.coils() & 0x21) == 0x21; }));
+    set_drive_status(status_bit::power_on | 0x10, 4); // a step: I.5 off and on again
+    ASSERT_TRUE(wait_until([&] { return (drive.coils() & 0x20) != 0 && coils_switched_on().size() >= 3; }));
+
+    fs::remove(root / "dev" / "ttyV0");
+    drive.unplug();
+    ASSERT_TRUE(wait_until([] { return !link_flags.A.test(flag_a::drive_answers); }));
+    drive.replug();
+    fs::create_symlink(drive.slave_path(), root / "dev" / "ttyV0");
+    ASSERT_TRUE(wait_until([] { return link_flags.A.test(flag_a::drive_answers); }, 8000));
+    ASSERT_TRUE(wait_until([&] { return (drive.coils() & 0x21) == 0; }));
+    EXPECT_FALSE(Form_pos_quote_test->SpeedButton_power_on_off->isChecked());
+    EXPECT_FALSE(Form_pos_quote_test->SpeedButton_test_on_off->isChecked());
+}
+
+// The drive falls silent after 17 of the 21 restore frames: another drive
+// receives none of them; its own drive, back, the whole restore once confirmed.
+TEST_F(PosTestWindow, ARestoreCutOffIsOwedWholeAndGoesOnlyToItsDriveOnceConfirmed)
+{
+    open_connected(opening_image());
+    ASSERT_TRUE(frames_arrived(15));
+    drive.clear_frames();
+    drive.fall_silent_after_writes(17);
+    Form_pos_quote_test->close();
+    ASSERT_TRUE(wait_until([] { return !link_flags.A.test(flag_a::drive_answers); }));
+    ASSERT_GE(drive_writes().size(), 18u); // the 18th went unanswered
+    const SimDrive::Image cut_off = drive.image();
+
+    _Dati_Drive other;
+    std::memcpy(&other, cut_off.data(), sizeof other);
+    other.rif_main_vel = 4321;
+    drive.set_image(image_bytes(other));
+    drive.clear_frames();
+    drive.set_silent(false);
+    ASSERT_TRUE(wait_until([&] {
+        return told((std::string("Settings not restored: ") + restore_words_text
+                     + ". The connected drive is not the one they were read from").c_str());
+    }));
+    QTest::qWait(300);
+    EXPECT_TRUE(drive_writes().empty());
+    EXPECT_EQ(drive.image(), image_bytes(other));
+
+    disconnect();
+    drive.set_image(cut_off);
+    drive.clear_frames();
+    messages.clear();
+    answer_questions(QMessageBox::Yes);
+    connect_and_wait_live();
+    ASSERT_TRUE(frames_arrived(21));
+    expect_restore(drive_writes());
+    EXPECT_EQ(drive.image(), image_bytes(opening_image()));
+    EXPECT_EQ(questions(), 1);
+}
+
+// An owed restore holds stopped-only words: nothing goes while the power
+// stage is on, and the technician is told why; after it is off and he agrees,
+// the 21 frames in order.
+TEST_F(PosTestWindow, AnOwedRestoreWaitsForThePowerStageOffAndTheTechniciansWord)
+{
+    open_connected(opening_image());
+    ASSERT_TRUE(frames_arrived(15));
+    disconnect();
+    Form_pos_quote_test->close();
+    messages.clear();
+    drive.clear_frames();
+    SimDrive::Status powered;
+    powered.status_word = status_bit::power_on;
+    drive.set_status(powered);
+    answer_questions(QMessageBox::No);
+    connect_drive(); // the defaults stay disabled under power: no waiting for them
+    ASSERT_TRUE(wait_until([&] {
+        return told((std::string("Settings still to be restored: ") + restore_words_text
+                     + ". The power stage of the drive is on: they are written once it is off and you have"
+                       " confirmed.").c_str());
+    }));
+    QTest::qWait(300);
+    EXPECT_TRUE(drive_writes().empty());
+    EXPECT_EQ(questions(), 0);
+
+    // Off, and the technician says no: still nothing.
+    set_drive_status(0);
+    ASSERT_TRUE(wait_until([&] { return questions() == 1; }));
+    const MessageRequest question = *std::find_if(messages.begin(), messages.end(), [](const MessageRequest& m) {
+        return m.icon == QMessageBox::Question;
+    });
+    EXPECT_EQ(question.text.toStdString(), std::string("The drive 7.04 that answers is the one the position test"
+                                                       " changed. Write back the settings ")
+                                               + restore_words_text + " now?");
+    QTest::qWait(300);
+    EXPECT_TRUE(drive_writes().empty());
+
+    // The next time its image is read he agrees.
+    disconnect();
+    messages.clear();
+    answer_questions(QMessageBox::Yes);
+    connect_and_wait_live();
+    ASSERT_TRUE(frames_arrived(21));
+    expect_restore(drive_writes());
+    EXPECT_EQ(drive.image(), image_bytes(opening_image()));
 }
 
 } // namespace

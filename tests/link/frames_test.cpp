@@ -362,6 +362,19 @@ TEST_F(ScopeFrames, AGeneratorSwitchOffGoesBeforeEveryQueuedFrameOnAPollOrAlone)
     }
 }
 
+// The frames sent in order, each answered by the drive (coil writes pay their releases).
+std::vector<Bytes> sent_and_answered()
+{
+    std::vector<Bytes> frames;
+    while (queue_count() > 0) {
+        const Tx_Frame f = queue_peek_next();
+        frames.push_back(f->frame);
+        coil_write_answered(*f);
+        queue_drop_head(f);
+    }
+    return frames;
+}
+
 TEST_F(ScopeFrames, ReleasesOwedGoFirstWhenTheDriveAnswersAgainAndStayOwedUntilAnswered)
 {
     const Bytes coil0_off{1, 5, 0, 0, 0, 0}, coil3_off{1, 5, 0, 3, 0, 0};
@@ -369,45 +382,70 @@ TEST_F(ScopeFrames, ReleasesOwedGoFirstWhenTheDriveAnswersAgainAndStayOwedUntilA
     ASSERT_TRUE(send_scope_param(0)); // the generator on
     ASSERT_TRUE(send_modbus_write_coil(0, coil_on));
     ASSERT_TRUE(send_modbus_write_coil(3, coil_on));
-    sent();
-    // The release of a coil never forced is not owed.
+    sent_and_answered();
+    // A coil never forced owes nothing; a forced one owes its release until answered.
     ASSERT_TRUE(send_modbus_write_coil(2, coil_off));
-    sent();
-    EXPECT_FALSE(releases_owed());
-    // Coil 0 forced once more, still queued, when the link goes: the releases
-    // cannot be queued and stay owed.
+    sent_and_answered();
+    EXPECT_EQ(coils_owed(), (1u << 0) | (1u << 3));
+    // Coil 0 forced once more, still queued, when the link goes: its release
+    // cannot be queued and stays owed.
     ASSERT_TRUE(send_modbus_write_coil(0, coil_on));
     open_gates("PRLD");
     waveg_enable = 0;
     publish_waveg_settings();
     EXPECT_FALSE(send_scope_param(1));
     EXPECT_FALSE(send_modbus_write_coil(0, coil_off));
-    EXPECT_EQ(coils_owed(), 1u << 0);
     EXPECT_TRUE(releases_owed());
     // The drive answers again, with a queued release of coil 3 and a register write waiting.
     open_gates("PRFLD");
     ASSERT_TRUE(send_modbus_write_coil(3, coil_off));
     ASSERT_TRUE(send_modbus_write_reg(7, 9));
     queue_owed_releases_first();
-    const std::vector<Bytes> order = sent();
+    EXPECT_EQ(coils_owed(), (1u << 0) | (1u << 3)); // owed until the drive answers them
+    const std::vector<Bytes> order = sent_and_answered();
     ASSERT_EQ(order.size(), 4u); // the older writes of the owed coils are gone
     EXPECT_EQ(without_crc(order[0]), (Bytes{1, 0x6E, 5, 14, 1, 0, 0}));
     EXPECT_EQ(without_crc(order[1]), coil0_off);
     EXPECT_EQ(without_crc(order[2]), coil3_off);
     EXPECT_EQ(without_crc(order[3]), (Bytes{1, 6, 0, 7, 0, 9}));
-    // Owed until the drive answers them.
-    EXPECT_EQ(coils_owed(), (1u << 0) | (1u << 3));
-    coil_write_answered(order[1].data(), order[1].size());
-    coil_write_answered(order[2].data(), order[2].size());
     EXPECT_FALSE(releases_owed());
-    // Forcing a coil again after its release supersedes an owed release.
-    ASSERT_TRUE(send_modbus_write_coil(0, coil_on));
-    open_gates("PRLD");
-    EXPECT_FALSE(send_modbus_write_coil(0, coil_off));
-    open_gates("PRFLD");
-    ASSERT_TRUE(send_modbus_write_coil(0, coil_on));
+}
+
+// A test step queues "coil 5 off, target words, coil 5 on": the answer to
+// the earlier switch-off must not pay the release the later switch-on owes.
+TEST_F(Frames, OnlyTheAnswerToTheLastWriteOfACoilPaysItsRelease)
+{
+    const auto answer_head = [] {
+        const Tx_Frame f = queue_peek_next();
+        coil_write_answered(*f);
+        queue_drop_head(f);
+    };
+    ASSERT_TRUE(send_modbus_write_coil(5, coil_on));
+    answer_head();
+    ASSERT_TRUE(send_modbus_write_coil(5, coil_off));
+    ASSERT_TRUE(send_modbus_write_reg(59, 1));
+    ASSERT_TRUE(send_modbus_write_coil(5, coil_on));
+    answer_head(); // the earlier switch-off
+    EXPECT_EQ(coils_owed(), 1u << 5);
+    // Link lost: the switch-on never went; on return the coil is released all the same.
+    queue_owed_releases_first();
+    const std::vector<Bytes> order = sent_and_answered();
+    ASSERT_EQ(order.size(), 2u);
+    EXPECT_EQ(without_crc(order[0]), (Bytes{1, 5, 0, 5, 0, 0}));
+    EXPECT_EQ(without_crc(order[1]), (Bytes{1, 6, 0, 59, 0, 1}));
     EXPECT_EQ(coils_owed(), 0);
-    sent();
+
+    // Switched off twice with a switch-on between: only the last switch-off pays.
+    ASSERT_TRUE(send_modbus_write_coil(5, coil_on));
+    ASSERT_TRUE(send_modbus_write_coil(5, coil_off));
+    ASSERT_TRUE(send_modbus_write_coil(5, coil_on));
+    ASSERT_TRUE(send_modbus_write_coil(5, coil_off));
+    answer_head();
+    answer_head();
+    EXPECT_EQ(coils_owed(), 1u << 5);
+    answer_head();
+    answer_head();
+    EXPECT_EQ(coils_owed(), 0);
 }
 
 TEST_F(ScopeFrames, AGeneratorSwitchOffEmptiedFromTheQueueStaysOwed)

@@ -6,6 +6,7 @@
 
 #include "link/answer_match.h"
 #include "link/frames.h"
+#include "link/held_frames.h"
 #include "link/link_control.h"
 #include "link/records/drive_image.h"
 #include "link/records/image_handover.h"
@@ -245,7 +246,8 @@ TEST_F(LinkThreads, UnansweredWriteGoesThreeTimesThenProbingThenTheImageAnew)
     ASSERT_TRUE(eventually([] { return link_state() == Link_State::probing; }));
     EXPECT_EQ(queue_count(), 1);   // the write waits at the head
 
-    // The drive answers again: the write goes first, then the image is read anew.
+    // The drive answers again: its image is read anew while the write waits,
+    // since whatever answers may be another drive.
     const std::size_t before = drive.frames().size();
     drive.set_silent(false);
     ASSERT_TRUE(eventually(new_image_announced));
@@ -254,11 +256,15 @@ TEST_F(LinkThreads, UnansweredWriteGoesThreeTimesThenProbingThenTheImageAnew)
     for (std::size_t i = before; i < later.size(); ++i)
         if (later[i].bytes != probe || !after.empty())
             after.push_back(later[i].bytes);
-    std::vector<Bytes> expected = {write_kp, i2t_off};
+    std::vector<Bytes> expected = {i2t_off};
     expected.insert(expected.end(), image_requests.begin(), image_requests.end());
     EXPECT_EQ(after, expected);
-    const _Dati_Drive live = take_image();
-    EXPECT_EQ(live.PID_speed_kp, 0x1234);
+    // The image shows the drive it was meant for: the write goes.
+    const _Dati_Drive read = take_image();
+    _Dati_Drive known = read;
+    known.PID_speed_kp = 0x1234;
+    EXPECT_TRUE(settle_held_frames(read, known).empty());
+    EXPECT_TRUE(drive.wait_for([this](const Frames& f) { return count_of(f, write_kp) == 4; }, 10s));
 }
 
 TEST_F(LinkThreads, WritesLeftFromALostDriveDoNotGoToADriveOfAnotherVersion)
@@ -272,7 +278,7 @@ TEST_F(LinkThreads, WritesLeftFromALostDriveDoNotGoToADriveOfAnotherVersion)
     make_poll_frame();
     ASSERT_TRUE(drive.wait_for_frames(5, 10s));
     EXPECT_EQ(count_of(drive.frames(), write_kp), 0u);
-    EXPECT_EQ(queue_count(), 0);
+    EXPECT_TRUE(frames_held()); // until a drive's image shows it is theirs
 }
 
 TEST_F(LinkThreads, AnswerCutByMoreThan80MsOfSilenceIsNoAnswer)

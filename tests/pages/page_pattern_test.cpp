@@ -172,6 +172,22 @@ TEST_F(PatternPage, AFieldSentByItsButtonStoresOnEditAndSendsOnTheClick)
                                                   0x01, 0xCA, 0xEC})});
 }
 
+// The drive lost a moment ago (the link no longer takes writes) while the
+// page is still editable: the edit is not taken back in silence by the next image.
+TEST_F(PatternPage, AnEditTheLinkRefusesIsReported)
+{
+    open_gates();
+    show(image_live);
+    link_flags.A.clear(flag_a::full_access);
+    type_into(control<QLineEdit>("Memo_vel_emerg_lim_torque"), QStringLiteral("123"));
+    leave_field();
+    EXPECT_EQ(queue_count(), 0);
+    const int word = word_index(&drive_image[image_live].vel_emerg_lim_torque);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], QStringLiteral("Value not sent to the drive (w%1): the link did not take it. Enter it again.")
+                               .arg(word));
+}
+
 TEST_F(PatternPage, AFieldShownInOtherUnitsTakesItsRangeFromTheImage)
 {
     open_gates();

@@ -14,6 +14,7 @@
 #include "pages/drive/frm_pid_vel.h"
 #include "pages/page_registry.h"
 #include "scope/form_oscx_pid.h"
+#include "widgets/message_box.h"
 #include "widgets/page_access.h"
 #include "widgets/spin_arrows.h"
 
@@ -468,4 +469,28 @@ TEST_F(OscxPidTest, TheMainWindowsLanguageChangeReachesTheWindow)
         EXPECT_EQ(pid->ComboBox_input_0->count(), 4);
     }
     set_ui_language(1);
+}
+
+// A gain the link cannot take (here a busy drive holds back a full queue of
+// writes): the technician is told, rather than the next image read showing
+// the old gain as if nothing had been typed.
+TEST_F(OscxPidTest, AGainTheLinkRefusesIsReported)
+{
+    TForm_Oscx_PID* pid = open_tuning();
+    pid->PageControl_pid->setCurrentWidget(pid->TabSheet_pid_vel);
+    SimDrive::Status busy;
+    busy.status_word = status_bit::busy;
+    drive.set_status(busy);
+    ASSERT_TRUE(wait_for([] { return (stato_drive.load().status & status_bit::busy) != 0; }));
+    auto* words = reinterpret_cast<std::uint16_t*>(&drive_image[image_live].type_control);
+    for (int w = 100; queue_count() < queue_limit; ++w)
+        ASSERT_TRUE(send_param(&words[w], 2));
+    QStringList warnings;
+    const MessageHook before =
+        set_message_hook([&warnings](QWidget*, const QString&, const QString& text) { warnings << text; });
+    type_into(pid->gains[3].memo, QStringLiteral("500"));
+    set_message_hook(before);
+    queue_clear();
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings[0], QStringLiteral("Value not sent to the drive (w5): the link did not take it. Enter it again."));
 }

@@ -150,6 +150,7 @@ void SimDrive::set_scope_setup(std::uint16_t modulus, std::uint16_t fullscale, s
 }
 void SimDrive::push_scope_answer(const Bytes& payload) { locked([&] { scope_answers_.push_back(payload); }); }
 void SimDrive::set_silent(bool silent) { locked([&] { silent_ = silent; }); }
+void SimDrive::fall_silent_after_writes(int count) { locked([&] { writes_before_silence_ = count; }); }
 void SimDrive::set_answer_delay(ms delay) { locked([&] { delay_ = delay; }); }
 void SimDrive::set_answer_address(std::optional<std::uint8_t> address) { locked([&] { answer_address_ = address; }); }
 void SimDrive::corrupt_next_crc(int count) { locked([&] { corrupt_ = count; }); }
@@ -206,6 +207,12 @@ SimDrive::Status SimDrive::status() const
 {
     const std::lock_guard<std::mutex> lock(mutex_);
     return status_;
+}
+
+std::uint16_t SimDrive::coils() const
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return coils_;
 }
 
 std::vector<SimDrive::Frame> SimDrive::frames() const
@@ -332,6 +339,9 @@ void SimDrive::end_frame(std::size_t length, Clock::time_point now)
                 last_poll_answer_ = fresh;
             }
             schedule(std::move(*answer), frame.size(), at);
+            const bool word_write = frame[1] == fn_write_register || (frame[1] == fn_n && frame[3] == 4);
+            if (word_write && writes_before_silence_ > 0 && --writes_before_silence_ == 0)
+                silent_ = true;
         }
         if (power_on_count_ > 0 && frame.size() > 3 && frame[1] == fn_n && frame[3] == power_on_sub_
             && --power_on_count_ == 0)
@@ -425,7 +435,11 @@ std::optional<SimDrive::Bytes> SimDrive::answer_register(const Bytes& request)
             image_[18 + 2 * word] = request[5];
             image_[19 + 2 * word] = request[4];
         }
-    } else if (request[1] != fn_write_coil) {
+    } else if (request[1] == fn_write_coil) {
+        const std::uint16_t coil = be16(&request[2]);
+        if (coil < 16)
+            coils_ = static_cast<std::uint16_t>(request[4] != 0 ? coils_ | 1u << coil : coils_ & ~(1u << coil));
+    } else {
         return std::nullopt;
     }
     return request;   // both are answered by their echo

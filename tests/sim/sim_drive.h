@@ -66,6 +66,7 @@ public:
     static Image test_image();                         // distinct words, end marker 0xA5A5
     void set_status(const Status& status);
     Status status() const;
+    std::uint16_t coils() const;                       // as last written, bit n = coil n
     void set_busy(bool busy);                          // status word bit 9
     // Switches the power stage on (status word bit 12) once it has answered
     // `count` more 'n' frames of sub-command `sub`: a drive started mid-transfer.
@@ -92,6 +93,9 @@ public:
 
     // Faults and timing.
     void set_silent(bool silent);                      // hears nothing, answers nothing
+    // Answers `count` more word writes (register and parameter writes), then
+    // falls silent as if its cable were pulled; set_silent(false) brings it back.
+    void fall_silent_after_writes(int count);
     void set_answer_delay(ms delay);
     void set_answer_address(std::optional<std::uint8_t> address);  // answers as another drive
     void corrupt_next_crc(int count = 1);
@@ -192,6 +196,8 @@ private:
     std::unique_ptr<sim_scope::ScopeStream> scope_stream_;
 
     bool silent_ = false;
+    int writes_before_silence_ = 0;
+    std::uint16_t coils_ = 0;
     ms delay_{0};
     std::optional<std::uint8_t> answer_address_;
     int corrupt_ = 0, drop_ = 0;

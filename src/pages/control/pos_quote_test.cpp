@@ -24,10 +24,12 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
@@ -102,6 +104,21 @@ constexpr Text4 power_on_again_text = {
     " Désactiver la puissance pour continuer.",
     "Güç aktif: test yapılandırması yeniden gönderilmedi ve test durduruldu."
     " Devam etmek için gücü devre dışı bırakın."};
+// %1: the words.
+constexpr Text4 restore_power_on_text = {
+    "Parametri ancora da ripristinare: %1. La potenza del drive è attiva: verranno scritti quando sarà"
+    " disattivata e dopo la conferma.",
+    "Settings still to be restored: %1. The power stage of the drive is on: they are written once it is off"
+    " and you have confirmed.",
+    "Paramètres encore à rétablir : %1. La puissance du drive est active : ils seront écrits quand elle sera"
+    " désactivée et après confirmation.",
+    "Henüz geri yüklenmemiş ayarlar: %1. Sürücünün gücü açık: güç kapatıldığında ve onaylandığında yazılacaklar."};
+// %1: the drive's version ("7.04"), %2: the words.
+constexpr Text4 restore_question_text = {
+    "Il drive %1 che risponde è quello modificato dal test di posizione. Riscrivere ora i parametri %2?",
+    "The drive %1 that answers is the one the position test changed. Write back the settings %2 now?",
+    "Le drive %1 qui répond est celui que le test de position a modifié. Réécrire maintenant les paramètres %2 ?",
+    "Yanıt veren %1 sürücüsü, pozisyon testinin değiştirdiği sürücüdür. %2 ayarları şimdi geri yazılsın mı?"};
 constexpr Text4 not_restored_text = {
     "Il drive non ha ricevuto tutto: ingressi e configurazione potrebbero non essere ripristinati.",
     "The drive did not receive everything: inputs and configuration may not be restored.",
@@ -126,6 +143,7 @@ constexpr int input_start = 5;
 constexpr int input_select_0 = 6;
 constexpr int input_select_1 = 7;
 constexpr int input_speed_select = 8;
+constexpr int owed_restore_poll_ms = 50;
 
 
 std::uint16_t list_count() { return std::clamp<std::uint16_t>(set_dat.test_count, list_min, list_max); }
@@ -677,8 +695,10 @@ void TForm_pos_quote_test::Timer_testTimer()
     if (step_running)
         return;
     step_running = true;
-    if (!pos_test_link_runs())
-        show_inputs_released(); // a Disconnect released them
+    // A Disconnect released them; after a link loss the link releases them
+    // when the drive answers again.
+    if (!pos_test_link_runs() || !link_flags.A.test(flag_a::drive_answers))
+        show_inputs_released();
     if (!link_flags.A.test(flag_a::drive_answers)) {
         app.test_config_applied = 0;
         status_seen = status_records_in.load();
@@ -755,7 +775,7 @@ void TForm_pos_quote_test::stop_and_tell(bool& told, const Text4& text)
     warn_window(this, text);
 }
 
-// The power and test buttons as the drive has them once the link stopped.
+// The power and test buttons as the drive has them once the link stopped or was lost.
 void TForm_pos_quote_test::show_inputs_released()
 {
     if (SpeedButton_power_on_off->isChecked()) {
@@ -840,11 +860,68 @@ void close_pos_quote_test()
     Form_pos_quote_test->close();
 }
 
+namespace {
+
+// An owed restore waits, its drive answering, for a fresh status with the
+// power stage off, and then for the technician's word.
+QPointer<QTimer> owed_restore_watch;
+std::uint32_t owed_status_seen = 0;
+bool told_owed_power_on = false;
+
+void follow_owed_restore()
+{
+    if (!link_flags.A.test(flag_a::drive_answers) || !test_restore_owed()) {
+        owed_restore_watch->stop();
+        return;
+    }
+    const std::uint32_t seen = status_records_in.load();
+    if (seen == owed_status_seen)
+        return;
+    owed_status_seen = seen;
+    if (power_stage_is_on()) {
+        if (!told_owed_power_on)
+            show_message({Form_main, QMessageBox::Warning, message_title(ui_language()),
+                          text_now(restore_power_on_text).arg(test_words_not_restored()), QMessageBox::Ok});
+        told_owed_power_on = true;
+        return;
+    }
+    owed_restore_watch->stop();
+    const int answer = show_message({Form_main, QMessageBox::Question, message_title(ui_language()),
+                                     text_now(restore_question_text).arg(owed_restore_drive(), test_words_not_restored()),
+                                     QMessageBox::Yes | QMessageBox::No});
+    // Refused, it is asked again when this drive's image is read again; not
+    // written (the power stage came on meanwhile), it waits once more.
+    if (answer == QMessageBox::Yes && !write_owed_test_restore() && test_restore_owed())
+        owed_restore_watch->start();
+}
+
+void watch_owed_restore()
+{
+    if (!owed_restore_watch) {
+        owed_restore_watch = new QTimer(QCoreApplication::instance());
+        owed_restore_watch->setInterval(owed_restore_poll_ms);
+        QObject::connect(owed_restore_watch, &QTimer::timeout, owed_restore_watch, follow_owed_restore);
+    }
+    owed_status_seen = status_records_in.load();
+    told_owed_power_on = false;
+    owed_restore_watch->start();
+}
+
+} // namespace
+
 void pay_owed_pos_test_restore()
 {
-    if (pay_owed_test_restore() == Restore_Result::other_drive)
+    switch (owed_test_restore()) {
+    case Owed_Restore::other_drive:
         show_message({Form_main, QMessageBox::Warning, message_title(ui_language()),
                       text_now(restore_other_drive_text).arg(test_words_not_restored()), QMessageBox::Ok});
+        break;
+    case Owed_Restore::this_drive:
+        watch_owed_restore();
+        break;
+    case Owed_Restore::none:
+        break;
+    }
 }
 
 void hide_pos_quote_test()

@@ -6,6 +6,7 @@
 #include "app/page_tree.h"
 #include "link/dialogs/form_dattxrx.h"
 #include "link/frames.h"
+#include "link/held_frames.h"
 #include "link/records/drive_image.h"
 #include "link/records/settings_record.h"
 #include "link/frame_n.h"
@@ -16,7 +17,6 @@
 #include <QToolButton>
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <vector>
 #include <chrono>
 #include <thread>
@@ -55,6 +55,9 @@ bool saved = false;
 Test_Saved owed_saved{};
 Test_Drive owed_drive{};
 bool restore_owed = false;
+// A restore was queued and some of its frames may still wait: the link holds
+// them at a loss, and then the whole restore is owed again.
+bool restore_in_flight = false;
 
 _Dati_Drive& live() { return drive_image[image_live]; }
 
@@ -125,14 +128,8 @@ bool is_test_word(int w)
 // parameter word the test does not change as it was.
 bool is_test_drive(const _Dati_Drive& image, const Test_Drive& drive)
 {
-    if (drive_version.load() != drive.version || drive_release.load() != drive.release)
-        return false;
-    const auto* a = reinterpret_cast<const std::uint8_t*>(&image) + image_header_size;
-    const auto* b = reinterpret_cast<const std::uint8_t*>(&drive.image) + image_header_size;
-    for (int w = 0; w < image_param_word_count; ++w)
-        if (!is_test_word(w) && std::memcmp(a + 2 * w, b + 2 * w, 2) != 0)
-            return false;
-    return true;
+    return drive_version.load() == drive.version && drive_release.load() == drive.release
+        && same_drive_image(image, drive.image, is_test_word);
 }
 
 bool is_restore_frame(const _Tx_Msg& msg)
@@ -172,6 +169,29 @@ void owe_restore()
     saved = false;
 }
 
+bool restore_frames_queued()
+{
+    bool queued = false;
+    queue_for_each([&queued](const _Tx_Msg& msg) { queued = queued || is_restore_frame(msg); });
+    return queued;
+}
+
+// After the transfer window: a restore is in flight while the drive answers;
+// when it fell silent, what was still waiting is taken back and the whole
+// restore is owed to its drive.
+bool follow_queued_restore(bool queued)
+{
+    if (queued && link_flags.A.test(flag_a::drive_answers)) {
+        restore_owed = false;
+        restore_in_flight = true;
+        return true;
+    }
+    queue_remove_if(is_restore_frame);
+    restore_owed = true;
+    restore_in_flight = false;
+    return false;
+}
+
 } // namespace
 
 bool pos_test_link_runs()
@@ -195,6 +215,9 @@ void save_test_params()
                   d.pos_cycle_bits, d.bus_control_type};
     test_drive = {drive_version.load(), drive_release.load(), d};
     saved = true;
+    // A restore of an earlier window that has all gone out is done: the frames
+    // of this one are no restore of that.
+    restore_in_flight = restore_in_flight && restore_frames_queued();
 }
 
 bool test_params_saved() { return saved; }
@@ -245,27 +268,40 @@ Restore_Result restore_test_params(bool drive_held)
     refresh_current_page(image_sel.load());
     tree_build_control_pages(image_sel.load());
     show_data_transfer();
-    // The transfer window also ends when the drive falls silent: what was
-    // still waiting is taken back, and the whole restore is owed to this drive.
-    if (queued && link_flags.A.test(flag_a::drive_answers)) {
-        saved = false;
-        return Restore_Result::restored;
-    }
-    queue_remove_if(is_restore_frame);
     owe_restore();
-    return Restore_Result::no_drive;
+    return follow_queued_restore(queued) ? Restore_Result::restored : Restore_Result::no_drive;
 }
 
-Restore_Result pay_owed_test_restore()
+Owed_Restore owed_test_restore()
 {
+    if (restore_in_flight) {
+        // Frames the link held at a loss: the restore was cut off.
+        if (!queue_remove_if([](const _Tx_Msg& msg) { return msg.held && is_restore_frame(msg); }).empty())
+            restore_owed = true;
+        restore_in_flight = !restore_owed && restore_frames_queued();
+    }
     if (!restore_owed)
-        return Restore_Result::restored;
-    if (!is_test_drive(live(), owed_drive))
-        return Restore_Result::other_drive;
-    if (!queue_restore(owed_saved))
-        return Restore_Result::no_drive;
-    restore_owed = false;
-    return Restore_Result::restored;
+        return Owed_Restore::none;
+    return is_test_drive(live(), owed_drive) ? Owed_Restore::this_drive : Owed_Restore::other_drive;
+}
+
+bool test_restore_owed() { return restore_owed; }
+
+bool write_owed_test_restore()
+{
+    const bool power_on = (stato_drive.load().status & status_bit::power_on) != 0;
+    if (!restore_owed || !pos_test_drive_ready() || !is_test_drive(live(), owed_drive) || power_on)
+        return false;
+    const bool queued = queue_restore(owed_saved);
+    refresh_current_page(image_sel.load());
+    tree_build_control_pages(image_sel.load());
+    show_data_transfer();
+    return follow_queued_restore(queued);
+}
+
+QString owed_restore_drive()
+{
+    return QStringLiteral("%1.%2").arg(int(owed_drive.version)).arg(int(owed_drive.release), 2, 10, QLatin1Char('0'));
 }
 
 QString test_words_not_restored()

@@ -38,11 +38,22 @@ enum class Restore_Result { restored, no_drive, other_drive };
 // drive they were read from (drive_held: the test has held it without a
 // break, or the image shows it); otherwise, or when the drive fell silent
 // before they went out, nothing is written and the restore is owed to that
-// drive. restored too when nothing was saved.
+// drive. restored too when nothing was saved. A restore is done only once
+// the drive has answered every frame of it: cut off by a link loss, it is
+// owed whole.
 Restore_Result restore_test_params(bool drive_held);
-// A new image taken by the views: the owed restore is written when it is the
-// image of the drive the words were read from (no_drive: not queued).
-Restore_Result pay_owed_test_restore();
+enum class Owed_Restore { none, this_drive, other_drive };
+// A new image taken by the views (before the link lets its held frames go):
+// a restore cut off by a loss is taken back and owed whole. Then whether a
+// restore is owed, and to the drive shown or to another.
+Owed_Restore owed_test_restore();
+bool test_restore_owed();
+// The owed restore, to its drive only and only while the power stage is off
+// (every caller has waited for a fresh status and the technician's word);
+// false when it was not written, and it stays owed.
+bool write_owed_test_restore();
+// The version of the drive the restore is owed to: "7.04".
+QString owed_restore_drive();
 // The words a restore writes, for a message: "w0, w3, ...".
 QString test_words_not_restored();
 

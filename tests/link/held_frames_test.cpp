@@ -1,0 +1,150 @@
+#include "link/held_frames.h"
+
+#include "link/frames.h"
+#include "link/records/drive_image.h"
+#include "link/records/link_records.h"
+#include "link/tx_queue.h"
+#include "support/link_gates.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The frames queued before a link loss and what the drive that answers next receives.
+class HeldFrames : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        open_link_gates();
+        make_poll_frame();
+        drive_version = 7;
+        drive_release = 4;
+        std::memset(&drive_image[image_live], 0, sizeof(_Dati_Drive));
+    }
+    void TearDown() override
+    {
+        reset_link_records();
+        drive_version = 0;
+        drive_release = 0;
+        std::memset(&drive_image[image_live], 0, sizeof(_Dati_Drive));
+    }
+
+    static _Dati_Drive& live() { return drive_image[image_live]; }
+
+    // What the transmit thread sends now, each frame answered, until only
+    // held frames (or none) are left: a short name per frame.
+    static std::vector<std::string> sent_now()
+    {
+        std::vector<std::string> sent;
+        const Tx_Frame poll = poll_frame.load();
+        for (Tx_Frame f = queue_peek_next(); f && f != poll; f = queue_peek_next()) {
+            const auto& b = f->frame;
+            if (b[1] == 5)
+                sent.push_back("coil" + std::to_string(b[3]) + (b[4] != 0 ? " on" : " off"));
+            else if (b[1] == 6)
+                sent.push_back("reg" + std::to_string(b[3]) + "=" + std::to_string(b[4] << 8 | b[5]));
+            else
+                sent.push_back("w" + std::to_string(b[5]) + "=" + std::to_string(b[8] << 8 | b[9]));
+            coil_write_answered(*f);
+            queue_drop_head(f);
+        }
+        return sent;
+    }
+
+    // A test step cut off by the loss: start input off, two target words, start input on.
+    static void queue_test_step()
+    {
+        ASSERT_TRUE(send_modbus_write_coil(5, coil_off));
+        ASSERT_TRUE(send_modbus_write_reg(59, 100));
+        live().limite_cor1 = 3;
+        ASSERT_TRUE(send_param(&live().limite_cor1, 2));
+        ASSERT_TRUE(send_modbus_write_coil(5, coil_on));
+    }
+};
+
+TEST_F(HeldFrames, AfterALossOnlyReleasesGoUntilTheDriveIsKnown)
+{
+    ASSERT_TRUE(send_modbus_write_coil(0, coil_on));
+    sent_now();
+    queue_test_step();
+    ASSERT_TRUE(send_modbus_write_coil(0, coil_off));
+    hold_frames_for_lost_drive();
+    EXPECT_TRUE(frames_held());
+    // The drive answers again: the owed releases and the switch-off queued before go, nothing else.
+    queue_owed_releases_first();
+    EXPECT_EQ(sent_now(), (std::vector<std::string>{"coil0 off", "coil5 off"}));
+    EXPECT_EQ(queue_count(), 2);
+    // A newer edit of a held word waits with it, in its place.
+    live().limite_cor1 = 4;
+    ASSERT_TRUE(send_param(&live().limite_cor1, 2));
+    EXPECT_TRUE(sent_now().empty());
+    // Its image shows the drive: they go in their order.
+    _Dati_Drive read = live();
+    read.quote_select[0].offset = 7; // w59, which a held frame writes
+    read.limite_cor1 = 0;
+    EXPECT_TRUE(settle_held_frames(read, live()).empty());
+    EXPECT_FALSE(frames_held());
+    EXPECT_EQ(sent_now(), (std::vector<std::string>{"reg59=100", "w10=4"}));
+    EXPECT_EQ(coils_owed(), 0);
+}
+
+TEST_F(HeldFrames, ADriveThatIsNotTheOneTheyWereMeantForGetsNoneAndTheyAreNamed)
+{
+    struct Case {
+        const char* what;
+        std::uint8_t version, release;
+        int changed_word; // -1: none
+        bool go;
+    };
+    const Case cases[] = {
+        {"the same drive", 7, 4, -1, true},
+        {"the same drive, an alarm logged meanwhile", 7, 4, word_index_at(offsetof(_Dati_Drive, alarm_hist_index)), true},
+        {"another release", 7, 5, -1, false},
+        {"another version", 8, 4, -1, false},
+        {"the same version, one other word differs", 7, 4, 300, false},
+        {"the same version, w0 differs", 7, 4, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        queue_clear();
+        queue_test_step();
+        ASSERT_TRUE(send_cmd_sub8(4));
+        hold_frames_for_lost_drive();
+        drive_version = c.version;
+        drive_release = c.release;
+        _Dati_Drive read = live();
+        if (c.changed_word >= 0)
+            reinterpret_cast<std::uint8_t*>(&read)[image_header_size + 2 * c.changed_word] ^= 0x11;
+        const Unsent_Frames unsent = settle_held_frames(read, live());
+        EXPECT_EQ(unsent.empty(), c.go);
+        if (!c.go) {
+            EXPECT_EQ(unsent.words, (std::vector<int>{59, 10}));
+            EXPECT_EQ(unsent.coils, 1u << 5);
+            EXPECT_EQ(unsent.others, 1);
+            EXPECT_EQ(sent_now(), (std::vector<std::string>{"coil5 off"}));
+        }
+        EXPECT_FALSE(frames_held());
+        drive_version = 7;
+        drive_release = 4;
+    }
+}
+
+TEST_F(HeldFrames, TheDriveOfTheFirstLossStaysTheOneTheyAreMeantFor)
+{
+    queue_test_step();
+    hold_frames_for_lost_drive();
+    // Another drive answered, then was lost too before its image was read.
+    drive_version = 8;
+    hold_frames_for_lost_drive();
+    drive_version = 7;
+    EXPECT_TRUE(settle_held_frames(live(), live()).empty());
+    EXPECT_EQ(sent_now(), (std::vector<std::string>{"coil5 off", "reg59=100", "w10=3", "coil5 on"}));
+}
+
+} // namespace
