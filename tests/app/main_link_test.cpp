@@ -189,7 +189,9 @@ TEST_F(MainLinkTest, AnImageReadThatKeepsStartingOverSaysSoAndGoesOnTrying)
     // It goes on reading, and says so while it does.
     const std::size_t begun = reads_begun();
     ASSERT_TRUE(wait_until([&] { return reads_begun() > begun + 1; }, 30000));
-    EXPECT_EQ(form->stbar_main->panel_text(1), unreliable);
+    // A restart may pass through a lost link, which blanks the drive's panel
+    // until the drive answers again.
+    EXPECT_TRUE(wait_until([this, &unreliable] { return form->stbar_main->panel_text(1) == unreliable; }));
 
     // The drive answers cleanly again: the read ends and the panel is the drive's again.
     drive.repeat_block_answers(0);
