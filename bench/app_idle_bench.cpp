@@ -362,7 +362,6 @@ int main(int argc, char** argv)
     SimDrive drive;
     drive.set_image(sane_image());
     drive.set_baud(baud);
-    drive.run_time_critical();
     fs::create_symlink(drive.slave_path(), root / "dev" / "ttyV0");
     set_port_scan_roots(root / "sys", root / "dev");
     set_connect_dev_root(root / "dev");

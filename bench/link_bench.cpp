@@ -153,7 +153,6 @@ void measure_link(std::uint32_t baud, double seconds, Tally& tally)
 {
     SimDrive drive;
     drive.set_baud(baud);
-    drive.run_time_critical();
     const std::filesystem::path path = drive.slave_path();
     if (!link_connect(path.filename().string(), baud, Parity::none, path.parent_path()) || !wait_until(image_in, 60000)) {
         link_disconnect();
@@ -183,7 +182,6 @@ void measure_libmodbus(std::uint32_t baud, double seconds, int registers, Tally&
 {
     SimDrive drive;
     drive.set_baud(baud);
-    drive.run_time_critical();
     // The same priority as the link's threads: the two masters compete alike.
     set_thread_priority(current_thread_id(), ThreadPriority::time_critical);
     modbus_t* ctx = modbus_new_rtu(drive.slave_path().c_str(), static_cast<int>(baud), 'N', 8, 2);

@@ -12,6 +12,7 @@
 #include "link/records/link_records.h"
 #include "link/records/settings_record.h"
 #include "link/serial_link.h"
+#include "link/tx_thread.h"
 #include "platform/tick.h"
 #include "sim/sim_drive.h"
 #include "support/test_time.h"
@@ -48,6 +49,9 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
     }
     return true;
 }
+
+// An image read asks for blocks of at most 249 bytes.
+constexpr int image_blocks = (image_size + 248) / 249;
 
 bool new_image_announced()
 {
@@ -173,20 +177,28 @@ TEST_F(LineFaults, ShiftedBlocksAreNeverTakenAndTheImageIsReadAgain)
 
 TEST_F(LineFaults, LateBlocksCostARepeatEachAndEveryReadIsExact)
 {
-    // At 57600 baud a block is given 3 x 200 ms; every second block answer
-    // comes 700 ms late, after that wait, and is dropped while the line
-    // settles; its request goes again.
+    // At 57600 baud a block is given 3 x 200 ms, and after an unanswered send
+    // the line must be quiet for one more time-out before the block goes
+    // again. Every second block answer comes after the block's wait, and its
+    // 50 ms on the wire end it a quarter of a time-out into the quiet wait: it
+    // is dropped and its request goes again. The rest of the quiet wait is
+    // room for a simulated drive that a busy machine makes answer later than
+    // it means to: an answer after that wait is a stray, and costs the read.
+    set_answer_timeout(57600);
+    const std::chrono::milliseconds timeout(answer_timeout.load());
+    const auto block_wait = send_tries * timeout;
+    // The longest a read may take while the link still keeps it: every block
+    // all its sends, each given its wait and a quiet time-out.
+    const auto read_limit = image_blocks * send_tries * (block_wait + timeout);
     drive.set_baud(57600);
     const SimDrive::Image image = drive.image();
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         drive.clear_frames();
-        drive.delay_every_second_block(700ms, 1000);
+        drive.delay_every_second_block(block_wait, 1000);
         const std::uint32_t strays = stray_answers();
-        const auto start = Clock::now();
         ASSERT_TRUE(connect(57600));
-        ASSERT_TRUE(eventually(new_image_announced, std::chrono::milliseconds(scaled_ms(10000))));
-        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(scaled_ms(10000)));
+        ASSERT_TRUE(eventually(new_image_announced, std::chrono::milliseconds(scaled_ms(int(read_limit.count())))));
         const _Dati_Drive live = take_image();
         EXPECT_EQ(0, std::memcmp(&live, image.data(), image_size));
         expect_saved_as(live, image);

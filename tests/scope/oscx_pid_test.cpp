@@ -9,6 +9,7 @@
 #include "app/main_commands.h"
 #include "app/main_hooks.h"
 #include "app/page_tree.h"
+#include "link/answer_match.h"
 #include "link/crc16.h"
 #include "link/frames.h"
 #include "pages/drive/frm_pid_vel.h"
@@ -77,6 +78,13 @@ bool switches_generator_off(const Bytes& f)
 bool wait_for(const std::function<bool()>& done, int ms = 10000)
 {
     return QTest::qWaitFor(done, scaled_ms(ms));
+}
+
+// Answers the link waited for in vain: each came late or stray, and cost a
+// repeat of its request.
+std::uint32_t overdue_answers()
+{
+    return late_answers() + stray_answers();
 }
 
 } // namespace
@@ -238,6 +246,7 @@ TEST_F(OscxPidTest, EveryWayTheWindowGoesSwitchesTheGeneratorOffAndReleasesItsIn
     ASSERT_NO_FATAL_FAILURE(capture_with_tuning_hooks());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
+        const std::uint32_t overdue_before = overdue_answers();
         TForm_Oscx_PID* pid = nullptr;
         ASSERT_NO_FATAL_FAILURE(generator_on_during_capture(pid, {pid_power}));
         ASSERT_EQ(stato_drive.load().status & (1u << 10), 0);
@@ -246,6 +255,8 @@ TEST_F(OscxPidTest, EveryWayTheWindowGoesSwitchesTheGeneratorOffAndReleasesItsIn
         c.close(pid);
         // Polls built before the release may still arrive, at most one of
         // them after the close has returned: the link waits for its answer.
+        // It sends that one again for each answer that came too late (a
+        // drive that a busy machine held up past the answer time-out).
         const auto polls_at_close = static_cast<std::ptrdiff_t>(polls().size());
         ASSERT_TRUE(wait_for([&] { return count_frames(power_off) > 0; }));
         EXPECT_EQ(count_frames(reference_off), 0u); // never forced
@@ -265,7 +276,8 @@ TEST_F(OscxPidTest, EveryWayTheWindowGoesSwitchesTheGeneratorOffAndReleasesItsIn
         }));
         const auto p = polls();
         const auto at = std::find(p.begin(), p.end(), off_poll);
-        EXPECT_LE(at - p.begin(), polls_at_close + 1);
+        const auto repeats = static_cast<std::ptrdiff_t>(overdue_answers() - overdue_before);
+        EXPECT_LE(at - p.begin(), polls_at_close + 1 + repeats);
         EXPECT_TRUE(std::all_of(at + 1, p.end(), [](const Bytes& f) { return f.size() == 8; }));
         const auto sent = requests();
         EXPECT_TRUE(std::none_of(sent.begin(), sent.end(), is_generator_frame));

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <future>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -64,13 +63,13 @@ void SimDrive::plug_in()
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
     if (pipe(wake_) != 0)
         fail("no pipe");
-    std::promise<ThreadId> started;
-    std::future<ThreadId> id = started.get_future();
-    thread_ = std::thread([this, &started] {
-        started.set_value(current_thread_id());
+    // At the link threads' priority (where the system allows it): a drive
+    // keeps its answer times on a busy machine, and the line's time-outs,
+    // which no test stretches, stay the link's to keep.
+    thread_ = std::thread([this] {
+        set_thread_priority(current_thread_id(), ThreadPriority::time_critical);
         run();
     });
-    thread_id_ = id.get();
 }
 
 void SimDrive::pull_out()
@@ -195,12 +194,6 @@ double SimDrive::cpu_seconds() const
         || clock_gettime(clock, &t) != 0)
         return 0;
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-void SimDrive::run_time_critical()
-{
-    if (thread_.joinable())
-        set_thread_priority(thread_id_, ThreadPriority::time_critical);
 }
 
 SimDrive::Status SimDrive::status() const

@@ -16,6 +16,8 @@
 // answers, hold or repeat an old image block or capture poll answer, or be
 // unplugged and plugged back.
 // With set_baud it takes as long as a real line would, to the microsecond.
+// Its thread runs at the link threads' priority where the system allows it,
+// so that a busy machine delays its answers no more than the link's waits.
 // All members are safe to call from any thread.
 #include "platform/thread_priority.h"
 #include "sim/sim_scope.h"
@@ -126,9 +128,6 @@ public:
     // the emulated wire allowed it, and the CPU time of its thread.
     std::chrono::nanoseconds mean_send_lateness() const;
     double cpu_seconds() const;
-    // Runs its thread at the link threads' priority, so that a busy machine
-    // delays its answers less (where the system allows it).
-    void run_time_critical();
 
     // What it received: every frame, and bytes it could not make sense of as
     // one frame per silence. Predicates run under the drive's lock: they must
@@ -221,5 +220,4 @@ private:
     std::deque<Pending> pending_;
 
     std::thread thread_;
-    ThreadId thread_id_ = 0;
 };
