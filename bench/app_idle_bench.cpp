@@ -147,7 +147,6 @@ private:
 ModbusPeer::ModbusPeer(std::uint32_t baud, std::chrono::nanoseconds period) : period_ns_(period.count())
 {
     drive_.set_baud(baud);
-    drive_.run_time_critical();
     thread_ = std::thread([this, baud] { run(baud); });
     while (!started_.load())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
