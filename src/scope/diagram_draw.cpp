@@ -153,6 +153,13 @@ bool Diagramx::diagram_window_extremes(diagram_view& v)
 {
     if (diagram_sample_count() == 0)
         return false;
+    // Any columns give the extremes: those of the last drawing serve.
+    if (&v == &view && v.window_start == head && v.window_end == tail
+        && diagram_follow_spans(diagram_columns(screen_target, v))) {
+        for (std::uint8_t c = 0; c < channel_count; ++c)
+            spans_.extremes(c, v.channel[c].min, v.channel[c].max);
+        return true;
+    }
     for (int c = 0; c < channel_count; ++c)
         v.channel[c].max = v.channel[c].min = slot_value(v.window_start, std::uint8_t(c));
     for (std::uint32_t i = v.window_start; i != v.window_end; i = ring_add(i, 1)) {
@@ -255,6 +262,14 @@ SampleColumns Diagramx::diagram_columns(const diagram_target& target, const diag
     return place;
 }
 
+bool Diagramx::diagram_follow_spans(const SampleColumns& place)
+{
+    const std::uint32_t count = diagram_sample_count();
+    if (!place.anchored || count > std::min(view.kept, capacity - 2) + 1)
+        return false;
+    return spans_.follow({samples.data(), capacity, channel_count, head, head_number, head_number + count}, place);
+}
+
 void Diagramx::diagram_draw_curves(Canvas& canvas, const diagram_target& target, diagram_view& v)
 {
     const CanvasRect area = diagram_curve_area(target, v);
@@ -265,21 +280,22 @@ void Diagramx::diagram_draw_curves(Canvas& canvas, const diagram_target& target,
         over_image = QImage();
         curve_image = QImage();
     }
+    const SampleColumns place = diagram_columns(target, v);
+    if (&target == &screen_target && &v == &view && v.window_start == head && v.window_end == tail
+        && diagram_follow_spans(place)) {
+        diagram_polylines(canvas, area, [&](std::uint8_t c) {
+            spans_.curve(c, PlotScale(target, v, v.channel[c]), place, points);
+        });
+        return;
+    }
     diagram_draw_curves_from(canvas, target, v, v.window_start, area);
 }
 
 void Diagramx::diagram_draw_curves_from(Canvas& canvas, const diagram_target& target, const diagram_view& v,
                                         std::uint32_t from, CanvasRect clip)
 {
-    QPainter& painter = canvas.painter();
-    const bool clipped = painter.hasClipping();
-    const CanvasRect saved = canvas.clip_rect();
-    canvas.set_clip(clip);
     const SampleColumns place = diagram_columns(target, v);
-    for (std::uint8_t c = 0; c < channel_count; ++c) {
-        if (!visible[c])
-            continue;
-        points.clear();
+    diagram_polylines(canvas, clip, [&](std::uint8_t c) {
         ColumnReducer columns(points);
         const PlotScale scale(target, v, v.channel[c]);
         std::uint32_t n = ring_sub(from, head);
@@ -295,6 +311,20 @@ void Diagramx::diagram_draw_curves_from(Canvas& canvas, const diagram_target& ta
             previous = t;
         }
         columns.flush();
+    });
+}
+
+void Diagramx::diagram_polylines(Canvas& canvas, CanvasRect clip, const std::function<void(std::uint8_t)>& curve)
+{
+    QPainter& painter = canvas.painter();
+    const bool clipped = painter.hasClipping();
+    const CanvasRect saved = canvas.clip_rect();
+    canvas.set_clip(clip);
+    for (std::uint8_t c = 0; c < channel_count; ++c) {
+        if (!visible[c])
+            continue;
+        points.clear();
+        curve(c);
         if (!points.empty()) {
             canvas.set_pen(colour[c]);
             canvas.polyline(points);

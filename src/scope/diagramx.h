@@ -11,6 +11,7 @@
 //
 // The cam graph is the same chart: it overrides the virtual hooks below and
 // nothing else.
+#include "scope/diagram_column_spans.h"
 #include "scope/diagram_records.h"
 #include "scope/diagram_sample_columns.h"
 #include "widgets/canvas.h"
@@ -19,6 +20,7 @@
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -185,6 +187,12 @@ private:
     // The curves from the slot `from` of the window on, clipped to `clip`.
     void diagram_draw_curves_from(Canvas& canvas, const diagram_target& target, const diagram_view& v,
                                   std::uint32_t from, CanvasRect clip);
+    // One polyline a visible channel, clipped to `clip`; `curve` puts the
+    // channel's points into `points`.
+    void diagram_polylines(Canvas& canvas, CanvasRect clip, const std::function<void(std::uint8_t)>& curve);
+    // The column spans brought up to the live window on the columns of
+    // `place`; false when the window's samples must be walked one by one.
+    bool diagram_follow_spans(const SampleColumns& place);
     CanvasRect diagram_curve_area(const diagram_target& target, const diagram_view& v) const;
     // The pixel columns of the window's samples (see SampleColumns).
     SampleColumns diagram_columns(const diagram_target& target, const diagram_view& v) const;
@@ -248,6 +256,7 @@ private:
     bool diagram_mouse_inside() const;
     void diagram_scroll_change();
     void diagram_scroll_tick();
+    void diagram_frame_later();
     void diagram_frame_due();
     void diagram_show_plot();
     double newest_time() const;
@@ -291,6 +300,7 @@ private:
     // The curves alone over transparency, as the last screen drawing or live
     // frame left them; null until a rolling frame needs it.
     QImage curve_image;
+    ColumnSpans spans_;
     // Samples dropped from the head since the reset: the number of the sample
     // at head, to which a live chart anchors the columns.
     std::uint64_t head_number = 0;
