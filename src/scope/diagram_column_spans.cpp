@@ -90,15 +90,24 @@ void ColumnSpans::extremes(std::uint8_t channel, double& low, double& high) cons
     }
 }
 
+std::size_t ColumnSpans::index_of(std::uint64_t a) const
+{
+    std::size_t i = columns_.size();
+    while (i > 0 && columns_[i - 1].start > a)
+        --i;
+    return i > 0 ? i - 1 : 0;
+}
+
 void ColumnSpans::curve(std::uint8_t channel, const PlotScale& scale, const SampleColumns& place,
-                        std::vector<QPoint>& points) const
+                        std::vector<QPoint>& points, std::size_t from) const
 {
     auto push = [&points](QPoint p) {
         if (points.empty() || points.back() != p)
             points.push_back(p);
     };
     const std::int64_t origin = place.column(place.first);
-    for (const Column& column : columns_) {
+    for (std::size_t i = from; i < columns_.size(); ++i) {
+        const Column& column = columns_[i];
         const Span& s = column.spans[channel];
         const int x = int(scale.x0 + double(column.number - origin));
         const int y_high = scale.y(s.high);

@@ -47,8 +47,16 @@ public:
     // The curve of a channel: per column its first, lowest, highest and last
     // point, in the order they came, repeats dropped (as ColumnReducer gives
     // them from every sample).
-    void curve(std::uint8_t channel, const PlotScale& scale, const SampleColumns& place,
-               std::vector<QPoint>& points) const;
+    void curve(std::uint8_t channel, const PlotScale& scale, const SampleColumns& place, std::vector<QPoint>& points,
+               std::size_t from = 0) const;
+    // Columns held, oldest first: the pixel of the i-th, and the one holding
+    // sample number `a`.
+    std::size_t size() const { return columns_.size(); }
+    int x(std::size_t i, const PlotScale& scale, const SampleColumns& place) const
+    {
+        return int(scale.x0 + double(columns_[i].number - place.column(place.first)));
+    }
+    std::size_t index_of(std::uint64_t a) const;
 
 private:
     struct Span {

@@ -283,9 +283,7 @@ void Diagramx::diagram_draw_curves(Canvas& canvas, const diagram_target& target,
     const SampleColumns place = diagram_columns(target, v);
     if (&target == &screen_target && &v == &view && v.window_start == head && v.window_end == tail
         && diagram_follow_spans(place)) {
-        diagram_polylines(canvas, area, [&](std::uint8_t c) {
-            spans_.curve(c, PlotScale(target, v, v.channel[c]), place, points);
-        });
+        diagram_draw_layers(canvas, target, v, place, area);
         return;
     }
     diagram_draw_curves_from(canvas, target, v, v.window_start, area);

@@ -164,6 +164,8 @@ void Diagramx::diagram_reset()
     head_number = 0;
     drawn_.valid = false;
     spans_.clear();
+    for (channel_layer& layer : layers_)
+        layer.valid = false;
     view.window_start = view.window_end = 0;
     dragging = 0;
     screen_target.width = plot_image.width();
@@ -185,6 +187,8 @@ void Diagramx::diagram_clear_samples()
     head_number = 0;
     drawn_.valid = false;
     spans_.clear();
+    for (channel_layer& layer : layers_)
+        layer.valid = false;
     view.window_start = view.window_end = 0;
     dragging = 0;
 }

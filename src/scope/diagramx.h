@@ -193,6 +193,15 @@ private:
     // The column spans brought up to the live window on the columns of
     // `place`; false when the window's samples must be walked one by one.
     bool diagram_follow_spans(const SampleColumns& place);
+    // The curves of the live window, each from its own layer: a layer keeps
+    // its pixels while its channel keeps its scale; the window's new columns
+    // are drawn on it, and when the window rolls on it moves left by whole
+    // columns (see diagram_draw_rolled).
+    void diagram_draw_layers(Canvas& canvas, const diagram_target& target, const diagram_view& v,
+                             const SampleColumns& place, const CanvasRect& area);
+    // The channel's curve from span column `from` on, within `clip` of its layer.
+    void diagram_layer_part(std::uint8_t c, const PlotScale& scale, const SampleColumns& place, std::size_t from,
+                            CanvasRect clip);
     CanvasRect diagram_curve_area(const diagram_target& target, const diagram_view& v) const;
     // The pixel columns of the window's samples (see SampleColumns).
     SampleColumns diagram_columns(const diagram_target& target, const diagram_view& v) const;
@@ -301,6 +310,20 @@ private:
     // frame left them; null until a rolling frame needs it.
     QImage curve_image;
     ColumnSpans spans_;
+    // A channel's curve alone over transparency, the size of the plot, and
+    // what it was drawn for.
+    struct channel_layer {
+        QImage image;
+        bool valid = false;
+        double min = 0, max = 0;
+        std::uint32_t colour = 0;
+        CanvasRect area;
+        std::uint64_t span = 0;
+        std::int64_t width = 0;
+        std::int64_t origin = 0;          // the column of its first sample
+        std::uint64_t first = 0, end = 0; // the numbers of the samples drawn
+    };
+    std::array<channel_layer, diagram_max_channels> layers_;
     // Samples dropped from the head since the reset: the number of the sample
     // at head, to which a live chart anchors the columns.
     std::uint64_t head_number = 0;

@@ -26,10 +26,23 @@ struct SpanCase {
     Signal signal;
 };
 
+double ramp(std::uint32_t n, int k)
+{
+    return (k + 1) * 0.37 * n - 50 * k;
+}
+
+double square(std::uint32_t n, int k)
+{
+    return ((n + 7 * k) / (16 << k)) % 2 ? 2.0 + k : -1.0;
+}
+
 const SpanCase span_cases[] = {
-    {"a ramp rising without end", [](std::uint32_t n, int k) { return (k + 1) * 0.37 * n - 50 * k; }},
+    {"a ramp rising without end", ramp},
     {"noise", [](std::uint32_t n, int k) { return (k + 1) * noise(n, k); }},
-    {"a square wave", [](std::uint32_t n, int k) { return ((n + 7 * k) / (16 << k)) % 2 ? 2.0 + k : -1.0; }},
+    {"a square wave", square},
+    // The ramp's scale moves at every frame, the others' stay.
+    {"a ramp beside noise and squares",
+     [](std::uint32_t n, int k) { return k == 0 ? ramp(n, 0) : k == 1 ? noise(n, 1) : square(n, k); }},
 };
 
 class DiagramSpans : public ChartFixture {
