@@ -83,7 +83,23 @@ bool Diagramx::diagram_layout(Canvas& canvas, const diagram_target& target, diag
     diagram_window(v);
 
     canvas.set_font(diagram_font(8, false));
-    const TextWidth width = [&canvas](const QString& text) { return canvas.text_width(text); };
+    // The screen keeps the labels' measures: a scale that moves mostly
+    // brings back labels it has measured before.
+    const bool screen = &target == &screen_target;
+    const int dpi = canvas.painter().device()->logicalDpiX();
+    if (label_widths_.size() > 4096 || dpi != label_widths_dpi_) {
+        label_widths_.clear();
+        label_widths_dpi_ = dpi;
+        time_axis_for_ = {};
+    }
+    const TextWidth width = [&canvas, screen, this](const QString& text) {
+        if (!screen)
+            return canvas.text_width(text);
+        const auto known = label_widths_.constFind(text);
+        if (known != label_widths_.cend())
+            return *known;
+        return *label_widths_.insert(text, canvas.text_width(text));
+    };
     const int room = v.plot_height / (3 * canvas.text_height(QStringLiteral("0")));
     v.left_channel = usable_channel(v.left_channel, channel_count);
     v.right_channel = usable_channel(v.right_channel, channel_count);
@@ -102,7 +118,16 @@ bool Diagramx::diagram_layout(Canvas& canvas, const diagram_target& target, diag
     if (v.plot_width <= 0)
         return false;
 
-    v.time_axis = diagram_tick_step(v.t_min, v.t_max, v.plot_width, s(14), width);
+    const time_axis_key key{v.t_min, v.t_max, v.plot_width, s(14)};
+    if (!screen || !(key == time_axis_for_)) {
+        v.time_axis = diagram_tick_step(v.t_min, v.t_max, v.plot_width, s(14), width);
+        if (screen) {
+            time_axis_for_ = key;
+            time_axis_ = v.time_axis;
+        }
+    } else {
+        v.time_axis = time_axis_;
+    }
     diagram_draw_grid(canvas, target, v);
     diagram_draw_curves(canvas, target, v);
     diagram_draw_over_curves(canvas, target, v);

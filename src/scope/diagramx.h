@@ -17,6 +17,7 @@
 #include "widgets/canvas.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
@@ -309,6 +310,16 @@ private:
     // The curves alone over transparency, as the last screen drawing or live
     // frame left them; null until a rolling frame needs it.
     QImage curve_image;
+    // The screen's measures of label texts, and its time axis with what it
+    // was laid out for.
+    QHash<QString, int> label_widths_;
+    int label_widths_dpi_ = 0;
+    struct time_axis_key {
+        double t_min = 0, t_max = 0;
+        int plot_width = -1, gap = 0;
+        bool operator==(const time_axis_key&) const = default;
+    } time_axis_for_;
+    diagram_axis time_axis_;
     ColumnSpans spans_;
     // A channel's curve alone over transparency, the size of the plot, and
     // what it was drawn for.
