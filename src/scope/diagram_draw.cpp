@@ -317,8 +317,15 @@ void Diagramx::diagram_draw_curves(Canvas& canvas, const diagram_target& target,
 void Diagramx::diagram_draw_curves_from(Canvas& canvas, const diagram_target& target, const diagram_view& v,
                                         std::uint32_t from, CanvasRect clip)
 {
+    QPainter& painter = canvas.painter();
+    const bool clipped = painter.hasClipping();
+    const CanvasRect saved = canvas.clip_rect();
+    canvas.set_clip(clip);
     const SampleColumns place = diagram_columns(target, v);
-    diagram_polylines(canvas, clip, [&](std::uint8_t c) {
+    for (std::uint8_t c = 0; c < channel_count; ++c) {
+        if (!visible[c])
+            continue;
+        points.clear();
         ColumnReducer columns(points);
         const PlotScale scale(target, v, v.channel[c]);
         std::uint32_t n = ring_sub(from, head);
@@ -334,20 +341,6 @@ void Diagramx::diagram_draw_curves_from(Canvas& canvas, const diagram_target& ta
             previous = t;
         }
         columns.flush();
-    });
-}
-
-void Diagramx::diagram_polylines(Canvas& canvas, CanvasRect clip, const std::function<void(std::uint8_t)>& curve)
-{
-    QPainter& painter = canvas.painter();
-    const bool clipped = painter.hasClipping();
-    const CanvasRect saved = canvas.clip_rect();
-    canvas.set_clip(clip);
-    for (std::uint8_t c = 0; c < channel_count; ++c) {
-        if (!visible[c])
-            continue;
-        points.clear();
-        curve(c);
         if (!points.empty()) {
             canvas.set_pen(colour[c]);
             canvas.polyline(points);

@@ -21,7 +21,6 @@
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
-#include <functional>
 #include <span>
 #include <vector>
 
@@ -188,9 +187,6 @@ private:
     // The curves from the slot `from` of the window on, clipped to `clip`.
     void diagram_draw_curves_from(Canvas& canvas, const diagram_target& target, const diagram_view& v,
                                   std::uint32_t from, CanvasRect clip);
-    // One polyline a visible channel, clipped to `clip`; `curve` puts the
-    // channel's points into `points`.
-    void diagram_polylines(Canvas& canvas, CanvasRect clip, const std::function<void(std::uint8_t)>& curve);
     // The column spans brought up to the live window on the columns of
     // `place`; false when the window's samples must be walked one by one.
     bool diagram_follow_spans(const SampleColumns& place);
