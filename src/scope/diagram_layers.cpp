@@ -6,6 +6,7 @@
 #include "scope/diagramx.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cstring>
 
 void Diagramx::diagram_layer_part(std::uint8_t c, const PlotScale& scale, const SampleColumns& place,
@@ -73,7 +74,10 @@ void Diagramx::diagram_draw_layers(Canvas& canvas, const diagram_target& target,
         }
         layer = {std::move(layer.image), true, v.channel[c].min, v.channel[c].max, colour[c], area, place.span,
                  place.width, origin, head_number, end};
-        canvas.painter().drawImage(QRect(area.left, area.top, area.width(), area.height()), layer.image,
-                                   QRect(area.left, area.top, area.width(), area.height()));
+        // Nothing lies right of the newest sample's column.
+        const int right = spans_.size() > 0 ? std::min(area.right, spans_.x(spans_.size() - 1, scale, place) + 1)
+                                            : area.left;
+        const QRect drawn(area.left, area.top, right - area.left, area.height());
+        canvas.painter().drawImage(drawn, layer.image, drawn);
     }
 }
