@@ -301,7 +301,13 @@ void Diagramx::diagram_draw_curves(Canvas& canvas, const diagram_target& target,
     if (&target == &screen_target && whole_window_span) {
         // What lies under the curves, for the columns that later samples change.
         under_area = area;
-        under_image = plot_image.copy(area.left, area.top, area.width(), area.height());
+        // Into the picture of the last drawing when it fits: a new one each
+        // drawing would cost the system fresh pages every frame.
+        if (under_image.size() != QSize(area.width(), area.height()) || under_image.format() != plot_image.format())
+            under_image = QImage(area.width(), area.height(), plot_image.format());
+        for (int y = 0; y < area.height(); ++y)
+            std::memcpy(under_image.scanLine(y), plot_image.constScanLine(area.top + y) + 4 * area.left,
+                        std::size_t(area.width()) * 4);
         over_image = QImage();
         curve_image = QImage();
     }
