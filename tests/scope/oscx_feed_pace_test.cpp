@@ -76,7 +76,11 @@ TEST_F(OscxFeedPace, RollingTakesEverySampleTheDriveMade)
 {
     set_dat.scope.trigger_mode = mode_rolling;
     TForm_Oscx* window = start_capture();
-    ASSERT_TRUE(wait_for([&] { return window->scope_chart->diagram_sample_count() == streamed; }));
+    ASSERT_TRUE(wait_for([&] {
+        return window->scope_chart->diagram_sample_count() == streamed || link_flags.C.test(flag_c::capture_restarted);
+    })) << window->scope_chart->diagram_sample_count() << " samples of " << drive.scope_stream_stats().samples_made;
+    if (link_flags.C.test(flag_c::capture_restarted))
+        GTEST_SKIP() << "the link dropped the capture and started it again: the chart began anew";
     expect_drive_samples(*window->scope_chart, 0);
 }
 

@@ -229,7 +229,8 @@ TEST_F(OscxTest, ASilentDriveGreysTheBufferAndItsReturnRestartsTheCapture)
     drive.set_silent(true);
     ASSERT_TRUE(wait_for([] { return !link_flags.C.test(flag_c::scope_configured); }, 3000));
     link_flags.A.clear(flag_a::full_access);
-    QTest::qWait(10);
+    // The window's monitor tick sees the drive gone.
+    ASSERT_TRUE(wait_for([&] { return !window->Menu_cmp_stop->isEnabled(); }));
     window->stbar->paint_all(); // as the main window's timer does on a link change
     EXPECT_EQ(window->stbar->panel_text(2), "CMP: Buffer --");
     EXPECT_EQ(capture_on.load(), 1);
