@@ -83,7 +83,23 @@ bool Diagramx::diagram_layout(Canvas& canvas, const diagram_target& target, diag
     diagram_window(v);
 
     canvas.set_font(diagram_font(8, false));
-    const TextWidth width = [&canvas](const QString& text) { return canvas.text_width(text); };
+    // The screen keeps the labels' measures: a scale that moves mostly
+    // brings back labels it has measured before.
+    const bool screen = &target == &screen_target;
+    const int dpi = canvas.painter().device()->logicalDpiX();
+    if (label_widths_.size() > 4096 || dpi != label_widths_dpi_) {
+        label_widths_.clear();
+        label_widths_dpi_ = dpi;
+        time_axis_for_ = {};
+    }
+    const TextWidth width = [&canvas, screen, this](const QString& text) {
+        if (!screen)
+            return canvas.text_width(text);
+        const auto known = label_widths_.constFind(text);
+        if (known != label_widths_.cend())
+            return *known;
+        return *label_widths_.insert(text, canvas.text_width(text));
+    };
     const int room = v.plot_height / (3 * canvas.text_height(QStringLiteral("0")));
     v.left_channel = usable_channel(v.left_channel, channel_count);
     v.right_channel = usable_channel(v.right_channel, channel_count);
@@ -102,7 +118,16 @@ bool Diagramx::diagram_layout(Canvas& canvas, const diagram_target& target, diag
     if (v.plot_width <= 0)
         return false;
 
-    v.time_axis = diagram_tick_step(v.t_min, v.t_max, v.plot_width, s(14), width);
+    const time_axis_key key{v.t_min, v.t_max, v.plot_width, s(14)};
+    if (!screen || !(key == time_axis_for_)) {
+        v.time_axis = diagram_tick_step(v.t_min, v.t_max, v.plot_width, s(14), width);
+        if (screen) {
+            time_axis_for_ = key;
+            time_axis_ = v.time_axis;
+        }
+    } else {
+        v.time_axis = time_axis_;
+    }
     diagram_draw_grid(canvas, target, v);
     diagram_draw_curves(canvas, target, v);
     diagram_draw_over_curves(canvas, target, v);
@@ -153,6 +178,13 @@ bool Diagramx::diagram_window_extremes(diagram_view& v)
 {
     if (diagram_sample_count() == 0)
         return false;
+    // Any columns give the extremes: those of the last drawing serve.
+    if (&v == &view && v.window_start == head && v.window_end == tail
+        && diagram_follow_spans(diagram_columns(screen_target, v))) {
+        for (std::uint8_t c = 0; c < channel_count; ++c)
+            spans_.extremes(c, v.channel[c].min, v.channel[c].max);
+        return true;
+    }
     for (int c = 0; c < channel_count; ++c)
         v.channel[c].max = v.channel[c].min = slot_value(v.window_start, std::uint8_t(c));
     for (std::uint32_t i = v.window_start; i != v.window_end; i = ring_add(i, 1)) {
@@ -255,15 +287,35 @@ SampleColumns Diagramx::diagram_columns(const diagram_target& target, const diag
     return place;
 }
 
+bool Diagramx::diagram_follow_spans(const SampleColumns& place)
+{
+    const std::uint32_t count = diagram_sample_count();
+    if (!place.anchored || count > std::min(view.kept, capacity - 2) + 1)
+        return false;
+    return spans_.follow({samples.data(), capacity, channel_count, head, head_number, head_number + count}, place);
+}
+
 void Diagramx::diagram_draw_curves(Canvas& canvas, const diagram_target& target, diagram_view& v)
 {
     const CanvasRect area = diagram_curve_area(target, v);
     if (&target == &screen_target && whole_window_span) {
         // What lies under the curves, for the columns that later samples change.
         under_area = area;
-        under_image = plot_image.copy(area.left, area.top, area.width(), area.height());
+        // Into the picture of the last drawing when it fits: a new one each
+        // drawing would cost the system fresh pages every frame.
+        if (under_image.size() != QSize(area.width(), area.height()) || under_image.format() != plot_image.format())
+            under_image = QImage(area.width(), area.height(), plot_image.format());
+        for (int y = 0; y < area.height(); ++y)
+            std::memcpy(under_image.scanLine(y), plot_image.constScanLine(area.top + y) + 4 * area.left,
+                        std::size_t(area.width()) * 4);
         over_image = QImage();
         curve_image = QImage();
+    }
+    const SampleColumns place = diagram_columns(target, v);
+    if (&target == &screen_target && &v == &view && v.window_start == head && v.window_end == tail
+        && diagram_follow_spans(place)) {
+        diagram_draw_layers(canvas, target, v, place, area);
+        return;
     }
     diagram_draw_curves_from(canvas, target, v, v.window_start, area);
 }

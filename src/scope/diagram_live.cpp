@@ -52,6 +52,11 @@ void Diagramx::diagram_note_drawn(bool drawn)
 
 void Diagramx::diagram_count_extremes()
 {
+    if (diagram_follow_spans(diagram_columns(screen_target, view))) {
+        for (std::uint8_t c = 0; c < channel_count; ++c)
+            spans_.extremes(c, drawn_.low[c], drawn_.high[c]);
+        return;
+    }
     for (int c = 0; c < channel_count; ++c)
         drawn_.low[c] = drawn_.high[c] = slot_value(head, std::uint8_t(c));
     for (std::uint32_t i = head; i != tail; i = ring_add(i, 1)) {

@@ -2,6 +2,7 @@
 
 #include "scope/diagram_surface.h"
 #include "scope/diagram_texts.h"
+#include "scope/screen_frame.h"
 #include "widgets/message_box.h"
 #include "widgets/named.h"
 
@@ -16,9 +17,6 @@ namespace {
 constexpr int header_height = 44;
 constexpr int scroll_panel_height = 36;
 constexpr int step_timer_ms = 5;
-// One 60 Hz screen frame (16.7 ms), rounded up: the feed's requests between
-// two frames come to one drawing.
-constexpr int frame_ms = 17;
 constexpr std::array<std::uint32_t, diagram_max_channels> default_colours = {
     0x008000, 0xFF0000, 0x000080, 0x0000FF, 0x800000, 0x800080, 0xFF00FF, 0x00FF00, 0x000000, 0x00FFFF};
 
@@ -165,6 +163,9 @@ void Diagramx::diagram_reset()
     head = tail = 0;
     head_number = 0;
     drawn_.valid = false;
+    spans_.clear();
+    for (channel_layer& layer : layers_)
+        layer.valid = false;
     view.window_start = view.window_end = 0;
     dragging = 0;
     screen_target.width = plot_image.width();
@@ -185,6 +186,9 @@ void Diagramx::diagram_clear_samples()
     head = tail = 0;
     head_number = 0;
     drawn_.valid = false;
+    spans_.clear();
+    for (channel_layer& layer : layers_)
+        layer.valid = false;
     view.window_start = view.window_end = 0;
     dragging = 0;
 }
@@ -192,15 +196,20 @@ void Diagramx::diagram_clear_samples()
 void Diagramx::diagram_redraw()
 {
     stale = true;
-    if (!frame_timer.isActive())
-        frame_timer.start(int(std::max<qint64>(0, frame_ms - since_frame.elapsed())));
+    diagram_frame_later();
 }
 
 void Diagramx::diagram_redraw_samples()
 {
     samples_pending = true;
+    diagram_frame_later();
+}
+
+void Diagramx::diagram_frame_later()
+{
+    // The requests between two frames of the screen come to one drawing.
     if (!frame_timer.isActive())
-        frame_timer.start(int(std::max<qint64>(0, frame_ms - since_frame.elapsed())));
+        frame_timer.start(int(std::max<qint64>(0, screen_frame_ms(*this) - since_frame.elapsed())));
 }
 
 void Diagramx::diagram_frame_due()

@@ -11,11 +11,13 @@
 //
 // The cam graph is the same chart: it overrides the virtual hooks below and
 // nothing else.
+#include "scope/diagram_column_spans.h"
 #include "scope/diagram_records.h"
 #include "scope/diagram_sample_columns.h"
 #include "widgets/canvas.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
@@ -185,6 +187,18 @@ private:
     // The curves from the slot `from` of the window on, clipped to `clip`.
     void diagram_draw_curves_from(Canvas& canvas, const diagram_target& target, const diagram_view& v,
                                   std::uint32_t from, CanvasRect clip);
+    // The column spans brought up to the live window on the columns of
+    // `place`; false when the window's samples must be walked one by one.
+    bool diagram_follow_spans(const SampleColumns& place);
+    // The curves of the live window, each from its own layer: a layer keeps
+    // its pixels while its channel keeps its scale; the window's new columns
+    // are drawn on it, and when the window rolls on it moves left by whole
+    // columns (see diagram_draw_rolled).
+    void diagram_draw_layers(Canvas& canvas, const diagram_target& target, const diagram_view& v,
+                             const SampleColumns& place, const CanvasRect& area);
+    // The channel's curve from span column `from` on, within `clip` of its layer.
+    void diagram_layer_part(std::uint8_t c, const PlotScale& scale, const SampleColumns& place, std::size_t from,
+                            CanvasRect clip);
     CanvasRect diagram_curve_area(const diagram_target& target, const diagram_view& v) const;
     // The pixel columns of the window's samples (see SampleColumns).
     SampleColumns diagram_columns(const diagram_target& target, const diagram_view& v) const;
@@ -248,6 +262,7 @@ private:
     bool diagram_mouse_inside() const;
     void diagram_scroll_change();
     void diagram_scroll_tick();
+    void diagram_frame_later();
     void diagram_frame_due();
     void diagram_show_plot();
     double newest_time() const;
@@ -291,6 +306,31 @@ private:
     // The curves alone over transparency, as the last screen drawing or live
     // frame left them; null until a rolling frame needs it.
     QImage curve_image;
+    // The screen's measures of label texts, and its time axis with what it
+    // was laid out for.
+    QHash<QString, int> label_widths_;
+    int label_widths_dpi_ = 0;
+    struct time_axis_key {
+        double t_min = 0, t_max = 0;
+        int plot_width = -1, gap = 0;
+        bool operator==(const time_axis_key&) const = default;
+    } time_axis_for_;
+    diagram_axis time_axis_;
+    ColumnSpans spans_;
+    // A channel's curve alone over transparency, the size of the plot, and
+    // what it was drawn for.
+    struct channel_layer {
+        QImage image;
+        bool valid = false;
+        double min = 0, max = 0;
+        std::uint32_t colour = 0;
+        CanvasRect area;
+        std::uint64_t span = 0;
+        std::int64_t width = 0;
+        std::int64_t origin = 0;          // the column of its first sample
+        std::uint64_t first = 0, end = 0; // the numbers of the samples drawn
+    };
+    std::array<channel_layer, diagram_max_channels> layers_;
     // Samples dropped from the head since the reset: the number of the sample
     // at head, to which a live chart anchors the columns.
     std::uint64_t head_number = 0;

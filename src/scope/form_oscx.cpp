@@ -27,12 +27,14 @@
 #include "scope/oscx_print.h"
 #include "scope/oscx_texts.h"
 #include "scope/scope_file_commands.h"
+#include "scope/screen_frame.h"
 #include "platform/tick.h"
 #include "print/print_preview.h"
 #include "widgets/canvas.h"
 #include "widgets/scale_edits.h"
 #include "widgets/spin_arrows.h"
 #include "widgets/stbarx.h"
+#include "widgets/ui_language.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -102,10 +104,13 @@ TForm_Oscx::TForm_Oscx(QWidget* parent) : QMainWindow(parent), ScopeDisplay(this
     feed_ = std::make_unique<ScopeFeed>(set_dat.scope, static_cast<ScopeSink&>(*this));
     scope_chart->whole_window_span = 1;
 
+    // The display and monitor ticks come at the screen's pace: each feed tick
+    // takes every sample that arrived since the last, so none is lost, and
+    // nothing they show can change faster than the screen shows it.
     Timer_diagramx.setTimerType(Qt::PreciseTimer);
-    Timer_diagramx.setInterval(1);
+    Timer_diagramx.setInterval(screen_frame_ms(*this));
     Timer_monitor.setTimerType(Qt::PreciseTimer);
-    Timer_monitor.setInterval(2);
+    Timer_monitor.setInterval(screen_frame_ms(*this));
     Timer_buffer_overflow.setTimerType(Qt::PreciseTimer);
     Timer_buffer_overflow.setInterval(2);
     Timer_buffer_overflow.setSingleShot(true);
@@ -339,6 +344,7 @@ void TForm_Oscx::FormShow()
     display_show();
     capture_image_state = capture_shown_none;
     capture_bar_shown = 0xFFFF;
+    trigger_state_shown_look = look_none;
     paint_cmp_state();
     paint_trigger_state(true);
     update_enables();
@@ -738,7 +744,9 @@ void TForm_Oscx::paint_cmp_state()
         if (mode == mode_automatic || (mode == mode_one_shot && feed_->trigger_state() != trigger_done)
             || (capture_status.load() & capture_bit::ended)) {
             paint_trigger_state(false);
-            stbar->paint_all();
+            // Of the status bar only the buffer panel blinks.
+            if (capture_status.load() & capture_bit::ended)
+                stbar->paint_panel(oscx_buffer_panel);
         }
     }
     if (!oscx_link_up()) {
@@ -765,10 +773,15 @@ void TForm_Oscx::paint_cmp_state()
     if (capture_bar.load() == 0xFFFF)
         capture_bar_shown = 0xFFFF; // the end flag asks for a redraw
     if (average != capture_bar_shown) {
+        const bool forced = capture_bar_shown == 0xFFFF;
         capture_bar_shown = average;
         capture_bar = static_cast<std::uint16_t>(average);
-        draw_buffer_bar(Image_buf_cmp->image, average, overflow);
-        Image_buf_cmp->show_image();
+        const std::uint32_t look = buffer_bar_look(Image_buf_cmp->image, average, overflow);
+        if (forced || look != buffer_bar_shown_look) {
+            buffer_bar_shown_look = look;
+            draw_buffer_bar(Image_buf_cmp->image, average, overflow);
+            Image_buf_cmp->show_image();
+        }
     }
     if (overflow && !Timer_buffer_overflow.isActive() && !overflow_prompt_open)
         Timer_buffer_overflow.start();
@@ -776,8 +789,16 @@ void TForm_Oscx::paint_cmp_state()
 
 void TForm_Oscx::paint_trigger_state(bool blink_override)
 {
-    draw_trigger_state(Image_trigger_state->image, set_dat.scope.trigger_mode, feed_->trigger_state(), oscx_link_up(),
-                       capture_on.load() != 0, oscx_blink || blink_override);
+    const std::uint8_t mode = set_dat.scope.trigger_mode;
+    const std::uint8_t state = feed_->trigger_state();
+    const bool link_up = oscx_link_up();
+    const bool capturing = capture_on.load() != 0;
+    const bool blink_on = oscx_blink || blink_override;
+    const std::uint32_t look = trigger_state_look(mode, state, link_up, capturing, blink_on) | std::uint32_t(ui_language()) << 24;
+    if (look == trigger_state_shown_look)
+        return;
+    trigger_state_shown_look = look;
+    draw_trigger_state(Image_trigger_state->image, mode, state, link_up, capturing, blink_on);
     Image_trigger_state->show_image();
 }
 
@@ -785,6 +806,7 @@ void TForm_Oscx::language_changed()
 {
     capture_image_state = capture_shown_none;
     capture_bar_shown = 0xFFFF;
+    trigger_state_shown_look = look_none;
     oscx_set_language();
     paint_cmp_state();
     paint_trigger_state(true);

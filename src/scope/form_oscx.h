@@ -7,6 +7,7 @@
 #include "scope/capture/scope_feed.h"
 #include "scope/capture/scope_sink.h"
 #include "scope/drawn_image.h"
+#include "scope/oscx_indicators.h"
 #include "scope/scope_display.h"
 
 #include <QMainWindow>
@@ -167,6 +168,10 @@ private:
     std::unique_ptr<ScaleEdits> trigger_edits_;
     std::uint8_t capture_image_state = 255;
     std::uint32_t capture_bar_shown = 0xFFFF;
+    // What the buffer bar and the trigger-state picture show (see the
+    // indicators' looks): each is drawn again only when it changes.
+    std::uint32_t buffer_bar_shown_look = look_none;
+    std::uint32_t trigger_state_shown_look = look_none;
     std::uint32_t blink_tick = 0;
     bool level_dragging = false;
     bool time_dragging = false;

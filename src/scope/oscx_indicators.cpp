@@ -123,15 +123,46 @@ void draw_capture_state(QImage& image, std::uint8_t shown, bool blink_on)
     }
 }
 
+namespace {
+
+CanvasRect buffer_bar_box(const QImage& image)
+{
+    return {2, 2, image.width() - 2, image.height() - 1};
+}
+
+CanvasRect buffer_bar_inside(const CanvasRect& box)
+{
+    return {box.left + 2, box.top + 2, box.right - 2, box.bottom - 2};
+}
+
+} // namespace
+
 void draw_buffer_bar(QImage& image, std::uint32_t value, bool overflow)
 {
     image.fill(bgr_color(color_button_face));
     Canvas canvas(image);
-    const CanvasRect box{2, 2, image.width() - 2, image.height() - 1};
+    const CanvasRect box = buffer_bar_box(image);
     draw_bevel_box(canvas, box, 0xC0C0C0, 1, 0, 1, align_left, QString());
     canvas.set_font(arial(false));
-    draw_progress_bar(canvas, {box.left + 2, box.top + 2, box.right - 2, box.bottom - 2},
-                      overflow ? color_red : color_green, 256, value);
+    draw_progress_bar(canvas, buffer_bar_inside(box), overflow ? color_red : color_green, 256, value);
+}
+
+std::uint32_t buffer_bar_look(const QImage& image, std::uint32_t value, bool overflow)
+{
+    // The bar's filled width and its percentage, as draw_progress_bar makes them.
+    const std::uint32_t shown = std::min<std::uint32_t>(value, 256);
+    const auto filled = std::uint32_t(std::max(buffer_bar_inside(buffer_bar_box(image)).width(), 0)) * shown / 256;
+    return (overflow ? 1u << 24 : 0u) | (shown * 100 / 256) << 12 | filled;
+}
+
+std::uint32_t trigger_state_look(std::uint8_t mode, std::uint8_t trigger_state, bool link_up, bool capturing,
+                                 bool blink_on)
+{
+    // The blink shows only while a trigger is searched for or collects its window.
+    const bool blinks = link_up && capturing && mode != mode_rolling
+                        && (trigger_state == trigger_armed || trigger_state == trigger_fired);
+    return std::uint32_t(mode) | std::uint32_t(trigger_state) << 8 | std::uint32_t(link_up) << 16
+           | std::uint32_t(capturing) << 17 | std::uint32_t(blinks && blink_on) << 18;
 }
 
 void draw_trigger_state(QImage& image, std::uint8_t mode, std::uint8_t trigger_state, bool link_up,

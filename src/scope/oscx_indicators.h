@@ -23,6 +23,7 @@ QString paint_cmp_buffer(Canvas& canvas, const stbar_panel* panels, std::uint16_
 QString paint_sample_period(Canvas& canvas, const stbar_panel* panels, std::uint16_t index);
 // Link, drive, capture buffer, sample period, operating mode.
 extern const stbar_panel oscx_status_panels[5];
+inline constexpr std::uint16_t oscx_buffer_panel = 2;
 
 // The blink bit the painters share, toggled at most every 500 ms.
 extern bool oscx_blink;
@@ -36,8 +37,15 @@ inline constexpr std::uint8_t capture_shown_none = 255;
 // The box of the capture-state image: grey "--" with the link down, green
 // "On" (or empty in the off phase) while capturing, grey "Off" when idle.
 void draw_capture_state(QImage& image, std::uint8_t shown, bool blink_on);
+// A picture's look: what it shows, one number, equal for equal pictures in
+// one language; look_none matches no picture.
+inline constexpr std::uint32_t look_none = 0xFFFFFFFF;
+
 // The buffer bar: `value` of 256, red after an overflow.
 void draw_buffer_bar(QImage& image, std::uint32_t value, bool overflow);
+std::uint32_t buffer_bar_look(const QImage& image, std::uint32_t value, bool overflow);
 // "CMP:", the mode name and the state box.
 void draw_trigger_state(QImage& image, std::uint8_t mode, std::uint8_t trigger_state, bool link_up,
                         bool capturing, bool blink_on);
+std::uint32_t trigger_state_look(std::uint8_t mode, std::uint8_t trigger_state, bool link_up, bool capturing,
+                                 bool blink_on);
