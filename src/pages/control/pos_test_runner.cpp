@@ -276,7 +276,7 @@ Owed_Restore owed_test_restore()
 {
     if (restore_in_flight) {
         // Frames the link held at a loss: the restore was cut off.
-        if (!queue_remove_if([](const _Tx_Msg& msg) { return msg.held && is_restore_frame(msg); }).empty())
+        if (!queue_remove_if([](const _Tx_Msg& msg) { return msg.held == Hold::for_drive && is_restore_frame(msg); }).empty())
             restore_owed = true;
         restore_in_flight = !restore_owed && restore_frames_queued();
     }
