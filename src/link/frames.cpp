@@ -517,9 +517,9 @@ void forget_owed_releases()
         last = nullptr;
 }
 
-bool send_modbus_write_reg(std::uint16_t reg, std::uint16_t value)
+bool send_modbus_write_reg(std::uint16_t reg, std::uint16_t value, Word_Class word_class)
 {
-    return link_runs() && queue_put(frame(fn_write_register, {hi(reg), lo(reg), hi(value), lo(value)}));
+    return link_runs() && queue_put(marked(frame(fn_write_register, {hi(reg), lo(reg), hi(value), lo(value)}), word_class));
 }
 
 int register_to_word_index(std::uint16_t reg)
@@ -544,14 +544,14 @@ std::uint16_t image_addr_to_register(const void* word)
     return no_register;
 }
 
-bool send_bus_register(const void* word)
+bool send_bus_register(const void* word, Word_Class word_class)
 {
     const std::uint16_t reg = image_addr_to_register(word);
     if (reg == no_register)
         return false;
     std::uint16_t value;
     std::memcpy(&value, word, 2);
-    return send_modbus_write_reg(reg, value);
+    return send_modbus_write_reg(reg, value, word_class);
 }
 
 void make_poll_frame()

@@ -78,7 +78,8 @@ void remove_scope_polls();
 inline constexpr std::uint16_t coil_on = 0xFF00;
 inline constexpr std::uint16_t coil_off = 0x0000;
 bool send_modbus_write_coil(std::uint16_t coil, std::uint16_t value); // P R F
-bool send_modbus_write_reg(std::uint16_t reg, std::uint16_t value);   // P R
+bool send_modbus_write_reg(std::uint16_t reg, std::uint16_t value,
+                           Word_Class word_class = Word_Class::always); // P R
 
 // ---- releases owed ---------------------------------------------------------------
 //
@@ -118,7 +119,7 @@ std::uint16_t image_addr_to_register(const void* word);
 // The image word a Modbus register writes, or -1 when it has none.
 int register_to_word_index(std::uint16_t reg);
 // Writes the word's present value to its register; false when it has none.
-bool send_bus_register(const void* word);
+bool send_bus_register(const void* word, Word_Class word_class = Word_Class::always);
 
 // ---- the static status poll and version probe ----------------------------------
 
