@@ -314,9 +314,9 @@ bool send_cmd_sub7(std::uint8_t arg)
     return link_runs() && full_or_older() && queue_n(sub::cmd_value, {arg});
 }
 
-bool send_cmd_sub8(std::uint8_t arg)
+bool send_cmd_sub8(std::uint8_t arg, Word_Class word_class)
 {
-    return link_runs() && full_access() && queue_n(sub::cmd_order, {arg});
+    return link_runs() && full_access() && queue_put(marked(n_frame(sub::cmd_order, {arg}), word_class));
 }
 
 bool send_raw_sub9(const std::uint8_t* bytes, std::uint8_t n)

@@ -23,7 +23,8 @@ bool send_param(const void* field, unsigned size,
                 Word_Class word_class = Word_Class::always);         // 4, L P R F, merge mode
 bool request_alarm_history();                                        // 5, P R F
 bool send_cmd_sub7(std::uint8_t arg);                                // 7, P R F|O
-bool send_cmd_sub8(std::uint8_t arg);                                // 8, P R F
+bool send_cmd_sub8(std::uint8_t arg,
+                   Word_Class word_class = Word_Class::always);      // 8, P R F
 bool send_raw_sub9(const std::uint8_t* bytes, std::uint8_t n);       // 9, P R F|O
 
 // Block writes in chunks of at most 240 bytes: the chunk is block[done ..
