@@ -301,7 +301,8 @@ void TForm_tar_resolv::BitBtn_startClick()
     forget_results();
     show_no_values();
     write_message({text_now(caption) + QStringLiteral("....")}, {color_green, false, 18, false});
-    if (!send_cmd_sub8(order_start)) {
+    // Started only with the power stage off, as the Start button is; held over a link loss, too.
+    if (!send_cmd_sub8(order_start, Word_Class::stopped_only)) {
         // Not on its way to the drive: what the drive answers would be its last run's.
         abort_run();
         return;

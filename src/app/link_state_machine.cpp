@@ -44,10 +44,16 @@ const Text4 unsent_text = {
     "Settings not sent: %1. The drive that answers now is not the one they were meant for.",
     "Paramètres non envoyés : %1. Le drive qui répond maintenant n'est pas celui auquel ils étaient destinés.",
     "Gönderilmeyen ayarlar: %1. Şimdi yanıt veren sürücü, onların gönderildiği sürücü değil."};
+const Text4 unsent_power_on_text = {
+    "Impostazioni non inviate: %1. Lo stadio di potenza del drive è acceso: si possono scrivere solo a stadio spento.",
+    "Settings not sent: %1. The drive's power stage is on: they may only be written with it off.",
+    "Paramètres non envoyés : %1. L'étage de puissance du drive est allumé : ils ne peuvent être écrits qu'étage éteint.",
+    "Gönderilmeyen ayarlar: %1. Sürücünün güç katı açık: yalnızca güç katı kapalıyken yazılabilirler."};
 const Text4 other_requests_text = {"%1 altre richieste", "%1 other requests", "%1 autres requêtes",
                                    "%1 diğer istek"};
 
-// Frames queued for the drive before a link loss, dropped since another one answers.
+// Frames queued for the drive before a link loss, dropped since another one
+// answers or since its power stage is on.
 void tell_unsent(const Unsent_Frames& unsent)
 {
     if (unsent.empty())
@@ -61,7 +67,9 @@ void tell_unsent(const Unsent_Frames& unsent)
     if (unsent.others > 0)
         settings << text_now(other_requests_text).arg(unsent.others);
     show_message({Form_main, QMessageBox::Warning, message_title(ui_language()),
-                  text_now(unsent_text).arg(settings.join(QStringLiteral(", "))), QMessageBox::Ok});
+                  text_now(unsent.reason == Unsent_Reason::power_on ? unsent_power_on_text : unsent_text)
+                      .arg(settings.join(QStringLiteral(", "))),
+                  QMessageBox::Ok});
 }
 
 // Set by force_page_access, taken by the next update_page_access.
@@ -230,6 +238,7 @@ void connected_tick()
     refresh_input_states();
     if (link_flags.B.test(flag_b::new_image))
         take_new_image_into_views();
+    tell_unsent(settle_stopped_only_frames());
     unreliable_answers_tick();
     refresh_outputs_state(true);
     update_page_access(true);

@@ -75,6 +75,12 @@ std::unique_ptr<_Tx_Msg> n_frame(std::uint8_t sub, std::initializer_list<std::ui
     return frame(fn_private, body, tail, tail_len);
 }
 
+std::unique_ptr<_Tx_Msg> marked(std::unique_ptr<_Tx_Msg> msg, Word_Class word_class)
+{
+    msg->stopped_only = word_class == Word_Class::stopped_only;
+    return msg;
+}
+
 bool queue_n(std::uint8_t sub, std::initializer_list<std::uint8_t> payload = {})
 {
     return queue_put(n_frame(sub, payload));
@@ -98,7 +104,8 @@ bool send_block(std::uint8_t sub, std::uint16_t done, std::uint16_t& chunk, std:
     bool last = false;
     if (!link_runs() || !full_or_older() || !next_chunk(done, total, chunk, last))
         return false;
-    return queue_put(n_frame(sub, {hi(done), lo(done), lo(chunk), std::uint8_t(last ? 1 : 0)}, block + done, chunk));
+    return queue_put(marked(n_frame(sub, {hi(done), lo(done), lo(chunk), std::uint8_t(last ? 1 : 0)}, block + done, chunk),
+                            Word_Class::stopped_only));
 }
 
 // ---- signal generator ----
@@ -270,7 +277,7 @@ bool request_image_block(std::uint16_t offset, std::uint16_t& left)
     return queue_n(sub::image_block, {hi(offset), lo(offset), lo(left)});
 }
 
-bool send_param(const void* field, unsigned size)
+bool send_param(const void* field, unsigned size, Word_Class word_class)
 {
     if (!live_shown() || !link_runs() || !full_access() || (size != 2 && size != 4))
         return false;
@@ -292,7 +299,8 @@ bool send_param(const void* field, unsigned size)
         d[3] = lo(v);
     }
     const auto w = static_cast<unsigned>(index);
-    return queue_put(n_frame(sub::write_param, {hi(w), lo(w), hi(size), lo(size), d[0], d[1], d[2], d[3]}),
+    return queue_put(marked(n_frame(sub::write_param, {hi(w), lo(w), hi(size), lo(size), d[0], d[1], d[2], d[3]}),
+                            word_class),
                      Queue_Mode::merge);
 }
 
@@ -306,9 +314,9 @@ bool send_cmd_sub7(std::uint8_t arg)
     return link_runs() && full_or_older() && queue_n(sub::cmd_value, {arg});
 }
 
-bool send_cmd_sub8(std::uint8_t arg)
+bool send_cmd_sub8(std::uint8_t arg, Word_Class word_class)
 {
-    return link_runs() && full_access() && queue_n(sub::cmd_order, {arg});
+    return link_runs() && full_access() && queue_put(marked(n_frame(sub::cmd_order, {arg}), word_class));
 }
 
 bool send_raw_sub9(const std::uint8_t* bytes, std::uint8_t n)
@@ -316,7 +324,7 @@ bool send_raw_sub9(const std::uint8_t* bytes, std::uint8_t n)
     constexpr std::uint8_t raw_max = 255 - 2; // the count byte holds n + 2
     if (!link_runs() || !full_or_older() || n > raw_max)
         return false;
-    return queue_put(n_frame(sub::motor_record, {}, bytes, n));
+    return queue_put(marked(n_frame(sub::motor_record, {}, bytes, n), Word_Class::stopped_only));
 }
 
 bool send_block_sub6(std::uint16_t done, std::uint16_t& chunk, std::uint16_t total, const std::uint8_t* block)
@@ -336,7 +344,8 @@ bool send_block_sub18(std::uint16_t done, std::uint16_t dest, std::uint16_t& chu
     if (!link_runs() || !full_or_older() || !next_chunk(done, total, chunk, last))
         return false;
     const std::uint8_t flags = static_cast<std::uint8_t>((last ? 2 : 1) + (first ? 4 : 0));
-    return queue_put(n_frame(sub::cam_block, {hi(dest), lo(dest), lo(chunk), flags}, block + done, chunk));
+    return queue_put(
+        marked(n_frame(sub::cam_block, {hi(dest), lo(dest), lo(chunk), flags}, block + done, chunk), Word_Class::stopped_only));
 }
 
 void stop_block_transfer()
@@ -508,9 +517,9 @@ void forget_owed_releases()
         last = nullptr;
 }
 
-bool send_modbus_write_reg(std::uint16_t reg, std::uint16_t value)
+bool send_modbus_write_reg(std::uint16_t reg, std::uint16_t value, Word_Class word_class)
 {
-    return link_runs() && queue_put(frame(fn_write_register, {hi(reg), lo(reg), hi(value), lo(value)}));
+    return link_runs() && queue_put(marked(frame(fn_write_register, {hi(reg), lo(reg), hi(value), lo(value)}), word_class));
 }
 
 int register_to_word_index(std::uint16_t reg)
@@ -535,14 +544,14 @@ std::uint16_t image_addr_to_register(const void* word)
     return no_register;
 }
 
-bool send_bus_register(const void* word)
+bool send_bus_register(const void* word, Word_Class word_class)
 {
     const std::uint16_t reg = image_addr_to_register(word);
     if (reg == no_register)
         return false;
     std::uint16_t value;
     std::memcpy(&value, word, 2);
-    return send_modbus_write_reg(reg, value);
+    return send_modbus_write_reg(reg, value, word_class);
 }
 
 void make_poll_frame()

@@ -8,22 +8,32 @@
 #include <cstddef>
 #include <cstdint>
 
+// Whether a word may reach the drive while its power stage is on, as the
+// page access classes say. A stopped-only word's frame is marked so, and the
+// queue keeps it from a drive found with its power stage on after a link
+// loss (held_frames.h).
+enum class Word_Class : std::uint8_t { always, stopped_only };
+
 // ---- 'n' requests --------------------------------------------------------------
 
 bool send_terminal_char(char c);                                     // 1, P R
 bool queue_status_poll();                                            // 2, L P R F
 bool request_image_block(std::uint16_t offset, std::uint16_t& left); // 3, P R F; left capped to 249
-bool send_param(const void* field, unsigned size);                   // 4, L P R F, merge mode
+bool send_param(const void* field, unsigned size,
+                Word_Class word_class = Word_Class::always);         // 4, L P R F, merge mode
 bool request_alarm_history();                                        // 5, P R F
 bool send_cmd_sub7(std::uint8_t arg);                                // 7, P R F|O
-bool send_cmd_sub8(std::uint8_t arg);                                // 8, P R F
+bool send_cmd_sub8(std::uint8_t arg,
+                   Word_Class word_class = Word_Class::always);      // 8, P R F
 bool send_raw_sub9(const std::uint8_t* bytes, std::uint8_t n);       // 9, P R F|O
 
 // Block writes in chunks of at most 240 bytes: the chunk is block[done ..
 // done + chunk); its length is written back into `chunk`. Sub-commands 6 and
 // 19 carry done as the offset and mark the last chunk; 18 carries the
 // destination offset (bytes from w0) and flags 1 more / 2 last, + 4 first.
-// P R F|O. False as well when nothing is left (done >= total).
+// P R F|O. False as well when nothing is left (done >= total). A transfer
+// goes only to a drive whose power stage is off (stop_block_transfer): its
+// frames, and the motor record's (9), are stopped-only.
 inline constexpr std::uint16_t block_chunk_max = 240;
 bool send_block_sub6(std::uint16_t done, std::uint16_t& chunk, std::uint16_t total, const std::uint8_t* block);
 bool send_block_sub19(std::uint16_t done, std::uint16_t& chunk, std::uint16_t total, const std::uint8_t* block);
@@ -69,7 +79,8 @@ void remove_scope_polls();
 inline constexpr std::uint16_t coil_on = 0xFF00;
 inline constexpr std::uint16_t coil_off = 0x0000;
 bool send_modbus_write_coil(std::uint16_t coil, std::uint16_t value); // P R F
-bool send_modbus_write_reg(std::uint16_t reg, std::uint16_t value);   // P R
+bool send_modbus_write_reg(std::uint16_t reg, std::uint16_t value,
+                           Word_Class word_class = Word_Class::always); // P R
 
 // ---- releases owed ---------------------------------------------------------------
 //
@@ -109,7 +120,7 @@ std::uint16_t image_addr_to_register(const void* word);
 // The image word a Modbus register writes, or -1 when it has none.
 int register_to_word_index(std::uint16_t reg);
 // Writes the word's present value to its register; false when it has none.
-bool send_bus_register(const void* word);
+bool send_bus_register(const void* word, Word_Class word_class = Word_Class::always);
 
 // ---- the static status poll and version probe ----------------------------------
 

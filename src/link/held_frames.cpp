@@ -14,6 +14,10 @@ namespace {
 
 // Version and release of the drive the held frames are meant for.
 std::atomic<std::uint16_t> held_for{0};
+// Status records taken when frames were last set to wait for the power stage:
+// one more shows its present state.
+std::atomic<std::uint32_t> power_check_after{0};
+std::atomic<bool> power_check_due{false};
 
 std::uint16_t versions_now()
 {
@@ -31,25 +35,59 @@ int written_word(const _Tx_Msg& msg)
     return -1;
 }
 
+// The image words a frame writes: a 4-byte parameter write two of them.
+std::vector<int> written_words(const _Tx_Msg& msg)
+{
+    const int w = written_word(msg);
+    if (w < 0)
+        return {};
+    if (msg.is_n_sub(sub::write_param) && msg.frame.size() >= 8 && msg.frame[7] == 4)
+        return {w, w + 1};
+    return {w};
+}
+
 bool is_coil_on(const _Tx_Msg& msg)
 {
     return msg.frame.size() == 8 && msg.frame[1] == fn_write_coil && !is_release_frame(msg);
 }
 
-// The words the held frames write (a 4-byte parameter write two of them).
+// The words the frames held for their drive write.
 std::vector<int> held_words()
 {
     std::vector<int> words;
     queue_for_each([&words](const _Tx_Msg& msg) {
-        const int w = msg.held ? written_word(msg) : -1;
-        if (w < 0)
-            return;
-        words.push_back(w);
-        if (msg.is_n_sub(sub::write_param) && msg.frame.size() >= 8 && msg.frame[7] == 4)
-            words.push_back(w + 1);
+        if (msg.held == Hold::for_drive)
+            for (int w : written_words(msg))
+                words.push_back(w);
     });
     return words;
 }
+
+bool contains(const std::vector<int>& words, int w)
+{
+    return std::find(words.begin(), words.end(), w) != words.end();
+}
+
+// The power stage on: the stopped-only frames waiting for it leave, and the
+// later writes of their words. Called for each queued frame in its order.
+class Power_On_Drop {
+public:
+    bool operator()(const _Tx_Msg& msg)
+    {
+        if (msg.held != Hold::for_power_off)
+            return false;
+        const std::vector<int> words = written_words(msg);
+        const bool drop = msg.stopped_only || std::any_of(words.begin(), words.end(), [this](int w) {
+            return contains(dropped_, w);
+        });
+        if (drop)
+            dropped_.insert(dropped_.end(), words.begin(), words.end());
+        return drop;
+    }
+
+private:
+    std::vector<int> dropped_;
+};
 
 Unsent_Frames describe(const std::vector<std::vector<std::uint8_t>>& removed)
 {
@@ -78,7 +116,7 @@ void hold_frames_for_lost_drive()
 bool frames_held()
 {
     bool held = false;
-    queue_for_each([&held](const _Tx_Msg& msg) { held = held || msg.held; });
+    queue_for_each([&held](const _Tx_Msg& msg) { held = held || msg.held == Hold::for_drive; });
     return held;
 }
 
@@ -87,12 +125,31 @@ Unsent_Frames settle_held_frames(const _Dati_Drive& read, const _Dati_Drive& kno
     if (!frames_held())
         return {};
     const std::vector<int> written = held_words();
-    const auto ignored = [&written](int w) { return std::find(written.begin(), written.end(), w) != written.end(); };
+    const auto ignored = [&written](int w) { return contains(written, w); };
     if (held_for.load() == versions_now() && same_drive_image(read, known, ignored)) {
-        queue_let_held_go();
+        power_check_after = status_records_in.load();
+        if (queue_let_held_go(Hold::for_drive, [](const _Tx_Msg& msg) { return msg.stopped_only; }) > 0)
+            power_check_due = true;
         return {};
     }
-    return describe(queue_remove_if([](const _Tx_Msg& msg) { return msg.held; }));
+    return describe(queue_remove_if([](const _Tx_Msg& msg) { return msg.held == Hold::for_drive; }));
+}
+
+Unsent_Frames settle_stopped_only_frames()
+{
+    if (!power_check_due.load() || status_records_in.load() == power_check_after.load())
+        return {};
+    power_check_due = false;
+    // The status read now is at least as new as the count that moved. Only
+    // frames still waiting for the power stage are touched: a loss meanwhile
+    // has held them for their drive again.
+    Unsent_Frames unsent;
+    if ((stato_drive.load().status & status_bit::power_on) != 0) {
+        unsent = describe(queue_remove_if(Power_On_Drop{}));
+        unsent.reason = Unsent_Reason::power_on;
+    }
+    queue_let_held_go(Hold::for_power_off);
+    return unsent;
 }
 
 bool same_drive_image(const _Dati_Drive& a, const _Dati_Drive& b, const std::function<bool(int word)>& ignored)

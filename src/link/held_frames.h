@@ -7,6 +7,16 @@
 // were meant for (the same version and release, and the image the program
 // knew, outside the words they write), they go in their places; otherwise
 // they leave the queue, and the window tells the technician what was not sent.
+//
+// A stopped-only word (the sender marks its frame) may have been queued with
+// the power stage off and find it on now: known again, its drive still gets
+// it only once a status newer than the image read shows the power stage off.
+// The held frames before the first stopped-only one go at once; it and every
+// held frame behind it wait, so that nothing overtakes it. The power stage
+// off, they all go in their order. On, the stopped-only ones leave the queue,
+// and so do the later writes of a word one of them writes (a word of bits is
+// written whole, so a later write carries the stopped-only bits too); the
+// rest go in their order.
 #include "link/records/drive_image.h"
 
 #include <cstdint>
@@ -20,19 +30,29 @@ void hold_frames_for_lost_drive();
 // Frames wait for the drive to be known again.
 bool frames_held();
 
+enum class Unsent_Reason : std::uint8_t { other_drive, power_on };
+
 // What left the queue unsent: the image words written (by parameter or
 // register writes), the coils switched on, and how many other requests.
 struct Unsent_Frames {
     std::vector<int> words;
     std::uint16_t coils = 0;
     int others = 0;
+    Unsent_Reason reason = Unsent_Reason::other_drive;
     bool empty() const { return words.empty() && coils == 0 && others == 0; }
 };
 
 // Window thread, after a new image was read: `read` is it, `known` the live
 // image as the program knew the drive until then. The held frames go when it
-// is their drive; otherwise they leave the queue and are described.
+// is their drive (the stopped-only ones and those behind them wait for the
+// power stage); otherwise they leave the queue and are described.
 Unsent_Frames settle_held_frames(const _Dati_Drive& read, const _Dati_Drive& known);
+
+// Window thread, on every tick while the drive answers: once a status newer
+// than the last settle_held_frames has come, the frames waiting for the power
+// stage go, or, the power stage on, the stopped-only ones leave the queue and
+// are described.
+Unsent_Frames settle_stopped_only_frames();
 
 // Two images of one drive: every parameter word equal, but those `ignored`
 // picks and the alarm history index (a drive may log an alarm meanwhile).

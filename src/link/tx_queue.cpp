@@ -89,7 +89,7 @@ bool is_word_write(const _Tx_Msg& msg)
 // The frame that goes next, and may be on the wire: the first one not held.
 std::deque<Entry>::iterator first_not_held()
 {
-    return std::find_if(entries.begin(), entries.end(), [](const Entry& e) { return !e->held; });
+    return std::find_if(entries.begin(), entries.end(), [](const Entry& e) { return e->held == Hold::none; });
 }
 
 // Merge mode: the first queued write of the same word, other than the frame
@@ -106,6 +106,7 @@ bool merge_into_queued_write(const _Tx_Msg& msg)
             continue;
         if (is_word_write(queued) && queued.frame[4] == msg.frame[4] && queued.frame[5] == msg.frame[5]) {
             std::copy_n(msg.frame.begin() + 8, 4, queued.frame.begin() + 8);
+            queued.stopped_only = queued.stopped_only || msg.stopped_only;
             put_crc(queued);
             return true;
         }
@@ -123,7 +124,7 @@ bool holds_back_while_busy(const _Tx_Msg& msg)
 bool move_terminal_frame_to_head(std::deque<Entry>::iterator write)
 {
     const auto it = std::find_if(write + 1, entries.end(),
-                                 [](const Entry& e) { return !e->held && e->is_n_sub(sub::terminal); });
+                                 [](const Entry& e) { return e->held == Hold::none && e->is_n_sub(sub::terminal); });
     if (it == entries.end())
         return false;
     Entry terminal = *it;
@@ -141,7 +142,7 @@ void queue_merge_scope_req(_Tx_Msg& head)
     if (capture_on.load() == 0 || !is_word_write(head))
         return;
     const auto poll = std::find_if(entries.begin(), entries.end(), [&head](const Entry& e) {
-        return e.get() != &head && !e->held && e->is_n_sub(sub::scope_poll);
+        return e.get() != &head && e->held == Hold::none && e->is_n_sub(sub::scope_poll);
     });
     if (poll == entries.end() || (*poll)->frame[2] != scope_poll_plain_count)
         return;
@@ -274,19 +275,30 @@ std::uint16_t queue_hold_unless(const std::function<bool(const _Tx_Msg&)>& may_g
         return 0;
     std::uint16_t held_before = 0;
     for (const Entry& e : entries) {
-        held_before = static_cast<std::uint16_t>(held_before + (e->held ? 1 : 0));
+        held_before = static_cast<std::uint16_t>(held_before + (e->held != Hold::none ? 1 : 0));
         if (!may_go(*e))
-            e->held = true;
+            e->held = Hold::for_drive;
     }
     return held_before;
 }
 
-void queue_let_held_go()
+std::uint16_t queue_let_held_go(Hold which, const std::function<bool(const _Tx_Msg&)>& waits_from)
 {
     Locked lock;
-    if (lock)
-        for (const Entry& e : entries)
-            e->held = false;
+    if (!lock)
+        return 0;
+    std::uint16_t waiting_for_power = 0;
+    for (const Entry& e : entries) {
+        if (e->held != which)
+            continue;
+        if (waiting_for_power == 0 && !(waits_from && waits_from(*e)))
+            e->held = Hold::none;
+        else {
+            e->held = Hold::for_power_off;
+            ++waiting_for_power;
+        }
+    }
+    return waiting_for_power;
 }
 
 void queue_for_each(const std::function<void(const _Tx_Msg&)>& see)

@@ -18,12 +18,20 @@
 
 inline constexpr std::uint16_t queue_limit = 100;
 
+// Why a queued frame waits, unsent (held_frames.h).
+enum class Hold : std::uint8_t {
+    none,
+    for_drive,     // queued before a link loss: until the image read shows the drive it was meant for
+    for_power_off, // its drive known again: until a fresh status shows the power stage off
+};
+
 struct _Tx_Msg {
     std::vector<std::uint8_t> frame; // the whole frame, CRC-16 in its last two bytes
-    // Queued before a link loss: it waits, unsent, until the drive that answers
-    // now is known to be the one it was meant for (held_frames.h). Only under
-    // the queue's lock.
-    bool held = false;
+    // Set by its sender: the frame carries a word the drive may take only
+    // while its power stage is off.
+    bool stopped_only = false;
+    // Only under the queue's lock.
+    Hold held = Hold::none;
 
     std::uint16_t len() const { return static_cast<std::uint16_t>(frame.size()); }
     bool is_n() const { return frame.size() >= 6 && frame[1] == fn_private; }
@@ -73,11 +81,13 @@ std::vector<std::vector<std::uint8_t>> queue_remove_if(const std::function<bool(
 bool queue_put_first(std::vector<std::unique_ptr<_Tx_Msg>> msgs);
 // Frees every queued frame; returns them.
 std::vector<std::vector<std::uint8_t>> queue_clear();
-// Holds every queued frame the predicate does not let go; returns how many
-// were held before (by an earlier loss).
+// Holds for their drive every queued frame the predicate does not let go;
+// returns how many were held before (by an earlier loss).
 std::uint16_t queue_hold_unless(const std::function<bool(const _Tx_Msg&)>& may_go);
-// Lets every held frame go, in its place.
-void queue_let_held_go();
+// Lets the frames held `which` way go, in their places; when `waits_from`
+// picks one of them, it and every one behind it are held for the power stage
+// instead. Returns how many are held so.
+std::uint16_t queue_let_held_go(Hold which, const std::function<bool(const _Tx_Msg&)>& waits_from = nullptr);
 // Applies `see` to every queued frame, under the lock.
 void queue_for_each(const std::function<void(const _Tx_Msg&)>& see);
 

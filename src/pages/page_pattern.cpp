@@ -283,10 +283,11 @@ void ParamPage::show_values(uint8_t set)
             show_value_row(set, i);
 }
 
-void ParamPage::send_field(const PageFrame& frame, const void* field, unsigned size)
+void ParamPage::send_field(const PageFrame& frame, const void* field, unsigned size, Access access)
 {
     if (frame.set() == live_set)
-        send_live_edit(frame.window(), field, size);
+        send_live_edit(frame.window(), field, size,
+                       access == Access::stopped_only ? Word_Class::stopped_only : Word_Class::always);
 }
 
 // ---- loading ----
@@ -703,7 +704,7 @@ void ParamPage::field_stored(uint8_t set, std::size_t item, const void* field, u
     }
     changed(*page, decl);
     if (decl.send_button == nullptr)
-        send_field(*page, field, size);
+        send_field(*page, field, size, decl.access);
 }
 
 void ParamPage::write_back(uint8_t set, std::size_t item)
@@ -736,7 +737,7 @@ void ParamPage::send_clicked(uint8_t set, std::size_t item)
         return;
     PageFrame::Busy busy(page);
     const ImageField& field = items_[item].field;
-    send_field(*page, field.in(drive_image[set]), field.size());
+    send_field(*page, field.in(drive_image[set]), field.size(), items_[item].access);
 }
 
 void ParamPage::choice_chosen(uint8_t set, std::size_t item, int index)
@@ -759,7 +760,7 @@ void ParamPage::choice_chosen(uint8_t set, std::size_t item, int index)
     else
         write_bits(image, decl.bits, static_cast<unsigned>(index + decl.first));
     changed(*page, decl);
-    send_field(*page, &word, 2);
+    send_field(*page, &word, 2, decl.access);
     front_followers(set);
 }
 
@@ -774,7 +775,7 @@ void ParamPage::switch_clicked(uint8_t set, std::size_t item)
     _Dati_Drive& image = drive_image[set];
     write_bits(image, decl.bits, get_onoff_label(row.box, row.onoff) ? 1u : 0u);
     changed(*page, decl);
-    send_field(*page, &(image.*decl.bits.word), 2);
+    send_field(*page, &(image.*decl.bits.word), 2, decl.access);
     front_followers(set);
 }
 
@@ -815,7 +816,7 @@ void ParamPage::slider_moved(uint8_t set, std::size_t item)
     write_field(decl.field, image, position);
     row.onoff->setText(format_raw(position, decl.decimals) + QString::fromUtf8(decl.unit));
     changed(*page, decl);
-    send_field(*page, decl.field.in(image), decl.field.size());
+    send_field(*page, decl.field.in(image), decl.field.size(), decl.access);
 }
 
 void ParamPage::tab_changed(uint8_t set, std::size_t item)
@@ -841,5 +842,5 @@ void ParamPage::editor_stored(uint8_t set, std::size_t item, const void* value, 
         return;
     PageFrame::Busy busy(page);
     changed(*page, items_[item]);
-    send_field(*page, value, static_cast<unsigned>(size));
+    send_field(*page, value, static_cast<unsigned>(size), items_[item].access);
 }

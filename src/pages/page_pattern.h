@@ -104,8 +104,9 @@ protected:
     // True hides a grid's editors (no cell can be edited), e.g. while the drive does not answer.
     virtual bool editors_hidden(const PageFrame&, const PageItem&) const { return false; }
 
-    // Sends a field of the frame's image: only the live frame sends.
-    static void send_field(const PageFrame& frame, const void* field, unsigned size);
+    // Sends a field of the frame's image: only the live frame sends. A
+    // stopped-only field's write is marked so for the queue.
+    static void send_field(const PageFrame& frame, const void* field, unsigned size, Access access);
 
     // Keeps the page not ready while it lives (nests).
     class NotReady

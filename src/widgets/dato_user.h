@@ -57,7 +57,7 @@ public:
     uint32_t scale() const { return scale_; }
     QString text_of(int64_t raw) const;
 
-    SendHook send = send_param;
+    SendHook send = [](const void* field, unsigned size) { return send_param(field, size); };
 
 protected:
     void set_bounds(Limit max, Limit min);

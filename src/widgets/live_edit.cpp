@@ -16,9 +16,9 @@ constexpr Text4 not_sent_text = {
 
 } // namespace
 
-bool send_live_edit(QWidget* parent, const void* field, unsigned size)
+bool send_live_edit(QWidget* parent, const void* field, unsigned size, Word_Class word_class)
 {
-    if (send_param(field, size))
+    if (send_param(field, size, word_class))
         return true;
     show_warning(parent, text_now(not_sent_text).arg(QStringLiteral("w%1").arg(word_index(field, size))));
     return false;

@@ -136,6 +136,69 @@ TEST_F(MachineSafety, PowerOnMidEditWritesNothingAndShowsTheStoredValue)
     }
 }
 
+// ---- a stopped-only edit held over a link loss ------------------------------------------
+
+TEST_F(MachineSafety, AStoppedOnlyEditHeldOverALossWaitsForThePowerStageOff)
+{
+    const struct {
+        const char* what;
+        bool power_on; // when the same drive is back
+        int writes;    // of word 17 that reach it
+    } cases[] = {
+        {"the power stage on", true, 0},
+        {"the power stage off", false, 1},
+    };
+    set_ui_language(1);
+    connect_and_wait_live();
+    show_active();
+    std::uint16_t typed = 555;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        set_power_stage(false);
+        show_page(29);
+        QLineEdit* memo = page_memo("Memo_max_pos_error"); // word 17, stopped-only
+        ASSERT_NE(memo, nullptr);
+        ASSERT_TRUE(wait_until([memo] { return memo->isEnabled(); }));
+        const std::uint16_t at_drive = drive_image[image_live].max_pos_error;
+        messages.clear();
+        // The line goes as the edit is entered: it is queued, then held.
+        drive.set_silent(true);
+        memo->setFocus(Qt::MouseFocusReason);
+        memo->selectAll();
+        QTest::keyClicks(memo, QString::number(typed / 10.0, 'f', 1));
+        QTest::keyClick(memo, Qt::Key_Return);
+        ASSERT_EQ(drive_image[image_live].max_pos_error, typed);
+        ASSERT_TRUE(wait_until([] { return !link_flags.A.test(flag_a::drive_answers); }, 10000));
+
+        set_power_stage(c.power_on);
+        drive.clear_frames();
+        drive.set_silent(false);
+        ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
+        const auto drive_word = [this] {
+            std::uint16_t word = 0;
+            std::memcpy(&word, drive.image().data() + offsetof(_Dati_Drive, max_pos_error), 2);
+            return word;
+        };
+        // The fresh status decides: the technician told, or the word written.
+        ASSERT_TRUE(wait_until([&] { return c.power_on ? !messages.empty() : drive_word() == typed; }));
+        let_the_link_run();
+        int writes = 0;
+        for (const SimDrive::Frame& frame : drive.frames())
+            writes += frame.is_n(sub::write_param) && (frame.bytes[4] << 8 | frame.bytes[5]) == 17 ? 1 : 0;
+        EXPECT_EQ(writes, c.writes);
+        EXPECT_EQ(drive_word(), c.power_on ? at_drive : typed);
+        if (c.power_on) {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages.front().text,
+                      QStringLiteral("Settings not sent: w17. The drive's power stage is on: they may only be "
+                                     "written with it off."));
+        } else {
+            EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+        }
+        typed = static_cast<std::uint16_t>(typed + 10);
+    }
+}
+
 // ---- a transfer under way when the power stage comes on -------------------------------
 
 TEST_F(MachineSafety, PowerOnAfterTheFirstBlockStopsTheTransfer)

@@ -49,12 +49,22 @@ protected:
                 sent.push_back("coil" + std::to_string(b[3]) + (b[4] != 0 ? " on" : " off"));
             else if (b[1] == 6)
                 sent.push_back("reg" + std::to_string(b[3]) + "=" + std::to_string(b[4] << 8 | b[5]));
+            else if (f->is_n_sub(sub::block))
+                sent.push_back("block");
             else
                 sent.push_back("w" + std::to_string(b[5]) + "=" + std::to_string(b[8] << 8 | b[9]));
             coil_write_answered(*f);
             queue_drop_head(f);
         }
         return sent;
+    }
+
+    // A status record from the drive, the power stage on or off.
+    static void status_in(bool power_on)
+    {
+        std::uint8_t record[status_wire_size] = {};
+        record[8] = power_on ? status_bit::power_on >> 8 : 0;
+        status_from_wire(record, stato_drive);
     }
 
     // A test step cut off by the loss: start input off, two target words, start input on.
@@ -145,6 +155,79 @@ TEST_F(HeldFrames, TheDriveOfTheFirstLossStaysTheOneTheyAreMeantFor)
     drive_version = 7;
     EXPECT_TRUE(settle_held_frames(live(), live()).empty());
     EXPECT_EQ(sent_now(), (std::vector<std::string>{"coil5 off", "reg59=100", "w10=3", "coil5 on"}));
+}
+
+// Queued with the power stage off, then the line lost: a live word, a
+// stopped-only page edit of w10, a live word, a later register write of w10,
+// a transfer chunk, a live word. The same drive is back.
+TEST_F(HeldFrames, StoppedOnlyWordsReachTheirDriveOnlyAfterAFreshStatusWithThePowerStageOff)
+{
+    struct Case {
+        const char* what;
+        bool power_on;
+        std::vector<std::string> sent;
+        std::vector<int> unsent_words;
+        int unsent_others;
+    };
+    const Case cases[] = {
+        {"power stage off", false, {"w10=2", "reg12=3", "reg10=4", "block", "reg13=5"}, {}, 0},
+        // The later write of w10 carries the same word: it leaves with the stopped-only one.
+        {"power stage on", true, {"reg12=3", "reg13=5"}, {10}, 1},
+    };
+    const std::uint8_t chunk_bytes[4] = {1, 2, 3, 4};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        queue_clear();
+        ASSERT_TRUE(send_modbus_write_reg(11, 1));
+        live().limite_cor1 = 2;
+        ASSERT_TRUE(send_param(&live().limite_cor1, 2, Word_Class::stopped_only));
+        ASSERT_TRUE(send_modbus_write_reg(12, 3));
+        ASSERT_TRUE(send_modbus_write_reg(10, 4));
+        std::uint16_t chunk = 0;
+        ASSERT_TRUE(send_block_sub6(0, chunk, sizeof chunk_bytes, chunk_bytes));
+        ASSERT_TRUE(send_modbus_write_reg(13, 5));
+        status_in(false);
+        hold_frames_for_lost_drive();
+
+        EXPECT_TRUE(settle_held_frames(live(), live()).empty());
+        // What was queued before the first stopped-only frame goes; the rest
+        // waits for a status newer than the image read.
+        EXPECT_EQ(sent_now(), (std::vector<std::string>{"reg11=1"}));
+        EXPECT_TRUE(settle_stopped_only_frames().empty());
+        EXPECT_TRUE(sent_now().empty());
+
+        status_in(c.power_on);
+        const Unsent_Frames unsent = settle_stopped_only_frames();
+        EXPECT_EQ(unsent.words, c.unsent_words);
+        EXPECT_EQ(unsent.others, c.unsent_others);
+        if (!unsent.empty())
+            EXPECT_EQ(unsent.reason, Unsent_Reason::power_on);
+        EXPECT_EQ(sent_now(), c.sent);
+        EXPECT_EQ(queue_count(), 0);
+    }
+}
+
+TEST_F(HeldFrames, StoppedOnlyWordsWaitingForThePowerStageWaitForTheirDriveAgainAfterALoss)
+{
+    live().limite_cor1 = 2;
+    ASSERT_TRUE(send_param(&live().limite_cor1, 2, Word_Class::stopped_only));
+    hold_frames_for_lost_drive();
+    EXPECT_TRUE(settle_held_frames(live(), live()).empty());
+    hold_frames_for_lost_drive();
+    // Another drive's status: nothing of it is let go, nothing is dropped.
+    status_in(false);
+    EXPECT_TRUE(settle_stopped_only_frames().empty());
+    EXPECT_TRUE(sent_now().empty());
+    EXPECT_TRUE(frames_held());
+    // A live edit of the same word merges into it and keeps it stopped-only.
+    live().limite_cor1 = 5;
+    ASSERT_TRUE(send_param(&live().limite_cor1, 2));
+    EXPECT_TRUE(settle_held_frames(live(), live()).empty());
+    status_in(true);
+    const Unsent_Frames unsent = settle_stopped_only_frames();
+    EXPECT_EQ(unsent.words, std::vector<int>{10});
+    EXPECT_EQ(unsent.reason, Unsent_Reason::power_on);
+    EXPECT_EQ(queue_count(), 0);
 }
 
 } // namespace

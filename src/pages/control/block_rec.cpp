@@ -138,7 +138,7 @@ void block_set_option(block_rec& block, uint8_t set)
     _Dati_Drive& image = drive_image[set];
     write_bits(image, block.bound, static_cast<unsigned>(block.hover_option[set]));
     if (set == image_live)
-        send_param(&(image.*block.bound.word), 2);
+        send_param(&(image.*block.bound.word), 2, Word_Class::stopped_only); // editable only with the power stage off
     if (block.bound.word == &_Dati_Drive::pos_option_bits)
         control_axis_sync_tipo(set);
     else if (block.bound.width == 16)

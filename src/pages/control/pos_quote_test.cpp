@@ -199,7 +199,7 @@ bool send_setting(std::initializer_list<std::uint16_t*> words, std::uint16_t val
     bool queued = true;
     for (std::uint16_t* word : words) {
         *word = value;
-        queued = send_bus_register(word) && queued;
+        queued = send_bus_register(word, test_word_class(*word)) && queued;
     }
     return queued;
 }

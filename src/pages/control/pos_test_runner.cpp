@@ -73,7 +73,7 @@ void mark_displays_stale()
 bool set_and_send(std::uint16_t& word, std::uint16_t value)
 {
     word = value;
-    return send_bus_register(&word);
+    return send_bus_register(&word, test_word_class(word));
 }
 
 // The register-written words of the restore in their order, with their saved
@@ -156,7 +156,7 @@ bool queue_restore(const Test_Saved& words)
     for (auto [word, value] : restore_words(d, words))
         queued = set_and_send(*word, value) && queued;
     d.bus_control_type = words.bus_control_type;
-    queued = send_param(&d.bus_control_type, 2) && queued;
+    queued = send_param(&d.bus_control_type, 2, Word_Class::stopped_only) && queued;
     mark_displays_stale();
     return queued;
 }
@@ -193,6 +193,19 @@ bool follow_queued_restore(bool queued)
 }
 
 } // namespace
+
+// The control type, the reference type, the input sources, the option bits,
+// the profile type and the cycle bits (w544 goes by parameter write).
+Word_Class test_word_class(const std::uint16_t& word)
+{
+    const _Dati_Drive& d = live();
+    const std::uint16_t* const stopped_only[] = {&d.type_control,     &d.rif_pos_type,    &d.input_src_bits,
+                                                 &d.drive_option_bits, &d.io_option_bits, &d.pos_option_bits,
+                                                 &d.type_profilo,     &d.pos_cycle_bits};
+    return std::find(std::begin(stopped_only), std::end(stopped_only), &word) != std::end(stopped_only)
+        ? Word_Class::stopped_only
+        : Word_Class::always;
+}
 
 bool pos_test_link_runs()
 {
@@ -250,7 +263,7 @@ void apply_test_config()
     set_and_send(d.decel_ccw, set_dat.test_jog_decel);
     set_and_send(d.pos_cycle_bits, std::uint16_t(d.pos_cycle_bits & ~0x0001));
     d.bus_control_type = 1; // no Modbus register
-    send_param(&d.bus_control_type, 2);
+    send_param(&d.bus_control_type, 2, Word_Class::stopped_only);
     mark_displays_stale();
     set_and_send(d.io_option_bits, io_options);
     show_data_transfer();
@@ -276,7 +289,7 @@ Owed_Restore owed_test_restore()
 {
     if (restore_in_flight) {
         // Frames the link held at a loss: the restore was cut off.
-        if (!queue_remove_if([](const _Tx_Msg& msg) { return msg.held && is_restore_frame(msg); }).empty())
+        if (!queue_remove_if([](const _Tx_Msg& msg) { return msg.held == Hold::for_drive && is_restore_frame(msg); }).empty())
             restore_owed = true;
         restore_in_flight = !restore_owed && restore_frames_queued();
     }

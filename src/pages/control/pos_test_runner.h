@@ -4,6 +4,7 @@
 // each list entry is written into selection target 0 and started by the
 // "Start Quota" input, and on closing every word the test changed goes back.
 // Window thread only; every drive write is a queued frame.
+#include "link/frames.h"
 #include "link/records/link_records.h"
 #include "link/records/settings_record.h"
 
@@ -19,6 +20,10 @@ bool pos_test_link_runs();
 // image is shown: only then are its words copied and the test configuration
 // applied, so that closing never writes stale words back.
 bool pos_test_drive_ready();
+
+// Whether a word of the live image that the test writes is one the drive
+// takes only with its power stage off; its frames are marked so.
+Word_Class test_word_class(const std::uint16_t& word);
 
 // Copies the words the test changes from the live image, once per window,
 // and notes the drive they came from: its versions and its image.

@@ -139,7 +139,7 @@ void TFrame_motore::ComboBox_poliChange(uint8_t set, std::size_t list, int index
     PageFrame::Busy busy(page);
     uint16_t& word = drive_image[set].motor.*pole_lists[list].word;
     word = static_cast<uint16_t>(index + 1);
-    send_field(*page, &word, 2);
+    send_field(*page, &word, 2, Access::stopped_only);
 }
 
 void frm_motore_refresh(uint8_t set)

@@ -207,7 +207,7 @@ void TFrame_taglia_drive::load_selected_size(PageFrame& frame)
     uint16_t& word = drive_image[frame.set()].taglia_corrente;
     word = static_cast<uint16_t>(row - 1);
     show_values(frame.set());
-    send_field(frame, &word, 2);
+    send_field(frame, &word, 2, Access::stopped_only);
 }
 
 void TFrame_taglia_drive::cell_chosen(PageFrame& frame, const PageItem&, int, int)

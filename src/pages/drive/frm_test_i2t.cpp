@@ -50,6 +50,10 @@ bool TFrame_test_I2t::clicked(PageFrame&, const PageItem&, bool on)
     // The switch follows the user even when the command cannot be queued: the
     // link stops the test and clears the flag whenever it connects anew.
     i2t_test_on = on ? 1 : 0;
-    send_cmd_sub8(on ? i2t_start : order_i2t_off);
+    // Its start is as stopped-only as the switch; its end goes whenever it can.
+    if (on)
+        send_cmd_sub8(i2t_start, Word_Class::stopped_only);
+    else
+        send_cmd_sub8(order_i2t_off);
     return true;
 }
