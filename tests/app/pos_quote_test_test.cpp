@@ -93,6 +93,19 @@ protected:
         return wait_until([&] { return drive_writes().size() >= count; });
     }
 
+    // Status polls keep coming: whatever would have been written has had its chance.
+    void let_the_link_run() const
+    {
+        const auto polls = [this] {
+            std::size_t n = 0;
+            for (const SimDrive::Frame& frame : drive.frames())
+                n += frame.is_n(sub::status) || frame.is_n(sub::cmd_value) ? 1 : 0;
+            return n;
+        };
+        const std::size_t before = polls();
+        ASSERT_TRUE(wait_until([&] { return polls() >= before + 6; }));
+    }
+
     // The test configuration sent, the run started and its first entry written.
     void start_run()
     {
@@ -370,7 +383,7 @@ TEST_F(PosTestWindow, SavedWordsGoBackOnlyToTheDriveTheyWereReadFrom)
     connect_and_wait_live();
     ASSERT_TRUE(wait_until([&] { return told("Another drive is connected"); }));
     Form_pos_quote_test->close();
-    QTest::qWait(300);
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
     EXPECT_TRUE(drive_writes().empty());
     EXPECT_EQ(drive.image(), image_bytes(other));
     EXPECT_TRUE(told((std::string("Settings not restored: ") + restore_words_text
@@ -417,7 +430,7 @@ TEST_F(PosTestWindow, ARecoveryWithThePowerStageOnSendsNoStoppedOnlyWordAndStops
     drive.set_silent(false);
     ASSERT_TRUE(wait_until([&] { return told("The power stage is on"); }));
     EXPECT_FALSE(Form_pos_quote_test->SpeedButton_test_on_off->isChecked());
-    QTest::qWait(300);
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
     EXPECT_TRUE(drive_writes().empty());
     // Once the power stage is off the configuration goes again.
     set_drive_status(0);
@@ -531,7 +544,7 @@ TEST_F(PosTestWindow, ALineLostMidEntryLetsOnlyReleasesReachAnotherDriveAndNames
     // The start input queued after them was released instead.
     EXPECT_TRUE(told("Settings not sent: w60, w61, w62, w46. The drive that answers now is not the one they"
                      " were meant for."));
-    QTest::qWait(300);
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
     EXPECT_TRUE(drive_writes().empty());
     EXPECT_TRUE(coils_switched_on().empty());
     EXPECT_EQ(drive.image(), image_bytes(other));
@@ -584,7 +597,7 @@ TEST_F(PosTestWindow, ARestoreCutOffIsOwedWholeAndGoesOnlyToItsDriveOnceConfirme
         return told((std::string("Settings not restored: ") + restore_words_text
                      + ". The connected drive is not the one they were read from").c_str());
     }));
-    QTest::qWait(300);
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
     EXPECT_TRUE(drive_writes().empty());
     EXPECT_EQ(drive.image(), image_bytes(other));
 
@@ -621,7 +634,7 @@ TEST_F(PosTestWindow, AnOwedRestoreWaitsForThePowerStageOffAndTheTechniciansWord
                      + ". The power stage of the drive is on: they are written once it is off and you have"
                        " confirmed.").c_str());
     }));
-    QTest::qWait(300);
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
     EXPECT_TRUE(drive_writes().empty());
     EXPECT_EQ(questions(), 0);
 
@@ -634,7 +647,7 @@ TEST_F(PosTestWindow, AnOwedRestoreWaitsForThePowerStageOffAndTheTechniciansWord
     EXPECT_EQ(question.text.toStdString(), std::string("The drive 7.04 that answers is the one the position test"
                                                        " changed. Write back the settings ")
                                                + restore_words_text + " now?");
-    QTest::qWait(300);
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
     EXPECT_TRUE(drive_writes().empty());
 
     // The next time its image is read he agrees.
