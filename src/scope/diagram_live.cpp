@@ -145,7 +145,6 @@ bool Diagramx::diagram_draw_appended()
     drawn_.tail = tail;
     since_frame.restart();
     diagram_draw_overview();
-    header->update();
     return true;
 }
 
@@ -220,10 +219,8 @@ bool Diagramx::diagram_draw_rolled()
     drawn_.first = head_number;
     drawn_.tail = tail;
     since_frame.restart();
-    if (!overview_kept) {
+    if (!overview_kept)
         diagram_draw_overview();
-        header->update();
-    }
     return true;
 }
 

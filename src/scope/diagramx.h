@@ -316,6 +316,14 @@ private:
         bool operator==(const time_axis_key&) const = default;
     } time_axis_for_;
     diagram_axis time_axis_;
+    // What the overview in the header image was last drawn for.
+    struct overview_key {
+        QSize size;
+        bool bars = false;
+        int whole = 0, left = 0, width = 0;
+        double total = 0;
+        bool operator==(const overview_key&) const = default;
+    } overview_for_;
     ColumnSpans spans_;
     // A channel's curve alone over transparency, the size of the plot, and
     // what it was drawn for.
