@@ -234,6 +234,8 @@ private:
     void diagram_draw_overview();
     void diagram_sync_scrollbar();
     void diagram_save_back();
+    // Brings the back image up to the plot image; see back_behind.
+    void diagram_back_ready();
 
     // Overlays on the plot image.
     void diagram_draw_overlays(Canvas& canvas, diagram_target* raise);
@@ -271,6 +273,9 @@ private:
     std::vector<QPoint> points;
     QImage plot_image;
     QImage back_image;
+    // The back image is behind the plot image, which then holds nothing laid
+    // over the drawing: it is copied before anything is laid over or erased.
+    bool back_behind = false;
     QImage header_image;
     DiagramSurface* header = nullptr;
     DiagramSurface* plot = nullptr;
