@@ -1,5 +1,6 @@
 // The chart's axes, titles, overview strip and scroll bar.
 #include "scope/diagram_geometry.h"
+#include "scope/diagram_surface.h"
 #include "scope/diagramx.h"
 
 #include <QScrollBar>
@@ -186,19 +187,28 @@ double Diagramx::diagram_full_span() const
 
 void Diagramx::diagram_draw_overview()
 {
+    diagram_sync_scrollbar();
+    const int L = header_image.width();
+    const bool bars = diagram_sample_count() >= 2 && diagram_full_span() > 0;
+    const int w = L - 24;
+    const double total = bars ? diagram_total() : 0;
+    const double full = bars ? diagram_full_span() : 1;
+    const int d = std::max(diagram_nearest(w * total / full), 2);
+    const int left = 12 + diagram_nearest(w * view.t_min / full);
+    const int width = std::max(diagram_nearest(w * (view.t_max - view.t_min) / full), 4);
+    // A rolling window keeps its overview: nothing to draw again.
+    const overview_key key{header_image.size(), bars, d, left, width, total};
+    if (key == overview_for_)
+        return;
+    overview_for_ = key;
+    header->update();
+
     Canvas canvas(header_image);
     canvas.set_brush(0xDDDDDD);
     canvas.fill_rect({0, 0, header_image.width(), header_image.height()});
-    const int L = header_image.width();
     draw_bevel_box(canvas, {10, 10, L - 10, 22}, color_white, 1, 0, 1, align_left, QString());
-    if (diagram_sample_count() >= 2 && diagram_full_span() > 0) {
-        const int w = L - 24;
-        const double total = diagram_total();
-        const double full = diagram_full_span();
-        const int d = std::max(diagram_nearest(w * total / full), 2);
+    if (bars) {
         draw_bevel_box(canvas, {12, 12, 12 + d, 20}, color_blue, 1, 0, 0, align_left, QString());
-        const int left = 12 + diagram_nearest(w * view.t_min / full);
-        const int width = std::max(diagram_nearest(w * (view.t_max - view.t_min) / full), 4);
         draw_bevel_box(canvas, {left, 12, left + width, 20}, color_green, 2, 1, 1, align_left, QString());
 
         const int x1 = 10, x2 = 12 + d + 1;
@@ -225,7 +235,6 @@ void Diagramx::diagram_draw_overview()
                            align_right, end);
         }
     }
-    diagram_sync_scrollbar();
 }
 
 void Diagramx::diagram_sync_scrollbar()

@@ -99,7 +99,7 @@ std::size_t ColumnSpans::index_of(std::uint64_t a) const
 }
 
 void ColumnSpans::curve(std::uint8_t channel, const PlotScale& scale, const SampleColumns& place,
-                        std::vector<QPoint>& points, std::size_t from) const
+                        std::vector<QPoint>& points, std::size_t from, int right) const
 {
     auto push = [&points](QPoint p) {
         if (points.empty() || points.back() != p)
@@ -119,6 +119,8 @@ void ColumnSpans::curve(std::uint8_t channel, const PlotScale& scale, const Samp
         const std::uint32_t top_at = upright ? s.high_at : s.low_at;
         const std::uint32_t bottom_at = upright ? s.low_at : s.high_at;
         push({x, scale.y(s.first)});
+        if (x >= right)
+            return;
         push({x, top_at <= bottom_at ? top : bottom});
         push({x, top_at <= bottom_at ? bottom : top});
         push({x, scale.y(s.last)});

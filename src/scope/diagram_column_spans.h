@@ -46,9 +46,10 @@ public:
     void extremes(std::uint8_t channel, double& low, double& high) const;
     // The curve of a channel: per column its first, lowest, highest and last
     // point, in the order they came, repeats dropped (as ColumnReducer gives
-    // them from every sample).
+    // them from every sample). It ends at the first point at or right of
+    // pixel `right`: nothing after it reaches left of that pixel.
     void curve(std::uint8_t channel, const PlotScale& scale, const SampleColumns& place, std::vector<QPoint>& points,
-               std::size_t from = 0) const;
+               std::size_t from, int right) const;
     // Columns held, oldest first: the pixel of the i-th, and the one holding
     // sample number `a`.
     std::size_t size() const { return columns_.size(); }

@@ -360,6 +360,15 @@ void Diagramx::diagram_draw_curves_from(Canvas& canvas, const diagram_target& ta
 
 void Diagramx::diagram_save_back()
 {
+    // Copied when first needed: most live frames lay nothing over the plot.
+    back_behind = true;
+}
+
+void Diagramx::diagram_back_ready()
+{
+    if (!back_behind)
+        return;
+    back_behind = false;
     if (back_image.size() != plot_image.size() || back_image.format() != plot_image.format())
         back_image = plot_image.copy();
     else

@@ -21,7 +21,7 @@ void Diagramx::diagram_layer_part(std::uint8_t c, const PlotScale& scale, const 
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     canvas.set_clip(clip);
     points.clear();
-    spans_.curve(c, scale, place, points, from);
+    spans_.curve(c, scale, place, points, from, clip.right);
     if (!points.empty()) {
         canvas.set_pen(colour[c]);
         canvas.polyline(points);

@@ -122,6 +122,7 @@ bool Diagramx::diagram_draw_appended()
     const auto [band, from] = diagram_new_band(area);
     view.window_end = tail;
     if (band.left < band.right) {
+        diagram_back_ready();
         Canvas canvas(back_image);
         const QRect changed(band.left, band.top, band.width(), band.height());
         canvas.painter().drawImage(changed.topLeft(), under_image, changed.translated(-under_area.left, -under_area.top));
@@ -145,7 +146,6 @@ bool Diagramx::diagram_draw_appended()
     drawn_.tail = tail;
     since_frame.restart();
     diagram_draw_overview();
-    header->update();
     return true;
 }
 
@@ -220,10 +220,8 @@ bool Diagramx::diagram_draw_rolled()
     drawn_.first = head_number;
     drawn_.tail = tail;
     since_frame.restart();
-    if (!overview_kept) {
+    if (!overview_kept)
         diagram_draw_overview();
-        header->update();
-    }
     return true;
 }
 
@@ -232,6 +230,7 @@ bool Diagramx::diagram_draw_rolled()
 // three layers holds a blended pixel).
 void Diagramx::diagram_compose(const QRect& rect)
 {
+    diagram_back_ready();
     const int left = rect.left(), width = rect.width();
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
         const auto* under = reinterpret_cast<const QRgb*>(under_image.constScanLine(y - under_area.top))

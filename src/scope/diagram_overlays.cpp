@@ -87,6 +87,7 @@ bool Diagramx::grip_active(int k) const
 
 void Diagramx::diagram_restore(Canvas& canvas, CanvasRect rect)
 {
+    diagram_back_ready();
     const QRect area = QRect(rect.left, rect.top, rect.width(), rect.height()).intersected(back_image.rect());
     if (!area.isEmpty())
         canvas.painter().drawImage(area.topLeft(), back_image, area);
@@ -117,6 +118,8 @@ void Diagramx::diagram_draw_overlays(Canvas& canvas, diagram_target* raise)
 
 void Diagramx::diagram_paint_overlays(Canvas& canvas, diagram_target* raise)
 {
+    if (show_time_cursors || show_level_cursors || show_trigger)
+        diagram_back_ready();
     const int raised = grip_index(raise);
     if (raised >= 0) {
         auto at = std::find(cursor_order.begin(), cursor_order.end(), raised);

@@ -269,6 +269,7 @@ void Diagramx::diagram_resize()
     fit_image(header_image, header->size(), dpi);
     fit_image(plot_image, plot->size(), dpi);
     back_image = plot_image.copy();
+    back_behind = false;
     screen_target.width = plot_image.width();
     screen_target.height = plot_image.height();
     scroll_bar->setEnabled(false);

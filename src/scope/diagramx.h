@@ -234,6 +234,8 @@ private:
     void diagram_draw_overview();
     void diagram_sync_scrollbar();
     void diagram_save_back();
+    // Brings the back image up to the plot image; see back_behind.
+    void diagram_back_ready();
 
     // Overlays on the plot image.
     void diagram_draw_overlays(Canvas& canvas, diagram_target* raise);
@@ -271,6 +273,9 @@ private:
     std::vector<QPoint> points;
     QImage plot_image;
     QImage back_image;
+    // The back image is behind the plot image, which then holds nothing laid
+    // over the drawing: it is copied before anything is laid over or erased.
+    bool back_behind = false;
     QImage header_image;
     DiagramSurface* header = nullptr;
     DiagramSurface* plot = nullptr;
@@ -316,6 +321,14 @@ private:
         bool operator==(const time_axis_key&) const = default;
     } time_axis_for_;
     diagram_axis time_axis_;
+    // What the overview in the header image was last drawn for.
+    struct overview_key {
+        QSize size;
+        bool bars = false;
+        int whole = 0, left = 0, width = 0;
+        double total = 0;
+        bool operator==(const overview_key&) const = default;
+    } overview_for_;
     ColumnSpans spans_;
     // A channel's curve alone over transparency, the size of the plot, and
     // what it was drawn for.
