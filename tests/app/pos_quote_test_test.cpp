@@ -22,6 +22,18 @@ using Frames = std::vector<Bytes>;
 
 Bytes hex(std::initializer_list<int> bytes) { return Bytes(bytes.begin(), bytes.end()); }
 
+_Dati_Drive opening_image()
+{
+    _Dati_Drive image = sane_image();
+    image.input_src_bits = 0xAAAA;
+    image.drive_option_bits = 0x2010;
+    image.io_option_bits = 0x202A;
+    image.pos_option_bits = 0x3000;
+    image.pos_cycle_bits = 0;
+    image.quote_select[0] = {2, 0, 700, 800, 900};
+    return image;
+}
+
 class PosTestWindow : public MainWindowDriveTest {
 protected:
     void TearDown() override
@@ -130,6 +142,17 @@ protected:
         EXPECT_EQ(writes.back()[1], 0x6E);
     }
 
+    // The technician agrees at the next connection: the 21 frames go in order
+    // and the drive is as it was before the test.
+    void confirm_the_owed_restore()
+    {
+        answer_questions(QMessageBox::Yes);
+        connect_and_wait_live();
+        ASSERT_TRUE(frames_arrived(21));
+        expect_restore(drive_writes());
+        EXPECT_EQ(drive.image(), image_bytes(opening_image()));
+    }
+
     bool told(const char* start) const
     {
         return std::any_of(messages.begin(), messages.end(),
@@ -171,18 +194,6 @@ protected:
 
 const char* const restore_words_text =
     "w0, w3, w18, w20, w19, w21, w48, w47, w46, w58, w59, w60, w61, w62, w30, w38, w40, w39, w41, w190, w544";
-
-_Dati_Drive opening_image()
-{
-    _Dati_Drive image = sane_image();
-    image.input_src_bits = 0xAAAA;
-    image.drive_option_bits = 0x2010;
-    image.io_option_bits = 0x202A;
-    image.pos_option_bits = 0x3000;
-    image.pos_cycle_bits = 0;
-    image.quote_select[0] = {2, 0, 700, 800, 900};
-    return image;
-}
 
 TEST_F(PosTestWindow, OpeningReleasesTheInputsThenSendsTheTestConfigurationInOrder)
 {
@@ -394,11 +405,7 @@ TEST_F(PosTestWindow, SavedWordsGoBackOnlyToTheDriveTheyWereReadFrom)
     drive.set_image(left_in_test);
     drive.clear_frames();
     messages.clear();
-    answer_questions(QMessageBox::Yes);
-    connect_and_wait_live();
-    ASSERT_TRUE(frames_arrived(21));
-    expect_restore(drive_writes());
-    EXPECT_EQ(drive.image(), image_bytes(opening_image()));
+    ASSERT_NO_FATAL_FAILURE(confirm_the_owed_restore());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].icon, QMessageBox::Question);
 }
@@ -412,11 +419,7 @@ TEST_F(PosTestWindow, ClosedWithoutTheLinkTheWordsGoBackWhenTheSameDriveIsConnec
     EXPECT_TRUE(told((std::string("Settings not restored: ") + restore_words_text + ". The drive does not answer").c_str()));
     messages.clear();
     drive.clear_frames();
-    answer_questions(QMessageBox::Yes);
-    connect_and_wait_live();
-    ASSERT_TRUE(frames_arrived(21));
-    expect_restore(drive_writes());
-    EXPECT_EQ(drive.image(), image_bytes(opening_image()));
+    ASSERT_NO_FATAL_FAILURE(confirm_the_owed_restore());
 }
 
 TEST_F(PosTestWindow, ARecoveryWithThePowerStageOnSendsNoStoppedOnlyWordAndStopsTheTest)
@@ -605,11 +608,7 @@ TEST_F(PosTestWindow, ARestoreCutOffIsOwedWholeAndGoesOnlyToItsDriveOnceConfirme
     drive.set_image(cut_off);
     drive.clear_frames();
     messages.clear();
-    answer_questions(QMessageBox::Yes);
-    connect_and_wait_live();
-    ASSERT_TRUE(frames_arrived(21));
-    expect_restore(drive_writes());
-    EXPECT_EQ(drive.image(), image_bytes(opening_image()));
+    ASSERT_NO_FATAL_FAILURE(confirm_the_owed_restore());
     EXPECT_EQ(questions(), 1);
 }
 
@@ -653,11 +652,7 @@ TEST_F(PosTestWindow, AnOwedRestoreWaitsForThePowerStageOffAndTheTechniciansWord
     // The next time its image is read he agrees.
     disconnect();
     messages.clear();
-    answer_questions(QMessageBox::Yes);
-    connect_and_wait_live();
-    ASSERT_TRUE(frames_arrived(21));
-    expect_restore(drive_writes());
-    EXPECT_EQ(drive.image(), image_bytes(opening_image()));
+    ASSERT_NO_FATAL_FAILURE(confirm_the_owed_restore());
 }
 
 } // namespace
