@@ -505,7 +505,9 @@ void TForm_Oscx_PID::pid_refresh_access()
             link_shown = 0;
             waveg_enable = 0;
             CheckBox_waveg_enable->setChecked(false);
-            CheckBox_waveg_enableClick();
+            // Nothing is forgotten as sent here: the link owes only what the
+            // drive has not answered, and an answered switch-off is not owed.
+            publish_waveg_settings();
             // The buttons go up: the inputs are released, the link owing what it cannot send now.
             for (const std::uint16_t coil : {coil_power, coil_reference})
                 if (forced_coils & (1u << coil))

@@ -297,9 +297,9 @@ TEST_F(OscxPidTest, WithACaptureRunningTheGeneratorGoesOffBeforeTheInputsOnEvery
         {"disconnect", [](TForm_Oscx_PID*) { disconnect_drive(); }}, // last: the link stops
     };
     ASSERT_NO_FATAL_FAILURE(capture_with_tuning_hooks());
+    TForm_Oscx_PID* pid = nullptr;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        TForm_Oscx_PID* pid = nullptr;
         ASSERT_NO_FATAL_FAILURE(generator_on_during_capture(pid, {pid_power, pid_reference}));
 
         drive.clear_frames();
@@ -315,6 +315,9 @@ TEST_F(OscxPidTest, WithACaptureRunningTheGeneratorGoesOffBeforeTheInputsOnEvery
         EXPECT_EQ(virtual_inputs, 0);
     }
     EXPECT_TRUE(wait_for([] { return !port_open.load(); }));
+    // The window has seen the link go, while the capture is still on: the
+    // switch-off the drive answered stays paid.
+    ASSERT_TRUE(wait_for([&] { return !pid->CheckBox_waveg_enable->isEnabled(); }));
     EXPECT_FALSE(releases_owed());
 }
 
@@ -375,9 +378,15 @@ TEST_F(OscxPidTest, DisconnectSwitchesTheGeneratorOffFirstThenTheInputsBeforeThe
     pid->SpeedButton_rif->click();
     ASSERT_TRUE(wait_for([&] { return count_frames(reference_on) > 0; }));
     drive.clear_frames();
+    const auto overdue_before = overdue_answers();
     disconnect_drive();
     ASSERT_TRUE(wait_for([] { return !port_open.load(); }));
-    EXPECT_EQ(requests(), (std::vector<Bytes>{generator_off, power_off, reference_off}));
+    // A request whose answer a busy machine saw too late goes once more.
+    auto sent = requests();
+    const auto repeats = sent.end() - std::unique(sent.begin(), sent.end());
+    sent.resize(sent.size() - static_cast<std::size_t>(repeats));
+    EXPECT_EQ(sent, (std::vector<Bytes>{generator_off, power_off, reference_off}));
+    EXPECT_LE(static_cast<std::uint32_t>(repeats), overdue_answers() - overdue_before);
     EXPECT_FALSE(releases_owed());
     EXPECT_FALSE(pid->CheckBox_waveg_enable->isChecked());
     EXPECT_FALSE(pid->SpeedButton_power_on_off->isChecked());
