@@ -30,6 +30,15 @@ void draw_disc(Canvas& canvas, int x, int y, int size, std::uint32_t fill, std::
 
 } // namespace
 
+void Diagramx::diagram_text_rect(Canvas& canvas, const diagram_target& target, CanvasRect rect, std::uint8_t align,
+                                 const QString& text)
+{
+    if (&target == &screen_target)
+        label_pictures_.draw(canvas, rect, align, text);
+    else
+        draw_text_rect(canvas, rect, align, text);
+}
+
 void Diagramx::diagram_draw_left_header(Canvas& canvas, const diagram_target& target, diagram_view& v)
 {
     const int X = target.x, Y = target.y;
@@ -38,12 +47,12 @@ void Diagramx::diagram_draw_left_header(Canvas& canvas, const diagram_target& ta
     canvas.set_brush(v.background);
     const int h = canvas.text_height(QStringLiteral("0"));
     const diagram_channel& ch = v.channel[v.left_channel];
-    draw_text_rect(canvas, {X + h / 2, Y + h / 2, X + h / 2 + canvas.text_width(ch.name) + 1, Y + h / 2 + h},
+    diagram_text_rect(canvas, target, {X + h / 2, Y + h / 2, X + h / 2 + canvas.text_width(ch.name) + 1, Y + h / 2 + h},
                    align_left, ch.name);
     draw_disc(canvas, X + h / 2, Y + 3 * h / 2, h, colour[v.left_channel], v.background);
     const QString caption = channel_caption(v.left_channel, ch.unit);
     const int left = X + h / 2 + h + diagram_scale_px(canvas, 3);
-    draw_text_rect(canvas, {left, Y + 3 * h / 2, left + canvas.text_width(caption) + 1, Y + 3 * h / 2 + h},
+    diagram_text_rect(canvas, target, {left, Y + 3 * h / 2, left + canvas.text_width(caption) + 1, Y + 3 * h / 2 + h},
                    align_left, caption);
 }
 
@@ -65,11 +74,11 @@ void Diagramx::diagram_draw_right_axis(Canvas& canvas, const diagram_target& tar
     const int s3 = diagram_scale_px(canvas, 3);
     const int w = std::max(canvas.text_width(ch.name), canvas.text_width(caption) + s3 + h);
     const int left = X + target.width - (w + h / 2);
-    draw_text_rect(canvas, {left, Y + h / 2, left + canvas.text_width(ch.name) + 1, Y + h / 2 + h}, align_left,
+    diagram_text_rect(canvas, target, {left, Y + h / 2, left + canvas.text_width(ch.name) + 1, Y + h / 2 + h}, align_left,
                    ch.name);
     draw_disc(canvas, left, Y + 3 * h / 2, h, colour[v.right_channel], v.background);
     const int text_left = left + h + s3;
-    draw_text_rect(canvas, {text_left, Y + 3 * h / 2, text_left + canvas.text_width(caption) + 1, Y + 3 * h / 2 + h},
+    diagram_text_rect(canvas, target, {text_left, Y + 3 * h / 2, text_left + canvas.text_width(caption) + 1, Y + 3 * h / 2 + h},
                    align_left, caption);
     diagram_draw_value_marks(canvas, target, v, v.right_channel, v.right_axis, true);
 }
@@ -106,7 +115,7 @@ void Diagramx::diagram_draw_value_marks(Canvas& canvas, const diagram_target& ta
         minor_mark(axis.first_tick - k * minor);
 
     auto labelled = [&](double value, int pos) {
-        draw_text_rect(canvas, {label_left, pos - th / 2, label_right, pos - th / 2 + th}, align_right,
+        diagram_text_rect(canvas, target, {label_left, pos - th / 2, label_right, pos - th / 2 + th}, align_right,
                        diagram_format(value, axis.format));
         canvas.set_pen(color_black);
         canvas.line({edge - half - 1, pos}, {edge + v.margin - 1, pos});

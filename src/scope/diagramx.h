@@ -12,6 +12,7 @@
 // The cam graph is the same chart: it overrides the virtual hooks below and
 // nothing else.
 #include "scope/diagram_column_spans.h"
+#include "scope/diagram_label_pictures.h"
 #include "scope/diagram_records.h"
 #include "scope/diagram_sample_columns.h"
 #include "widgets/canvas.h"
@@ -229,6 +230,9 @@ private:
     void diagram_draw_left_axis(Canvas& canvas, const diagram_target& target, diagram_view& v);
     void diagram_draw_right_axis(Canvas& canvas, const diagram_target& target, diagram_view& v);
     void diagram_draw_time_axis(Canvas& canvas, const diagram_target& target, diagram_view& v);
+    // draw_text_rect; the screen's labels are copied from their pictures.
+    void diagram_text_rect(Canvas& canvas, const diagram_target& target, CanvasRect rect, std::uint8_t align,
+                           const QString& text);
     void diagram_draw_value_marks(Canvas& canvas, const diagram_target& target, diagram_view& v,
                                   std::uint8_t channel, const diagram_axis& axis, bool right);
     void diagram_draw_overview();
@@ -330,6 +334,7 @@ private:
         bool operator==(const overview_key&) const = default;
     } overview_for_;
     ColumnSpans spans_;
+    LabelPictures label_pictures_;
     // A channel's curve alone over transparency, the size of the plot, and
     // what it was drawn for.
     struct channel_layer {
