@@ -244,6 +244,12 @@ void Diagramx::diagram_draw_grid(Canvas& canvas, const diagram_target& target, d
 {
     const int X = target.x, Y = target.y;
     canvas.set_pen(color_grey, 1, Qt::DotLine);
+    auto line = [&](QPoint from, QPoint to) {
+        if (&target == &screen_target)
+            grid_lines_.line(canvas, color_grey, from, to);
+        else
+            canvas.line(from, to);
+    };
     const diagram_channel& left = v.channel[v.left_channel];
     v.left_tick_count = 0;
     if (v.left_axis.step > 0) {
@@ -253,7 +259,7 @@ void Diagramx::diagram_draw_grid(Canvas& canvas, const diagram_target& target, d
             const int pos =
                 Y + v.plot_bottom - diagram_nearest(v.plot_height * (value - left.min) / (left.max - left.min));
             v.left_ticks[v.left_tick_count++] = {value, pos};
-            canvas.line({X + v.plot_left, pos}, {X + v.plot_left + v.plot_width, pos});
+            line({X + v.plot_left, pos}, {X + v.plot_left + v.plot_width, pos});
         }
     }
     v.time_tick_count = 0;
@@ -262,7 +268,7 @@ void Diagramx::diagram_draw_grid(Canvas& canvas, const diagram_target& target, d
              t = diagram_next_tick(t, v.time_axis.step)) {
             const int pos = X + v.plot_left + diagram_nearest(v.plot_width * (t - v.t_min) / (v.t_max - v.t_min));
             v.time_ticks[v.time_tick_count++] = {t, pos};
-            canvas.line({pos, Y + v.plot_bottom}, {pos, Y + v.plot_bottom - v.plot_height});
+            line({pos, Y + v.plot_bottom}, {pos, Y + v.plot_bottom - v.plot_height});
         }
     }
     canvas.set_pen(color_black);

@@ -12,6 +12,7 @@
 // The cam graph is the same chart: it overrides the virtual hooks below and
 // nothing else.
 #include "scope/diagram_column_spans.h"
+#include "scope/diagram_dotted_lines.h"
 #include "scope/diagram_label_pictures.h"
 #include "scope/diagram_records.h"
 #include "scope/diagram_sample_columns.h"
@@ -335,6 +336,7 @@ private:
     } overview_for_;
     ColumnSpans spans_;
     LabelPictures label_pictures_;
+    DottedLines grid_lines_;
     // A channel's curve alone over transparency, the size of the plot, and
     // what it was drawn for.
     struct channel_layer {
