@@ -215,10 +215,11 @@ void Diagramx::diagram_draw_overview()
     Canvas canvas(header_image);
     canvas.set_brush(0xDDDDDD);
     canvas.fill_rect({0, 0, header_image.width(), header_image.height()});
-    draw_bevel_box(canvas, {10, 10, L - 10, 22}, color_white, 1, 0, 1, align_left, QString());
+    overview_boxes_.draw(canvas, {10, 10, L - 10, 22}, color_white, 1, 0, 1);
     if (bars) {
+        // The buffered bar grows with the window: a new width at most frames.
         draw_bevel_box(canvas, {12, 12, 12 + d, 20}, color_blue, 1, 0, 0, align_left, QString());
-        draw_bevel_box(canvas, {left, 12, left + width, 20}, color_green, 2, 1, 1, align_left, QString());
+        overview_boxes_.draw(canvas, {left, 12, left + width, 20}, color_green, 2, 1, 1);
 
         const int x1 = 10, x2 = 12 + d + 1;
         canvas.set_pen(color_black);

@@ -11,6 +11,7 @@
 //
 // The cam graph is the same chart: it overrides the virtual hooks below and
 // nothing else.
+#include "scope/diagram_box_pictures.h"
 #include "scope/diagram_column_spans.h"
 #include "scope/diagram_dotted_lines.h"
 #include "scope/diagram_label_pictures.h"
@@ -334,6 +335,7 @@ private:
         double total = 0;
         bool operator==(const overview_key&) const = default;
     } overview_for_;
+    BoxPictures overview_boxes_;
     ColumnSpans spans_;
     LabelPictures label_pictures_;
     DottedLines grid_lines_;
