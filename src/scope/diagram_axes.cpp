@@ -39,6 +39,14 @@ void Diagramx::diagram_text_rect(Canvas& canvas, const diagram_target& target, C
         draw_text_rect(canvas, rect, align, text);
 }
 
+void Diagramx::diagram_text_out(Canvas& canvas, const diagram_target& target, int x, int y, const QString& text)
+{
+    if (&target == &screen_target)
+        text_stamps_.text_out(canvas, x, y, text);
+    else
+        canvas.text_out(x, y, text);
+}
+
 void Diagramx::diagram_draw_left_header(Canvas& canvas, const diagram_target& target, diagram_view& v)
 {
     const int X = target.x, Y = target.y;
@@ -143,10 +151,11 @@ void Diagramx::diagram_draw_time_axis(Canvas& canvas, const diagram_target& targ
     canvas.clear_brush();
     canvas.set_font(diagram_font(12, true));
     canvas.set_font_color(color_navy);
-    canvas.text_out(X + (W - canvas.text_width(title)) / 2, Y + (v.band_top - canvas.text_height(title)) / 2, title);
+    diagram_text_out(canvas, target, X + (W - canvas.text_width(title)) / 2,
+                     Y + (v.band_top - canvas.text_height(title)) / 2, title);
     canvas.set_font(diagram_font(10, x_title_bold));
     canvas.set_font_color(color_blue);
-    canvas.text_out(X + (W - canvas.text_width(x_title)) / 2, Y + H - v.band_bottom + 2, x_title);
+    diagram_text_out(canvas, target, X + (W - canvas.text_width(x_title)) / 2, Y + H - v.band_bottom + 2, x_title);
 
     const diagram_axis& axis = v.time_axis;
     if (axis.format.isEmpty())
@@ -169,7 +178,7 @@ void Diagramx::diagram_draw_time_axis(Canvas& canvas, const diagram_target& targ
     for (int i = 0; i < v.time_tick_count; ++i) {
         const diagram_tick& tick = v.time_ticks[i];
         const QString label = diagram_format(tick.value, axis.format);
-        canvas.text_out(tick.pos - canvas.text_width(label) / 2, top, label);
+        diagram_text_out(canvas, target, tick.pos - diagram_label_width(canvas, target, label) / 2, top, label);
         canvas.set_pen(color_black);
         canvas.line({tick.pos, bottom + half + 1}, {tick.pos, bottom - v.margin});
         for (int k = 1; k < n; ++k) {

@@ -83,8 +83,6 @@ bool Diagramx::diagram_layout(Canvas& canvas, const diagram_target& target, diag
     diagram_window(v);
 
     canvas.set_font(diagram_font(8, false));
-    // The screen keeps the labels' measures: a scale that moves mostly
-    // brings back labels it has measured before.
     const bool screen = &target == &screen_target;
     const int dpi = canvas.painter().device()->logicalDpiX();
     if (label_widths_.size() > 4096 || dpi != label_widths_dpi_) {
@@ -92,13 +90,8 @@ bool Diagramx::diagram_layout(Canvas& canvas, const diagram_target& target, diag
         label_widths_dpi_ = dpi;
         time_axis_for_ = {};
     }
-    const TextWidth width = [&canvas, screen, this](const QString& text) {
-        if (!screen)
-            return canvas.text_width(text);
-        const auto known = label_widths_.constFind(text);
-        if (known != label_widths_.cend())
-            return *known;
-        return *label_widths_.insert(text, canvas.text_width(text));
+    const TextWidth width = [&canvas, &target, this](const QString& text) {
+        return diagram_label_width(canvas, target, text);
     };
     const int room = v.plot_height / (3 * canvas.text_height(QStringLiteral("0")));
     v.left_channel = usable_channel(v.left_channel, channel_count);
@@ -132,6 +125,18 @@ bool Diagramx::diagram_layout(Canvas& canvas, const diagram_target& target, diag
     diagram_draw_curves(canvas, target, v);
     diagram_draw_over_curves(canvas, target, v);
     return true;
+}
+
+int Diagramx::diagram_label_width(Canvas& canvas, const diagram_target& target, const QString& text)
+{
+    // The screen keeps the labels' measures: a scale that moves mostly
+    // brings back labels it has measured before.
+    if (&target != &screen_target)
+        return canvas.text_width(text);
+    const auto known = label_widths_.constFind(text);
+    if (known != label_widths_.cend())
+        return *known;
+    return *label_widths_.insert(text, canvas.text_width(text));
 }
 
 void Diagramx::diagram_draw_over_curves(Canvas& canvas, const diagram_target& target, diagram_view& v)

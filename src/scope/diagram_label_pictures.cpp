@@ -26,7 +26,7 @@ void LabelPictures::draw(Canvas& canvas, CanvasRect rect, std::uint8_t align, co
         return;
     const QPaintDevice& device = *canvas.painter().device();
     const Key key{text,
-                  canvas.font().key(),
+                  canvas.font(),
                   canvas.font_color(),
                   canvas.brush_color(),
                   rect.width(),

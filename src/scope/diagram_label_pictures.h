@@ -5,6 +5,7 @@
 // and rasterising a text costs far more than copying its pixels.
 #include "widgets/canvas.h"
 
+#include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QString>
@@ -19,7 +20,7 @@ public:
 private:
     struct Key {
         QString text;
-        QString font;
+        QFont font;
         std::uint32_t font_colour = 0, brush = 0;
         int width = 0, height = 0, dpi_x = 0, dpi_y = 0;
         std::uint8_t align = 0;

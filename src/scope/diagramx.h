@@ -17,6 +17,7 @@
 #include "scope/diagram_label_pictures.h"
 #include "scope/diagram_records.h"
 #include "scope/diagram_sample_columns.h"
+#include "scope/diagram_text_stamps.h"
 #include "widgets/canvas.h"
 
 #include <QElapsedTimer>
@@ -235,6 +236,10 @@ private:
     // draw_text_rect; the screen's labels are copied from their pictures.
     void diagram_text_rect(Canvas& canvas, const diagram_target& target, CanvasRect rect, std::uint8_t align,
                            const QString& text);
+    // The width of a label in the labels' font (8 points); the screen keeps them.
+    int diagram_label_width(Canvas& canvas, const diagram_target& target, const QString& text);
+    // canvas.text_out; the screen's texts come from stamps where they can.
+    void diagram_text_out(Canvas& canvas, const diagram_target& target, int x, int y, const QString& text);
     void diagram_draw_value_marks(Canvas& canvas, const diagram_target& target, diagram_view& v,
                                   std::uint8_t channel, const diagram_axis& axis, bool right);
     void diagram_draw_overview();
@@ -338,6 +343,7 @@ private:
     BoxPictures overview_boxes_;
     ColumnSpans spans_;
     LabelPictures label_pictures_;
+    TextStamps text_stamps_;
     DottedLines grid_lines_;
     // A channel's curve alone over transparency, the size of the plot, and
     // what it was drawn for.

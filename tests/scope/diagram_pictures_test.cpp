@@ -1,9 +1,11 @@
-// The chart draws its labels, grid lines and overview boxes from pictures
-// drawn once: each must leave the very pixels that drawing it directly
-// leaves, wherever it goes, the first time and from the picture after.
+// The chart draws its labels, grid lines, overview boxes and texts from
+// pictures and stamps drawn once: each must leave the very pixels that
+// drawing it directly leaves, wherever it goes and whatever lies under it,
+// the first time and from the picture after.
 #include "scope/diagram_box_pictures.h"
 #include "scope/diagram_dotted_lines.h"
 #include "scope/diagram_label_pictures.h"
+#include "scope/diagram_text_stamps.h"
 
 #include <QApplication>
 #include <QFont>
@@ -39,6 +41,7 @@ QFont font_of(int points, bool bold)
 LabelPictures labels;
 DottedLines lines;
 BoxPictures boxes;
+TextStamps stamps;
 
 PictureCase label(const char* name, QString text, QFont font, std::uint32_t brush, bool clear, std::uint8_t align)
 {
@@ -53,6 +56,19 @@ PictureCase label(const char* name, QString text, QFont font, std::uint32_t brus
                     labels.draw(canvas, rect, align, text);
                 else
                     draw_text_rect(canvas, rect, align, text);
+            }};
+}
+
+PictureCase text(const char* name, QString words, QFont font)
+{
+    return {name, [=](Canvas& canvas, QPoint at, bool pictures) {
+                canvas.set_font(font);
+                canvas.set_font_color(0xFF0000);
+                canvas.clear_brush();
+                if (pictures)
+                    stamps.text_out(canvas, at.x() + 2, at.y() + 3, words);
+                else
+                    canvas.text_out(at.x() + 2, at.y() + 3, words);
             }};
 }
 
@@ -93,6 +109,9 @@ TEST(DiagramPictures, DrawWhatTheCanvasDraws)
         label("a channel caption, left", QStringLiteral("CH 1 [rpm]"), font_of(9, true), 0xFFFFFF, false, align_left),
         label("a centred label", QStringLiteral("0,5"), font_of(8, false), 0xDDDDDD, false, align_centre),
         label("a label on a clear brush", QStringLiteral("T [s]"), font_of(10, true), 0xDDDDDD, true, align_left),
+        text("a time label", QStringLiteral("12,5"), font_of(8, false)),
+        text("a title", QStringLiteral("LUNARO"), font_of(12, true)),
+        text("a text with descenders", QStringLiteral("Tjgy [s]"), font_of(10, true)),
         dotted("a horizontal grid line", {0, 0}, {301, 0}),
         dotted("a vertical grid line drawn upwards", {0, 120}, {0, 0}),
         dotted("a vertical line drawn downwards", {0, 0}, {0, 97}),
@@ -104,7 +123,9 @@ TEST(DiagramPictures, DrawWhatTheCanvasDraws)
         box("a box thinner than its bevels", {5, 5, 9, 8}, 0x00FFFF, 2, 0, 1),
     };
     for (const PictureCase& c : cases)
-        for (const QPoint at : {QPoint(4, 6), QPoint(17, 23), QPoint(4, 6)}) {
+        // The stripes repeat every 5 pixels: the second place has the
+        // first one's pixels under it, the third other ones.
+        for (const QPoint at : {QPoint(4, 6), QPoint(17, 23), QPoint(5, 6), QPoint(4, 6)}) {
             QImage direct = striped();
             QImage pictured = striped();
             {
