@@ -357,6 +357,7 @@ private:
         std::int64_t width = 0;
         std::int64_t origin = 0;          // the column of its first sample
         std::uint64_t first = 0, end = 0; // the numbers of the samples drawn
+        int phase = 0;                    // see diagram_layers.cpp
     };
     std::array<channel_layer, diagram_max_channels> layers_;
     // Samples dropped from the head since the reset: the number of the sample
