@@ -4,6 +4,10 @@
 // column spans with the polyline a whole drawing draws, so the picture is the
 // same.
 //
+// A channel whose scale moved since the last frame has its curve drawn
+// straight into the frame: its layer would be drawn whole, laid over the
+// frame and drawn whole again at the next frame anyway.
+//
 // When the window rolls on, every sample kept moves left by whole columns. A
 // layer does not move its pixels for that: its columns form a ring, and only
 // the column where the ring starts moves (the phase). A plot column x lies in
@@ -78,6 +82,21 @@ void Diagramx::diagram_draw_layers(Canvas& canvas, const diagram_target& target,
                           && layer.area.right == area.right && layer.area.bottom == area.bottom
                           && layer.span == place.span && layer.width == place.width && layer.first <= head_number
                           && layer.end <= end && layer.end > head_number && shift >= 0 && shift < area.width();
+        if (!kept && (layer.min != v.channel[c].min || layer.max != v.channel[c].max)) {
+            // A scale that moves may move again at the next frame: the curve
+            // goes straight into the frame, as in a whole drawing, and into
+            // its layer once the scale stays.
+            layer.valid = false;
+            layer.min = v.channel[c].min;
+            layer.max = v.channel[c].max;
+            points.clear();
+            spans_.curve(c, scale, place, points, 0, area.right);
+            canvas.set_clip(area);
+            canvas.set_pen(colour[c]);
+            canvas.polyline(points);
+            canvas.clear_clip();
+            continue;
+        }
         if (!kept) {
             if (layer.image.size() != plot_image.size())
                 layer.image = QImage(plot_image.size(), QImage::Format_ARGB32_Premultiplied);
