@@ -17,9 +17,10 @@ void DottedLines::line(Canvas& canvas, std::uint32_t colour, QPoint from, QPoint
     QPainter& painter = canvas.painter();
     const QPoint corner(std::min(from.x(), to.x()), std::min(from.y(), to.y()));
     const QRect box(corner, QSize(std::abs(to.x() - from.x()) + 1, std::abs(to.y() - from.y()) + 1));
-    // A clipped line may start its dots elsewhere: that one is stroked.
+    // A clipped or moved line may start its dots elsewhere: that one is stroked.
     const QPaintDevice& device = *painter.device();
-    if (painter.hasClipping() || !QRect(0, 0, device.width(), device.height()).contains(box)
+    if (painter.hasClipping() || !painter.transform().isIdentity()
+        || !QRect(0, 0, device.width(), device.height()).contains(box)
         || painter.compositionMode() != QPainter::CompositionMode_SourceOver
         || painter.testRenderHint(QPainter::Antialiasing)) {
         canvas.line(from, to);

@@ -310,15 +310,14 @@ void Diagramx::diagram_draw_curves(Canvas& canvas, const diagram_target& target,
 {
     const CanvasRect area = diagram_curve_area(target, v);
     if (&target == &screen_target && whole_window_span) {
-        // What lies under the curves, for the columns that later samples change.
+        // What lies under the curves, for the columns that later samples
+        // change: drawn when a live frame first needs it (see
+        // diagram_under_ready), into the picture of the last drawing when it
+        // fits: a new one each drawing would cost the system fresh pages.
         under_area = area;
-        // Into the picture of the last drawing when it fits: a new one each
-        // drawing would cost the system fresh pages every frame.
         if (under_image.size() != QSize(area.width(), area.height()) || under_image.format() != plot_image.format())
             under_image = QImage(area.width(), area.height(), plot_image.format());
-        for (int y = 0; y < area.height(); ++y)
-            std::memcpy(under_image.scanLine(y), plot_image.constScanLine(area.top + y) + 4 * area.left,
-                        std::size_t(area.width()) * 4);
+        under_stale = true;
         over_image = QImage();
         curve_image = QImage();
     }
@@ -329,6 +328,19 @@ void Diagramx::diagram_draw_curves(Canvas& canvas, const diagram_target& target,
         return;
     }
     diagram_draw_curves_from(canvas, target, v, v.window_start, area);
+}
+
+void Diagramx::diagram_under_ready()
+{
+    if (!under_stale)
+        return;
+    under_stale = false;
+    // The background and the grid, as the whole drawing laid them.
+    Canvas canvas(under_image);
+    canvas.painter().translate(-under_area.left, -under_area.top);
+    canvas.set_brush(view.background);
+    canvas.fill_rect(under_area);
+    diagram_draw_grid(canvas, screen_target, view);
 }
 
 void Diagramx::diagram_draw_curves_from(Canvas& canvas, const diagram_target& target, const diagram_view& v,

@@ -312,6 +312,8 @@ private:
     } drawn_;
     QImage under_image; // the curve area just before the curves were drawn
     CanvasRect under_area;
+    bool under_stale = false; // not drawn since the last whole drawing
+    void diagram_under_ready();
     // What the axes and the frame put over the curves inside the curve area,
     // transparent elsewhere; taken at the first live frame after a whole
     // drawing, null while none is taken, and unused when it holds a blended
