@@ -30,6 +30,23 @@ void draw_disc(Canvas& canvas, int x, int y, int size, std::uint32_t fill, std::
 
 } // namespace
 
+void Diagramx::diagram_text_rect(Canvas& canvas, const diagram_target& target, CanvasRect rect, std::uint8_t align,
+                                 const QString& text)
+{
+    if (&target == &screen_target)
+        label_pictures_.draw(canvas, rect, align, text);
+    else
+        draw_text_rect(canvas, rect, align, text);
+}
+
+void Diagramx::diagram_text_out(Canvas& canvas, const diagram_target& target, int x, int y, const QString& text)
+{
+    if (&target == &screen_target)
+        text_stamps_.text_out(canvas, x, y, text);
+    else
+        canvas.text_out(x, y, text);
+}
+
 void Diagramx::diagram_draw_left_header(Canvas& canvas, const diagram_target& target, diagram_view& v)
 {
     const int X = target.x, Y = target.y;
@@ -38,12 +55,12 @@ void Diagramx::diagram_draw_left_header(Canvas& canvas, const diagram_target& ta
     canvas.set_brush(v.background);
     const int h = canvas.text_height(QStringLiteral("0"));
     const diagram_channel& ch = v.channel[v.left_channel];
-    draw_text_rect(canvas, {X + h / 2, Y + h / 2, X + h / 2 + canvas.text_width(ch.name) + 1, Y + h / 2 + h},
+    diagram_text_rect(canvas, target, {X + h / 2, Y + h / 2, X + h / 2 + canvas.text_width(ch.name) + 1, Y + h / 2 + h},
                    align_left, ch.name);
     draw_disc(canvas, X + h / 2, Y + 3 * h / 2, h, colour[v.left_channel], v.background);
     const QString caption = channel_caption(v.left_channel, ch.unit);
     const int left = X + h / 2 + h + diagram_scale_px(canvas, 3);
-    draw_text_rect(canvas, {left, Y + 3 * h / 2, left + canvas.text_width(caption) + 1, Y + 3 * h / 2 + h},
+    diagram_text_rect(canvas, target, {left, Y + 3 * h / 2, left + canvas.text_width(caption) + 1, Y + 3 * h / 2 + h},
                    align_left, caption);
 }
 
@@ -65,11 +82,11 @@ void Diagramx::diagram_draw_right_axis(Canvas& canvas, const diagram_target& tar
     const int s3 = diagram_scale_px(canvas, 3);
     const int w = std::max(canvas.text_width(ch.name), canvas.text_width(caption) + s3 + h);
     const int left = X + target.width - (w + h / 2);
-    draw_text_rect(canvas, {left, Y + h / 2, left + canvas.text_width(ch.name) + 1, Y + h / 2 + h}, align_left,
+    diagram_text_rect(canvas, target, {left, Y + h / 2, left + canvas.text_width(ch.name) + 1, Y + h / 2 + h}, align_left,
                    ch.name);
     draw_disc(canvas, left, Y + 3 * h / 2, h, colour[v.right_channel], v.background);
     const int text_left = left + h + s3;
-    draw_text_rect(canvas, {text_left, Y + 3 * h / 2, text_left + canvas.text_width(caption) + 1, Y + 3 * h / 2 + h},
+    diagram_text_rect(canvas, target, {text_left, Y + 3 * h / 2, text_left + canvas.text_width(caption) + 1, Y + 3 * h / 2 + h},
                    align_left, caption);
     diagram_draw_value_marks(canvas, target, v, v.right_channel, v.right_axis, true);
 }
@@ -106,7 +123,7 @@ void Diagramx::diagram_draw_value_marks(Canvas& canvas, const diagram_target& ta
         minor_mark(axis.first_tick - k * minor);
 
     auto labelled = [&](double value, int pos) {
-        draw_text_rect(canvas, {label_left, pos - th / 2, label_right, pos - th / 2 + th}, align_right,
+        diagram_text_rect(canvas, target, {label_left, pos - th / 2, label_right, pos - th / 2 + th}, align_right,
                        diagram_format(value, axis.format));
         canvas.set_pen(color_black);
         canvas.line({edge - half - 1, pos}, {edge + v.margin - 1, pos});
@@ -134,10 +151,11 @@ void Diagramx::diagram_draw_time_axis(Canvas& canvas, const diagram_target& targ
     canvas.clear_brush();
     canvas.set_font(diagram_font(12, true));
     canvas.set_font_color(color_navy);
-    canvas.text_out(X + (W - canvas.text_width(title)) / 2, Y + (v.band_top - canvas.text_height(title)) / 2, title);
+    diagram_text_out(canvas, target, X + (W - canvas.text_width(title)) / 2,
+                     Y + (v.band_top - canvas.text_height(title)) / 2, title);
     canvas.set_font(diagram_font(10, x_title_bold));
     canvas.set_font_color(color_blue);
-    canvas.text_out(X + (W - canvas.text_width(x_title)) / 2, Y + H - v.band_bottom + 2, x_title);
+    diagram_text_out(canvas, target, X + (W - canvas.text_width(x_title)) / 2, Y + H - v.band_bottom + 2, x_title);
 
     const diagram_axis& axis = v.time_axis;
     if (axis.format.isEmpty())
@@ -160,7 +178,7 @@ void Diagramx::diagram_draw_time_axis(Canvas& canvas, const diagram_target& targ
     for (int i = 0; i < v.time_tick_count; ++i) {
         const diagram_tick& tick = v.time_ticks[i];
         const QString label = diagram_format(tick.value, axis.format);
-        canvas.text_out(tick.pos - canvas.text_width(label) / 2, top, label);
+        diagram_text_out(canvas, target, tick.pos - diagram_label_width(canvas, target, label) / 2, top, label);
         canvas.set_pen(color_black);
         canvas.line({tick.pos, bottom + half + 1}, {tick.pos, bottom - v.margin});
         for (int k = 1; k < n; ++k) {
@@ -206,10 +224,11 @@ void Diagramx::diagram_draw_overview()
     Canvas canvas(header_image);
     canvas.set_brush(0xDDDDDD);
     canvas.fill_rect({0, 0, header_image.width(), header_image.height()});
-    draw_bevel_box(canvas, {10, 10, L - 10, 22}, color_white, 1, 0, 1, align_left, QString());
+    overview_boxes_.draw(canvas, {10, 10, L - 10, 22}, color_white, 1, 0, 1);
     if (bars) {
+        // The buffered bar grows with the window: a new width at most frames.
         draw_bevel_box(canvas, {12, 12, 12 + d, 20}, color_blue, 1, 0, 0, align_left, QString());
-        draw_bevel_box(canvas, {left, 12, left + width, 20}, color_green, 2, 1, 1, align_left, QString());
+        overview_boxes_.draw(canvas, {left, 12, left + width, 20}, color_green, 2, 1, 1);
 
         const int x1 = 10, x2 = 12 + d + 1;
         canvas.set_pen(color_black);

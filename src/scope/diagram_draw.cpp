@@ -83,8 +83,6 @@ bool Diagramx::diagram_layout(Canvas& canvas, const diagram_target& target, diag
     diagram_window(v);
 
     canvas.set_font(diagram_font(8, false));
-    // The screen keeps the labels' measures: a scale that moves mostly
-    // brings back labels it has measured before.
     const bool screen = &target == &screen_target;
     const int dpi = canvas.painter().device()->logicalDpiX();
     if (label_widths_.size() > 4096 || dpi != label_widths_dpi_) {
@@ -92,13 +90,8 @@ bool Diagramx::diagram_layout(Canvas& canvas, const diagram_target& target, diag
         label_widths_dpi_ = dpi;
         time_axis_for_ = {};
     }
-    const TextWidth width = [&canvas, screen, this](const QString& text) {
-        if (!screen)
-            return canvas.text_width(text);
-        const auto known = label_widths_.constFind(text);
-        if (known != label_widths_.cend())
-            return *known;
-        return *label_widths_.insert(text, canvas.text_width(text));
+    const TextWidth width = [&canvas, &target, this](const QString& text) {
+        return diagram_label_width(canvas, target, text);
     };
     const int room = v.plot_height / (3 * canvas.text_height(QStringLiteral("0")));
     v.left_channel = usable_channel(v.left_channel, channel_count);
@@ -132,6 +125,18 @@ bool Diagramx::diagram_layout(Canvas& canvas, const diagram_target& target, diag
     diagram_draw_curves(canvas, target, v);
     diagram_draw_over_curves(canvas, target, v);
     return true;
+}
+
+int Diagramx::diagram_label_width(Canvas& canvas, const diagram_target& target, const QString& text)
+{
+    // The screen keeps the labels' measures: a scale that moves mostly
+    // brings back labels it has measured before.
+    if (&target != &screen_target)
+        return canvas.text_width(text);
+    const auto known = label_widths_.constFind(text);
+    if (known != label_widths_.cend())
+        return *known;
+    return *label_widths_.insert(text, canvas.text_width(text));
 }
 
 void Diagramx::diagram_draw_over_curves(Canvas& canvas, const diagram_target& target, diagram_view& v)
@@ -244,6 +249,12 @@ void Diagramx::diagram_draw_grid(Canvas& canvas, const diagram_target& target, d
 {
     const int X = target.x, Y = target.y;
     canvas.set_pen(color_grey, 1, Qt::DotLine);
+    auto line = [&](QPoint from, QPoint to) {
+        if (&target == &screen_target)
+            grid_lines_.line(canvas, color_grey, from, to);
+        else
+            canvas.line(from, to);
+    };
     const diagram_channel& left = v.channel[v.left_channel];
     v.left_tick_count = 0;
     if (v.left_axis.step > 0) {
@@ -253,7 +264,7 @@ void Diagramx::diagram_draw_grid(Canvas& canvas, const diagram_target& target, d
             const int pos =
                 Y + v.plot_bottom - diagram_nearest(v.plot_height * (value - left.min) / (left.max - left.min));
             v.left_ticks[v.left_tick_count++] = {value, pos};
-            canvas.line({X + v.plot_left, pos}, {X + v.plot_left + v.plot_width, pos});
+            line({X + v.plot_left, pos}, {X + v.plot_left + v.plot_width, pos});
         }
     }
     v.time_tick_count = 0;
@@ -262,7 +273,7 @@ void Diagramx::diagram_draw_grid(Canvas& canvas, const diagram_target& target, d
              t = diagram_next_tick(t, v.time_axis.step)) {
             const int pos = X + v.plot_left + diagram_nearest(v.plot_width * (t - v.t_min) / (v.t_max - v.t_min));
             v.time_ticks[v.time_tick_count++] = {t, pos};
-            canvas.line({pos, Y + v.plot_bottom}, {pos, Y + v.plot_bottom - v.plot_height});
+            line({pos, Y + v.plot_bottom}, {pos, Y + v.plot_bottom - v.plot_height});
         }
     }
     canvas.set_pen(color_black);
@@ -299,15 +310,14 @@ void Diagramx::diagram_draw_curves(Canvas& canvas, const diagram_target& target,
 {
     const CanvasRect area = diagram_curve_area(target, v);
     if (&target == &screen_target && whole_window_span) {
-        // What lies under the curves, for the columns that later samples change.
+        // What lies under the curves, for the columns that later samples
+        // change: drawn when a live frame first needs it (see
+        // diagram_under_ready), into the picture of the last drawing when it
+        // fits: a new one each drawing would cost the system fresh pages.
         under_area = area;
-        // Into the picture of the last drawing when it fits: a new one each
-        // drawing would cost the system fresh pages every frame.
         if (under_image.size() != QSize(area.width(), area.height()) || under_image.format() != plot_image.format())
             under_image = QImage(area.width(), area.height(), plot_image.format());
-        for (int y = 0; y < area.height(); ++y)
-            std::memcpy(under_image.scanLine(y), plot_image.constScanLine(area.top + y) + 4 * area.left,
-                        std::size_t(area.width()) * 4);
+        under_stale = true;
         over_image = QImage();
         curve_image = QImage();
     }
@@ -318,6 +328,19 @@ void Diagramx::diagram_draw_curves(Canvas& canvas, const diagram_target& target,
         return;
     }
     diagram_draw_curves_from(canvas, target, v, v.window_start, area);
+}
+
+void Diagramx::diagram_under_ready()
+{
+    if (!under_stale)
+        return;
+    under_stale = false;
+    // The background and the grid, as the whole drawing laid them.
+    Canvas canvas(under_image);
+    canvas.painter().translate(-under_area.left, -under_area.top);
+    canvas.set_brush(view.background);
+    canvas.fill_rect(under_area);
+    diagram_draw_grid(canvas, screen_target, view);
 }
 
 void Diagramx::diagram_draw_curves_from(Canvas& canvas, const diagram_target& target, const diagram_view& v,

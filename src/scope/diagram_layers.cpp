@@ -3,28 +3,65 @@
 // the columns at the ends, as in the live frames. Each layer is drawn from the
 // column spans with the polyline a whole drawing draws, so the picture is the
 // same.
+//
+// A channel whose scale moved since the last frame has its curve drawn
+// straight into the frame: its layer would be drawn whole, laid over the
+// frame and drawn whole again at the next frame anyway.
+//
+// When the window rolls on, every sample kept moves left by whole columns. A
+// layer does not move its pixels for that: its columns form a ring, and only
+// the column where the ring starts moves (the phase). A plot column x lies in
+// the layer's column left + (x - left + phase) mod width of the curve area;
+// a stretch of plot columns is at most two stretches of the layer.
 #include "scope/diagramx.h"
 
 #include <QPainter>
 #include <algorithm>
-#include <cstring>
+
+namespace {
+
+struct LayerStretch {
+    CanvasRect plot;   // the plot columns
+    int offset;        // layer column = plot column + offset
+};
+
+// The layer's stretches of the plot columns of `r` (within the curve area).
+std::array<LayerStretch, 2> layer_stretches(const CanvasRect& area, int phase, CanvasRect r)
+{
+    const int wrap = area.right - phase; // the first plot column whose layer column wraps
+    CanvasRect before = r, after = r;
+    before.right = std::min(r.right, wrap);
+    after.left = std::max(r.left, wrap);
+    return {{{before, phase}, {after, phase - area.width()}}};
+}
+
+} // namespace
 
 void Diagramx::diagram_layer_part(std::uint8_t c, const PlotScale& scale, const SampleColumns& place,
                                   std::size_t from, CanvasRect clip)
 {
     if (clip.left >= clip.right)
         return;
-    Canvas canvas(layers_[c].image);
-    QPainter& painter = canvas.painter();
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(QRect(clip.left, clip.top, clip.width(), clip.height()), Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    canvas.set_clip(clip);
+    channel_layer& layer = layers_[c];
     points.clear();
     spans_.curve(c, scale, place, points, from, clip.right);
-    if (!points.empty()) {
-        canvas.set_pen(colour[c]);
-        canvas.polyline(points);
+    Canvas canvas(layer.image);
+    QPainter& painter = canvas.painter();
+    canvas.set_pen(colour[c]);
+    for (const LayerStretch& stretch : layer_stretches(layer.area, layer.phase, clip)) {
+        const CanvasRect& r = stretch.plot;
+        if (r.left >= r.right)
+            continue;
+        // Whole pixels: the curve is drawn in the layer as on the plot.
+        painter.resetTransform();
+        painter.translate(stretch.offset, 0);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(QRect(r.left, r.top, r.width(), r.height()), Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        canvas.set_clip(r);
+        if (!points.empty())
+            canvas.polyline(points);
+        canvas.clear_clip();
     }
 }
 
@@ -45,20 +82,34 @@ void Diagramx::diagram_draw_layers(Canvas& canvas, const diagram_target& target,
                           && layer.area.right == area.right && layer.area.bottom == area.bottom
                           && layer.span == place.span && layer.width == place.width && layer.first <= head_number
                           && layer.end <= end && layer.end > head_number && shift >= 0 && shift < area.width();
+        if (!kept && (layer.min != v.channel[c].min || layer.max != v.channel[c].max)) {
+            // A scale that moves may move again at the next frame: the curve
+            // goes straight into the frame, as in a whole drawing, and into
+            // its layer once the scale stays.
+            layer.valid = false;
+            layer.min = v.channel[c].min;
+            layer.max = v.channel[c].max;
+            points.clear();
+            spans_.curve(c, scale, place, points, 0, area.right);
+            canvas.set_clip(area);
+            canvas.set_pen(colour[c]);
+            canvas.polyline(points);
+            canvas.clear_clip();
+            continue;
+        }
         if (!kept) {
             if (layer.image.size() != plot_image.size())
                 layer.image = QImage(plot_image.size(), QImage::Format_ARGB32_Premultiplied);
+            layer.area = area;
+            layer.phase = 0;
             diagram_layer_part(c, scale, place, 0, area);
         } else {
-            if (shift > 0) {
-                // Every sample kept moves left by `shift` columns.
-                const int left = area.width() - int(shift);
-                for (int y = area.top; y < area.bottom; ++y) {
-                    auto* line = reinterpret_cast<QRgb*>(layer.image.scanLine(y)) + area.left;
-                    std::memmove(line, line + shift, std::size_t(left) * sizeof(QRgb));
-                    std::memset(line + left, 0, std::size_t(shift) * sizeof(QRgb));
-                }
-            }
+            // Every sample kept moves left by `shift` columns; the columns
+            // coming in at the right held the dropped ones.
+            layer.phase = int((layer.phase + shift) % area.width());
+            if (shift > 0)
+                diagram_layer_part(c, scale, place, spans_.size(),
+                                   {area.right - int(shift), area.top, area.right, area.bottom});
             // The first column loses the dropped samples; from the column
             // before the last sample drawn on, the new samples change them.
             if (head_number > layer.first && spans_.size() > 0) {
@@ -73,11 +124,15 @@ void Diagramx::diagram_draw_layers(Canvas& canvas, const diagram_target& target,
             }
         }
         layer = {std::move(layer.image), true, v.channel[c].min, v.channel[c].max, colour[c], area, place.span,
-                 place.width, origin, head_number, end};
+                 place.width, origin, head_number, end, layer.phase};
         // Nothing lies right of the newest sample's column.
         const int right = spans_.size() > 0 ? std::min(area.right, spans_.x(spans_.size() - 1, scale, place) + 1)
                                             : area.left;
-        const QRect drawn(area.left, area.top, right - area.left, area.height());
-        canvas.painter().drawImage(drawn, layer.image, drawn);
+        for (const LayerStretch& stretch : layer_stretches(area, layer.phase, {area.left, area.top, right, area.bottom})) {
+            const CanvasRect& r = stretch.plot;
+            if (r.left < r.right)
+                canvas.painter().drawImage(QRect(r.left, r.top, r.width(), r.height()), layer.image,
+                                           QRect(r.left + stretch.offset, r.top, r.width(), r.height()));
+        }
     }
 }

@@ -123,6 +123,7 @@ bool Diagramx::diagram_draw_appended()
     view.window_end = tail;
     if (band.left < band.right) {
         diagram_back_ready();
+        diagram_under_ready();
         Canvas canvas(back_image);
         const QRect changed(band.left, band.top, band.width(), band.height());
         canvas.painter().drawImage(changed.topLeft(), under_image, changed.translated(-under_area.left, -under_area.top));
@@ -231,6 +232,7 @@ bool Diagramx::diagram_draw_rolled()
 void Diagramx::diagram_compose(const QRect& rect)
 {
     diagram_back_ready();
+    diagram_under_ready();
     const int left = rect.left(), width = rect.width();
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
         const auto* under = reinterpret_cast<const QRgb*>(under_image.constScanLine(y - under_area.top))

@@ -11,9 +11,13 @@
 //
 // The cam graph is the same chart: it overrides the virtual hooks below and
 // nothing else.
+#include "scope/diagram_box_pictures.h"
 #include "scope/diagram_column_spans.h"
+#include "scope/diagram_dotted_lines.h"
+#include "scope/diagram_label_pictures.h"
 #include "scope/diagram_records.h"
 #include "scope/diagram_sample_columns.h"
+#include "scope/diagram_text_stamps.h"
 #include "widgets/canvas.h"
 
 #include <QElapsedTimer>
@@ -229,6 +233,13 @@ private:
     void diagram_draw_left_axis(Canvas& canvas, const diagram_target& target, diagram_view& v);
     void diagram_draw_right_axis(Canvas& canvas, const diagram_target& target, diagram_view& v);
     void diagram_draw_time_axis(Canvas& canvas, const diagram_target& target, diagram_view& v);
+    // draw_text_rect; the screen's labels are copied from their pictures.
+    void diagram_text_rect(Canvas& canvas, const diagram_target& target, CanvasRect rect, std::uint8_t align,
+                           const QString& text);
+    // The width of a label in the labels' font (8 points); the screen keeps them.
+    int diagram_label_width(Canvas& canvas, const diagram_target& target, const QString& text);
+    // canvas.text_out; the screen's texts come from stamps where they can.
+    void diagram_text_out(Canvas& canvas, const diagram_target& target, int x, int y, const QString& text);
     void diagram_draw_value_marks(Canvas& canvas, const diagram_target& target, diagram_view& v,
                                   std::uint8_t channel, const diagram_axis& axis, bool right);
     void diagram_draw_overview();
@@ -301,6 +312,8 @@ private:
     } drawn_;
     QImage under_image; // the curve area just before the curves were drawn
     CanvasRect under_area;
+    bool under_stale = false; // not drawn since the last whole drawing
+    void diagram_under_ready();
     // What the axes and the frame put over the curves inside the curve area,
     // transparent elsewhere; taken at the first live frame after a whole
     // drawing, null while none is taken, and unused when it holds a blended
@@ -329,7 +342,11 @@ private:
         double total = 0;
         bool operator==(const overview_key&) const = default;
     } overview_for_;
+    BoxPictures overview_boxes_;
     ColumnSpans spans_;
+    LabelPictures label_pictures_;
+    TextStamps text_stamps_;
+    DottedLines grid_lines_;
     // A channel's curve alone over transparency, the size of the plot, and
     // what it was drawn for.
     struct channel_layer {
@@ -342,6 +359,7 @@ private:
         std::int64_t width = 0;
         std::int64_t origin = 0;          // the column of its first sample
         std::uint64_t first = 0, end = 0; // the numbers of the samples drawn
+        int phase = 0;                    // see diagram_layers.cpp
     };
     std::array<channel_layer, diagram_max_channels> layers_;
     // Samples dropped from the head since the reset: the number of the sample
