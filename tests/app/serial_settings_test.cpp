@@ -247,7 +247,7 @@ TEST_F(SerialSettings, PortListIsRescannedOnceASecondAndAFailureIsToldOnce)
         std::filesystem::create_directory_symlink(root / "devices" / name, root / "class" / name / "device");
     };
     std::filesystem::create_directories(root / "class");
-    std::filesystem::create_directories(root / "dev");
+    std::filesystem::create_directories(root / "dev" / "pts");
     set_port_scan_roots(root / "class", root / "dev");
     plug("ttyUSB1");
 
