@@ -26,6 +26,9 @@ std::filesystem::path dev_root = "/dev";
 bool scan_error_reported = false;
 // Made before each rescan; none until the first, and none after the roots change.
 std::unique_ptr<Port_Watch> port_watch;
+// A port's node in /dev and its sysfs entry come and go a moment apart: the
+// scan that follows a change is made once more a second later.
+bool settling = false;
 
 // The entry of a saved port that is not present.
 constexpr int missing_role = Qt::UserRole + 1;
@@ -124,8 +127,10 @@ void refresh_port_list(QComboBox* main_combo, std::uint32_t now)
         return;
     scan_tick = now;
     // A failed scan is tried again each time: its folder may be back.
-    if (port_watch != nullptr && !port_watch->changed() && port_list.error == 0)
+    const bool moved = port_watch == nullptr || port_watch->changed() || port_list.error != 0;
+    if (!moved && !settling)
         return;
+    settling = moved;
     // Made before the scan: a change during it is seen at the next tick.
     port_watch = std::make_unique<Port_Watch>(
         std::vector<std::filesystem::path>{sys_tty_root, dev_root, dev_root / "pts"});
