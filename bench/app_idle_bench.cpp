@@ -126,7 +126,7 @@ public:
     // False when it could not open its line or got no first answer.
     bool polling() const { return polling_.load(); }
     void clear_frames() { drive_.clear_frames(); }
-    std::size_t exchanges() const { return drive_.frames().size(); }
+    std::size_t exchanges() const { return drive_.frame_count(); }
     double master_cpu_seconds() { return thread_cpu_seconds(thread_); }
     double drive_cpu_seconds() const { return drive_.cpu_seconds(); }
     // The program's pace as last measured: the master keeps to it.
@@ -203,7 +203,7 @@ std::chrono::nanoseconds poll_period(SimDrive& drive)
     QElapsedTimer clock;
     clock.start();
     run_events(rate_ms);
-    const auto polls = std::max<std::size_t>(drive.frames().size(), 1);
+    const auto polls = std::max<std::size_t>(drive.frame_count(), 1);
     return std::chrono::nanoseconds(clock.nsecsElapsed() / static_cast<qint64>(polls));
 }
 #endif
@@ -302,9 +302,9 @@ void measure_idle(SimDrive& drive, std::uint32_t baud, double seconds)
     };
     const auto read_exchanges = [&] {
 #ifdef LUNARO_BENCH_LIBMODBUS
-        return std::pair{static_cast<double>(drive.frames().size()), static_cast<double>(peer.exchanges())};
+        return std::pair{static_cast<double>(drive.frame_count()), static_cast<double>(peer.exchanges())};
 #else
-        return std::pair{static_cast<double>(drive.frames().size()), 0.0};
+        return std::pair{static_cast<double>(drive.frame_count()), 0.0};
 #endif
     };
     // Rounds of round_ms: the machine's other work that comes in one of them

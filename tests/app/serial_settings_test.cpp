@@ -247,7 +247,7 @@ TEST_F(SerialSettings, PortListIsRescannedOnceASecondAndAFailureIsToldOnce)
         std::filesystem::create_directory_symlink(root / "devices" / name, root / "class" / name / "device");
     };
     std::filesystem::create_directories(root / "class");
-    std::filesystem::create_directories(root / "dev");
+    std::filesystem::create_directories(root / "dev" / "pts");
     set_port_scan_roots(root / "class", root / "dev");
     plug("ttyUSB1");
 
@@ -257,6 +257,7 @@ TEST_F(SerialSettings, PortListIsRescannedOnceASecondAndAFailureIsToldOnce)
     fill_port_combo(&main_combo, port_list);
     std::uint32_t now = 1'000'000;
     refresh_port_list(&main_combo, now);
+    refresh_port_list(&main_combo, now += 1001); // the folders watched from here on
 
     plug("ttyUSB0");
     refresh_port_list(&main_combo, now += 1000); // not yet a second

@@ -1,5 +1,6 @@
 #include "platform/port_list.h"
 #include "platform/port_name.h"
+#include "platform/port_watch.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -120,6 +122,40 @@ TEST_F(FakeTree, ScansCompareEqualUntilAPortAppears)
     tty("ttyUSB1", true);
     enum_serial_ports(second, sys_ / "class", dev_);
     EXPECT_NE(first, second);
+}
+
+TEST_F(FakeTree, WatchSeesEveryChangeThatCanMoveTheList)
+{
+    tty("ttyUSB0", true);
+    file(dev_ / "pts" / "3");
+    fs::create_symlink("pts/3", dev_ / "ttyV0");
+    struct Case { const char* change; std::function<void()> make; };
+    const Case cases[] = {
+        {"a tty comes", [&] { tty("ttyUSB1", true); }},
+        {"a tty goes", [&] { fs::remove_all(sys_ / "class" / "ttyUSB1"); }},
+        {"a node comes in /dev", [&] { file(dev_ / "ttyACM0"); }},
+        {"a virtual port is made", [&] { fs::create_symlink("pts/3", dev_ / "ttyV1"); }},
+        {"its pseudo-terminal ends", [&] { fs::remove(dev_ / "pts" / "3"); }},
+        {"a node is renamed", [&] { fs::rename(dev_ / "ttyACM0", dev_ / "ttyACM1"); }},
+    };
+    for (const Case& c : cases) {
+        Port_Watch watch({sys_ / "class", dev_, dev_ / "pts"});
+        EXPECT_FALSE(watch.changed()) << c.change;
+        c.make();
+        EXPECT_TRUE(watch.changed()) << c.change;
+        EXPECT_FALSE(watch.changed()) << c.change << ": told once";
+    }
+}
+
+TEST_F(FakeTree, WatchOfAFolderThatGoesOrIsMissingAlwaysSaysChanged)
+{
+    Port_Watch moved({sys_ / "class", dev_});
+    fs::rename(sys_ / "class", sys_ / "gone");
+    EXPECT_TRUE(moved.changed());
+
+    Port_Watch missing({sys_ / "class", dev_});
+    EXPECT_TRUE(missing.changed());
+    EXPECT_TRUE(missing.changed());
 }
 
 } // namespace

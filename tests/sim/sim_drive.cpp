@@ -214,6 +214,12 @@ std::vector<SimDrive::Frame> SimDrive::frames() const
     return frames_;
 }
 
+std::size_t SimDrive::frame_count() const
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return frames_.size();
+}
+
 bool SimDrive::wait_for(const FramesPredicate& predicate, ms timeout) const
 {
     std::unique_lock<std::mutex> lock(mutex_);

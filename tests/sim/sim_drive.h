@@ -134,6 +134,7 @@ public:
     // not call the drive.
     void set_recording(bool on);                       // a long run by hand records nothing
     std::vector<Frame> frames() const;
+    std::size_t frame_count() const; // without copying the frames
     void clear_frames();
     bool wait_for_frames(std::size_t count, ms timeout) const;
     bool wait_for(const FramesPredicate& predicate, ms timeout) const;

@@ -4,12 +4,14 @@
 #include "link/dialogs/form_set_ser.h"
 #include "link/frames.h"
 #include "link/records/settings_record.h"
+#include "platform/port_watch.h"
 #include "widgets/message_box.h"
 #include "widgets/text4.h"
 
 #include <QComboBox>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 _Port_List port_list;
 
@@ -22,6 +24,11 @@ std::uint32_t scan_tick = 0;
 std::filesystem::path sys_tty_root = "/sys/class/tty";
 std::filesystem::path dev_root = "/dev";
 bool scan_error_reported = false;
+// Made before each rescan; none until the first, and none after the roots change.
+std::unique_ptr<Port_Watch> port_watch;
+// A port's node in /dev and its sysfs entry come and go a moment apart: the
+// scan that follows a change is made once more a second later.
+bool settling = false;
 
 // The entry of a saved port that is not present.
 constexpr int missing_role = Qt::UserRole + 1;
@@ -119,6 +126,14 @@ void refresh_port_list(QComboBox* main_combo, std::uint32_t now)
     if (now - scan_tick <= rescan_ms)
         return;
     scan_tick = now;
+    // A failed scan is tried again each time: its folder may be back.
+    const bool moved = port_watch == nullptr || port_watch->changed() || port_list.error != 0;
+    if (!moved && !settling)
+        return;
+    settling = moved;
+    // Made before the scan: a change during it is seen at the next tick.
+    port_watch = std::make_unique<Port_Watch>(
+        std::vector<std::filesystem::path>{sys_tty_root, dev_root, dev_root / "pts"});
     _Port_List list;
     scan(list, main_combo != nullptr ? main_combo->window() : nullptr);
     if (list == port_list)
@@ -134,4 +149,5 @@ void set_port_scan_roots(const std::filesystem::path& sys_tty, const std::filesy
 {
     sys_tty_root = sys_tty;
     dev_root = dev;
+    port_watch.reset();
 }
