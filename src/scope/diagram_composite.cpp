@@ -36,7 +36,8 @@ std::array<RingStretch, 2> ring_stretches(const CanvasRect& area, int phase, Can
 }
 
 void CurveComposite::follow(std::span<const RingLayer> layers, std::uint32_t held, const CanvasRect& area,
-                            QSize size, std::int64_t origin, bool rebuilt, std::vector<CanvasRect>& changed)
+                            const CanvasRect& shown, QSize size, std::int64_t origin, bool rebuilt,
+                            std::vector<CanvasRect>& changed)
 {
     const std::int64_t shift = origin - origin_;
     if (rebuilt || held != held_ || image_.size() != size || !same_rect(area, area_) || shift < 0
@@ -47,7 +48,7 @@ void CurveComposite::follow(std::span<const RingLayer> layers, std::uint32_t hel
         area_ = area;
         origin_ = origin;
         phase_ = 0;
-        lay(layers, area);
+        lay(layers, shown);
         return;
     }
     // Every column kept moves left by `shift`; the layers drew the ones
@@ -55,8 +56,10 @@ void CurveComposite::follow(std::span<const RingLayer> layers, std::uint32_t hel
     origin_ = origin;
     phase_ = int((phase_ + shift) % area.width());
     join_stretches(changed);
-    for (const CanvasRect& r : changed)
+    for (CanvasRect r : changed) {
+        r.right = std::min(r.right, shown.right);
         lay(layers, r);
+    }
 }
 
 void CurveComposite::lay(std::span<const RingLayer> layers, CanvasRect r)

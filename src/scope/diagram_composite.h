@@ -31,12 +31,15 @@ struct RingLayer {
 
 class CurveComposite {
 public:
-    // Brings the picture up to `layers`, the channels of the mask `held` in
-    // their order, whose sample columns start at `origin`. Laid whole when a
-    // layer was `rebuilt` or what it holds changed; otherwise it turns with
-    // the columns and lays again only the plot columns in `changed`.
-    void follow(std::span<const RingLayer> layers, std::uint32_t held, const CanvasRect& area, QSize size,
-                std::int64_t origin, bool rebuilt, std::vector<CanvasRect>& changed);
+    // Brings the plot columns of `shown` up to `layers`, the channels of the
+    // mask `held` in their order, whose sample columns start at `origin`.
+    // Laid whole when a layer was `rebuilt` or what it holds changed;
+    // otherwise it turns with the columns and lays again only the plot
+    // columns in `changed`. Columns right of `shown` are left as they are:
+    // the layers change them before they are shown.
+    void follow(std::span<const RingLayer> layers, std::uint32_t held, const CanvasRect& area,
+                const CanvasRect& shown, QSize size, std::int64_t origin, bool rebuilt,
+                std::vector<CanvasRect>& changed);
     // Lays the plot columns of `r` over the painter's device.
     void blend(QPainter& painter, CanvasRect r) const;
 

@@ -132,11 +132,12 @@ void Diagramx::diagram_draw_layers(Canvas& canvas, const diagram_target& target,
     }
     if (count == 0)
         return;
-    composite_.follow({held_layers.data(), count}, held, area, plot_image.size(), place.column(head_number),
-                      rebuilt, layer_changes_);
     // Nothing lies right of the newest sample's column.
     const PlotScale scale(target, v, v.channel[0]);
     const int right = spans_.size() > 0 ? std::min(area.right, spans_.x(spans_.size() - 1, scale, place) + 1)
                                         : area.left;
-    composite_.blend(canvas.painter(), {area.left, area.top, right, area.bottom});
+    const CanvasRect shown{area.left, area.top, right, area.bottom};
+    composite_.follow({held_layers.data(), count}, held, area, shown, plot_image.size(), place.column(head_number),
+                      rebuilt, layer_changes_);
+    composite_.blend(canvas.painter(), shown);
 }
