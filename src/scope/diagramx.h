@@ -205,7 +205,8 @@ private:
     // once it lies in the composite.
     void diagram_draw_straight(Canvas& canvas, const diagram_view& v, std::uint8_t c, const PlotScale& scale,
                                const SampleColumns& place, const CanvasRect& area);
-    // The channel's layer brought up to the window; true when drawn whole.
+    // The layer of a channel whose scale stayed, brought up to the window;
+    // true when drawn whole.
     bool diagram_layer_ready(std::uint8_t c, const PlotScale& scale, const SampleColumns& place,
                              const CanvasRect& area);
     // The channel's curve from span column `from` on, within `clip` of its layer.
