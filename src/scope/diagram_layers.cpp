@@ -6,49 +6,32 @@
 //
 // A channel whose scale moved since the last frame has its curve drawn
 // straight into the frame: its layer would be drawn whole, laid over the
-// frame and drawn whole again at the next frame anyway.
+// frame and drawn whole again at the next frame anyway. So is every channel
+// drawn before it, so that the curves still lie over one another in the
+// channels' order; the channels after it are laid over the frame as one
+// picture (see diagram_composite.h).
 //
 // When the window rolls on, every sample kept moves left by whole columns. A
 // layer does not move its pixels for that: its columns form a ring, and only
-// the column where the ring starts moves (the phase). A plot column x lies in
-// the layer's column left + (x - left + phase) mod width of the curve area;
-// a stretch of plot columns is at most two stretches of the layer.
+// the column where the ring starts moves (the phase).
 #include "scope/diagramx.h"
 
 #include <QPainter>
 #include <algorithm>
-
-namespace {
-
-struct LayerStretch {
-    CanvasRect plot;   // the plot columns
-    int offset;        // layer column = plot column + offset
-};
-
-// The layer's stretches of the plot columns of `r` (within the curve area).
-std::array<LayerStretch, 2> layer_stretches(const CanvasRect& area, int phase, CanvasRect r)
-{
-    const int wrap = area.right - phase; // the first plot column whose layer column wraps
-    CanvasRect before = r, after = r;
-    before.right = std::min(r.right, wrap);
-    after.left = std::max(r.left, wrap);
-    return {{{before, phase}, {after, phase - area.width()}}};
-}
-
-} // namespace
 
 void Diagramx::diagram_layer_part(std::uint8_t c, const PlotScale& scale, const SampleColumns& place,
                                   std::size_t from, CanvasRect clip)
 {
     if (clip.left >= clip.right)
         return;
+    layer_changes_.push_back(clip);
     channel_layer& layer = layers_[c];
     points.clear();
     spans_.curve(c, scale, place, points, from, clip.right);
     Canvas canvas(layer.image);
     QPainter& painter = canvas.painter();
     canvas.set_pen(colour[c]);
-    for (const LayerStretch& stretch : layer_stretches(layer.area, layer.phase, clip)) {
+    for (const RingStretch& stretch : ring_stretches(layer.area, layer.phase, clip)) {
         const CanvasRect& r = stretch.plot;
         if (r.left >= r.right)
             continue;
@@ -65,74 +48,96 @@ void Diagramx::diagram_layer_part(std::uint8_t c, const PlotScale& scale, const 
     }
 }
 
-void Diagramx::diagram_draw_layers(Canvas& canvas, const diagram_target& target, const diagram_view& v,
-                                   const SampleColumns& place, const CanvasRect& area)
+void Diagramx::diagram_draw_straight(Canvas& canvas, const diagram_view& v, std::uint8_t c, const PlotScale& scale,
+                                     const SampleColumns& place, const CanvasRect& area)
+{
+    channel_layer& layer = layers_[c];
+    layer.valid = false;
+    layer.min = v.channel[c].min;
+    layer.max = v.channel[c].max;
+    points.clear();
+    spans_.curve(c, scale, place, points, 0, area.right);
+    canvas.set_clip(area);
+    canvas.set_pen(colour[c]);
+    canvas.polyline(points);
+    canvas.clear_clip();
+}
+
+bool Diagramx::diagram_layer_ready(std::uint8_t c, const PlotScale& scale, const SampleColumns& place,
+                                   const CanvasRect& area)
 {
     const std::uint64_t end = head_number + diagram_sample_count();
     const std::int64_t origin = place.column(head_number);
+    channel_layer& layer = layers_[c];
+    const std::int64_t shift = origin - layer.origin;
+    const bool kept = layer.valid && layer.colour == colour[c] && layer.image.size() == plot_image.size()
+                      && layer.area.left == area.left && layer.area.top == area.top
+                      && layer.area.right == area.right && layer.area.bottom == area.bottom
+                      && layer.span == place.span && layer.width == place.width && layer.first <= head_number
+                      && layer.end <= end && layer.end > head_number && shift >= 0 && shift < area.width();
+    if (!kept) {
+        if (layer.image.size() != plot_image.size())
+            layer.image = QImage(plot_image.size(), QImage::Format_ARGB32_Premultiplied);
+        layer.area = area;
+        layer.phase = 0;
+        diagram_layer_part(c, scale, place, 0, area);
+    } else {
+        // Every sample kept moves left by `shift` columns; the columns
+        // coming in at the right held the dropped ones.
+        layer.phase = int((layer.phase + shift) % area.width());
+        if (shift > 0)
+            diagram_layer_part(c, scale, place, spans_.size(),
+                               {area.right - int(shift), area.top, area.right, area.bottom});
+        // The first column loses the dropped samples; from the column
+        // before the last sample drawn on, the new samples change them.
+        if (head_number > layer.first && spans_.size() > 0) {
+            const int x = spans_.x(0, scale, place);
+            diagram_layer_part(c, scale, place, 0, {x, area.top, std::min(x + 1, area.right), area.bottom});
+        }
+        if (end > layer.end) {
+            const std::size_t last = spans_.index_of(layer.end - 1);
+            const int x = spans_.x(last > 0 ? last - 1 : 0, scale, place);
+            diagram_layer_part(c, scale, place, last > 1 ? last - 2 : 0,
+                               {std::max(x, area.left), area.top, area.right, area.bottom});
+        }
+    }
+    layer = {std::move(layer.image), true, layer.min, layer.max, colour[c], area, place.span,
+             place.width, origin, head_number, end, layer.phase};
+    return !kept;
+}
+
+void Diagramx::diagram_draw_layers(Canvas& canvas, const diagram_target& target, const diagram_view& v,
+                                   const SampleColumns& place, const CanvasRect& area)
+{
+    int straight = -1; // the last channel drawn straight into the frame
+    for (std::uint8_t c = 0; c < channel_count; ++c)
+        if (visible[c] && (layers_[c].min != v.channel[c].min || layers_[c].max != v.channel[c].max))
+            straight = c;
+    std::array<RingLayer, diagram_max_channels> held_layers{};
+    std::size_t count = 0;
+    std::uint32_t held = 0;
+    bool rebuilt = false;
+    layer_changes_.clear();
     for (std::uint8_t c = 0; c < channel_count; ++c) {
         if (!visible[c])
             continue;
-        channel_layer& layer = layers_[c];
         const PlotScale scale(target, v, v.channel[c]);
-        const std::int64_t shift = origin - layer.origin;
-        const bool kept = layer.valid && layer.min == v.channel[c].min && layer.max == v.channel[c].max
-                          && layer.colour == colour[c] && layer.image.size() == plot_image.size()
-                          && layer.area.left == area.left && layer.area.top == area.top
-                          && layer.area.right == area.right && layer.area.bottom == area.bottom
-                          && layer.span == place.span && layer.width == place.width && layer.first <= head_number
-                          && layer.end <= end && layer.end > head_number && shift >= 0 && shift < area.width();
-        if (!kept && (layer.min != v.channel[c].min || layer.max != v.channel[c].max)) {
-            // A scale that moves may move again at the next frame: the curve
-            // goes straight into the frame, as in a whole drawing, and into
-            // its layer once the scale stays.
-            layer.valid = false;
-            layer.min = v.channel[c].min;
-            layer.max = v.channel[c].max;
-            points.clear();
-            spans_.curve(c, scale, place, points, 0, area.right);
-            canvas.set_clip(area);
-            canvas.set_pen(colour[c]);
-            canvas.polyline(points);
-            canvas.clear_clip();
+        if (c <= straight) {
+            diagram_draw_straight(canvas, v, c, scale, place, area);
             continue;
         }
-        if (!kept) {
-            if (layer.image.size() != plot_image.size())
-                layer.image = QImage(plot_image.size(), QImage::Format_ARGB32_Premultiplied);
-            layer.area = area;
-            layer.phase = 0;
-            diagram_layer_part(c, scale, place, 0, area);
-        } else {
-            // Every sample kept moves left by `shift` columns; the columns
-            // coming in at the right held the dropped ones.
-            layer.phase = int((layer.phase + shift) % area.width());
-            if (shift > 0)
-                diagram_layer_part(c, scale, place, spans_.size(),
-                                   {area.right - int(shift), area.top, area.right, area.bottom});
-            // The first column loses the dropped samples; from the column
-            // before the last sample drawn on, the new samples change them.
-            if (head_number > layer.first && spans_.size() > 0) {
-                const int x = spans_.x(0, scale, place);
-                diagram_layer_part(c, scale, place, 0, {x, area.top, std::min(x + 1, area.right), area.bottom});
-            }
-            if (end > layer.end) {
-                const std::size_t last = spans_.index_of(layer.end - 1);
-                const int x = spans_.x(last > 0 ? last - 1 : 0, scale, place);
-                diagram_layer_part(c, scale, place, last > 1 ? last - 2 : 0,
-                                   {std::max(x, area.left), area.top, area.right, area.bottom});
-            }
-        }
-        layer = {std::move(layer.image), true, v.channel[c].min, v.channel[c].max, colour[c], area, place.span,
-                 place.width, origin, head_number, end, layer.phase};
-        // Nothing lies right of the newest sample's column.
-        const int right = spans_.size() > 0 ? std::min(area.right, spans_.x(spans_.size() - 1, scale, place) + 1)
-                                            : area.left;
-        for (const LayerStretch& stretch : layer_stretches(area, layer.phase, {area.left, area.top, right, area.bottom})) {
-            const CanvasRect& r = stretch.plot;
-            if (r.left < r.right)
-                canvas.painter().drawImage(QRect(r.left, r.top, r.width(), r.height()), layer.image,
-                                           QRect(r.left + stretch.offset, r.top, r.width(), r.height()));
-        }
+        rebuilt = diagram_layer_ready(c, scale, place, area) || rebuilt;
+        held_layers[count++] = {&layers_[c].image, layers_[c].phase};
+        held |= 1u << c;
     }
+    if (count == 0)
+        return;
+    // Nothing lies right of the newest sample's column.
+    const PlotScale scale(target, v, v.channel[0]);
+    const int right = spans_.size() > 0 ? std::min(area.right, spans_.x(spans_.size() - 1, scale, place) + 1)
+                                        : area.left;
+    const CanvasRect shown{area.left, area.top, right, area.bottom};
+    composite_.follow({held_layers.data(), count}, held, area, shown, plot_image.size(), place.column(head_number),
+                      rebuilt, layer_changes_);
+    composite_.blend(canvas.painter(), shown);
 }

@@ -13,6 +13,7 @@
 // nothing else.
 #include "scope/diagram_box_pictures.h"
 #include "scope/diagram_column_spans.h"
+#include "scope/diagram_composite.h"
 #include "scope/diagram_dotted_lines.h"
 #include "scope/diagram_label_pictures.h"
 #include "scope/diagram_records.h"
@@ -194,12 +195,20 @@ private:
     // The column spans brought up to the live window on the columns of
     // `place`; false when the window's samples must be walked one by one.
     bool diagram_follow_spans(const SampleColumns& place);
-    // The curves of the live window, each from its own layer: a layer keeps
+    // The curves of the live window from the channels' layers: a layer keeps
     // its pixels while its channel keeps its scale; the window's new columns
-    // are drawn on it, and when the window rolls on it moves left by whole
-    // columns (see diagram_draw_rolled).
+    // are drawn on it, and when the window rolls on it turns by whole columns
+    // (see diagram_layers.cpp). The frame lays them as one picture.
     void diagram_draw_layers(Canvas& canvas, const diagram_target& target, const diagram_view& v,
                              const SampleColumns& place, const CanvasRect& area);
+    // The channel's curve straight into the frame; its layer is drawn again
+    // once it lies in the composite.
+    void diagram_draw_straight(Canvas& canvas, const diagram_view& v, std::uint8_t c, const PlotScale& scale,
+                               const SampleColumns& place, const CanvasRect& area);
+    // The layer of a channel whose scale stayed, brought up to the window;
+    // true when drawn whole.
+    bool diagram_layer_ready(std::uint8_t c, const PlotScale& scale, const SampleColumns& place,
+                             const CanvasRect& area);
     // The channel's curve from span column `from` on, within `clip` of its layer.
     void diagram_layer_part(std::uint8_t c, const PlotScale& scale, const SampleColumns& place, std::size_t from,
                             CanvasRect clip);
@@ -362,6 +371,10 @@ private:
         int phase = 0;                    // see diagram_layers.cpp
     };
     std::array<channel_layer, diagram_max_channels> layers_;
+    // The layers after the last channel drawn straight, as one picture, and
+    // the plot columns their layers changed in this frame.
+    CurveComposite composite_;
+    std::vector<CanvasRect> layer_changes_;
     // Samples dropped from the head since the reset: the number of the sample
     // at head, to which a live chart anchors the columns.
     std::uint64_t head_number = 0;

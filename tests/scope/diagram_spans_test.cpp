@@ -115,3 +115,58 @@ TEST_F(DiagramSpans, WholeDrawingFromColumnSpansEqualsWalkingEverySample)
         }
     }
 }
+
+// A channel switched off or on, or given another colour, between frames: the
+// curves that the live frames keep of the other channels are laid anew and
+// still lie over one another in the channels' order.
+TEST_F(DiagramSpans, LiveFramesAfterAChannelChangesEqualWalkingEverySample)
+{
+    using Change = std::function<void(Diagramx&)>;
+    const auto off = [](std::uint8_t k) { return Change([k](Diagramx& d) { d.diagram_show_channel(0, k); }); };
+    const auto on = [](std::uint8_t k) { return Change([k](Diagramx& d) { d.diagram_show_channel(1, k); }); };
+    const auto recolour = [](std::uint8_t k) {
+        return Change([k](Diagramx& d) {
+            d.colour[k] = 0x00A0A0;
+            d.diagram_redraw();
+        });
+    };
+    const Change none = [](Diagramx&) {};
+    const Signal steady = [](std::uint32_t n, int k) { return k == 1 ? noise(n, 1) : square(n, k); };
+    const Signal ramp_first = span_cases[3].signal;
+    const Signal ramp_third = [](std::uint32_t n, int k) { return k == 2 ? ramp(n, 0) : (k + 1) * noise(n, k); };
+    struct ChangeCase {
+        const char* name;
+        Signal signal;
+        std::array<Change, 4> changes; // one before each check
+    };
+    const ChangeCase cases[] = {
+        {"beside a ramp", ramp_first, {off(1), on(1), recolour(3), off(0)}},
+        {"steady channels", steady, {off(2), on(2), recolour(1), none}},
+        {"a ramp between noises", ramp_third, {none, off(3), on(3), off(2)}},
+        {"the ramp recoloured", ramp_first, {recolour(0), off(3), on(3), none}},
+    };
+    constexpr std::uint32_t window = 3000;
+    constexpr std::uint32_t per_frame = 97;
+    const std::uint32_t checks[] = {window / 3, window - 100, window + 1 + window / 3, 2 * window + 500};
+    for (const ChangeCase& c : cases) {
+        chart->diagram_reset();
+        const auto colours = chart->colour;
+        view().kept = window;
+        draw();
+        std::uint32_t n = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            while (n < checks[i]) {
+                for (std::uint32_t k = 0; k < per_frame && n < checks[i]; ++k)
+                    add_signal(c.signal, n++);
+                frame();
+            }
+            c.changes[i](*chart);
+            add_signal(c.signal, n++);
+            frame();
+            EXPECT_TRUE(chart->plot_picture() == walked_picture()) << c.name << ", change " << i << " at " << n;
+        }
+        chart->colour = colours;
+        for (std::uint8_t k = 0; k < 4; ++k)
+            chart->visible[k] = 1;
+    }
+}
