@@ -5,11 +5,6 @@
 
 namespace {
 
-bool same_rect(const CanvasRect& a, const CanvasRect& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 // The column stretches of `r`, sorted and joined where they overlap or touch.
 void join_stretches(std::vector<CanvasRect>& r)
 {
@@ -40,7 +35,7 @@ void CurveComposite::follow(std::span<const RingLayer> layers, std::uint32_t hel
                             std::vector<CanvasRect>& changed)
 {
     const std::int64_t shift = origin - origin_;
-    if (rebuilt || held != held_ || image_.size() != size || !same_rect(area, area_) || shift < 0
+    if (rebuilt || held != held_ || image_.size() != size || area != area_ || shift < 0
         || shift >= area.width()) {
         if (image_.size() != size)
             image_ = QImage(size, QImage::Format_ARGB32_Premultiplied);

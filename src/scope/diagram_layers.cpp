@@ -71,9 +71,7 @@ bool Diagramx::diagram_layer_ready(std::uint8_t c, const PlotScale& scale, const
     channel_layer& layer = layers_[c];
     const std::int64_t shift = origin - layer.origin;
     const bool kept = layer.valid && layer.colour == colour[c] && layer.image.size() == plot_image.size()
-                      && layer.area.left == area.left && layer.area.top == area.top
-                      && layer.area.right == area.right && layer.area.bottom == area.bottom
-                      && layer.span == place.span && layer.width == place.width && layer.first <= head_number
+                      && layer.area == area && layer.span == place.span && layer.width == place.width && layer.first <= head_number
                       && layer.end <= end && layer.end > head_number && shift >= 0 && shift < area.width();
     if (!kept) {
         if (layer.image.size() != plot_image.size())

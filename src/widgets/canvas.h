@@ -42,6 +42,7 @@ struct CanvasRect {
     int width() const { return right - left; }
     int height() const { return bottom - top; }
     bool empty() const { return right <= left || bottom <= top; }
+    bool operator==(const CanvasRect&) const = default;
 };
 
 class Canvas {
