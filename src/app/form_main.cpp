@@ -27,11 +27,13 @@
 #include "link/dialogs/form_terminal.h"
 #include "link/dialogs/line_combos.h"
 #include "link/frames.h"
+#include "link/held_frames.h"
 #include "link/link_control.h"
 #include "link/records/drive_image.h"
 #include "link/records/image_defaults.h"
 #include "link/records/link_records.h"
 #include "link/records/scope_state.h"
+#include "link/records/window_wake.h"
 #include "pages/control/pos_quote_test.h"
 #include "link/serial_link.h"
 #include "link/tx_queue.h"
@@ -70,6 +72,10 @@ namespace {
 
 // How long a refused close may be carried out by the timer.
 constexpr std::uint32_t timed_op_bound_ms = 2000;
+// The main tick's pace while something changes or is due, and while nothing
+// is: the answer rate and the port list are looked at once a second.
+constexpr std::uint32_t main_tick_ms = 30;
+constexpr int main_tick_idle_ms = 1000;
 
 // The program ends with a release that never reached the drive.
 const Text4 exit_releases_owed_text = {
@@ -136,7 +142,9 @@ TForm_main::TForm_main(QWidget* parent)
 {
     setObjectName(QStringLiteral("Form_main"));
     Form_main = this;
-    Timer_com->setInterval(30);
+    // Precise: the slow tick must not come early and miss its once-a-second work.
+    Timer_com->setTimerType(Qt::PreciseTimer);
+    Timer_com->setInterval(int(main_tick_ms));
     Timer_com_control->setInterval(30);
 
     build_menus();
@@ -188,6 +196,7 @@ TForm_main::TForm_main(QWidget* parent)
 
     TForm_Splash splash;
     run_dialog(splash);
+    set_window_wake([this] { QMetaObject::invokeMethod(this, &TForm_main::tick_soon, Qt::QueuedConnection); });
     Timer_com->start();
     stbar_main = new Stbarx(PanelMainStb, main_status_panels, true);
 }
@@ -196,8 +205,10 @@ TForm_main::~TForm_main()
 {
     // A window that never went through its close still ends its link.
     ser_shutdown();
-    if (Form_main == this)
+    if (Form_main == this) {
+        set_window_wake({});
         Form_main = nullptr;
+    }
 }
 
 void TForm_main::connect_commands()
@@ -260,11 +271,43 @@ void TForm_main::connect_commands()
 
 void TForm_main::Timer_comTimer()
 {
+    // Taken before the records are read: a change after it is seen next time.
+    const std::uint32_t mark = window_changes();
+    last_main_tick = tick_ms();
+    in_main_tick = true;
     terminal_refresh();
     update_answer_rate();
     monitor_tick();
     refresh_port_list(ComboBox_porta_com);
     deferred_close_check();
+    in_main_tick = false;
+    if (!Timer_com->isActive())
+        return; // the window closed
+    const bool idle = !main_tick_due() && window_sleep(mark);
+    Timer_com->start(idle ? main_tick_idle_ms : main_tick_ms);
+}
+
+void TForm_main::tick_soon()
+{
+    // A tick running (a message box inside it) looks again at its end.
+    if (in_main_tick || !Timer_com->isActive())
+        return;
+    const std::uint32_t since = tick_ms() - last_main_tick;
+    const int wait = since >= main_tick_ms ? 0 : int(main_tick_ms - since);
+    if (Timer_com->remainingTime() > wait)
+        Timer_com->start(wait);
+}
+
+// What the tick does at its own pace, with no change to wake it: the blinks,
+// the windows of a drive of another version, the terminal's text, a close
+// waiting for the queue, frames waiting for a newer status.
+bool TForm_main::main_tick_due() const
+{
+    const bool answers = link_flags.A.test(flag_a::drive_answers);
+    const bool alarm = (stato_drive.load().status & status_bit::alarm) != 0;
+    const bool full = link_flags.A.test(flag_a::full_access);
+    return (link_running() && (!answers || alarm || !full)) || terminal_shown() || draining
+        || app.timed_op_running != 0 || stopped_only_frames_wait();
 }
 
 void TForm_main::Timer_com_controlTimer()
@@ -338,6 +381,7 @@ bool TForm_main::wait_for_queue_at_close()
     // Frames that release the drive (generator off, inputs released) go out first.
     draining = true;
     drain_start_tick = tick_ms();
+    tick_soon();
     return true;
 }
 
@@ -630,8 +674,10 @@ void main_set_language(int language)
     if (Form_main && Form_main->stbar_main)
         Form_main->stbar_main->paint_all();
     // The input captions follow at the next tick.
-    if (image_sel.load() == image_live)
+    if (image_sel.load() == image_live) {
         input_config_shown = input_config_none;
+        window_changed();
+    }
     tree_set_language(static_cast<std::uint8_t>(language));
     if (Form_monitor_I2t != nullptr)
         Form_monitor_I2t->monitor_i2t_set_language();

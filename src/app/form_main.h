@@ -53,7 +53,9 @@ public:
     void BitBtn_printClick();
     void BitBtn_previewClick();
 
-    // Every 30 ms: terminal, link state machine, port list, deferred close.
+    // Terminal, link state machine, answer rate, port list, deferred close:
+    // every 30 ms while the link changes what the window shows or something
+    // is due (a blink, the terminal, a close), else once a second.
     void Timer_comTimer();
     // Opens the partial-compatibility or incompatible-drive window, modally.
     void Timer_com_controlTimer();
@@ -153,6 +155,10 @@ protected:
 
 private:
     void connect_commands();
+    // The link changed what the window shows: the tick comes now, but never
+    // within 30 ms of the last one.
+    void tick_soon();
+    bool main_tick_due() const;
     void deferred_close_check();
     bool wait_for_queue_at_close();
     void build_menus();
@@ -164,6 +170,8 @@ private:
     void report_settings_error(const file_error& error);
 
     QActionGroup* language_group;
+    std::uint32_t last_main_tick = 0;
+    bool in_main_tick = false;
     bool settings_error_reported = false;
     // The close waits for the queue to drain while the drive answers.
     std::uint32_t drain_start_tick = 0;

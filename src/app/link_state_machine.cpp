@@ -15,6 +15,7 @@
 #include "link/records/image_handover.h"
 #include "link/records/link_records.h"
 #include "link/records/scope_state.h"
+#include "link/records/window_wake.h"
 #include "pages/control/pos_quote_test.h"
 #include "platform/tick.h"
 #include "widgets/canvas.h"
@@ -304,6 +305,7 @@ void monitor_tick()
 void force_page_access()
 {
     access_forced = true;
+    window_changed();
 }
 
 void update_page_access(bool online)

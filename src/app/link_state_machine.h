@@ -1,5 +1,5 @@
 #pragma once
-// The main window's side of the link: every 30 ms tick turns what the link
+// The main window's side of the link: every main tick turns what the link
 // threads left in the shared records into the window: the link state on the
 // status bars, the monitor panels, the alarm indication, the access state of
 // the page shown and of the main window's commands, and the reaction to a

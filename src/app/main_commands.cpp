@@ -15,6 +15,7 @@
 #include "link/frames.h"
 #include "link/link_control.h"
 #include "link/records/link_records.h"
+#include "link/records/window_wake.h"
 #include "link/records/settings_record.h"
 #include "link/serial_link.h"
 #include "link/tx_queue.h"
@@ -328,8 +329,10 @@ void TForm_main::BitBtn_previewClick()
 
 void TForm_main::Menu_TerminalClick()
 {
-    if (Form_terminal != nullptr)
-        Form_terminal->show();
+    if (Form_terminal == nullptr)
+        return;
+    Form_terminal->show();
+    window_changed(); // its text comes at the main tick's pace
 }
 
 void TForm_main::Menu_MonitorI2tClick()

@@ -152,6 +152,11 @@ Unsent_Frames settle_stopped_only_frames()
     return unsent;
 }
 
+bool stopped_only_frames_wait()
+{
+    return power_check_due.load();
+}
+
 bool same_drive_image(const _Dati_Drive& a, const _Dati_Drive& b, const std::function<bool(int word)>& ignored)
 {
     const auto* pa = reinterpret_cast<const std::uint8_t*>(&a) + image_header_size;

@@ -53,6 +53,9 @@ Unsent_Frames settle_held_frames(const _Dati_Drive& read, const _Dati_Drive& kno
 // stage go, or, the power stage on, the stopped-only ones leave the queue and
 // are described.
 Unsent_Frames settle_stopped_only_frames();
+// Whether frames wait for that newer status: the window then looks at every
+// tick, since a status that changes nothing wakes nobody.
+bool stopped_only_frames_wait();
 
 // Two images of one drive: every parameter word equal, but those `ignored`
 // picks and the alarm history index (a drive may log an alarm meanwhile).

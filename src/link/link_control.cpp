@@ -1,6 +1,7 @@
 #include "link/link_control.h"
 
 #include "link/records/link_records.h"
+#include "link/records/window_wake.h"
 #include "link/rx_thread.h"
 #include "link/serial_link.h"
 #include "link/tx_thread.h"
@@ -27,6 +28,7 @@ bool link_connect(std::string_view port_name, std::uint32_t baud, Parity parity,
     link_flags.A.clear(drive_flags);
     link_flags.B.clear(flag_b::image_taken);
     last_error = ser_open_port(port_name, baud, parity, dev_root);
+    window_changed(); // the window shows the link probing (or still off)
     return last_error.load() == Link_Error::none;
 }
 
@@ -51,6 +53,7 @@ bool link_disconnect()
     rx_stop_event.signal();
     const bool parked = tx_thread.wait_parked(link_stop_bound_ms) && rx_thread.wait_parked(link_stop_bound_ms);
     link_flags.A.clear(drive_flags);
+    window_changed(); // the window shows the link off
     return parked && !com_handle.is_open();
 }
 

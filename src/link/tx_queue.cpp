@@ -2,6 +2,7 @@
 
 #include "link/crc16.h"
 #include "link/records/link_records.h"
+#include "link/records/window_wake.h"
 #include "link/records/scope_state.h"
 
 #include <algorithm>
@@ -154,6 +155,30 @@ void queue_merge_scope_req(_Tx_Msg& head)
     entries.erase(poll);
 }
 
+bool put(std::unique_ptr<_Tx_Msg> msg, Queue_Mode mode)
+{
+    if (!msg || msg->frame.size() < 4)
+        return false;
+    Locked lock;
+    if (!lock || entries.size() >= queue_limit)
+        return false;
+    if (mode == Queue_Mode::merge && !entries.empty() && merge_into_queued_write(*msg))
+        return true;
+    entries.push_back(std::move(msg));
+    return true;
+}
+
+bool put_first(std::vector<std::unique_ptr<_Tx_Msg>> msgs)
+{
+    Locked lock;
+    if (!lock || entries.size() + msgs.size() > queue_limit)
+        return false;
+    for (auto it = msgs.rbegin(); it != msgs.rend(); ++it)
+        if (*it && (*it)->frame.size() >= 4)
+            entries.push_front(std::move(*it));
+    return true;
+}
+
 } // namespace
 
 void put_crc(_Tx_Msg& msg)
@@ -178,14 +203,10 @@ void queue_lock_close()
 
 bool queue_put(std::unique_ptr<_Tx_Msg> msg, Queue_Mode mode)
 {
-    if (!msg || msg->frame.size() < 4)
+    if (!put(std::move(msg), mode))
         return false;
-    Locked lock;
-    if (!lock || entries.size() >= queue_limit)
-        return false;
-    if (mode == Queue_Mode::merge && !entries.empty() && merge_into_queued_write(*msg))
-        return true;
-    entries.push_back(std::move(msg));
+    // What was asked of the drive is shown at once (lamps, captions, modes).
+    window_changed();
     return true;
 }
 
@@ -254,12 +275,9 @@ std::vector<std::vector<std::uint8_t>> queue_remove_if(const std::function<bool(
 
 bool queue_put_first(std::vector<std::unique_ptr<_Tx_Msg>> msgs)
 {
-    Locked lock;
-    if (!lock || entries.size() + msgs.size() > queue_limit)
+    if (!put_first(std::move(msgs)))
         return false;
-    for (auto it = msgs.rbegin(); it != msgs.rend(); ++it)
-        if (*it && (*it)->frame.size() >= 4)
-            entries.push_front(std::move(*it));
+    window_changed();
     return true;
 }
 

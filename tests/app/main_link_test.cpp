@@ -322,6 +322,39 @@ TEST_F(MainLinkTest, InputCaptionsFollowTheLanguageAtTheNextTick)
     }
 }
 
+// Connected and idle, the window looks at the records once a second; what
+// changes is shown at once. The tick that would come by itself is put an
+// hour away: only a wake can show the change.
+TEST_F(MainLinkTest, AnIdleWindowSleepsAndWhatChangesWakesIt)
+{
+    connect_and_wait_live();
+    const std::uint16_t config = input_mode_index(drive_image[image_live]);
+    SimDrive::Status status;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::function<bool()> shown;
+    };
+    const Step steps[] = {
+        {"the drive's speed", [&] { status.speed = 321; drive.set_status(status); },
+         [this] { return form->Panel_speed->text() == QStringLiteral("321"); }},
+        {"the power stage", [&] { status.status_word = status_bit::power_on; drive.set_status(status); },
+         [this] { return !form->BitBtn_carica_default->isEnabled(); }},
+        {"the language", [this] { form->Menu_FranceseClick(); },
+         [&] { return form->Panel_CM_input[1]->text() == QString::fromUtf8(input_function_names[config][2][1]); }},
+        {"the drive gone silent", [this] { drive.set_silent(true); },
+         [this] { return link_panel().startsWith(QStringLiteral("COM - ER")); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(wait_until([this] { return form->Timer_com->interval() == 1000; })) << "never idle";
+        form->Timer_com->start(3'600'000);
+        step.change();
+        EXPECT_TRUE(wait_until(step.shown));
+    }
+    form->Menu_IngleseClick();
+}
+
 TEST_F(MainLinkTest, TheCloseWaitsForQueuedFramesWhileTheDriveAnswers)
 {
     connect_and_wait_live();

@@ -1,6 +1,7 @@
 #include "link/dialogs/form_dattxrx.h"
 
 #include "link/records/link_records.h"
+#include "link/records/window_wake.h"
 #include "link/tx_queue.h"
 #include "platform/tick.h"
 #include "widgets/text4.h"
@@ -71,4 +72,5 @@ void start_timed_op()
     app.timed_op_state = 0;
     app.timed_op_running = 1;
     app.timed_op_tick = tick_ms();
+    window_changed(); // the main tick watches it
 }

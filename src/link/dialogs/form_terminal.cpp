@@ -234,11 +234,15 @@ QString paint_link_panel(Canvas& canvas, const stbar_panel* panels, std::uint16_
 
 void terminal_refresh()
 {
-    if (Form_terminal == nullptr || !Form_terminal->isVisible()
-        || !link_flags.A.test(flag_a::drive_answers))
+    if (!terminal_shown() || !link_flags.A.test(flag_a::drive_answers))
         return;
     Form_terminal->show_monitor_values(stato_drive.load());
     Form_terminal->append_drive_text(text_ring.take());
+}
+
+bool terminal_shown()
+{
+    return Form_terminal != nullptr && Form_terminal->isVisible();
 }
 
 void update_answer_rate()

@@ -66,6 +66,9 @@ extern bool rate_shown;
 
 // Main timer, every tick: the drive's new text and the live values.
 void terminal_refresh();
+// Whether the terminal is open: the drive's text wakes nobody, so the main
+// tick keeps its pace for it.
+bool terminal_shown();
 // Main timer, every tick: the answers per second, measured over at least 151 ms.
 void update_answer_rate();
 void update_answer_rate(std::uint32_t now);

@@ -52,16 +52,27 @@ void status_from_wire(std::uint8_t* record, Guarded<_Stato_Drive>& destination)
     swap_bytes(record + 4, 4);
     swap_bytes(record + 8, 2);
     monitor_words_to_host(record + monitor_block_at);
-    _Stato_Drive status;
-    std::memcpy(&status, record, sizeof status);
-    destination.store(status);
+    const bool changed = destination.update([record](_Stato_Drive& status) {
+        if (std::memcmp(&status, record, sizeof status) == 0)
+            return false;
+        std::memcpy(&status, record, sizeof status);
+        return true;
+    });
     status_records_in.fetch_add(1);
+    if (changed)
+        window_changed();
 }
 
 void monitor_block_from_wire(std::uint8_t* block, Guarded<_Stato_Drive>& destination)
 {
     monitor_words_to_host(block);
-    destination.update([block](_Stato_Drive& status) {
-        std::memcpy(reinterpret_cast<std::uint8_t*>(&status) + monitor_block_at, block, monitor_block_size);
+    const bool changed = destination.update([block](_Stato_Drive& status) {
+        auto* at = reinterpret_cast<std::uint8_t*>(&status) + monitor_block_at;
+        if (std::memcmp(at, block, monitor_block_size) == 0)
+            return false;
+        std::memcpy(at, block, monitor_block_size);
+        return true;
     });
+    if (changed)
+        window_changed();
 }

@@ -4,6 +4,7 @@
 // flag bytes are atomic and changed with fetch_or / fetch_and, the status block
 // and the answer values are handed over whole (Guarded), counters are atomic.
 #include "link/records/guarded.h"
+#include "link/records/window_wake.h"
 
 #include <array>
 #include <atomic>
@@ -62,15 +63,26 @@ void monitor_block_from_wire(std::uint8_t* block, Guarded<_Stato_Drive>& destina
 
 // ---- link flags --------------------------------------------------------------
 
+// Every flag is shown or acted on by the window: a change wakes it.
 class Flag_Byte {
 public:
-    void set(std::uint8_t bits) { byte_.fetch_or(bits); }
-    void clear(std::uint8_t bits) { byte_.fetch_and(static_cast<std::uint8_t>(~bits)); }
-    void toggle(std::uint8_t bits) { byte_.fetch_xor(bits); }
+    void set(std::uint8_t bits) { wake_if((byte_.fetch_or(bits) & bits) != bits); }
+    void clear(std::uint8_t bits) { wake_if((byte_.fetch_and(static_cast<std::uint8_t>(~bits)) & bits) != 0); }
+    void toggle(std::uint8_t bits)
+    {
+        byte_.fetch_xor(bits);
+        wake_if(bits != 0);
+    }
     bool test(std::uint8_t bits) const { return (byte_.load() & bits) != 0; }
     std::uint8_t load() const { return byte_.load(); }
 
 private:
+    static void wake_if(bool changed)
+    {
+        if (changed)
+            window_changed();
+    }
+
     std::atomic<std::uint8_t> byte_{0};
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/monitor_panels.h"
 #include "link/records/link_records.h"
+#include "link/records/window_wake.h"
 #include "pages/texts/field_bus_texts.h"
 #include "widgets/number_text.h"
 #include "widgets/page_access.h"
@@ -93,6 +94,7 @@ void FieldBusPage::changed(PageFrame& frame, const PageItem& item)
         return;
     input_config_shown = input_config_none;
     inputs_shown = static_cast<uint16_t>(~stato_drive.load().inputs);
+    window_changed();
 }
 
 FieldBusPage Frame_field_bus;

@@ -1,5 +1,6 @@
 #include "pages/drive/frm_limiti.h"
 
+#include "link/records/window_wake.h"
 #include "pages/texts/limiti_texts.h"
 #include "widgets/link_view_state.h"
 #include "widgets/page_access.h"
@@ -42,6 +43,8 @@ TFrame_limiti::TFrame_limiti()
 void TFrame_limiti::changed(PageFrame& frame, const PageItem& item)
 {
     // The complement differs from every status word: the next tick redraws.
-    if (frame.set() == live_set && item.kind == ItemKind::combo)
+    if (frame.set() == live_set && item.kind == ItemKind::combo) {
         stato_shown.status = static_cast<uint16_t>(~stato_drive.load().status);
+        window_changed();
+    }
 }
