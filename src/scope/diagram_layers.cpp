@@ -92,11 +92,13 @@ bool Diagramx::diagram_layer_ready(std::uint8_t c, const PlotScale& scale, const
             const int x = spans_.x(0, scale, place);
             diagram_layer_part(c, scale, place, 0, {x, area.top, std::min(x + 1, area.right), area.bottom});
         }
+        // Right of the newest sample's column the layer is still clear.
         if (end > layer.end) {
             const std::size_t last = spans_.index_of(layer.end - 1);
             const int x = spans_.x(last > 0 ? last - 1 : 0, scale, place);
+            const int newest = spans_.x(spans_.size() - 1, scale, place) + 1;
             diagram_layer_part(c, scale, place, last > 1 ? last - 2 : 0,
-                               {std::max(x, area.left), area.top, area.right, area.bottom});
+                               {std::max(x, area.left), area.top, std::min(newest, area.right), area.bottom});
         }
     }
     layer = {std::move(layer.image), true, layer.min, layer.max, colour[c], area, place.span,
