@@ -674,10 +674,8 @@ void main_set_language(int language)
     if (Form_main && Form_main->stbar_main)
         Form_main->stbar_main->paint_all();
     // The input captions follow at the next tick.
-    if (image_sel.load() == image_live) {
-        input_config_shown = input_config_none;
-        window_changed();
-    }
+    if (image_sel.load() == image_live)
+        redraw_input_captions();
     tree_set_language(static_cast<std::uint8_t>(language));
     if (Form_monitor_I2t != nullptr)
         Form_monitor_I2t->monitor_i2t_set_language();

@@ -4,6 +4,7 @@
 #include "app/main_hooks.h"
 #include "link/records/drive_image.h"
 #include "link/records/link_records.h"
+#include "link/records/window_wake.h"
 #include "widgets/canvas.h"
 #include "widgets/input_config.h"
 #include "widgets/link_view_state.h"
@@ -136,6 +137,12 @@ void show_readouts(TForm_main& form, const _Stato_Drive& status)
 }
 
 } // namespace
+
+void redraw_input_captions()
+{
+    input_config_shown = input_config_none;
+    window_changed();
+}
 
 void show_monitor_values(bool online)
 {

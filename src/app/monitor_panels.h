@@ -16,6 +16,10 @@ extern std::uint8_t input_config_shown;
 
 inline constexpr std::uint8_t input_config_none = 0xFF;
 
+// The input captions are written anew at the main window's next tick, which
+// is woken for it.
+void redraw_input_captions();
+
 void show_monitor_values(bool online);
 void refresh_input_panels(bool online);
 void refresh_input_states();

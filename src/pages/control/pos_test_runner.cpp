@@ -9,7 +9,6 @@
 #include "link/held_frames.h"
 #include "link/records/drive_image.h"
 #include "link/records/settings_record.h"
-#include "link/records/window_wake.h"
 #include "link/frame_n.h"
 #include "link/tx_queue.h"
 #include "widgets/status_painters.h"
@@ -67,9 +66,8 @@ _Dati_Drive& live() { return drive_image[image_live]; }
 void mark_displays_stale()
 {
     inputs_shown = std::uint16_t(~stato_drive.load().inputs);
-    input_config_shown = input_config_none;
     operating_mode_shown = 0xFF;
-    window_changed();
+    redraw_input_captions();
 }
 
 bool set_and_send(std::uint16_t& word, std::uint16_t value)

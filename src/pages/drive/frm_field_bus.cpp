@@ -2,7 +2,6 @@
 
 #include "app/monitor_panels.h"
 #include "link/records/link_records.h"
-#include "link/records/window_wake.h"
 #include "pages/texts/field_bus_texts.h"
 #include "widgets/number_text.h"
 #include "widgets/page_access.h"
@@ -92,9 +91,8 @@ void FieldBusPage::changed(PageFrame& frame, const PageItem& item)
     // its input captions and redraws every input at its next tick.
     if (frame.set() != live_set || !item.named("bus_control_type"))
         return;
-    input_config_shown = input_config_none;
     inputs_shown = static_cast<uint16_t>(~stato_drive.load().inputs);
-    window_changed();
+    redraw_input_captions();
 }
 
 FieldBusPage Frame_field_bus;

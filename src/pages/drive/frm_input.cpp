@@ -1,7 +1,6 @@
 #include "pages/drive/frm_input.h"
 
 #include "app/monitor_panels.h"
-#include "link/records/window_wake.h"
 #include "pages/drive/input_rows.h"
 #include "pages/texts/input_texts.h"
 #include "widgets/page_access.h"
@@ -174,10 +173,8 @@ void InputPage::refreshed(PageFrame& frame)
 void InputPage::changed(PageFrame& frame, const PageItem& item)
 {
     // A function switched on or off changes the main window's input captions.
-    if (frame.set() == live_set && item.kind == ItemKind::check) {
-        input_config_shown = input_config_none;
-        window_changed();
-    }
+    if (frame.set() == live_set && item.kind == ItemKind::check)
+        redraw_input_captions();
 }
 
 void InputPage::access_applied(PageFrame& frame, const Access3& flags)
