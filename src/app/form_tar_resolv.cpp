@@ -5,6 +5,7 @@
 #include "app/page_tree.h"
 #include "app/rotor_dial.h"
 #include "link/frame_n.h"
+#include "link/expired_frames.h"
 #include "link/frames.h"
 #include "link/records/drive_image.h"
 #include "link/records/link_records.h"
@@ -55,6 +56,16 @@ const Text4 incomplete_text = {"Attenzione: Taratura Incompleta!", "Attention: I
 const Text4 restart_text = {"Riavviare la Taratura per completarla!", "Restart Tuning to complete it!",
                             "Redémarrer le Réglage et l’achever!",
                             "Bunu tamamlamak için ayarlamayı yeniden başlatın!"};
+// The start left the queue with the link: the drive never had it.
+const Text4 not_started_text = {
+    "Taratura non avviata: il collegamento si è interrotto prima che il drive ricevesse lo Start.",
+    "Tuning not started: the link was lost before the drive received the Start.",
+    "Réglage non démarré : la liaison a été perdue avant que le drive reçoive le Start.",
+    "Ayarlama başlamadı: sürücü Başlat komutunu almadan bağlantı koptu."};
+const Text4 start_again_text = {"Premere Start quando il drive risponde di nuovo.",
+                                "Press Start again once the drive answers.",
+                                "Appuyer de nouveau sur Start quand le drive répond.",
+                                "Sürücü yeniden yanıt verdiğinde Başlat'a tekrar basın."};
 
 const QString no_value = QStringLiteral("-----");
 const QString degrees = QStringLiteral(" °");
@@ -301,8 +312,8 @@ void TForm_tar_resolv::BitBtn_startClick()
     forget_results();
     show_no_values();
     write_message({text_now(caption) + QStringLiteral("....")}, {color_green, false, 18, false});
-    // Started only with the power stage off, as the Start button is; held over a link loss, too.
-    if (!send_cmd_sub8(order_start, Word_Class::stopped_only)) {
+    // Started only with the power stage off, as the Start button is; never after a link loss.
+    if (!send_start_order(order_start, Start::resolver_calibration)) {
         // Not on its way to the drive: what the drive answers would be its last run's.
         abort_run();
         return;
@@ -326,6 +337,13 @@ void TForm_tar_resolv::abort_run()
 {
     tar_resolv_running = 0;
     write_message({text_now(incomplete_text)}, {color_red, true, 14, true});
+}
+
+void TForm_tar_resolv::show_not_started()
+{
+    tar_resolv_running = 0;
+    start_pending = false;
+    write_message({text_now(not_started_text), text_now(start_again_text)}, {color_red, false, 12, true});
 }
 
 void TForm_tar_resolv::finish(std::uint16_t angle, std::uint8_t pole_pairs)
@@ -376,7 +394,9 @@ void TForm_tar_resolv::tar_resolv_monitor()
     const bool alarm = (status & status_bit::alarm) != 0;
     if (!full_access()) {
         if (tar_resolv_online) {
-            if (tar_resolv_running)
+            if (tar_resolv_running && start_pending && take_start_cut(Start::resolver_calibration))
+                show_not_started();
+            else if (tar_resolv_running)
                 abort_run();
             BitBtn_start->setEnabled(false);
             BitBtn_stop->setEnabled(false);

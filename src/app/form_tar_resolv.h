@@ -78,6 +78,7 @@ private:
     void forget_results();
     void finish(std::uint16_t angle, std::uint8_t pole_pairs);
     void abort_run();
+    void show_not_started();
     void step_progress(std::uint32_t now);
     void follow_first_phases(std::uint8_t phase, std::uint16_t angle, std::uint32_t now);
 

@@ -7,9 +7,12 @@
 #include "app/monitor_panels.h"
 #include "app/modal.h"
 #include "app/page_tree.h"
+#include "app/send_texts.h"
+#include "app/send_transfer.h"
 #include "link/dialogs/form_com_off.h"
 #include "link/dialogs/form_com_parz.h"
 #include "link/frames.h"
+#include "link/expired_frames.h"
 #include "link/held_frames.h"
 #include "link/records/drive_image.h"
 #include "link/records/image_handover.h"
@@ -33,6 +36,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -50,6 +54,19 @@ const Text4 unsent_power_on_text = {
     "Settings not sent: %1. The drive's power stage is on: they may only be written with it off.",
     "Paramètres non envoyés : %1. L'étage de puissance du drive est allumé : ils ne peuvent être écrits qu'étage éteint.",
     "Gönderilmeyen ayarlar: %1. Sürücünün güç katı açık: yalnızca güç katı kapalıyken yazılabilirler."};
+const Text4 unsent_link_lost_text = {
+    "Non inviati: %1. Il collegamento si è interrotto prima; dopo una perdita del collegamento non vengono mai inviati.",
+    "Not sent: %1. The link was lost first; after a link loss they are never sent.",
+    "Non envoyés : %1. La liaison a été perdue avant ; après une perte de liaison ils ne sont jamais envoyés.",
+    "Gönderilmedi: %1. Önce bağlantı koptu; bağlantı kaybından sonra bunlar asla gönderilmez."};
+const Text4 resolver_start_name = {"l'avvio della taratura resolver", "the resolver calibration start",
+                                   "le démarrage du réglage du résolveur", "resolver ayarlama başlatma komutu"};
+const Text4 i2t_start_name = {"l'avvio del test I2t", "the I2t test start", "le démarrage du test I2t",
+                              "I2t testi başlatma komutu"};
+const std::pair<Start, const Text4&> start_names[] = {
+    {Start::resolver_calibration, resolver_start_name},
+    {Start::i2t_test, i2t_start_name},
+};
 const Text4 other_requests_text = {"%1 altre richieste", "%1 other requests", "%1 autres requêtes",
                                    "%1 diğer istek"};
 
@@ -65,12 +82,27 @@ void tell_unsent(const Unsent_Frames& unsent)
     for (int n = 0; n < 16; ++n)
         if ((unsent.coils & (1u << n)) != 0)
             settings << QStringLiteral("I.%1").arg(n);
+    for (const auto& [start, name] : start_names)
+        if ((unsent.starts & static_cast<std::uint8_t>(start)) != 0)
+            settings << text_now(name);
     if (unsent.others > 0)
         settings << text_now(other_requests_text).arg(unsent.others);
     show_message({Form_main, QMessageBox::Warning, message_title(ui_language()),
-                  text_now(unsent.reason == Unsent_Reason::power_on ? unsent_power_on_text : unsent_text)
+                  text_now(unsent.reason == Unsent_Reason::power_on    ? unsent_power_on_text
+                           : unsent.reason == Unsent_Reason::link_lost ? unsent_link_lost_text
+                                                                       : unsent_text)
                       .arg(settings.join(QStringLiteral(", "))),
                   QMessageBox::Ok});
+}
+
+// Transfers cut by a lost link while their window was closed.
+void tell_untold_transfer_cuts()
+{
+    for (const Untold_Cut& cut : take_untold_transfer_cuts())
+        show_message({Form_main, QMessageBox::Warning, message_title(ui_language()),
+                      cut.name + QStringLiteral(": ")
+                          + text_now(send_text::interrupted).arg(send_text::blocks_text(cut.blocks.sent, cut.blocks.total)),
+                      QMessageBox::Ok});
 }
 
 // Set by force_page_access, taken by the next update_page_access.
@@ -180,6 +212,8 @@ void take_new_image_into_views()
     // Before any other write: settings a closed position test owes this drive.
     pay_owed_pos_test_restore();
     tell_unsent(settle_held_frames(drive_image[image_live], known));
+    tell_unsent(take_expired_frames());
+    tell_untold_transfer_cuts();
     for (int k = 0; k < released_inputs; ++k)
         form->SpeedButton_input[k]->setChecked(false);
     form->enable_image_commands();

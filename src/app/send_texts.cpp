@@ -11,6 +11,25 @@ const Text4 writing = {"Scrittura Dati...", "Data Writing...", "Écriture Donné
 const Text4 finished = {"Scrittura Terminata", "Write Finished", "Écriture terminée", "Yazma Bitti"};
 const Text4 stopped = {"Trasferimento interrotto: potenza abilitata !", "Transfer stopped: power stage enabled !",
                        "Transfert interrompu : puissance activée !", "Aktarım durduruldu: güç katı etkin !"};
+const Text4 interrupted = {
+    "Trasferimento interrotto: collegamento perso. Il drive ha confermato %1 e ora contiene un misto di valori vecchi "
+    "e nuovi finché i dati non vengono inviati di nuovo.",
+    "Transfer interrupted: the link was lost. The drive acknowledged %1 and now holds a mix of old and new values "
+    "until the data are sent again.",
+    "Transfert interrompu : liaison perdue. Le drive a confirmé %1 et contient maintenant un mélange d'anciennes et "
+    "de nouvelles valeurs jusqu'à ce que les données soient envoyées de nouveau.",
+    "Aktarım kesildi: bağlantı koptu. Sürücünün onayladığı: %1. Veriler yeniden gönderilene kadar sürücüde eski ve "
+    "yeni değerler karışık kalır."};
+
+namespace {
+const Text4 blocks_many = {"%1 di %2 blocchi", "%1 of %2 blocks", "%1 sur %2 blocs", "%2 bloktan %1"};
+const Text4 blocks_one = {"%1 di 1 blocco", "%1 of 1 block", "%1 sur 1 bloc", "1 bloktan %1"};
+} // namespace
+
+QString blocks_text(std::uint16_t sent, std::uint16_t total)
+{
+    return total == 1 ? text_now(blocks_one).arg(sent) : text_now(blocks_many).arg(sent).arg(total);
+}
 
 // Given in English only: every language takes it.
 const Text4 load_default = {"Load Data Default", "Load Data Default", "Load Data Default", "Load Data Default"};

@@ -2,6 +2,9 @@
 // The texts of the two send windows and of what their callers write in them.
 #include "widgets/text4.h"
 
+#include <QString>
+#include <cstdint>
+
 namespace send_text {
 extern const Text4 caption;      // window caption
 extern const Text4 data_send;    // BitBtn_send_all, BitBtn_send_dat, BitBtn_continua
@@ -11,6 +14,7 @@ extern const Text4 attention;    // GroupBox_attenzione
 extern const Text4 writing;      // state line while sending
 extern const Text4 finished;     // state line at the end
 extern const Text4 stopped;      // state line when the power stage came on during the transfer
+extern const Text4 interrupted;  // state line when the link was lost during the transfer; %1 blocks_text
 
 // What the callers set.
 extern const Text4 load_default;      // Panel_dat_send for the defaults
@@ -19,4 +23,7 @@ extern const Text4 send_cam;          // Panel_dat_send for the cam table
 extern const Text4 all_rewritten;     // warning of an image send
 extern const Text4 motor_rewritten;   // warning of a motor send
 extern const Text4 cam_rewritten;     // warning of a cam send
+
+// How far the drive acknowledged a transfer: "3 of 5 blocks".
+QString blocks_text(std::uint16_t sent, std::uint16_t total);
 }

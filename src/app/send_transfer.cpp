@@ -21,7 +21,9 @@ constexpr std::size_t raw_record_max = 253;  // the count byte of sub-command 9 
 
 bool following = false;
 Send_Kind following_kind = Send_Kind::all;
+QString following_name;
 QPointer<QTimer> background;
+std::vector<Untold_Cut> untold_cuts;
 
 bool frames_queued()
 {
@@ -76,6 +78,15 @@ void complete(Send_Kind kind)
         on_done();
     if (kind == Send_Kind::motor)
         link_flags.B.set(flag_b::new_image);
+}
+
+Xfer_Blocks blocks_acknowledged()
+{
+    return xfer_state.update([](const _Xfer_State& x) {
+        const auto total = static_cast<std::uint16_t>((x.total + block_chunk_max - 1) / block_chunk_max);
+        const auto sent = static_cast<std::uint16_t>(x.done >= x.total ? total : x.done / block_chunk_max);
+        return Xfer_Blocks{sent, total};
+    });
 }
 
 void follow_in_background()
@@ -137,6 +148,7 @@ bool xfer_start(Send_Job job)
     send_cmd_sub7(ask_progress);
     following = true;
     following_kind = job.kind;
+    following_name = job.name;
     return true;
 }
 
@@ -146,7 +158,9 @@ Xfer_Step xfer_follow()
     if (!following)
         return step;
     if (!block_writes_allowed()) {
-        end_following();
+        const Xfer_Blocks blocks = xfer_abandon();
+        if (background && background->isActive())
+            untold_cuts.push_back({following_name, blocks});
         return step;
     }
     // The link stops the transfer at the status answer that reports it; this
@@ -180,9 +194,15 @@ Xfer_Step xfer_follow()
     return step;
 }
 
-void xfer_abandon()
+Xfer_Blocks xfer_abandon()
 {
     end_following();
+    return blocks_acknowledged();
+}
+
+std::vector<Untold_Cut> take_untold_transfer_cuts()
+{
+    return std::exchange(untold_cuts, {});
 }
 
 void xfer_follow_without_window()

@@ -185,6 +185,7 @@ bool Send_Window::start_transfer(Send_Job job, QAbstractButton* button)
 {
     const Send_Kind kind = job.kind;
     const std::size_t total = job.block.size();
+    job.name = Panel_dat_send->text();
     if (!xfer_start(std::move(job)))
         return false;
     CGauge_dat_check->set_range(0, progress_end_of(kind, total));
@@ -217,7 +218,9 @@ void Send_Window::monitor_step()
             set_send_buttons_enabled(false);
             if (running) {
                 running = false;
-                xfer_abandon();
+                const Xfer_Blocks blocks = xfer_abandon();
+                set_state_line(text_now(send_text::interrupted).arg(send_text::blocks_text(blocks.sent, blocks.total)),
+                               color_red);
             }
         }
         return;

@@ -176,7 +176,7 @@ void rx_n_block_next(const _Tx_Msg& request)
     const std::uint16_t at = request_offset(request);
     const std::uint8_t n = request_count(request);
     xfer_state.update([&](_Xfer_State& x) {
-        if (at != (sub == sub::cam_block ? x.dest : x.done))
+        if (!x.open || at != (sub == sub::cam_block ? x.dest : x.done))
             return;
         x.done = static_cast<std::uint16_t>(x.done + n);
         if (sub == sub::cam_block)
@@ -216,6 +216,13 @@ void rx_handle_n(const std::uint8_t* answer, std::uint16_t length, const _Tx_Msg
     case sub::defaults_block:
     case sub::cam_block:
         rx_n_block_next(request);
+        break;
+    case sub::motor_record:
+        // The motor record is a transfer of one frame: answered, it is all acknowledged.
+        xfer_state.update([](_Xfer_State& x) {
+            if (x.open && x.sub == sub::motor_record)
+                x.done = x.total;
+        });
         break;
     case sub::cmd_value:
         rx_n_command(payload);

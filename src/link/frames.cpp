@@ -1,5 +1,6 @@
 #include "link/frames.h"
 
+#include "link/expired_frames.h"
 #include "link/frame_n.h"
 #include "link/records/drive_image.h"
 #include "link/records/link_records.h"
@@ -317,6 +318,16 @@ bool send_cmd_sub7(std::uint8_t arg)
 bool send_cmd_sub8(std::uint8_t arg, Word_Class word_class)
 {
     return link_runs() && full_access() && queue_put(marked(n_frame(sub::cmd_order, {arg}), word_class));
+}
+
+bool send_start_order(std::uint8_t arg, Start what)
+{
+    if (!link_runs() || !full_access())
+        return false;
+    auto msg = marked(n_frame(sub::cmd_order, {arg}), Word_Class::stopped_only);
+    msg->start = what;
+    start_queued(what);
+    return queue_put(std::move(msg));
 }
 
 bool send_raw_sub9(const std::uint8_t* bytes, std::uint8_t n)

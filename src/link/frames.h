@@ -26,6 +26,10 @@ bool send_cmd_sub7(std::uint8_t arg);                                // 7, P R F
 bool send_cmd_sub8(std::uint8_t arg,
                    Word_Class word_class = Word_Class::always);      // 8, P R F
 bool send_raw_sub9(const std::uint8_t* bytes, std::uint8_t n);       // 9, P R F|O
+// An order (8) that starts a procedure of the drive: stopped-only, and never
+// sent after a link loss (expired_frames.h). P R F.
+enum class Start : std::uint8_t;
+bool send_start_order(std::uint8_t arg, Start what);
 
 // Block writes in chunks of at most 240 bytes: the chunk is block[done ..
 // done + chunk); its length is written back into `chunk`. Sub-commands 6 and

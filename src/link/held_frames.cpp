@@ -1,5 +1,6 @@
 #include "link/held_frames.h"
 
+#include "link/expired_frames.h"
 #include "link/frame_n.h"
 #include "link/frames.h"
 #include "link/records/link_records.h"
@@ -22,33 +23,6 @@ std::atomic<bool> power_check_due{false};
 std::uint16_t versions_now()
 {
     return static_cast<std::uint16_t>(drive_version.load() << 8 | drive_release.load());
-}
-
-// The image word a frame writes, or -1.
-int written_word(const _Tx_Msg& msg)
-{
-    const auto& f = msg.frame;
-    if (f.size() == 8 && f[1] == fn_write_register)
-        return register_to_word_index(static_cast<std::uint16_t>(f[2] << 8 | f[3]));
-    if ((msg.is_n_sub(sub::write_param) || msg.is_n_sub(sub::write_and_poll)) && f.size() >= 8)
-        return f[4] << 8 | f[5];
-    return -1;
-}
-
-// The image words a frame writes: a 4-byte parameter write two of them.
-std::vector<int> written_words(const _Tx_Msg& msg)
-{
-    const int w = written_word(msg);
-    if (w < 0)
-        return {};
-    if (msg.is_n_sub(sub::write_param) && msg.frame.size() >= 8 && msg.frame[7] == 4)
-        return {w, w + 1};
-    return {w};
-}
-
-bool is_coil_on(const _Tx_Msg& msg)
-{
-    return msg.frame.size() == 8 && msg.frame[1] == fn_write_coil && !is_release_frame(msg);
 }
 
 // The words the frames held for their drive write.
@@ -89,26 +63,11 @@ private:
     std::vector<int> dropped_;
 };
 
-Unsent_Frames describe(const std::vector<std::vector<std::uint8_t>>& removed)
-{
-    Unsent_Frames unsent;
-    for (const auto& bytes : removed) {
-        _Tx_Msg msg{bytes};
-        const int w = written_word(msg);
-        if (w >= 0 && std::find(unsent.words.begin(), unsent.words.end(), w) == unsent.words.end())
-            unsent.words.push_back(w);
-        else if (is_coil_on(msg) && bytes[2] == 0 && bytes[3] < 16)
-            unsent.coils = static_cast<std::uint16_t>(unsent.coils | 1u << bytes[3]);
-        else if (w < 0)
-            ++unsent.others;
-    }
-    return unsent;
-}
-
 } // namespace
 
 void hold_frames_for_lost_drive()
 {
+    expire_frames_at_loss();
     if (queue_hold_unless(is_release_frame) == 0)
         held_for = versions_now();
 }
@@ -122,17 +81,21 @@ bool frames_held()
 
 Unsent_Frames settle_held_frames(const _Dati_Drive& read, const _Dati_Drive& known)
 {
-    if (!frames_held())
+    if (!frames_held()) {
+        forget_cut_transfer_words();
         return {};
+    }
     const std::vector<int> written = held_words();
-    const auto ignored = [&written](int w) { return contains(written, w); };
-    if (held_for.load() == versions_now() && same_drive_image(read, known, ignored)) {
+    const auto ignored = [&written](int w) { return contains(written, w) || cut_transfer_wrote(w); };
+    const bool same_drive = held_for.load() == versions_now() && same_drive_image(read, known, ignored);
+    forget_cut_transfer_words();
+    if (same_drive) {
         power_check_after = status_records_in.load();
         if (queue_let_held_go(Hold::for_drive, [](const _Tx_Msg& msg) { return msg.stopped_only; }) > 0)
             power_check_due = true;
         return {};
     }
-    return describe(queue_remove_if([](const _Tx_Msg& msg) { return msg.held == Hold::for_drive; }));
+    return describe_unsent(queue_remove_if([](const _Tx_Msg& msg) { return msg.held == Hold::for_drive; }));
 }
 
 Unsent_Frames settle_stopped_only_frames()
@@ -145,7 +108,7 @@ Unsent_Frames settle_stopped_only_frames()
     // has held them for their drive again.
     Unsent_Frames unsent;
     if ((stato_drive.load().status & status_bit::power_on) != 0) {
-        unsent = describe(queue_remove_if(Power_On_Drop{}));
+        unsent = describe_unsent(queue_remove_if(Power_On_Drop{}));
         unsent.reason = Unsent_Reason::power_on;
     }
     queue_let_held_go(Hold::for_power_off);

@@ -7,6 +7,8 @@
 // were meant for (the same version and release, and the image the program
 // knew, outside the words they write), they go in their places; otherwise
 // they leave the queue, and the window tells the technician what was not sent.
+// Starts and the rest of a transfer never wait for their drive: they leave
+// the queue at the loss (expired_frames.h).
 //
 // A stopped-only word (the sender marks its frame) may have been queued with
 // the power stage off and find it on now: known again, its drive still gets
@@ -18,34 +20,26 @@
 // written whole, so a later write carries the stopped-only bits too); the
 // rest go in their order.
 #include "link/records/drive_image.h"
+#include "link/unsent_frames.h"
 
 #include <cstdint>
 #include <functional>
 #include <vector>
 
-// Transmit thread, the drive lost: holds the queued frames and notes the
+// Transmit thread, the drive lost: takes out what expires with the link
+// (expired_frames.h), then holds the queued frames and notes the
 // versions of the drive they are meant for (the first loss's, while frames
 // of it still wait).
 void hold_frames_for_lost_drive();
 // Frames wait for the drive to be known again.
 bool frames_held();
 
-enum class Unsent_Reason : std::uint8_t { other_drive, power_on };
-
-// What left the queue unsent: the image words written (by parameter or
-// register writes), the coils switched on, and how many other requests.
-struct Unsent_Frames {
-    std::vector<int> words;
-    std::uint16_t coils = 0;
-    int others = 0;
-    Unsent_Reason reason = Unsent_Reason::other_drive;
-    bool empty() const { return words.empty() && coils == 0 && others == 0; }
-};
-
 // Window thread, after a new image was read: `read` is it, `known` the live
 // image as the program knew the drive until then. The held frames go when it
 // is their drive (the stopped-only ones and those behind them wait for the
-// power stage); otherwise they leave the queue and are described.
+// power stage); otherwise they leave the queue and are described. The words
+// the held frames write, and those a transfer cut at the loss may have
+// written, are not compared.
 Unsent_Frames settle_held_frames(const _Dati_Drive& read, const _Dati_Drive& known);
 
 // Window thread, on every tick while the drive answers: once a status newer

@@ -1,6 +1,7 @@
 #include "link/tx_queue.h"
 
 #include "link/crc16.h"
+#include "link/expired_frames.h"
 #include "link/records/link_records.h"
 #include "link/records/window_wake.h"
 #include "link/records/scope_state.h"
@@ -161,6 +162,8 @@ bool put(std::unique_ptr<_Tx_Msg> msg, Queue_Mode mode)
         return false;
     Locked lock;
     if (!lock || entries.size() >= queue_limit)
+        return false;
+    if (is_start_frame(*msg) && !link_flags.A.test(flag_a::full_access))
         return false;
     if (mode == Queue_Mode::merge && !entries.empty() && merge_into_queued_write(*msg))
         return true;

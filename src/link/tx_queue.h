@@ -25,11 +25,21 @@ enum class Hold : std::uint8_t {
     for_power_off, // its drive known again: until a fresh status shows the power stage off
 };
 
+// What a start order starts (a bit each), for the window that asked.
+enum class Start : std::uint8_t {
+    none = 0,
+    resolver_calibration = 1,
+    i2t_test = 2,
+};
+
 struct _Tx_Msg {
     std::vector<std::uint8_t> frame; // the whole frame, CRC-16 in its last two bytes
     // Set by its sender: the frame carries a word the drive may take only
     // while its power stage is off.
     bool stopped_only = false;
+    // Set by its sender: the frame starts a procedure of the drive, which
+    // never goes after a link loss (expired_frames.h).
+    Start start = Start::none;
     // Only under the queue's lock.
     Hold held = Hold::none;
 
@@ -56,7 +66,10 @@ void queue_lock_create();
 void queue_lock_close();
 
 // Queues msg (or merges it, see Queue_Mode). Returns false when it was
-// discarded: lock not taken, queue full, or an empty message.
+// discarded: lock not taken, queue full, an empty message, or a start
+// (expired_frames.h) without full access: decided under the
+// queue's lock, so that a start queued as the link is lost is either taken
+// out by the loss or refused.
 bool queue_put(std::unique_ptr<_Tx_Msg> msg, Queue_Mode mode = Queue_Mode::append);
 
 // The frame to send now: the first frame not held, or poll_frame when there

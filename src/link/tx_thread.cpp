@@ -1,6 +1,7 @@
 #include "link/tx_thread.h"
 
 #include "link/answer_match.h"
+#include "link/expired_frames.h"
 #include "link/frame_n.h"
 #include "link/frames.h"
 #include "link/held_frames.h"
@@ -159,8 +160,11 @@ void link_lost()
 {
     queue_remove_sub(sub::image_block);
     remove_scope_polls();
-    hold_frames_for_lost_drive();
+    // A window that sees the drive gone finds its start cut already; the
+    // second sweep (in the hold) takes a start queued before the flags went.
+    expire_frames_at_loss();
     link_flags.A.clear(drive_flags);
+    hold_frames_for_lost_drive();
     drop_new_image();
     link_flags.B.clear(flag_b::image_taken);
     link_flags.C.clear(flag_c::scope_configured);

@@ -365,7 +365,7 @@ TEST_F(SendWindowsTest, BlockWithoutAcknowledgedFurtherChunkEndsWithoutCompletio
 
 // ---- the power stage and the link ----------------------------------------------------
 
-TEST_F(SendWindowsTest, PowerStageOnDisablesSendingAndALostLinkStopsFollowingSilently)
+TEST_F(SendWindowsTest, PowerStageOnDisablesSendingAndALostLinkEndsTheFollowingAsInterrupted)
 {
     connect_drive();
     TForm_send_drive form;
@@ -387,7 +387,7 @@ TEST_F(SendWindowsTest, PowerStageOnDisablesSendingAndALostLinkStopsFollowingSil
     drive.set_silent(true);
     ASSERT_TRUE(wait([] { return !xfer_following(); }));
     EXPECT_FALSE(form.BitBtn_send_all->isEnabled());
-    EXPECT_EQ(form.state_line(), QStringLiteral("Data Writing..."));
+    ASSERT_TRUE(wait([&] { return form.state_line().startsWith(QStringLiteral("Transfer interrupted: the link was lost.")); }));
     EXPECT_EQ(form.CGauge_dat_check->progress(), 100);
     EXPECT_TRUE(messages.empty());
 }

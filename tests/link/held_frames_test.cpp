@@ -1,5 +1,6 @@
 #include "link/held_frames.h"
 
+#include "link/expired_frames.h"
 #include "link/frames.h"
 #include "link/records/drive_image.h"
 #include "link/records/link_records.h"
@@ -135,10 +136,12 @@ TEST_F(HeldFrames, ADriveThatIsNotTheOneTheyWereMeantForGetsNoneAndTheyAreNamed)
         EXPECT_EQ(unsent.empty(), c.go);
         if (!c.go) {
             EXPECT_EQ(unsent.words, (std::vector<int>{59, 10}));
-            EXPECT_EQ(unsent.coils, 1u << 5);
             EXPECT_EQ(unsent.others, 1);
             EXPECT_EQ(sent_now(), (std::vector<std::string>{"coil5 off"}));
         }
+        // The start input's switching on left the queue at the loss, whatever drive came back.
+        EXPECT_EQ(unsent.coils, 0);
+        EXPECT_EQ(take_expired_frames().coils, 1u << 5);
         EXPECT_FALSE(frames_held());
         drive_version = 7;
         drive_release = 4;
@@ -154,7 +157,7 @@ TEST_F(HeldFrames, TheDriveOfTheFirstLossStaysTheOneTheyAreMeantFor)
     hold_frames_for_lost_drive();
     drive_version = 7;
     EXPECT_TRUE(settle_held_frames(live(), live()).empty());
-    EXPECT_EQ(sent_now(), (std::vector<std::string>{"coil5 off", "reg59=100", "w10=3", "coil5 on"}));
+    EXPECT_EQ(sent_now(), (std::vector<std::string>{"coil5 off", "reg59=100", "w10=3"}));
 }
 
 // Queued with the power stage off, then the line lost: a live word, a

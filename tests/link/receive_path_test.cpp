@@ -379,6 +379,7 @@ TEST_F(ReceivePath, EachAcknowledgedChunkCountsOnceAndQueuesTheNext)
             x.total = 514;
             x.done = 0;
             x.dest = c.dest;
+            x.open = true;
             x.block.fill(0x5A);
         });
         std::uint16_t chunk = 0;

@@ -57,12 +57,15 @@ protected:
         queue_clear();
         stato_drive.store({});
         poll_frame.store(Tx_Frame(msg({1, 0x6E, 2, 2})));
+        // A drive of the program's version answers: an input may be switched on.
+        link_flags.A.set(flag_a::full_access);
     }
     void TearDown() override
     {
         queue_clear();
         stato_drive.store({});
         capture_on = 0;
+        link_flags.A.clear(flag_a::full_access);
     }
 
     static void set_busy(bool busy)

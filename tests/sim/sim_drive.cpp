@@ -150,6 +150,13 @@ void SimDrive::set_scope_setup(std::uint16_t modulus, std::uint16_t fullscale, s
 void SimDrive::push_scope_answer(const Bytes& payload) { locked([&] { scope_answers_.push_back(payload); }); }
 void SimDrive::set_silent(bool silent) { locked([&] { silent_ = silent; }); }
 void SimDrive::fall_silent_after_writes(int count) { locked([&] { writes_before_silence_ = count; }); }
+void SimDrive::lose_with_the_link(std::uint8_t sub, int count)
+{
+    locked([&] {
+        lost_sub_ = sub;
+        lost_after_ = count;
+    });
+}
 void SimDrive::set_answer_delay(ms delay) { locked([&] { delay_ = delay; }); }
 void SimDrive::set_answer_address(std::optional<std::uint8_t> address) { locked([&] { answer_address_ = address; }); }
 void SimDrive::corrupt_next_crc(int count) { locked([&] { corrupt_ = count; }); }
@@ -312,6 +319,8 @@ void SimDrive::end_frame(std::size_t length, Clock::time_point now)
         const std::lock_guard<std::mutex> lock(mutex_);
         if (recording_)
             frames_.push_back({frame, now});
+        if (lost_after_ >= 0 && frame.size() > 3 && frame[1] == fn_n && frame[3] == lost_sub_ && lost_after_-- == 0)
+            silent_ = true;
         if (auto answer = answer_to(frame)) {
             const bool block = frame.size() >= 6 && frame[1] == fn_n && frame[3] == 3;
             if (block && repeat_blocks_ > 0) {

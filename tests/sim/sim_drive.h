@@ -98,6 +98,10 @@ public:
     // Answers `count` more word writes (register and parameter writes), then
     // falls silent as if its cable were pulled; set_silent(false) brings it back.
     void fall_silent_after_writes(int count);
+    // Answers `count` more 'n' frames of sub-command `sub`; the next one it
+    // neither takes nor answers, and falls silent: that frame is lost with
+    // the link. set_silent(false) brings it back.
+    void lose_with_the_link(std::uint8_t sub, int count);
     void set_answer_delay(ms delay);
     void set_answer_address(std::optional<std::uint8_t> address);  // answers as another drive
     void corrupt_next_crc(int count = 1);
@@ -197,6 +201,8 @@ private:
 
     bool silent_ = false;
     int writes_before_silence_ = 0;
+    std::uint8_t lost_sub_ = 0;
+    int lost_after_ = -1; // frames of lost_sub_ still answered; -1: none lost
     std::uint16_t coils_ = 0;
     ms delay_{0};
     std::optional<std::uint8_t> answer_address_;

@@ -6,6 +6,7 @@
 #include "link/records/image_handover.h"
 #include "link/records/link_records.h"
 #include "link/records/settings_record.h"
+#include "link/expired_frames.h"
 #include "link/frames.h"
 #include "link/tx_queue.h"
 
@@ -32,6 +33,9 @@ inline void reset_link_records()
 {
     queue_clear();
     forget_owed_releases();
+    take_expired_frames();
+    forget_cut_transfer_words();
+    xfer_state.update([](_Xfer_State& x) { x = {}; });
     port_open = false;
     tx_state = thread_stop;
     for (Flag_Byte* f : {&link_flags.A, &link_flags.B, &link_flags.C})

@@ -161,7 +161,7 @@ struct _Xfer_State {
     std::uint16_t progress_end = 0; // 2 * total + 2
     std::array<std::uint8_t, xfer_block_size> block{}; // big-endian words
     std::uint8_t sub = 0;           // the sub-command the transfer writes with
-    bool open = false;              // from its start until its end is seen
+    bool open = false;              // from its start until its end is seen or the link is lost
     bool stopped = false;           // its rest was dropped: the power stage came on
 };
 // Lock order: a handler that queues the next chunk from inside

@@ -786,6 +786,15 @@ void TForm_pos_quote_test::show_inputs_released()
         SpeedButton_test_on_off->setChecked(false);
         set_running_look(false);
     }
+    // A jog switched on never outlives the link: the drive does not jog.
+    const bool jogging = SpeedButton_jog_piu->isChecked() || SpeedButton_jog_meno->isChecked();
+    if (jogging) {
+        for (QToolButton* jog : {SpeedButton_jog_piu, SpeedButton_jog_meno})
+            jog->setChecked(false);
+        virtual_inputs &= std::uint16_t(~(1u << coil_jog_plus | 1u << coil_jog_minus));
+        SpeedButton_test_on_off->setEnabled(true);
+        BitBtn_set_home->setEnabled(true);
+    }
 }
 
 void TForm_pos_quote_test::show_monitor()

@@ -31,8 +31,10 @@ public:
 
     void SpeedButton_power_on_offClick();
     void SpeedButton_test_on_offClick();
-    void SpeedButton_jog_piuClick() { jog_click(SpeedButton_jog_piu, SpeedButton_jog_meno, 7, 6); }
-    void SpeedButton_jog_menoClick() { jog_click(SpeedButton_jog_meno, SpeedButton_jog_piu, 6, 7); }
+    static constexpr int coil_jog_plus = 7;
+    static constexpr int coil_jog_minus = 6;
+    void SpeedButton_jog_piuClick() { jog_click(SpeedButton_jog_piu, SpeedButton_jog_meno, coil_jog_plus, coil_jog_minus); }
+    void SpeedButton_jog_menoClick() { jog_click(SpeedButton_jog_meno, SpeedButton_jog_piu, coil_jog_minus, coil_jog_plus); }
     void BitBtn_set_homeClick();
     void BitBtn_pos_test_resetClick();
     void BitBtn_insClick();

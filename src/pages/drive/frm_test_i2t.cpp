@@ -1,6 +1,7 @@
 #include "pages/drive/frm_test_i2t.h"
 
 #include "link/frames.h"
+#include "link/tx_queue.h"
 #include "link/tx_thread.h"
 #include "pages/texts/test_i2t_texts.h"
 
@@ -50,9 +51,10 @@ bool TFrame_test_I2t::clicked(PageFrame&, const PageItem&, bool on)
     // The switch follows the user even when the command cannot be queued: the
     // link stops the test and clears the flag whenever it connects anew.
     i2t_test_on = on ? 1 : 0;
-    // Its start is as stopped-only as the switch; its end goes whenever it can.
+    // Its start is as stopped-only as the switch and never goes after a link
+    // loss; its end goes whenever it can.
     if (on)
-        send_cmd_sub8(i2t_start, Word_Class::stopped_only);
+        send_start_order(i2t_start, Start::i2t_test);
     else
         send_cmd_sub8(order_i2t_off);
     return true;

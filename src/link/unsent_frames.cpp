@@ -1,0 +1,50 @@
+#include "link/unsent_frames.h"
+
+#include "link/frame_n.h"
+#include "link/frames.h"
+
+#include <algorithm>
+
+int written_word(const _Tx_Msg& msg)
+{
+    const auto& f = msg.frame;
+    if (f.size() == 8 && f[1] == fn_write_register)
+        return register_to_word_index(static_cast<std::uint16_t>(f[2] << 8 | f[3]));
+    if ((msg.is_n_sub(sub::write_param) || msg.is_n_sub(sub::write_and_poll)) && f.size() >= 8)
+        return f[4] << 8 | f[5];
+    return -1;
+}
+
+std::vector<int> written_words(const _Tx_Msg& msg)
+{
+    const int w = written_word(msg);
+    if (w < 0)
+        return {};
+    if (msg.is_n_sub(sub::write_param) && msg.frame.size() >= 8 && msg.frame[7] == 4)
+        return {w, w + 1};
+    return {w};
+}
+
+bool is_coil_on(const _Tx_Msg& msg)
+{
+    return msg.frame.size() == 8 && msg.frame[1] == fn_write_coil && !is_release_frame(msg);
+}
+
+Unsent_Frames describe_unsent(const std::vector<std::vector<std::uint8_t>>& removed)
+{
+    Unsent_Frames unsent;
+    for (const auto& bytes : removed) {
+        _Tx_Msg msg{bytes};
+        const int w = written_word(msg);
+        if (w >= 0) {
+            if (std::find(unsent.words.begin(), unsent.words.end(), w) == unsent.words.end())
+                unsent.words.push_back(w);
+        } else if (is_coil_on(msg)) {
+            if (bytes[2] == 0 && bytes[3] < 16)
+                unsent.coils = static_cast<std::uint16_t>(unsent.coils | 1u << bytes[3]);
+        } else {
+            ++unsent.others;
+        }
+    }
+    return unsent;
+}
