@@ -1,0 +1,220 @@
+// What a lost link cuts stays cut, through the real windows against the
+// simulated drive: a start lost with the link never reaches the drive when it
+// answers again, and a transfer cut by the loss sends nothing more, says how
+// far it got, and leaves the views showing what the drive holds.
+#include "main_window_drive_fixture.h"
+
+#include "app/access_code.h"
+#include "app/dialog1_box.h"
+#include "app/form_send_drive.h"
+#include "app/form_tar_resolv.h"
+#include "app/page_tree.h"
+#include "app/send_commands.h"
+#include "app/send_transfer.h"
+#include "link/frame_n.h"
+#include "link/records/drive_image.h"
+#include "link/tx_thread.h"
+#include "pages/page_registry.h"
+#include "widgets/ui_language.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace {
+
+using namespace main_window_drive;
+
+constexpr std::uint8_t resolver_start = 0; // orders of sub-command 8
+constexpr std::uint8_t i2t_start = 3;
+constexpr int i2t_page = 38;
+
+class LinkLossCut : public MainWindowDriveTest {
+protected:
+    void SetUp() override
+    {
+        install_pages();
+        MainWindowDriveTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        xfer_abandon();
+        i2t_test_on = 0;
+        MainWindowDriveTest::TearDown();
+    }
+
+    std::size_t orders(std::uint8_t order) const
+    {
+        std::size_t n = 0;
+        for (const SimDrive::Frame& frame : drive.frames())
+            n += frame.is_n(sub::cmd_order) && frame.bytes[4] == order ? 1 : 0;
+        return n;
+    }
+
+    std::size_t count_of(std::uint8_t sub) const
+    {
+        std::size_t n = 0;
+        for (const SimDrive::Frame& frame : drive.frames())
+            n += frame.is_n(sub) ? 1 : 0;
+        return n;
+    }
+
+    static bool drive_answers() { return link_flags.A.test(flag_a::drive_answers); }
+
+    // The same drive answers again, its power stage off; its image is read
+    // and every view has taken it. What reaches it from then on is recorded.
+    void same_drive_back()
+    {
+        ASSERT_TRUE(wait_until([] { return !drive_answers(); }, 10000));
+        drive.clear_frames();
+        drive.set_silent(false);
+        ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
+    }
+
+    // Status-bearing answers keep coming: whatever would follow has had its chance.
+    void let_the_link_run()
+    {
+        const std::size_t polls = count_of(sub::status) + count_of(sub::cmd_value);
+        ASSERT_TRUE(wait_until([&] { return count_of(sub::status) + count_of(sub::cmd_value) >= polls + 6; }));
+    }
+
+    static QString text_of(const TForm_tar_resolv& window)
+    {
+        return window.findChild<QTextEdit*>(QStringLiteral("RichEdit_taratura"))->toPlainText();
+    }
+};
+
+TEST_F(LinkLossCut, AResolverCalibrationStartLostWithTheLinkNeverReachesTheDrive)
+{
+    const struct {
+        const char* what;
+        bool window_open; // through the return
+    } cases[] = {
+        {"the window open", true},
+        {"the window closed meanwhile", false},
+    };
+    set_ui_language(1);
+    connect_and_wait_live();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        QString shown;
+        bool start_enabled = false;
+        set_dialog_hook([&](QDialog& dialog) {
+            if (qobject_cast<TForm_dialog1_box*>(&dialog) != nullptr)
+                return int(TForm_dialog1_box::result_continue);
+            auto& window = dynamic_cast<TForm_tar_resolv&>(dialog);
+            window.show();
+            EXPECT_TRUE(wait_until([&] { return window.BitBtn_start->isEnabled(); }));
+            drive.lose_with_the_link(sub::cmd_order, 0);
+            QTest::mouseClick(window.BitBtn_start, Qt::LeftButton);
+            if (!c.window_open)
+                return int(QDialog::Rejected);
+            same_drive_back();
+            EXPECT_TRUE(wait_until([&] { return window.BitBtn_start->isEnabled(); }));
+            shown = text_of(window);
+            start_enabled = window.BitBtn_start->isEnabled() && !window.BitBtn_stop->isEnabled();
+            let_the_link_run();
+            return int(QDialog::Rejected);
+        });
+        form->BitBtn_tar_resolvClick();
+        if (!c.window_open)
+            same_drive_back();
+        let_the_link_run();
+        EXPECT_EQ(orders(resolver_start), 0u) << "the rotor was turned by a start nobody follows";
+        if (c.window_open) {
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("Tuning not started: the link was lost"))) << shown.toStdString();
+            EXPECT_TRUE(start_enabled);
+            EXPECT_TRUE(messages.empty());
+        } else {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_TRUE(messages.front().text.contains(QStringLiteral("resolver calibration start")))
+                << messages.front().text.toStdString();
+        }
+    }
+}
+
+TEST_F(LinkLossCut, AnI2tTestStartLostWithTheLinkNeverReachesTheDrive)
+{
+    set_ui_language(1);
+    access_code = test_service_code;
+    ASSERT_TRUE(is_service_code(access_code));
+    connect_and_wait_live();
+    QWidget area;
+    page_records[i2t_page].ops->create(image_live, &area);
+    auto* box = area.findChild<QCheckBox*>(QStringLiteral("CheckBox_test_I2t"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(wait_until([box] { return box->isEnabled(); }));
+    drive.lose_with_the_link(sub::cmd_order, 0);
+    box->click();
+    same_drive_back();
+    let_the_link_run();
+    EXPECT_EQ(orders(i2t_start), 0u);
+    page_records[i2t_page].ops->refresh(image_live);
+    EXPECT_FALSE(box->isChecked()) << "the page shows a test that never started";
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages.front().text.contains(QStringLiteral("I2t test start"))) << messages.front().text.toStdString();
+    page_records[i2t_page].ops->destroy(image_live);
+}
+
+TEST_F(LinkLossCut, ATransferCutByTheLossEndsSaysHowFarItGotAndThePagesShowTheDrive)
+{
+    const struct {
+        const char* what;
+        bool defaults;
+        int blocks_before; // acknowledged before the block lost with the link
+        const char* told;
+    } cases[] = {
+        {"Load Default, the first block lost", true, 0, "0 of 5 blocks"},
+        {"Load Default, the third block lost", true, 2, "2 of 5 blocks"},
+        {"Load Default, the last block lost", true, 4, "4 of 5 blocks"},
+        {"a data file, the first block lost", false, 0, "0 of 5 blocks"},
+        {"a data file, the third block lost", false, 2, "2 of 5 blocks"},
+        {"a data file, the last block lost", false, 4, "4 of 5 blocks"},
+    };
+    set_ui_language(1);
+    connect_and_wait_live();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        drive.set_image(image_bytes(sane_image()));
+        ASSERT_TRUE(wait_until([this] { return form->BitBtn_carica_default->isEnabled(); }));
+        QString state;
+        bool send_again = false;
+        set_dialog_hook([&](QDialog& dialog) {
+            auto& window = dynamic_cast<TForm_send_drive&>(dialog);
+            window.show();
+            EXPECT_TRUE(wait_until([&] { return window.BitBtn_send_all->isEnabled(); }));
+            drive.lose_with_the_link(sub::block, c.blocks_before);
+            QTest::mouseClick(window.BitBtn_send_all, Qt::LeftButton);
+            same_drive_back();
+            state = window.state_line();
+            EXPECT_TRUE(wait_until([&] { return window.BitBtn_send_all->isEnabled(); }));
+            send_again = window.BitBtn_send_all->isEnabled();
+            return 1;
+        });
+        if (c.defaults) {
+            form->BitBtn_carica_default->click();
+        } else {
+            _Dati_Drive file = drive_image[image_live];
+            file.PID_speed_kp = 4321;
+            file.motor.BR_vel_nom = 3210;
+            send_file_image_to_drive(form.get(), file);
+        }
+        let_the_link_run();
+        EXPECT_EQ(count_of(sub::block), 0u) << "the transfer went on by itself";
+        EXPECT_TRUE(state.startsWith(QStringLiteral("Transfer interrupted: the link was lost. The drive acknowledged ")
+                                     + QLatin1String(c.told)))
+            << state.toStdString();
+        EXPECT_TRUE(send_again);
+        EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+        // The views hold what the drive holds: the old words and those the transfer's blocks wrote.
+        const SimDrive::Image at_drive = drive.image();
+        EXPECT_EQ(std::memcmp(reinterpret_cast<const std::uint8_t*>(&drive_image[image_live]) + image_header_size,
+                              at_drive.data() + image_header_size, sizeof(_Dati_Drive) - image_header_size),
+                  0);
+    }
+}
+
+} // namespace
