@@ -553,6 +553,26 @@ TEST_F(PosTestWindow, ALineLostMidEntryLetsOnlyReleasesReachAnotherDriveAndNames
     EXPECT_EQ(drive.image(), image_bytes(other));
 }
 
+// A jog pressed as the line goes: its inputs' switching on never reaches the
+// drive when it answers again, and the window shows the jog released.
+TEST_F(PosTestWindow, AJogLostWithTheLinkNeverStartsWhenTheDriveAnswersAgain)
+{
+    set_list({{2, 0}});
+    open_connected(opening_image());
+    drive.set_silent(true);
+    Form_pos_quote_test->SpeedButton_jog_piu->click();
+    ASSERT_TRUE(Form_pos_quote_test->SpeedButton_jog_piu->isChecked());
+    ASSERT_TRUE(wait_until([] { return !link_flags.A.test(flag_a::drive_answers); }, 10000));
+    EXPECT_TRUE(wait_until([] { return !Form_pos_quote_test->SpeedButton_jog_piu->isChecked(); }));
+    EXPECT_TRUE(Form_pos_quote_test->SpeedButton_test_on_off->isEnabled());
+    drive.clear_frames();
+    drive.set_silent(false);
+    ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+    EXPECT_TRUE(coils_switched_on().empty()) << "the drive jogged by itself";
+    EXPECT_EQ(drive.coils(), 0);
+}
+
 // Each step queues "I.5 off, target words, I.5 on"; whatever answers come,
 // the inputs the test forced are off at the drive after it comes back.
 TEST_F(PosTestWindow, TheInputsOfARunningTestAreReleasedWhenTheDriveIsPluggedBack)
