@@ -52,14 +52,6 @@ protected:
         return n;
     }
 
-    std::size_t count_of(std::uint8_t sub) const
-    {
-        std::size_t n = 0;
-        for (const SimDrive::Frame& frame : drive.frames())
-            n += frame.is_n(sub) ? 1 : 0;
-        return n;
-    }
-
     static bool drive_answers() { return link_flags.A.test(flag_a::drive_answers); }
 
     // The same drive answers again, its power stage off; its image is read
@@ -70,13 +62,6 @@ protected:
         drive.clear_frames();
         drive.set_silent(false);
         ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
-    }
-
-    // Status-bearing answers keep coming: whatever would follow has had its chance.
-    void let_the_link_run()
-    {
-        const std::size_t polls = count_of(sub::status) + count_of(sub::cmd_value);
-        ASSERT_TRUE(wait_until([&] { return count_of(sub::status) + count_of(sub::cmd_value) >= polls + 6; }));
     }
 
     static QString text_of(const TForm_tar_resolv& window)

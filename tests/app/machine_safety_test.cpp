@@ -58,21 +58,6 @@ protected:
         drive.set_status(status);
     }
 
-    std::size_t count_of(std::uint8_t sub) const
-    {
-        std::size_t n = 0;
-        for (const SimDrive::Frame& frame : drive.frames())
-            n += frame.is_n(sub) ? 1 : 0;
-        return n;
-    }
-
-    // Status-bearing answers keep coming: whatever would follow has had its chance.
-    void let_the_link_run()
-    {
-        const std::size_t polls = count_of(sub::status) + count_of(sub::cmd_value);
-        ASSERT_TRUE(wait_until([&] { return count_of(sub::status) + count_of(sub::cmd_value) >= polls + 6; }));
-    }
-
     void show_page(int record)
     {
         for (QTreeWidgetItemIterator it(form->TreeView_menu); *it; ++it)

@@ -9,6 +9,7 @@
 #include "app/main_commands.h"
 #include "app/main_hooks.h"
 #include "link/crc16.h"
+#include "link/frame_n.h"
 #include "link/dialogs/line_combos.h"
 #include "link/records/image_defaults.h"
 #include "link/records/link_records.h"
@@ -134,6 +135,23 @@ protected:
             if (frame.bytes.size() > 1 && frame.bytes[1] == function)
                 found.push_back(frame.bytes);
         return found;
+    }
+
+    // The 'n' frames of sub-command `sub` the drive received.
+    std::size_t count_of(std::uint8_t sub) const
+    {
+        std::size_t n = 0;
+        for (const SimDrive::Frame& frame : drive.frames())
+            n += frame.is_n(sub) ? 1 : 0;
+        return n;
+    }
+
+    // Status-bearing answers keep coming: whatever would follow has had its chance.
+    void let_the_link_run()
+    {
+        const auto polls = [this] { return count_of(sub::status) + count_of(sub::cmd_value); };
+        const std::size_t before = polls();
+        ASSERT_TRUE(wait_until([&] { return polls() >= before + 6; }));
     }
 
     SimDrive drive;
