@@ -16,6 +16,9 @@ namespace {
 std::atomic<std::uint8_t> starts_cut{0};
 std::atomic<std::uint16_t> coils_cut{0};
 
+// Sub-command 7 asks for the transfer's progress with this kind.
+constexpr std::uint8_t value_progress = 1;
+
 using Word_Set = std::bitset<image_param_word_count>;
 Guarded<Word_Set> cut_words;
 
@@ -42,6 +45,7 @@ void note_cut_words(const _Xfer_State& x)
     });
 }
 
+// The transfer's chunks and its progress requests leave the queue.
 void cut_open_transfer()
 {
     xfer_state.update([](_Xfer_State& x) {
@@ -50,7 +54,9 @@ void cut_open_transfer()
         x.open = false;
         note_cut_words(x);
         const std::uint8_t transfer_sub = x.sub;
-        queue_remove_if([transfer_sub](const _Tx_Msg& msg) { return msg.is_n_sub(transfer_sub); });
+        queue_remove_if([transfer_sub](const _Tx_Msg& msg) {
+            return msg.is_n_sub(transfer_sub) || (msg.is_n_sub(sub::cmd_value) && msg.frame[4] == value_progress);
+        });
     });
 }
 

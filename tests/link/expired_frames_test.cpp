@@ -62,6 +62,7 @@ protected:
             x.open = true;
             ASSERT_TRUE(send_block_sub19(x.done, x.chunk, x.total, x.block.data()));
         });
+        ASSERT_TRUE(send_cmd_sub7(1)); // its progress
     }
 
     static std::uint8_t first_sub_command()
@@ -169,6 +170,7 @@ TEST_F(ExpiredFrames, ATransferCutAtTheLossSendsNothingMoreAndItsWordsDoNotHideT
         EXPECT_EQ(unsent.empty(), c.same_drive);
         EXPECT_FALSE(xfer_state.update([](const _Xfer_State& x) { return x.open; }));
         EXPECT_FALSE(queue_has_sub(sub::defaults_block));
+        EXPECT_FALSE(queue_has_sub(sub::cmd_value)) << "a progress request of the cut transfer";
         // A late acknowledgement of the chunk queues nothing more.
         EXPECT_NE(first_sub_command(), sub::defaults_block);
         // The words are compared again at the next return.
