@@ -2,7 +2,8 @@
 // editor) in every language, opened as a technician opens them: every
 // visible control lies whole inside its window and its group, no two
 // overlap, none is smaller than it asks to be, no text is wider than the
-// control that draws it, and the status bar shows its panels whole.
+// control that draws it, every button draws a text or a picture and has a
+// name, and the status bar shows its panels whole.
 #include "app/app_fixture.h"
 
 #include "app/files/settings_file.h"
@@ -18,6 +19,7 @@
 #include "widgets/stbarx.h"
 #include "widgets/ui_language.h"
 
+#include <QAbstractButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -58,6 +60,7 @@ protected:
             checker.where = QStringLiteral("%1, language %2").arg(QLatin1String(name)).arg(language);
             checker.check_controls(window, collect(window));
             check_status_bars(checker, window);
+            check_buttons(checker, window);
             for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
                 const int shown = tabs->currentIndex();
                 for (int k = 0; k < tabs->count(); ++k) {
@@ -75,6 +78,16 @@ protected:
             close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+    }
+
+    // A button that shows nothing leaves the technician a gap with no way to
+    // tell what it does.
+    static void check_buttons(Checker& checker, QWidget* window)
+    {
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+            if (button->isVisible())
+                if (const QString lacks = button_fault(button); !lacks.isEmpty())
+                    checker.fault(button, lacks);
     }
 
     // Every panel lies whole on its bar, but a last one as wide as a screen:

@@ -5,10 +5,13 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
@@ -19,6 +22,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <cstdlib>
 
 namespace layout_check {
 
@@ -265,6 +269,44 @@ void settle()
     for (int level = 0; level < 20; ++level)
         QCoreApplication::sendPostedEvents();
     QApplication::processEvents();
+}
+
+namespace {
+
+// A flat button may lie over the picture it stands for (a colour disc): what
+// the window shows in its place is more than one plain ground.
+bool shows_through(const QAbstractButton* button)
+{
+    QWidget* window = button->window();
+    const QImage shown = window->grab(QRect(button->mapTo(window, QPoint(0, 0)), button->size())).toImage();
+    const int ground = qGray(shown.pixel(0, 0));
+    constexpr int seen = 40;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (std::abs(qGray(shown.pixel(x, y)) - ground) > seen)
+                return true;
+    return false;
+}
+
+} // namespace
+
+QString button_fault(const QAbstractButton* button)
+{
+    // A check box or radio button always draws its box.
+    if (qobject_cast<const QCheckBox*>(button) != nullptr || qobject_cast<const QRadioButton*>(button) != nullptr)
+        return {};
+    bool picture = !button->icon().isNull();
+    bool text = !button->text().isEmpty();
+    if (const auto* tool = qobject_cast<const QToolButton*>(button)) {
+        picture = picture || tool->arrowType() != Qt::NoArrow;
+        // A tool button draws its picture only where its style leaves room
+        // for one, and its text beside or in place of a picture.
+        text = text && (tool->toolButtonStyle() != Qt::ToolButtonIconOnly || !picture);
+        picture = picture && tool->toolButtonStyle() != Qt::ToolButtonTextOnly;
+    }
+    if (picture || text || shows_through(button))
+        return {};
+    return QStringLiteral("draws neither text nor picture");
 }
 
 } // namespace layout_check

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <vector>
 
+class QAbstractButton;
 class QComboBox;
 class QWidget;
 
@@ -58,5 +59,10 @@ public:
     QuietPopupNotes(const QuietPopupNotes&) = delete;
     QuietPopupNotes& operator=(const QuietPopupNotes&) = delete;
 };
+
+// Empty when the button draws a text, an icon or an arrow, or lets a picture
+// under it show; else what a technician sees: a blank button (a name only a
+// screen reader speaks does not count).
+QString button_fault(const QAbstractButton* button);
 
 } // namespace layout_check
