@@ -20,6 +20,7 @@
 #include "widgets/ui_language.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -148,6 +149,37 @@ TEST_F(WindowLayout, EveryControlOfTheSecondaryWindowsIsWholeInEveryLanguage)
         },
         [&editor] { editor.reset(); });
     faults.removeDuplicates();
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// The cursor read-outs of the scope and of the cam editor look like the
+// pages' read-only values, in every language: boxes as high as a field with
+// four edges, their numbers where a field's stand.
+TEST_F(WindowLayout, CursorReadOutsAreBoxesLikeFields)
+{
+    const QuietPopupNotes quiet;
+    const auto check = [this](const char* name, QWidget* window, QWidget* cursor_tab) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << name;
+        settle();
+        int read_outs = 0;
+        for (QLabel* label : cursor_tab->findChildren<QLabel*>())
+            if (label->isVisible() && label->frameShape() != QFrame::NoFrame) {
+                ++read_outs;
+                for (const QString& fault : value_box_faults(label))
+                    faults << QStringLiteral("%1, language %2: %3").arg(QLatin1String(name)).arg(ui_language()).arg(fault);
+            }
+        EXPECT_GE(read_outs, 6) << name;
+    };
+    for (uint8_t language = 0; language < 4; ++language) {
+        set_ui_language(language);
+        open_oscx();
+        check("scope", Form_Oscx, Form_Oscx->CheckBox_cursor_asseY->parentWidget());
+        Form_Oscx->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TForm_Camx cam(nullptr, image_live);
+        cam.show();
+        check("cam editor", &cam, cam.CheckBox_cursor_asseY->parentWidget());
+    }
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -8,41 +8,21 @@
 #include "app/page_tree.h"
 #include "link/records/image_defaults.h"
 #include "support/layout_checks.h"
-#include "widgets/number_memo.h"
 
-#include <QImage>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTabWidget>
-#include <cstdlib>
-#include <memory>
+#include <cstring>
 #include <set>
 
 namespace {
 
-using layout_check::describe;
-using layout_check::rect_in;
-
-// Apart by this much in grey, an edge shows; a lighter one melts into white.
-constexpr int visible = 24;
 // Fewer pixels of travel and one pixel moves the value by more than a
 // hundredth of its range.
 constexpr int least_travel = 100;
-
-bool differs(QRgb a, QRgb b) { return std::abs(qGray(a) - qGray(b)) >= visible; }
-
-// The rightmost column holding a dark (text) pixel inside `inner`.
-int text_end(const QImage& image, const QRect& inner)
-{
-    for (int x = inner.right(); x >= inner.left(); --x)
-        for (int y = inner.top(); y <= inner.bottom(); ++y)
-            if (qGray(image.pixel(x, y)) < 100)
-                return x;
-    return -1;
-}
 
 int thumb_travel(const QScrollBar* bar)
 {
@@ -73,7 +53,7 @@ protected:
     }
 
     // The faults of every bar shown now on the page.
-    QStringList check_bars(QWidget* page, std::set<QString>& seen)
+    static QStringList check_bars(QWidget* page, std::set<QString>& seen)
     {
         QStringList faults;
         for (QScrollBar* bar : page->findChildren<QScrollBar*>(QRegularExpression(QStringLiteral("^ScrollBar_")))) {
@@ -88,45 +68,8 @@ protected:
             }
             if (thumb_travel(bar) < least_travel)
                 faults << QStringLiteral("%1: the thumb travels %2 px").arg(name).arg(thumb_travel(bar));
-            faults << check_panel(panel);
+            faults << layout_check::value_box_faults(panel);
         }
-        return faults;
-    }
-
-    QStringList check_panel(QLabel* panel)
-    {
-        QStringList faults;
-        const QString name = describe(panel);
-        std::unique_ptr<QLineEdit> field(new_number_memo(&window));
-        field->setFont(panel->font());
-        field->setText(panel->text());
-        field->setFixedWidth(panel->width());
-        field->show();
-        field->adjustSize();
-        if (panel->height() != field->height())
-            faults << QStringLiteral("%1 is %2 px high, a field %3").arg(name).arg(panel->height()).arg(field->height());
-
-        // The panel on the ground of what holds it, one pixel of that ground all round.
-        QWidget* holder = panel->parentWidget();
-        const QRect at = rect_in(panel, holder);
-        const QImage shown = holder->grab(at.adjusted(-1, -1, 1, 1)).toImage();
-        const QRgb outside = shown.pixel(0, 0);
-        const QRgb inside = shown.pixel(4, shown.height() / 2);
-        const int w = shown.width();
-        const int h = shown.height();
-        const std::pair<const char*, QPoint> edges[] = {
-            {"top", {w / 4, 1}}, {"bottom", {w / 4, h - 2}}, {"left", {1, h / 2}}, {"right", {w - 2, h / 2}}};
-        for (const auto& [side, point] : edges)
-            if (!differs(shown.pixel(point), outside) || !differs(shown.pixel(point), inside))
-                faults << QStringLiteral("%1: its %2 edge does not show").arg(name, QLatin1String(side));
-
-        const QImage typed = field->grab().toImage();
-        const QImage value = panel->grab().toImage();
-        constexpr int frame = 3;
-        const int panel_end = text_end(value, value.rect().adjusted(frame, frame, -frame, -frame));
-        const int field_end = text_end(typed, typed.rect().adjusted(frame, frame, -frame, -frame));
-        if (std::abs(panel_end - field_end) > 1)
-            faults << QStringLiteral("%1: its number ends at x %2, a field's at %3").arg(name).arg(panel_end).arg(field_end);
         return faults;
     }
 };
