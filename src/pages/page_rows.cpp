@@ -331,9 +331,10 @@ QWidget* ParamPage::build_slider(uint8_t set, std::size_t i, QBoxLayout* column)
     row.bar->setMinimumWidth(slider_width);
     row.onoff = named(new QLabel(line), control_name("Panel_", item.name));
     set_value_panel_look(row.onoff);
+    // As wide as a field, or as the widest value the bar can show.
     const QString unit = QString::fromUtf8(item.unit);
-    row.onoff->setFixedWidth(std::max(value_width, widest_text_width(row.onoff, {format_raw(item.min, item.decimals) + unit,
-                                                                                  format_raw(item.max, item.decimals) + unit})));
+    const QStringList limits = {format_raw(item.min, item.decimals) + unit, format_raw(item.max, item.decimals) + unit};
+    row.onoff->setFixedWidth(std::max(value_width, widest_text_width(row.onoff, limits)));
     row.onoff->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     layout->addWidget(row.caption);
     layout->addWidget(row.bar, 1);

@@ -166,7 +166,8 @@ TEST_F(WindowLayout, CursorReadOutsAreBoxesLikeFields)
             if (label->isVisible() && label->frameShape() != QFrame::NoFrame) {
                 ++read_outs;
                 for (const QString& fault : value_box_faults(label))
-                    faults << QStringLiteral("%1, language %2: %3").arg(QLatin1String(name)).arg(ui_language()).arg(fault);
+                    faults << QStringLiteral("%1, language %2: %3")
+                                  .arg(QLatin1String(name)).arg(ui_language()).arg(fault);
             }
         EXPECT_GE(read_outs, 6) << name;
     };

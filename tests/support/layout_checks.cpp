@@ -339,17 +339,9 @@ QStringList value_box_faults(QLabel* panel)
 {
     QStringList faults;
     const QString name = describe(panel);
-    QWidget* holder = panel->parentWidget();
-    std::unique_ptr<QLineEdit> field(new_number_memo(panel->window()));
-    field->setFont(panel->font());
-    field->setText(panel->text());
-    field->setFixedWidth(panel->width());
-    field->show();
-    field->adjustSize();
-    if (panel->height() != field->height())
-        faults << QStringLiteral("%1 is %2 px high, a field %3").arg(name).arg(panel->height()).arg(field->height());
 
     // The panel on the ground of what holds it, one pixel of that ground all round.
+    QWidget* holder = panel->parentWidget();
     const QImage shown = holder->grab(rect_in(panel, holder).adjusted(-1, -1, 1, 1)).toImage();
     const QRgb outside = shown.pixel(0, 0);
     const QRgb inside = shown.pixel(4, shown.height() / 2);
@@ -361,13 +353,22 @@ QStringList value_box_faults(QLabel* panel)
         if (!differs(shown.pixel(point), outside) || !differs(shown.pixel(point), inside))
             faults << QStringLiteral("%1: its %2 edge does not show").arg(name, QLatin1String(side));
 
+    // A field of the same font, width and text beside it, in a window of its own.
+    std::unique_ptr<QLineEdit> field(new_number_memo(nullptr));
+    field->setFont(panel->font());
+    field->setText(panel->text());
+    field->setFixedWidth(panel->width());
+    field->adjustSize();
+    if (panel->height() != field->height())
+        faults << QStringLiteral("%1 is %2 px high, a field %3").arg(name).arg(panel->height()).arg(field->height());
     const QImage typed = field->grab().toImage();
     const QImage value = panel->grab().toImage();
     constexpr int frame = 3;
     const int panel_end = text_end(value, value.rect().adjusted(frame, frame, -frame, -frame));
     const int field_end = text_end(typed, typed.rect().adjusted(frame, frame, -frame, -frame));
     if (std::abs(panel_end - field_end) > 1)
-        faults << QStringLiteral("%1: its number ends at x %2, a field's at %3").arg(name).arg(panel_end).arg(field_end);
+        faults << QStringLiteral("%1: its number ends at x %2, a field's at %3")
+                      .arg(name).arg(panel_end).arg(field_end);
     return faults;
 }
 
