@@ -44,6 +44,7 @@
 #include "widgets/status_painters.h"
 #include "widgets/stbarx.h"
 #include "widgets/ui_language.h"
+#include "widgets/value_panel.h"
 #include "widgets/window_size.h"
 
 #include <QAction>
@@ -107,12 +108,9 @@ QToolButton* file_button(QToolBar* bar, const char* name, QStyle::StandardPixmap
 QLabel* value_panel(const char* name)
 {
     auto* panel = named(new QLabel, name);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    panel->setAutoFillBackground(true);
-    panel->setBackgroundRole(QPalette::Base);
+    set_value_panel_look(panel);
     panel->setMinimumWidth(70);
-    panel->setFixedHeight(20);
+    panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return panel;
 }
 

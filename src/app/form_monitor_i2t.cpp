@@ -6,6 +6,7 @@
 #include "widgets/center_on_screen.h"
 #include "widgets/text4.h"
 #include "widgets/ui_language.h"
+#include "widgets/value_panel.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -37,12 +38,7 @@ QLabel* value_panel(QGroupBox* box, const char* name)
 {
     auto* panel = new QLabel;
     panel->setObjectName(QLatin1String(name));
-    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    panel->setAutoFillBackground(true);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(palette);
+    set_value_panel_look(panel);
     (new QVBoxLayout(box))->addWidget(panel);
     return panel;
 }

@@ -18,6 +18,7 @@
 #include "widgets/stbarx.h"
 #include "widgets/text4.h"
 #include "widgets/ui_language.h"
+#include "widgets/value_panel.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -89,12 +90,7 @@ QLabel* value_panel(const char* name)
 {
     auto* panel = new QLabel;
     panel->setObjectName(QLatin1String(name));
-    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setAlignment(Qt::AlignCenter);
-    panel->setAutoFillBackground(true);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(palette);
+    set_value_panel_look(panel);
     return panel;
 }
 

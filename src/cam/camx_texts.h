@@ -6,6 +6,9 @@
 
 namespace camx_text {
 inline constexpr Text4 caption{"Camma", "Cam", "Cam", "Cam"};
+// The status in place of "Modified" while the copy is the image's table with
+// its point count brought into range.
+inline constexpr Text4 repaired{"Tab. riparata", "Table repaired", "Table réparée", "Tablo onarıldı"};
 inline constexpr Text4 slave_axis{"Asse Slave", "Slave Axis", "Slave Axis", "İkincil Eksen"};
 inline constexpr Text4 master_axis{"Asse Master", "Master Axis", "Master Axis", "Birincil Eksen"};
 inline constexpr Text4 cursors_y{"Cursori Asse Y - F(x)", "Cursors Axis Y - F(x)", "Cursors Axis Y - F(x)",

@@ -46,6 +46,7 @@
 
 alignas(4) cam_table cam_edit{};
 std::uint8_t cam_modified = 0;
+std::uint8_t cam_repaired = 0;
 
 namespace {
 
@@ -55,7 +56,15 @@ constexpr int right_width = 210;
 
 QString paint_cam_modified(Canvas& canvas, const stbar_panel* panels, std::uint16_t index)
 {
-    return draw_modified_mark(canvas, stbar_text_rect(panels[index]), cam_modified != 0);
+    const CanvasRect rect = stbar_text_rect(panels[index]);
+    if (cam_modified != 0 || cam_repaired == 0)
+        return draw_modified_mark(canvas, rect, cam_modified != 0);
+    const QString text = text_now(camx_text::repaired);
+    canvas.set_brush(color_button_face);
+    canvas.set_bold(true);
+    canvas.set_font_color(color_navy);
+    draw_text_rect(canvas, rect, align_centre, text);
+    return text;
 }
 
 const stbar_panel camx_status_panels[] = {
@@ -533,12 +542,11 @@ void TForm_Camx::FormShow()
     center_on_screen(*this);
     Panel_debug->hide();
     xfer_started = 0;
-    cam_edit = table_from_image();
+    take_image_table();
     const bool live = set_ == image_live;
     cam_send_action->setVisible(live);
     cam_load_action->setVisible(live);
     set_reload_enabled(false);
-    cam_modified = 0;
 
     curves_on = false;
     PageControl_cam->setCurrentWidget(TabSheet_cursori);

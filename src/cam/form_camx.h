@@ -41,6 +41,10 @@ class Stbarx;
 // words can be bound and handed on as 16-bit values.
 alignas(4) extern cam_table cam_edit;
 extern std::uint8_t cam_modified;
+// 1 while the working copy took its image's table with a point count outside
+// 16..256 brought into range: the status says so, and the copy counts as
+// modified only once it differs from that repaired table.
+extern std::uint8_t cam_repaired;
 
 class TForm_Camx : public QDialog {
     Q_OBJECT
@@ -231,6 +235,9 @@ private:
     // The table of the window's image set; a count outside 16..256 (a drive
     // or a file may hold anything) becomes the nearest one the editor holds.
     cam_table table_from_image() const;
+    // The working copy := that table, unmodified, cam_repaired telling
+    // whether its count was brought into range.
+    void take_image_table();
 
     // The tool bar shows or hides a widget only through its action.
     QAction* cam_load_action = nullptr;

@@ -81,6 +81,13 @@ cam_table TForm_Camx::table_from_image() const
     return table;
 }
 
+void TForm_Camx::take_image_table()
+{
+    cam_edit = table_from_image();
+    cam_modified = 0;
+    cam_repaired = cam_edit.num_punti != drive_image[set_].cam_table.num_punti ? 1 : 0;
+}
+
 // ---- the monitor ---------------------------------------------------------------------
 
 void TForm_Camx::Timer_monitorTimer()
@@ -118,10 +125,12 @@ void TForm_Camx::camx_monitor_modified()
         // keeps the copy modified.
         live = *sent;
         xfer_started = 0;
+        cam_repaired = 0;
         cam_modified = tables_differ(cam_edit, live) ? 1 : 0;
         set_reload_enabled(cam_modified != 0);
     } else {
-        if (!tables_differ(cam_edit, live))
+        // A count the editor brought into range is no edit of the user's.
+        if (!tables_differ(cam_edit, table_from_image()))
             return;
         cam_modified = 1;
         set_reload_enabled(true);

@@ -356,8 +356,7 @@ void TForm_Camx::BitBtn_cam_loadClick()
 void TForm_Camx::reload_from_image()
 {
     ready = false;
-    cam_edit = table_from_image();
-    cam_modified = 0;
+    take_image_table();
     set_reload_enabled(false);
     stbar->paint_panel(panel_modified);
     fill_grid_and_graph();

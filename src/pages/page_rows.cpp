@@ -4,8 +4,10 @@
 #include "widgets/drawn_grid.h"
 #include "widgets/memo_updwx.h"
 #include "widgets/number_memo.h"
+#include "widgets/number_text.h"
 #include "widgets/page_access.h"
 #include "widgets/spin_arrows.h"
+#include "widgets/text_room.h"
 #include "widgets/value_panel.h"
 
 #include <QButtonGroup>
@@ -23,12 +25,14 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 
 namespace {
 
 constexpr int row_height = 43;
 constexpr int memo_width = 90;
+constexpr int slider_width = 2 * memo_width;
 
 QString control_name(const char* prefix, const char* name)
 {
@@ -323,12 +327,15 @@ QWidget* ParamPage::build_slider(uint8_t set, std::size_t i, QBoxLayout* column)
     // The arrow keys go the way the bar grows, as on a slider.
     row.bar->setInvertedControls(false);
     row.bar->setFocusPolicy(Qt::StrongFocus);
+    // Dragged over fewer pixels than this, a bar moves its value in leaps.
+    row.bar->setMinimumWidth(slider_width);
     row.onoff = named(new QLabel(line), control_name("Panel_", item.name));
-    row.onoff->setFixedWidth(value_width);
+    set_value_panel_look(row.onoff);
+    // As wide as a field, or as the widest value the bar can show.
+    const QString unit = QString::fromUtf8(item.unit);
+    const QStringList limits = {format_raw(item.min, item.decimals) + unit, format_raw(item.max, item.decimals) + unit};
+    row.onoff->setFixedWidth(std::max(value_width, widest_text_width(row.onoff, limits)));
     row.onoff->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    row.onoff->setAlignment(Qt::AlignCenter);
-    row.onoff->setFrameShape(QFrame::Panel);
-    row.onoff->setFrameShadow(QFrame::Sunken);
     layout->addWidget(row.caption);
     layout->addWidget(row.bar, 1);
     layout->addWidget(row.onoff);

@@ -3,6 +3,7 @@
 #include "link/records/scope_variables.h"
 #include "widgets/canvas.h"
 #include "widgets/ui_language.h"
+#include "widgets/value_panel.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -101,13 +102,8 @@ QToolButton* colour_button(QWidget* parent, QLabel*& disc)
 QLabel* readout_panel(QWidget* parent)
 {
     auto* label = new QLabel(parent);
-    label->setFrameShape(QFrame::Panel);
-    label->setFrameShadow(QFrame::Sunken);
-    label->setAutoFillBackground(true);
+    set_value_panel_look(label);
     label->setMinimumWidth(70);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    label->setPalette(palette);
     return label;
 }
 

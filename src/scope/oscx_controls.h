@@ -30,7 +30,7 @@ void paint_disc(QLabel* shape, std::uint32_t colour);
 // under it (the disc lets the clicks through).
 QToolButton* colour_button(QWidget* parent, QLabel*& disc);
 
-// A sunken white panel a value is written into.
+// A box a value is written into, drawn as every read-only value is.
 QLabel* readout_panel(QWidget* parent);
 
 void set_text_colour(QWidget* widget, std::uint32_t colour);

@@ -7,11 +7,16 @@
 #include "pages/control/pos_quote_test.h"
 #include "scope/form_oscx.h"
 #include "pages/control/pos_test_runner.h"
+#include "support/layout_checks.h"
 #include "widgets/drawn_grid.h"
+#include "widgets/ui_language.h"
 
+#include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QToolButton>
 #include <cstring>
 
 using namespace main_window_drive;
@@ -511,6 +516,59 @@ TEST_F(PosTestWindow, TheListKeepsItsBoundsAndItsEditsStayOffTheDrive)
     EXPECT_EQ(std::int32_t{set_dat.test_list[1].turns}, 77); // a copy: the packed field is not aligned
     QTest::qWait(200);
     EXPECT_TRUE(drive_writes().empty());
+}
+
+// The move buttons draw their arrows and say what they do in every language,
+// as every other button of the window does; they move the selected entry.
+TEST_F(PosTestWindow, EveryButtonShowsWhatItDoesAndTheArrowsMoveTheSelectedEntry)
+{
+    set_list({{2, 0}, {4, 0}, {6, 0}});
+    open_pos_quote_test();
+    ASSERT_NE(Form_pos_quote_test, nullptr);
+    TForm_pos_quote_test& w = *Form_pos_quote_test;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    struct Case {
+        std::uint8_t language;
+        const char* up;
+        const char* down;
+    };
+    const Case cases[] = {{0, "Sposta Su", "Sposta Giù"},
+                          {1, "Move Up", "Move Down"},
+                          {2, "Monter", "Descendre"},
+                          {3, "Yukarı Taşı", "Aşağı Taşı"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int{c.language});
+        set_ui_language(c.language);
+        w.pos_quote_test_set_texts();
+        layout_check::settle();
+        for (QAbstractButton* button : w.findChildren<QAbstractButton*>())
+            if (button->isVisible())
+                EXPECT_EQ(layout_check::button_fault(button).toStdString(), "")
+                    << layout_check::describe(button).toStdString() << " in "
+                    << layout_check::describe(button->parentWidget()).toStdString();
+        for (auto [button, text] : {std::pair{w.BitBtn_list_up, c.up}, std::pair{w.BitBtn_list_dw, c.down}}) {
+            EXPECT_EQ(button->toolTip().toStdString(), text);
+            EXPECT_EQ(button->accessibleName().toStdString(), text);
+            const QImage drawn = button->grab().toImage();
+            int dark = 0;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x)
+                    dark += qGray(drawn.pixel(x, y)) < 128 ? 1 : 0;
+            EXPECT_GE(dark, 8) << "no arrow drawn on " << button->objectName().toStdString();
+        }
+    }
+    set_ui_language(1);
+
+    w.StringGrid_pos_dati->setCurrentCell(2, 1);
+    QTest::mouseClick(w.BitBtn_list_up, Qt::LeftButton);
+    EXPECT_EQ(std::int32_t{set_dat.test_list[0].turns}, 4);
+    EXPECT_EQ(std::int32_t{set_dat.test_list[1].turns}, 2);
+    EXPECT_EQ(w.StringGrid_pos_dati->currentRow(), 1);
+    QTest::mouseClick(w.BitBtn_list_dw, Qt::LeftButton);
+    QTest::mouseClick(w.BitBtn_list_dw, Qt::LeftButton);
+    EXPECT_EQ(std::int32_t{set_dat.test_list[1].turns}, 6);
+    EXPECT_EQ(std::int32_t{set_dat.test_list[2].turns}, 4);
+    EXPECT_EQ(w.StringGrid_pos_dati->currentRow(), 3);
 }
 
 TEST_F(PosTestWindow, WithoutADriveAnswerTheMonitorShowsDashes)

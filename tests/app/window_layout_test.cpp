@@ -2,7 +2,8 @@
 // editor) in every language, opened as a technician opens them: every
 // visible control lies whole inside its window and its group, no two
 // overlap, none is smaller than it asks to be, no text is wider than the
-// control that draws it, and the status bar shows its panels whole.
+// control that draws it, every button draws a text or a picture and has a
+// name, and the status bar shows its panels whole.
 #include "app/app_fixture.h"
 
 #include "app/files/settings_file.h"
@@ -18,6 +19,8 @@
 #include "widgets/stbarx.h"
 #include "widgets/ui_language.h"
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -58,6 +61,7 @@ protected:
             checker.where = QStringLiteral("%1, language %2").arg(QLatin1String(name)).arg(language);
             checker.check_controls(window, collect(window));
             check_status_bars(checker, window);
+            check_buttons(checker, window);
             for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
                 const int shown = tabs->currentIndex();
                 for (int k = 0; k < tabs->count(); ++k) {
@@ -75,6 +79,16 @@ protected:
             close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+    }
+
+    // A button that shows nothing leaves the technician a gap with no way to
+    // tell what it does.
+    static void check_buttons(Checker& checker, QWidget* window)
+    {
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+            if (button->isVisible())
+                if (const QString lacks = button_fault(button); !lacks.isEmpty())
+                    checker.fault(button, lacks);
     }
 
     // Every panel lies whole on its bar, but a last one as wide as a screen:
@@ -135,6 +149,38 @@ TEST_F(WindowLayout, EveryControlOfTheSecondaryWindowsIsWholeInEveryLanguage)
         },
         [&editor] { editor.reset(); });
     faults.removeDuplicates();
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// The cursor read-outs of the scope and of the cam editor look like the
+// pages' read-only values, in every language: boxes as high as a field with
+// four edges, their numbers where a field's stand.
+TEST_F(WindowLayout, CursorReadOutsAreBoxesLikeFields)
+{
+    const QuietPopupNotes quiet;
+    const auto check = [this](const char* name, QWidget* window, QWidget* cursor_tab) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << name;
+        settle();
+        int read_outs = 0;
+        for (QLabel* label : cursor_tab->findChildren<QLabel*>())
+            if (label->isVisible() && label->frameShape() != QFrame::NoFrame) {
+                ++read_outs;
+                for (const QString& fault : value_box_faults(label))
+                    faults << QStringLiteral("%1, language %2: %3")
+                                  .arg(QLatin1String(name)).arg(ui_language()).arg(fault);
+            }
+        EXPECT_GE(read_outs, 6) << name;
+    };
+    for (uint8_t language = 0; language < 4; ++language) {
+        set_ui_language(language);
+        open_oscx();
+        check("scope", Form_Oscx, Form_Oscx->CheckBox_cursor_asseY->parentWidget());
+        Form_Oscx->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TForm_Camx cam(nullptr, image_live);
+        cam.show();
+        check("cam editor", &cam, cam.CheckBox_cursor_asseY->parentWidget());
+    }
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -161,6 +161,46 @@ protected:
 
 } // namespace
 
+// The simulated drive holds a table the editor can hold: opened on it, the
+// editor is unmodified. A point count outside 16..256 is brought into range,
+// and the status says so instead of "Modified" until the copy is edited.
+TEST_F(CamSendTest, OpenedOnTheDrivesTableTheEditorIsUnmodifiedOrSaysItRepairedTheCount)
+{
+    drive.set_image(SimDrive::test_image());
+    connect_drive();
+    const cam_table held = drive_image[image_live].cam_table;
+    struct Case {
+        std::uint16_t count; // in the live image
+        std::uint16_t shown;
+        const char* status;
+    };
+    const Case cases[] = {
+        {held.num_punti, held.num_punti, ""}, {16, 16, ""}, {256, 256, ""},
+        {15, 16, "Table repaired"},           {257, 256, "Table repaired"}, {0, 16, "Table repaired"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        drive_image[image_live].cam_table = held;
+        drive_image[image_live].cam_table.num_punti = c.count;
+        editor = std::make_unique<TForm_Camx>(nullptr, image_live);
+        editor->show();
+        ASSERT_TRUE(wait([&] { return editor->BitBtn_cam_send->isEnabled(); })); // the link is up
+        editor->camx_monitor_modified();
+        EXPECT_EQ(cam_modified, 0);
+        EXPECT_EQ(cam_edit.num_punti, c.shown);
+        EXPECT_FALSE(editor->BitBtn_cam_load->isEnabled());
+        EXPECT_EQ(editor->stbar->panel_text(2).toStdString(), c.status);
+
+        cam_edit.valori[0] = static_cast<std::uint16_t>(cam_edit.valori[0] + 1);
+        editor->camx_monitor_modified();
+        EXPECT_EQ(cam_modified, 1);
+        EXPECT_EQ(editor->stbar->panel_text(2), QStringLiteral("Modified"));
+        cam_modified = 0;
+        editor.reset();
+    }
+    EXPECT_EQ(held.num_punti, 200) << "the simulated drive's own count";
+}
+
 TEST_F(CamSendTest, LiveTableTakesWhatWasSentOnceTheDriveIsDoneEvenIfEditedMeanwhile)
 {
     connect_drive();

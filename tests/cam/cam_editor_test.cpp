@@ -302,6 +302,26 @@ TEST_F(CamEditorTest, CountOutsideTheTableIsShownAsTheNearestOneItHolds)
     }
 }
 
+// A drive data file's table with a count the editor cannot hold: the status
+// says, in the window's language and whole in its panel, that it was repaired.
+TEST_F(CamEditorTest, ARepairedCountIsToldInTheStatusInEveryLanguage)
+{
+    const char* const told[] = {"Tab. riparata", "Table repaired", "Table réparée", "Tablo onarıldı"};
+    for (std::uint8_t language = 0; language < 4; ++language) {
+        SCOPED_TRACE(int{language});
+        set_ui_language(language);
+        drive_image[image_file].cam_table = ramp(16, 1000);
+        drive_image[image_file].cam_table.num_punti = 0;
+        TForm_Camx& editor = open(image_file);
+        const QString text = editor.stbar->panel_text(2);
+        EXPECT_EQ(text.toStdString(), told[language]);
+        QFont bold = editor.stbar->host()->font();
+        bold.setBold(true);
+        EXPECT_LE(QFontMetrics(bold).horizontalAdvance(text), editor.stbar->panel(2).width - 2);
+        editor.close();
+    }
+}
+
 TEST_F(CamEditorTest, LiveSetOfflineAsksNothingAndOffersNeitherSendNorReload)
 {
     drive_image[image_live].cam_table = ramp(16, 1000);

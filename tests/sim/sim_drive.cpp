@@ -106,6 +106,11 @@ SimDrive::Image SimDrive::test_image()
         image[18 + 2 * n] = static_cast<std::uint8_t>(word & 0xFF);
         image[19 + 2 * n] = static_cast<std::uint8_t>(word >> 8);
     }
+    // The cam table's point count (word 237) within 16..256, as a drive keeps
+    // it; 200 is no other word's value.
+    constexpr std::size_t cam_count_at = 18 + 2 * 237;
+    image[cam_count_at] = 200;
+    image[cam_count_at + 1] = 0;
     image[1110] = image[1111] = 0xA5;
     return image;
 }

@@ -65,7 +65,7 @@ public:
     void set_version(std::uint8_t version, std::uint8_t release);
     void set_image(const Image& host_image);           // little-endian, as the program keeps it
     Image image() const;                               // with every write applied
-    static Image test_image();                         // distinct words, end marker 0xA5A5
+    static Image test_image();                         // distinct words, a cam count in range, end marker 0xA5A5
     void set_status(const Status& status);
     Status status() const;
     std::uint16_t coils() const;                       // as last written, bit n = coil n

@@ -1,14 +1,18 @@
 #include "support/layout_checks.h"
 
+#include "widgets/number_memo.h"
 #include "widgets/spin_arrows.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
@@ -19,6 +23,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 namespace layout_check {
 
@@ -265,6 +271,105 @@ void settle()
     for (int level = 0; level < 20; ++level)
         QCoreApplication::sendPostedEvents();
     QApplication::processEvents();
+}
+
+namespace {
+
+// A flat button may lie over the picture it stands for (a colour disc): what
+// the window shows in its place is more than one plain ground.
+bool shows_through(const QAbstractButton* button)
+{
+    QWidget* window = button->window();
+    const QImage shown = window->grab(QRect(button->mapTo(window, QPoint(0, 0)), button->size())).toImage();
+    const int ground = qGray(shown.pixel(0, 0));
+    constexpr int seen = 40;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (std::abs(qGray(shown.pixel(x, y)) - ground) > seen)
+                return true;
+    return false;
+}
+
+} // namespace
+
+QString button_fault(const QAbstractButton* button)
+{
+    // A check box or radio button always draws its box.
+    if (qobject_cast<const QCheckBox*>(button) != nullptr || qobject_cast<const QRadioButton*>(button) != nullptr)
+        return {};
+    bool picture = !button->icon().isNull();
+    bool text = !button->text().isEmpty();
+    if (const auto* tool = qobject_cast<const QToolButton*>(button)) {
+        picture = picture || tool->arrowType() != Qt::NoArrow;
+        // A tool button draws its picture only where its style leaves room
+        // for one, and its text beside or in place of a picture.
+        text = text && (tool->toolButtonStyle() != Qt::ToolButtonIconOnly || !picture);
+        picture = picture && tool->toolButtonStyle() != Qt::ToolButtonTextOnly;
+    }
+    if (picture || text || shows_through(button))
+        return {};
+    return QStringLiteral("draws neither text nor picture");
+}
+
+namespace {
+
+// Apart by this much in grey, an edge shows; a lighter one melts into white.
+bool differs(QRgb a, QRgb b)
+{
+    constexpr int visible = 24;
+    return std::abs(qGray(a) - qGray(b)) >= visible;
+}
+
+// The rightmost column inside `inner` holding a pixel of text: one that
+// stands out from the ground, even in a greyed-out colour.
+int text_end(const QImage& image, const QRect& inner)
+{
+    const int ground = qGray(image.pixel(inner.topLeft()));
+    constexpr int ink = 60;
+    for (int x = inner.right(); x >= inner.left(); --x)
+        for (int y = inner.top(); y <= inner.bottom(); ++y)
+            if (ground - qGray(image.pixel(x, y)) > ink)
+                return x;
+    return -1;
+}
+
+} // namespace
+
+QStringList value_box_faults(QLabel* panel)
+{
+    QStringList faults;
+    const QString name = describe(panel);
+
+    // The panel on the ground of what holds it, one pixel of that ground all round.
+    QWidget* holder = panel->parentWidget();
+    const QImage shown = holder->grab(rect_in(panel, holder).adjusted(-1, -1, 1, 1)).toImage();
+    const QRgb outside = shown.pixel(0, 0);
+    const QRgb inside = shown.pixel(4, shown.height() / 2);
+    const int w = shown.width();
+    const int h = shown.height();
+    const std::pair<const char*, QPoint> edges[] = {
+        {"top", {w / 4, 1}}, {"bottom", {w / 4, h - 2}}, {"left", {1, h / 2}}, {"right", {w - 2, h / 2}}};
+    for (const auto& [side, point] : edges)
+        if (!differs(shown.pixel(point), outside) || !differs(shown.pixel(point), inside))
+            faults << QStringLiteral("%1: its %2 edge does not show").arg(name, QLatin1String(side));
+
+    // A field of the same font, width and text beside it, in a window of its own.
+    std::unique_ptr<QLineEdit> field(new_number_memo(nullptr));
+    field->setFont(panel->font());
+    field->setText(panel->text());
+    field->setFixedWidth(panel->width());
+    field->adjustSize();
+    if (panel->height() != field->height())
+        faults << QStringLiteral("%1 is %2 px high, a field %3").arg(name).arg(panel->height()).arg(field->height());
+    const QImage typed = field->grab().toImage();
+    const QImage value = panel->grab().toImage();
+    constexpr int frame = 3;
+    const int panel_end = text_end(value, value.rect().adjusted(frame, frame, -frame, -frame));
+    const int field_end = text_end(typed, typed.rect().adjusted(frame, frame, -frame, -frame));
+    if (std::abs(panel_end - field_end) > 1)
+        faults << QStringLiteral("%1: its number ends at x %2, a field's at %3")
+                      .arg(name).arg(panel_end).arg(field_end);
+    return faults;
 }
 
 } // namespace layout_check

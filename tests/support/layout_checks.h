@@ -10,7 +10,9 @@
 #include <QStringList>
 #include <vector>
 
+class QAbstractButton;
 class QComboBox;
+class QLabel;
 class QWidget;
 
 namespace layout_check {
@@ -58,5 +60,16 @@ public:
     QuietPopupNotes(const QuietPopupNotes&) = delete;
     QuietPopupNotes& operator=(const QuietPopupNotes&) = delete;
 };
+
+// Empty when the button draws a text, an icon or an arrow, or lets a picture
+// under it show; else what a technician sees: a blank button (a name only a
+// screen reader speaks does not count).
+QString button_fault(const QAbstractButton* button);
+
+// What keeps a read-only value from looking like a field that cannot be
+// typed into: a height other than a field's, an edge that does not show
+// against its ground or what holds it, or its number standing elsewhere than
+// a field's.
+QStringList value_box_faults(QLabel* panel);
 
 } // namespace layout_check

@@ -9,6 +9,7 @@
 #include "widgets/named.h"
 #include "widgets/number_text.h"
 #include "widgets/status_painters.h"
+#include "widgets/value_panel.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -45,12 +46,7 @@ bool rate_painted = false;
 QLabel* value_box(QGridLayout* column, int row, const char* caption, const char* name)
 {
     auto* value = named(new QLabel, name);
-    value->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    value->setAutoFillBackground(true);
-    QPalette white = value->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    value->setPalette(white);
+    set_value_panel_look(value);
     value->setMinimumWidth(80);
     column->addWidget(new QLabel(QString::fromUtf8(caption)), 2 * row, 0);
     column->addWidget(value, 2 * row + 1, 0);

@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -46,6 +47,8 @@ constexpr Text4 caption_text = {"Test Posizione", "Position Test", "Test Positio
 constexpr Text4 close_text = {"Chiudi", "Close", "Fermer", "Kapalı"};
 constexpr Text4 insert_text = {"Inserisci", "Insert", "Insert", "Ekle"};
 constexpr Text4 delete_text = {"Cancella", "Delete", "Clear", "Sil"};
+constexpr Text4 move_up_text = {"Sposta Su", "Move Up", "Monter", "Yukarı Taşı"};
+constexpr Text4 move_down_text = {"Sposta Giù", "Move Down", "Descendre", "Aşağı Taşı"};
 constexpr Text4 power_on_text = {"Power On", "Power On", "Power On", "Güç Aç"};
 constexpr Text4 power_off_text = {"Power Off", "Power Off", "Power Off", "Güç Kapa"};
 constexpr Text4 test_on_text = {"Test On", "Test On", "Test On", "Test Aç"};
@@ -181,6 +184,18 @@ QToolButton* tool(QToolBar* bar, const char* name, bool checkable = false)
     return button;
 }
 
+// An arrow is drawn only where a tool button draws its icon; a small one
+// keeps the bar as high as its text buttons.
+QToolButton* arrow_tool(QToolBar* bar, const char* name, Qt::ArrowType arrow)
+{
+    QToolButton* button = tool(bar, name);
+    button->setArrowType(arrow);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    const int side = button->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, button);
+    button->setIconSize(QSize(side, side));
+    return button;
+}
+
 QLabel* label(QWidget* parent, const char* name)
 {
     auto* l = new QLabel(parent);
@@ -264,10 +279,8 @@ void TForm_pos_quote_test::build_tool_bars()
     ToolBar_due->addSeparator();
     BitBtn_ins = tool(ToolBar_due, "BitBtn_ins");
     BitBtn_canc = tool(ToolBar_due, "BitBtn_canc");
-    BitBtn_list_up = tool(ToolBar_due, "BitBtn_list_up");
-    BitBtn_list_up->setArrowType(Qt::UpArrow);
-    BitBtn_list_dw = tool(ToolBar_due, "BitBtn_list_dw");
-    BitBtn_list_dw->setArrowType(Qt::DownArrow);
+    BitBtn_list_up = arrow_tool(ToolBar_due, "BitBtn_list_up", Qt::UpArrow);
+    BitBtn_list_dw = arrow_tool(ToolBar_due, "BitBtn_list_dw", Qt::DownArrow);
     ToolBar_due->addSeparator();
     ToolBar_due->addWidget(new QLabel(QStringLiteral(" N°"), ToolBar_due));
     Panel_numq = label(ToolBar_due, "Panel_numq");
@@ -820,6 +833,11 @@ void TForm_pos_quote_test::pos_quote_test_set_texts()
     BitBtn_Close->setText(t(close_text));
     BitBtn_ins->setText(t(insert_text));
     BitBtn_canc->setText(t(delete_text));
+    // The arrows speak through their tip and, to a screen reader, their name.
+    BitBtn_list_up->setToolTip(t(move_up_text));
+    BitBtn_list_up->setAccessibleName(t(move_up_text));
+    BitBtn_list_dw->setToolTip(t(move_down_text));
+    BitBtn_list_dw->setAccessibleName(t(move_down_text));
     SpeedButton_power_on_off->setText(t(SpeedButton_power_on_off->isChecked() ? power_on_text : power_off_text));
     SpeedButton_test_on_off->setText(t(SpeedButton_test_on_off->isChecked() ? test_on_text : test_off_text));
     BitBtn_pos_test_reset->setText(t(reset_text));
