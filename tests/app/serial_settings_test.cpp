@@ -325,11 +325,9 @@ TEST_F(SerialSettings, APortThatComesOrGoesShowsAtTheNextIdleTick)
         refresh_port_list(&main_combo, now += 1000);
     fill_port_combo(&main_combo, port_list);
     ASSERT_EQ(items(&main_combo), std::vector<QString>{"- - - - -"});
+    // One change a second: every tick must scan, none may wait for the next.
     for (const auto& c : changes) {
         SCOPED_TRACE(c.what);
-        const std::vector<QString> before = items(&main_combo);
-        refresh_port_list(&main_combo, now += 1000);
-        EXPECT_EQ(items(&main_combo), before);
         c.change();
         refresh_port_list(&main_combo, now += 1000);
         EXPECT_EQ(items(&main_combo), c.shown);
