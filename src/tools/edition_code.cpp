@@ -97,16 +97,10 @@ LineRead read_code(std::string& code)
     return read;
 }
 
-// Writes the line and makes sure it left the program: a full disk or a
-// closed output must not end the command as if the file now held the line.
+// Writes the line and makes sure it left the program: a full disk must not
+// end the command as if the file now held the line.
 bool write_line(const std::string& line)
 {
-    // A descriptor the command was started without could be taken by the next
-    // file it opens; the line would go there without an error.
-    if (::fcntl(STDOUT_FILENO, F_GETFD) == -1) {
-        std::cerr << "lunaro_edition_code: the line could not be written: standard output is closed\n";
-        return false;
-    }
     errno = 0;
     const bool put = std::fputs(line.c_str(), stdout) >= 0;
     // fclose flushes what is still buffered and reports the write that failed.
@@ -126,6 +120,12 @@ int main(int argc, char**)
                      "Reads the service access code (three capital letters and four digits)\n"
                      "from standard input and prints the line to put under [edition] in edition.ini.\n";
         return 2;
+    }
+    // Before anything is opened: a descriptor the command was started without
+    // would be taken by the next file it opens, and the line would go there.
+    if (::fcntl(STDOUT_FILENO, F_GETFD) == -1) {
+        std::cerr << "lunaro_edition_code: the line could not be written: standard output is closed\n";
+        return 1;
     }
     std::string code;
     const LineRead read = read_code(code);
