@@ -63,7 +63,7 @@ bool load_edition(const QString& path)
     // commas comes back from the ini reader as a list of its pieces.
     const QString code_key = QStringLiteral("service_code_argon2id");
     const QVariant code = ini.value(code_key);
-    loaded.code_unreadable = ini.status() != QSettings::NoError || (ini.contains(code_key) && !is_text(code));
+    loaded.code_unreadable = ini.contains(code_key) && !is_text(code);
     if (!loaded.code_unreadable)
         loaded.code_hash = code.toStringList().join(QLatin1Char(',')).toUtf8();
     loaded.code_in_old_format =

@@ -23,7 +23,8 @@ struct Edition {
 // The edition read at start; the built-in values until `load_edition` runs.
 const Edition& edition();
 
-// Reads the edition file; a missing file or key keeps the built-in value.
+// Reads the edition file; a missing file or key keeps the built-in value, and
+// so does a file that cannot be read as text, which marks the code unreadable.
 // Returns false when the file does not exist.
 bool load_edition(const QString& path);
 
