@@ -31,6 +31,7 @@
 #include <fstream>
 #include <mutex>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -452,6 +453,14 @@ public:
         return changed.wait_for(lock, std::chrono::milliseconds(scaled_ms(10000)), [&] { return started >= count; });
     }
 
+    // How many hashes have started, and the most that ever ran at once.
+    std::pair<int, int> counts()
+    {
+        std::lock_guard lock(mutex);
+        return {started, most_at_once};
+    }
+
+private:
     static inline std::mutex mutex;
     static inline std::condition_variable changed;
     static inline int started = 0;
@@ -459,7 +468,6 @@ public:
     static inline int most_at_once = 0;
     static inline bool held = true;
 
-private:
     static bool matches(std::string_view, std::string_view code)
     {
         std::unique_lock lock(mutex);
@@ -511,8 +519,9 @@ TEST_F(DialogsTest, ChecksDroppedInARowNeverRunTwoHashesAtOnce)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, QStringLiteral("Correct Password !"));
     QThreadPool::globalInstance()->waitForDone();
-    EXPECT_EQ(HeldHash::most_at_once, 1);
-    EXPECT_EQ(HeldHash::started, 2); // the first and the one kept: the dropped ones never started
+    const auto [started, most_at_once] = hash.counts();
+    EXPECT_EQ(most_at_once, 1);
+    EXPECT_EQ(started, 2); // the first and the one kept: the dropped ones never started
 }
 
 TEST_F(DialogsTest, RefusalTextInEachLanguage)
