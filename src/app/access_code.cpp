@@ -1,13 +1,10 @@
 #include "app/access_code.h"
 
+#include "app/code_check_queue.h"
 #include "app/edition.h"
 #include "platform/code_hash.h"
 
-#include <QPromise>
-#include <QThreadPool>
-
 #include <algorithm>
-#include <memory>
 
 QString access_code;
 
@@ -47,7 +44,7 @@ std::optional<bool> known_service_code_answer(const QString& text)
         return true;
     // The shape is no secret: a text that cannot be a code needs no hash, nor
     // does any text against a line that cannot be checked.
-    if (hash.isEmpty() || !is_service_code_shape(text.toStdString())
+    if (edition().code_unreadable || hash.isEmpty() || !is_service_code_shape(text.toStdString())
         || code_hash_fault(hash.toStdString()) != CodeHashFault::none)
         return false;
     return std::nullopt;
@@ -63,16 +60,14 @@ bool is_service_code(const QString& text)
 
 ServiceCodeCheck start_service_code_check(const QString& text)
 {
-    ServiceCodeCheck check{text, edition().code_hash, {}};
-    auto promise = std::make_shared<QPromise<bool>>();
-    check.answer = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start(
-        [promise, hash = check.hash.toStdString(), code = text.toStdString()] {
-            promise->addResult(service_code_matches(hash, code));
-            promise->finish();
-        });
-    return check;
+    const QByteArray& hash = edition().code_hash;
+    const QueuedCodeCheck queued = queue_code_check(hash.toStdString(), text.toStdString());
+    return {text, hash, queued.id, queued.answer};
+}
+
+void drop_service_code_check(const ServiceCodeCheck& check)
+{
+    drop_code_check(check.id);
 }
 
 bool take_service_code_answer(const ServiceCodeCheck& check)

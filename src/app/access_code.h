@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 
 // The text last accepted by the access code dialog; empty at start, never cleared.
@@ -25,12 +26,17 @@ std::optional<bool> known_service_code_answer(const QString& text);
 // A check of a typed text that runs off the window thread, which a hash
 // would hold for a quarter of a second, several on a busy machine. The
 // worker touches only its own copies of the text and the edition's line.
+// Checks run one at a time: a new one waits for the one running.
 struct ServiceCodeCheck {
     QString text;
     QByteArray hash; // the edition's line the text is checked against
-    QFuture<bool> answer;
+    std::uint64_t id = 0;
+    QFuture<bool> answer; // canceled when the check never ran
 };
 ServiceCodeCheck start_service_code_check(const QString& text);
+// The check's answer is no longer wanted: a check that has not started
+// never does; a running one ends on its own.
+void drop_service_code_check(const ServiceCodeCheck& check);
 // The answer of a finished check, kept for the readers of the access level
 // so that they need no hash of their own. On the window thread.
 bool take_service_code_answer(const ServiceCodeCheck& check);

@@ -14,12 +14,17 @@ struct Edition {
     // The file holds the code in the earlier salted-SHA-256 form, which is
     // no longer taken: too quick to search through.
     bool code_in_old_format = false;
+    // The file is there but its code line cannot be read: no regular file,
+    // no right to read it, text that is no plain text (NUL bytes: saved as
+    // UTF-16, or binary), or the value stored as something else than text.
+    bool code_unreadable = false;
 };
 
 // The edition read at start; the built-in values until `load_edition` runs.
 const Edition& edition();
 
-// Reads the edition file; a missing file or key keeps the built-in value.
+// Reads the edition file; a missing file or key keeps the built-in value, and
+// so does a file that cannot be read as text, which marks the code unreadable.
 // Returns false when the file does not exist.
 bool load_edition(const QString& path);
 

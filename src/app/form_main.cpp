@@ -26,6 +26,7 @@
 #include "link/dialogs/form_com_parz.h"
 #include "link/dialogs/form_terminal.h"
 #include "link/dialogs/line_combos.h"
+#include "link/dialogs/settings_save.h"
 #include "link/frames.h"
 #include "link/held_frames.h"
 #include "link/link_control.h"
@@ -162,7 +163,7 @@ TForm_main::TForm_main(QWidget* parent)
     init_all_defaults(drive_image[image_staging]);
     init_all_defaults(drive_image[image_live]);
     init_all_defaults(drive_image[image_file]);
-    report_settings_error(load_set_dat());
+    report_settings_load(load_set_dat());
     set_ui_language(set_dat.language);
 
     resize(stored_window_size(*this, set_dat.main_width, set_dat.main_height,
@@ -574,17 +575,23 @@ QWidget* TForm_main::build_page_area()
     return splitter;
 }
 
+void TForm_main::report_settings_load(const settings_load& load)
+{
+    if (!load)
+        return;
+    const int lang = ui_language();
+    const QString where = QString::fromStdString(load.path.string()) + QStringLiteral(" (")
+        + QString::fromStdString(load.code.message()) + QLatin1Char(')');
+    const Text4& text =
+        load.from_file ? main_text::start_folder_unwritable_settings_loaded : main_text::start_folder_unwritable;
+    show_message({this, QMessageBox::Warning, message_title(lang), text_in(text, lang).arg(where), QMessageBox::Ok});
+}
+
 void TForm_main::report_settings_error(const file_error& error)
 {
-    // Said once: after that the program knows it runs on settings in memory.
-    if (!error || settings_error_reported)
-        return;
-    settings_error_reported = true;
-    const int lang = ui_language();
-    const QString where = QString::fromStdString(error.path.string()) + QStringLiteral(" (")
-        + QString::fromStdString(error.code.message()) + QLatin1Char(')');
-    show_message({this, QMessageBox::Warning, message_title(lang),
-                  text_in(main_text::start_folder_unwritable, lang).arg(where), QMessageBox::Ok});
+    // A box that waits for its OK: the one of the save at exit is read before the program ends.
+    if (const QString text = settings_save_failure(error); !text.isEmpty())
+        show_message({this, QMessageBox::Warning, message_title(ui_language()), text, QMessageBox::Ok});
 }
 
 QAction* TForm_main::language_item(int language) const

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct file_error;
+struct settings_load;
 class Stbarx;
 
 class QAction;
@@ -167,12 +168,12 @@ private:
     QWidget* build_page_area();
     void choose_language(int language);
     QAction* language_item(int language) const;
+    void report_settings_load(const settings_load& load);
     void report_settings_error(const file_error& error);
 
     QActionGroup* language_group;
     std::uint32_t last_main_tick = 0;
     bool in_main_tick = false;
-    bool settings_error_reported = false;
     // The close waits for the queue to drain while the drive answers.
     std::uint32_t drain_start_tick = 0;
     bool draining = false;

@@ -67,6 +67,16 @@ const Text4 costly_line_text = {
     "edition.ini içindeki servis kodu, denetlenemeyecek kadar pahalı bir özet istiyor.\n"
     "Kodu %1 komutuyla yeniden yazın.",
 };
+const Text4 unreadable_file_text = {
+    "Il file edition.ini non può essere letto.\n"
+    "Salvarlo come testo semplice con la riga del codice di servizio scritta dal comando %1.",
+    "The file edition.ini cannot be read.\n"
+    "Save it as plain text with the service code line written by the command %1.",
+    "Le fichier edition.ini ne peut pas être lu.\n"
+    "Enregistrez-le en texte brut avec la ligne du code de service écrite par la commande %1.",
+    "edition.ini dosyası okunamıyor.\n"
+    "Dosyayı, %1 komutunun yazdığı servis kodu satırıyla düz metin olarak kaydedin.",
+};
 const Text4 checking_text = {"Verifica del codice...", "Checking the code...", "Vérification du code...",
                              "Kod denetleniyor..."};
 
@@ -75,6 +85,8 @@ const Text4 checking_text = {"Verifica del codice...", "Checking the code...", "
 const Text4* code_line_fault_text()
 {
     const Edition& ed = edition();
+    if (ed.code_unreadable)
+        return &unreadable_file_text;
     if (ed.code_in_old_format)
         return &old_format_text;
     if (ed.code_hash.isEmpty())
@@ -162,6 +174,8 @@ TForm_Password::TForm_Password(QWidget* parent)
 
 TForm_Password::~TForm_Password()
 {
+    if (checking())
+        drop_service_code_check(running_check);
     if (Form_Password == this)
         Form_Password = nullptr;
 }
@@ -233,6 +247,9 @@ void TForm_Password::check_finished()
     check_watcher->deleteLater();
     check_watcher = nullptr;
     show_checking(false);
+    // A check replaced before it ran has no answer; the entry is free again.
+    if (running_check.answer.isCanceled())
+        return;
     answer(running_check.text, take_service_code_answer(running_check));
 }
 
@@ -241,6 +258,7 @@ void TForm_Password::done(int result)
     if (checking()) {
         delete check_watcher; // its answer is no longer wanted
         check_watcher = nullptr;
+        drop_service_code_check(running_check);
         show_checking(false);
     }
     QDialog::done(result);

@@ -21,9 +21,18 @@ bool is_digit(char c)
     return c >= '0' && c <= '9';
 }
 
-bool is_base64(char c)
+// The six bits a base64 character stands for, or -1 for none.
+int base64_value(char c)
 {
-    return is_capital(c) || (c >= 'a' && c <= 'z') || is_digit(c) || c == '+' || c == '/';
+    if (is_capital(c))
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (is_digit(c))
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    return c == '/' ? 63 : -1;
 }
 
 // The encoded line taken apart from its front, one expected piece at a time.
@@ -55,15 +64,23 @@ public:
         return n > 0 && !leading_zero && (rest.empty() || !is_digit(rest.front()));
     }
 
-    // Exactly `length` characters of unpadded base64.
+    // Exactly `length` characters of unpadded base64, written as the
+    // library writes it: the bits of the last character beyond the last
+    // whole byte are 0. The library's reader refuses anything else, which
+    // would refuse every code.
     bool take_base64(std::size_t length)
     {
         if (rest.size() < length)
             return false;
+        int last = 0;
         for (std::size_t i = 0; i < length; ++i) {
-            if (!is_base64(rest[i]))
+            last = base64_value(rest[i]);
+            if (last < 0)
                 return false;
         }
+        const unsigned spare_bits = (6 * length) % 8;
+        if ((unsigned(last) & ((1u << spare_bits) - 1)) != 0)
+            return false;
         rest.remove_prefix(length);
         return true;
     }

@@ -4,11 +4,14 @@
 // of the machine could read it in the process list.
 #include "platform/code_hash.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 
+#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -94,6 +97,20 @@ LineRead read_code(std::string& code)
     return read;
 }
 
+// Writes the line and makes sure it left the program: a full disk must not
+// end the command as if the file now held the line.
+bool write_line(const std::string& line)
+{
+    errno = 0;
+    const bool put = std::fputs(line.c_str(), stdout) >= 0;
+    // fclose flushes what is still buffered and reports the write that failed.
+    if (std::fclose(stdout) == 0 && put)
+        return true;
+    std::cerr << "lunaro_edition_code: the line could not be written: "
+              << (errno != 0 ? std::strerror(errno) : "output error") << '\n';
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char**)
@@ -103,6 +120,12 @@ int main(int argc, char**)
                      "Reads the service access code (three capital letters and four digits)\n"
                      "from standard input and prints the line to put under [edition] in edition.ini.\n";
         return 2;
+    }
+    // Before anything is opened: a descriptor the command was started without
+    // would be taken by the next file it opens, and the line would go there.
+    if (::fcntl(STDOUT_FILENO, F_GETFD) == -1) {
+        std::cerr << "lunaro_edition_code: the line could not be written: standard output is closed\n";
+        return 1;
     }
     std::string code;
     const LineRead read = read_code(code);
@@ -120,6 +143,5 @@ int main(int argc, char**)
         std::cerr << "lunaro_edition_code: the hash could not be made (out of memory?)\n";
         return 1;
     }
-    std::cout << "service_code_argon2id=" << encoded << '\n';
-    return 0;
+    return write_line("service_code_argon2id=" + encoded + '\n') ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 #include "url_catcher.h"
 
 #include "app/about_box.h"
+#include "app/code_check_queue.h"
 #include "app/dialog1_box.h"
 #include "app/form_main.h"
 #include "app/main_texts.h"
@@ -24,7 +25,13 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -214,10 +221,27 @@ TEST_F(DialogsTest, OnlyALineAtTheCommandsCostOpensTheServiceLevel)
     const QString earlier =
         QStringLiteral("The service code in edition.ini is in the earlier format, which is no longer accepted.")
         + write_again;
+    const QString unreadable = QStringLiteral("The file edition.ini cannot be read.\nSave it as plain text with the "
+                                              "service code line written by the command lunaro_edition_code.");
+    // The salt's last character with a bit set that stands for no byte: the
+    // hash library's reader refuses the line.
+    const std::size_t salt_end = made.find(",p=1$") + 5 + 22;
+    const std::string base64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string non_canonical = made;
+    non_canonical[salt_end - 1] = base64[base64.find(made[salt_end - 1]) + 1];
+    const auto utf16 = [](const std::string& text) {
+        std::string bytes = "\xFF\xFE";
+        for (const char c : text)
+            bytes += {c, '\0'};
+        return bytes;
+    };
+    const std::string header = "[edition]\nproduct_name=Lunaro\n";
+    enum class Written { after_header, whole, folder };
     const struct {
         const char* what;
         std::string edition;
         QString message; // in English
+        Written written = Written::after_header;
     } cases[] = {
         {"the command's line", line(made), QStringLiteral("Correct Password !")},
         {"one pass of 8 KiB", line(hash_service_code("ABC1234", {1, 8192})), weak},
@@ -235,11 +259,21 @@ TEST_F(DialogsTest, OnlyALineAtTheCommandsCostOpensTheServiceLevel)
         {"no version", line("$argon2id$m=65536,t=4,p=1$" + salt_and_hash), malformed},
         {"something after", line(made + "$x"), malformed},
         {"earlier format", "service_code_salt=5a1t\nservice_code_sha256=" + old_sha256 + "\n", earlier},
+        {"a non-canonical salt", line(non_canonical), malformed},
+        // Lines that cannot be read: the file's fault, not the code's.
+        {"saved as UTF-16", utf16(header + line(made)), unreadable, Written::whole},
+        {"written as a Qt byte array", "service_code_argon2id=\"@ByteArray(" + made + ")\"\n", unreadable},
+        {"a folder", "", unreadable, Written::folder},
     };
+    int made_files = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString path = dir.filePath(QStringLiteral("made.ini"));
-        std::ofstream(path.toStdString()) << "[edition]\nproduct_name=Lunaro\n" << c.edition;
+        const QString path = dir.filePath(QStringLiteral("made%1.ini").arg(++made_files));
+        if (c.written == Written::folder)
+            ASSERT_TRUE(QDir().mkdir(path));
+        else
+            std::ofstream(path.toStdString(), std::ios::binary)
+                << (c.written == Written::whole ? c.edition : header + c.edition);
         ASSERT_TRUE(load_edition(path));
         const bool opens = c.message == QStringLiteral("Correct Password !");
         for (int lang = opens ? 1 : 0; lang < (opens ? 2 : 4); ++lang) {
@@ -300,6 +334,31 @@ TEST(CodeHashLine, CostIsReadBeforeAnyHashing)
     EXPECT_FALSE(service_code_matches(with_cost("m=65536,t=4294967295"), "ABC1234"));
     EXPECT_FALSE(service_code_matches(with_cost("m=1048576,t=4294967295"), "ABC1234"));
     EXPECT_EQ(code_hash_fault(""), CodeHashFault::malformed);
+}
+
+TEST(CodeHashLine, SaltAndHashAreTakenOnlyAsTheLibraryWritesThem)
+{
+    // 22 characters for 16 bytes leave 4 spare bits in the last one, 43 for 32 leave 2.
+    const std::string cost = "$argon2id$v=19$m=65536,t=4,p=1$";
+    const std::string salt = "QimiFRdlZvGYTCHrtelumw";
+    const std::string hash = "gElqmEklRDoUddda/3073XIEvmji6WmzJzRK2BFGIHY";
+    const struct {
+        const char* what;
+        std::string line;
+        CodeHashFault fault;
+    } cases[] = {
+        {"as written", cost + salt + "$" + hash, CodeHashFault::none},
+        {"salt's spare bits set", cost + salt.substr(0, 21) + "x$" + hash, CodeHashFault::malformed},
+        {"salt ending in the last spare bit", cost + salt.substr(0, 21) + "B$" + hash, CodeHashFault::malformed},
+        {"salt with its last character free of spare bits", cost + salt.substr(0, 21) + "g$" + hash, CodeHashFault::none},
+        {"hash's spare bits set", cost + salt + "$" + hash.substr(0, 42) + "Z", CodeHashFault::malformed},
+        {"hash ending in the last spare bit", cost + salt + "$" + hash.substr(0, 42) + "B", CodeHashFault::malformed},
+        {"a padding sign", cost + salt + "$" + hash.substr(0, 42) + "=", CodeHashFault::malformed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(code_hash_fault(c.line), c.fault);
+    }
 }
 
 TEST_F(DialogsTest, TheWindowGoesOnWhileACodeIsChecked)
@@ -363,6 +422,106 @@ TEST_F(DialogsTest, ClosingTheDialogMidCheckDropsTheAnswer)
         if (!destroyed)
             delete dialog;
     }
+}
+
+namespace {
+
+// Stands in for the hash while it is in place: counts the hashes running at
+// once and holds each until the test lets them all go.
+class HeldHash {
+public:
+    HeldHash() { previous = set_code_matcher(&HeldHash::matches); }
+    ~HeldHash()
+    {
+        release();
+        QThreadPool::globalInstance()->waitForDone();
+        set_code_matcher(previous);
+        started = running = most_at_once = 0;
+        held = true;
+    }
+
+    void release()
+    {
+        std::lock_guard lock(mutex);
+        held = false;
+        changed.notify_all();
+    }
+
+    bool wait_started(int count)
+    {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::milliseconds(scaled_ms(10000)), [&] { return started >= count; });
+    }
+
+    // How many hashes have started, and the most that ever ran at once.
+    std::pair<int, int> counts()
+    {
+        std::lock_guard lock(mutex);
+        return {started, most_at_once};
+    }
+
+private:
+    static inline std::mutex mutex;
+    static inline std::condition_variable changed;
+    static inline int started = 0;
+    static inline int running = 0;
+    static inline int most_at_once = 0;
+    static inline bool held = true;
+
+    static bool matches(std::string_view, std::string_view code)
+    {
+        std::unique_lock lock(mutex);
+        ++started;
+        most_at_once = std::max(most_at_once, ++running);
+        changed.notify_all();
+        changed.wait(lock, [] { return !held; });
+        --running;
+        return code == "ABC1234";
+    }
+
+    CodeMatcher previous;
+};
+
+} // namespace
+
+TEST_F(DialogsTest, ChecksDroppedInARowNeverRunTwoHashesAtOnce)
+{
+    set_ui_language(1);
+    const QString path = dir.filePath(QStringLiteral("fresh.ini"));
+    std::ofstream(path.toStdString()) << "[edition]\nservice_code_argon2id=" << hash_service_code("ABC1234") << "\n";
+    ASSERT_TRUE(load_edition(path));
+    HeldHash hash;
+    // The right code, OK and Escape, four times: the first hash runs on,
+    // held, through all the rounds; each later check waits and is dropped.
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        TForm_Password dialog;
+        dialog.show();
+        QTest::keyClicks(dialog.Password, test_service_code);
+        QTest::mouseClick(dialog.BitBtn_ok, Qt::LeftButton);
+        ASSERT_TRUE(dialog.checking());
+        if (round == 0)
+            ASSERT_TRUE(hash.wait_started(1));
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_FALSE(dialog.checking());
+    }
+    // Of two checks waiting, the newer replaces the older, which never runs.
+    const ServiceCodeCheck replaced = start_service_code_check(test_service_code);
+    TForm_Password dialog;
+    dialog.show();
+    QTest::keyClicks(dialog.Password, test_service_code);
+    QTest::mouseClick(dialog.BitBtn_ok, Qt::LeftButton);
+    ASSERT_TRUE(dialog.checking());
+    EXPECT_TRUE(replaced.answer.isCanceled());
+    hash.release();
+    wait_for_answer(dialog);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("Correct Password !"));
+    QThreadPool::globalInstance()->waitForDone();
+    const auto [started, most_at_once] = hash.counts();
+    EXPECT_EQ(most_at_once, 1);
+    EXPECT_EQ(started, 2); // the first and the one kept: the dropped ones never started
 }
 
 TEST_F(DialogsTest, RefusalTextInEachLanguage)

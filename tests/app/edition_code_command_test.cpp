@@ -1,6 +1,7 @@
 // The command that writes the service code's edition line, run on a pseudo-
 // terminal as a maker runs it: whatever ends it, the terminal is left as it
-// was found, and an endless input ends it with a message.
+// was found, and an endless input ends it with a message. Run from a script,
+// a line it could not write ends it with a message and a failure.
 #include "support/test_time.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <string>
 #include <sys/wait.h>
 #include <termios.h>
@@ -177,6 +179,93 @@ TEST(EditionCodeCommand, AnEndlessInputEndsWithAMessage)
     EXPECT_TRUE(command.said("the code is too long")) << command.output;
     EXPECT_EQ(command.output.find("Service access code"), std::string::npos) << command.output;
     EXPECT_TRUE(command.left_as_found());
+}
+
+// The command as a script runs it: the code from a file, its output to
+// `output` (closed when null), what it says on standard error read back.
+struct ScriptedRun {
+    std::optional<int> status;
+    std::string said;
+};
+
+ScriptedRun run_with_output(const char* output)
+{
+    ScriptedRun run;
+    char code_file[] = "/tmp/edition_code_XXXXXX";
+    const int code = ::mkstemp(code_file);
+    if (code < 0)
+        return run;
+    [[maybe_unused]] const auto written = ::write(code, "ABC1234\n", 8);
+    ::close(code);
+    int said[2];
+    if (::pipe2(said, O_CLOEXEC) != 0) {
+        ::unlink(code_file);
+        return run;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, code_file, O_RDONLY, 0);
+    if (output)
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output, O_WRONLY, 0);
+    else
+        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, said[1], STDERR_FILENO);
+    const std::string tool = tool_path();
+    char* argv[] = {const_cast<char*>(tool.c_str()), nullptr};
+    pid_t pid = -1;
+    const bool spawned = ::posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(said[1]);
+    if (spawned) {
+        // Standard error ends when the command does; the hash takes a quarter of a second.
+        const auto deadline = Clock::now() + std::chrono::milliseconds(scaled_ms(30000));
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            pollfd fd{said[0], POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&fd, 1, int(left.count())) <= 0) {
+                ::kill(pid, SIGKILL);
+                break;
+            }
+            char buffer[4096];
+            const ssize_t n = ::read(said[0], buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            run.said.append(buffer, std::size_t(n));
+        }
+        int s = 0;
+        if (::waitpid(pid, &s, 0) == pid)
+            run.status = s;
+    }
+    ::close(said[0]);
+    ::unlink(code_file);
+    return run;
+}
+
+TEST(EditionCodeCommand, ALineItCouldNotWriteFailsWithTheReason)
+{
+    const struct {
+        const char* what;
+        const char* output; // null: closed
+        const char* reason;
+    } cases[] = {
+        {"a full disk", "/dev/full", "No space left on device"},
+        {"a closed output", nullptr, "standard output is closed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScriptedRun run = run_with_output(c.output);
+        ASSERT_TRUE(run.status.has_value());
+        ASSERT_TRUE(WIFEXITED(*run.status));
+        EXPECT_EQ(WEXITSTATUS(*run.status), 1);
+        EXPECT_NE(run.said.find("lunaro_edition_code: the line could not be written: "), std::string::npos)
+            << run.said;
+        EXPECT_NE(run.said.find(c.reason), std::string::npos) << run.said;
+    }
+    // The same run with somewhere to write succeeds: the failure above is the output's.
+    const ScriptedRun written = run_with_output("/dev/null");
+    ASSERT_TRUE(written.status.has_value());
+    EXPECT_TRUE(WIFEXITED(*written.status) && WEXITSTATUS(*written.status) == 0) << written.said;
+    EXPECT_TRUE(written.said.empty()) << written.said;
 }
 
 } // namespace

@@ -5,6 +5,10 @@
 #include "app/form_main.h"
 #include "app/main_texts.h"
 #include "app/password_dialog.h"
+#include "link/dialogs/form_set_ser.h"
+#include "link/dialogs/settings_save.h"
+#include "read_only_mount.h"
+#include "widgets/message_box.h"
 #include "widgets/ui_language.h"
 #include "app/files/settings_file.h"
 #include "link/records/link_records.h"
@@ -21,8 +25,11 @@
 #include <QFileInfo>
 #include <QScreen>
 #include <QTest>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -248,7 +255,7 @@ TEST_F(FormMainTest, UnusableWindowSizesInTheSettingsGiveTheDefaults)
     editor.hide();
 }
 
-TEST_F(FormMainTest, UnwritableStartFolderIsReportedOnceAndTheProgramRunsOnDefaults)
+TEST_F(FormMainTest, UnwritableStartFolderIsReportedAndTheProgramRunsOnDefaults)
 {
     // root writes into any folder of its own, but into no folder of /proc
     const bool root = geteuid() == 0;
@@ -257,19 +264,87 @@ TEST_F(FormMainTest, UnwritableStartFolderIsReportedOnceAndTheProgramRunsOnDefau
         ASSERT_TRUE(QFile::setPermissions(start, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     }
     ASSERT_TRUE(QDir::setCurrent(start));
+    settings_save_failure({}); // a save that worked: no run of failures left by an earlier test
     {
         TForm_main form;
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].icon, QMessageBox::Warning);
         EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("Cannot write in the start folder:")));
+        EXPECT_TRUE(messages[0].text.endsWith(QStringLiteral("\nThe program runs on default settings in memory.")));
         EXPECT_TRUE(messages[0].text.contains(start));
+        // The first save that fails later says so, in the language just chosen; the others add nothing.
         form.Menu_FranceseClick();
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_TRUE(messages[1].text.startsWith(QStringLiteral("Impossible d’enregistrer les réglages dans :\n")
+                                                + start + QStringLiteral("/set_dat.dat\n")))
+            << qPrintable(messages[1].text);
         form.close();
-        EXPECT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages.size(), 2u);
         EXPECT_EQ(set_dat.language, 2);
         form.Menu_IngleseClick();
     }
     QDir::setCurrent(dir.path());
     if (!root)
         QFile::setPermissions(start, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST_F(FormMainTest, ReadOnlyStartFolderSaysWhatTheSettingsAreAndTellsAFailedSaveOnce)
+{
+    _Set_Dat saved{};
+    set_dat_fill_defaults(saved, 1);
+    std::strcpy(saved.port_name, "ttyUSB7");
+    const struct {
+        const char* what;
+        bool settings_file;
+        const char* port;
+        QString said; // after the folder and why
+    } cases[] = {
+        {"settings file there", true, "ttyUSB7",
+         QStringLiteral("The settings were loaded, but changes to them cannot be saved there.")},
+        {"no settings file", false, "COM1", QStringLiteral("The program runs on default settings in memory.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path where = dir.path().toStdString() + "/" + (c.settings_file ? "with" : "without");
+        ReadOnlyMount mount(where, [&](const std::filesystem::path& in) {
+            if (c.settings_file) {
+                std::vector<std::uint8_t> file{set_dat_check_byte(saved)};
+                const auto* bytes = reinterpret_cast<const std::uint8_t*>(&saved);
+                file.insert(file.end(), bytes, bytes + sizeof saved);
+                write_bytes(in / "set_dat.dat", file);
+            }
+        });
+        if (!mount.ready())
+            GTEST_SKIP() << "no right to mount a file system here";
+        ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(where.string())));
+        const QString folder = QString::fromStdString(where.string());
+        messages.clear();
+        std::vector<QString> warnings;
+        const MessageHook previous = set_message_hook(
+            [&](QWidget*, const QString&, const QString& text) { warnings.push_back(text); });
+        settings_save_failure({}); // a save that worked: no run of failures left by an earlier test
+        {
+            TForm_main form;
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].text, QStringLiteral("Cannot write in the start folder:\n") + folder
+                                            + QStringLiteral("/Inverter (Read-only file system)\n") + c.said);
+            EXPECT_STREQ(set_dat.port_name, c.port);
+            // Parity, baud rate and the save at exit all fail: told once, at the first.
+            {
+                TForm_set_ser serial(&form);
+                serial.ComboBox_parity->setCurrentIndex(1);
+                serial.ComboBox_parityChange();
+                ASSERT_EQ(warnings.size(), 1u);
+                EXPECT_EQ(warnings[0], QStringLiteral("The settings could not be saved in:\n") + folder
+                                           + QStringLiteral("/set_dat.dat\nRead-only file system"));
+                serial.ComboBox_BitRate->setCurrentIndex(serial.ComboBox_BitRate->findText(QStringLiteral("57600")));
+                serial.ComboBox_BitRateChange();
+            }
+            form.close();
+            EXPECT_EQ(warnings.size(), 1u);
+            EXPECT_EQ(messages.size(), 1u);
+        }
+        set_message_hook(previous);
+        QDir::setCurrent(dir.path());
+    }
 }

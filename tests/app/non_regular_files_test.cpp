@@ -2,6 +2,7 @@
 // and a device at once, with the message it gives for a file it cannot read,
 // and every save says why it was refused.
 #include "app_fixture.h"
+#include "read_only_mount.h"
 
 #include "app/data_file_load.h"
 #include "app/file_commands.h"
@@ -23,7 +24,6 @@
 #include <fcntl.h>
 #include <mutex>
 #include <string>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <thread>
@@ -225,35 +225,6 @@ private:
     Diagramx chart{&host, 4, 100};
 };
 
-// A small file system of its own, holding one file, then made read-only;
-// gone again at the end. Not ready where the test may not mount.
-class ReadOnlyMount {
-public:
-    explicit ReadOnlyMount(fs::path where)
-        : folder(std::move(where))
-    {
-        fs::create_directory(folder);
-        mounted = ::mount("lunaro-test", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m") == 0;
-        if (!mounted)
-            return;
-        std::ofstream(folder / "kept.dat") << "kept";
-        read_only =
-            ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
-    }
-    ~ReadOnlyMount()
-    {
-        if (mounted)
-            ::umount2(folder.c_str(), MNT_DETACH);
-    }
-    bool ready() const { return mounted && read_only; }
-
-    const fs::path folder;
-
-private:
-    bool mounted = false;
-    bool read_only = false;
-};
-
 std::string file_text(const fs::path& path)
 {
     std::ifstream in(path);
@@ -290,7 +261,7 @@ TEST_F(NonRegularFiles, ARefusedSaveSaysWhyInEveryWindow)
 
 TEST_F(NonRegularFiles, ASaveOnAReadOnlyFileSystemSaysSo)
 {
-    ReadOnlyMount mount(folder / "read-only");
+    ReadOnlyMount mount(folder / "read-only", [](const fs::path& in) { std::ofstream(in / "kept.dat") << "kept"; });
     if (!mount.ready())
         GTEST_SKIP() << "no right to mount a file system here";
     const fs::path kept = mount.folder / "kept.dat";

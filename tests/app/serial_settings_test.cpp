@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 namespace {
 
@@ -260,7 +262,7 @@ TEST_F(SerialSettings, PortListIsRescannedOnceASecondAndAFailureIsToldOnce)
     refresh_port_list(&main_combo, now += 1001); // the folders watched from here on
 
     plug("ttyUSB0");
-    refresh_port_list(&main_combo, now += 1000); // not yet a second
+    refresh_port_list(&main_combo, now += 999); // not yet a second
     EXPECT_EQ(items(&main_combo), std::vector<QString>{"ttyUSB1"});
     refresh_port_list(&main_combo, now += 1);
     EXPECT_EQ(items(&main_combo), (std::vector<QString>{"ttyUSB0", "ttyUSB1"}));
@@ -280,5 +282,55 @@ TEST_F(SerialSettings, PortListIsRescannedOnceASecondAndAFailureIsToldOnce)
     std::filesystem::rename(root / "class", root / "gone");
     refresh_port_list(&main_combo, now += 1001);
     EXPECT_EQ(warnings.size(), 2u); // a new failure after a scan that worked is told again
+    set_port_scan_roots("/sys/class/tty", "/dev");
+}
+
+TEST_F(SerialSettings, APortThatComesOrGoesShowsAtTheNextIdleTick)
+{
+    // The idle main tick comes exactly a second after the one before; a port
+    // plugged, unplugged or linked between two ticks is in the list at the second.
+    const std::filesystem::path root = dir.path().toStdString();
+    std::filesystem::create_directories(root / "class");
+    std::filesystem::create_directories(root / "devices");
+    std::filesystem::create_directories(root / "dev" / "pts");
+    std::ofstream(root / "dev" / "pts" / "3").put('\n'); // the pseudo-terminal behind a virtual port
+    set_port_scan_roots(root / "class", root / "dev");
+    std::strcpy(set_dat.port_name, "ttyUSB0");
+    const auto plug = [&] {
+        std::filesystem::create_directories(root / "devices" / "ttyUSB0");
+        std::filesystem::create_directories(root / "class" / "ttyUSB0");
+        std::filesystem::create_directory_symlink(root / "devices" / "ttyUSB0", root / "class" / "ttyUSB0" / "device");
+        std::ofstream(root / "dev" / "ttyUSB0").put('\n');
+    };
+    const auto unplug = [&] {
+        std::filesystem::remove(root / "dev" / "ttyUSB0");
+        std::filesystem::remove_all(root / "class" / "ttyUSB0");
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::vector<QString> shown;
+    } changes[] = {
+        {"an adapter plugged", plug, {"ttyUSB0"}},
+        {"a virtual port linked", [&] { std::filesystem::create_symlink(root / "dev" / "pts" / "3", root / "dev" / "ttyV3"); },
+         {"ttyUSB0", "ttyV3"}},
+        {"the virtual port's link removed", [&] { std::filesystem::remove(root / "dev" / "ttyV3"); }, {"ttyUSB0"}},
+        {"the adapter unplugged", unplug, {"- - - - -"}},
+    };
+
+    QComboBox main_combo;
+    // Whatever tick an earlier scan was at, the folders are scanned and watched after these.
+    std::uint32_t now = 7'000'000;
+    for (int tick = 0; tick < 3; ++tick)
+        refresh_port_list(&main_combo, now += 1000);
+    fill_port_combo(&main_combo, port_list);
+    ASSERT_EQ(items(&main_combo), std::vector<QString>{"- - - - -"});
+    // One change a second: every tick must scan, none may wait for the next.
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        refresh_port_list(&main_combo, now += 1000);
+        EXPECT_EQ(items(&main_combo), c.shown);
+    }
     set_port_scan_roots("/sys/class/tty", "/dev");
 }

@@ -114,9 +114,15 @@ std::string conversion_question(std::uint8_t lang, std::uint8_t file_version, st
            + version_text(ver_soft.data_version, ver_soft.release) + " ?";
 }
 
-std::string write_failed_text(std::uint8_t lang, std::error_code error)
+std::string write_failure_reason(std::uint8_t lang, std::error_code error)
 {
     const std::size_t l = lang < text_write_failed.size() ? lang : 1;
     const FileTexts* reason = reason_text(error);
-    return std::string(text_write_failed[l]) + "\n" + (reason ? std::string((*reason)[l]) : error.message());
+    return reason ? std::string((*reason)[l]) : error.message();
+}
+
+std::string write_failed_text(std::uint8_t lang, std::error_code error)
+{
+    const std::size_t l = lang < text_write_failed.size() ? lang : 1;
+    return std::string(text_write_failed[l]) + "\n" + write_failure_reason(lang, error);
 }

@@ -18,8 +18,10 @@ extern const FileTexts text_open;            // open dialog title
 extern const FileTexts text_save_as;         // save dialog title
 inline constexpr const char* text_exclamation = " !";
 
-// "Write error, Data NOT Saved !" and, on the next line, why: the common
-// reasons in the language `lang`, any other in the system's words.
+// Why a write failed: the common reasons in the language `lang`, any other
+// in the system's words.
+std::string write_failure_reason(std::uint8_t lang, std::error_code error);
+// "Write error, Data NOT Saved !" and, on the next line, why.
 std::string write_failed_text(std::uint8_t lang, std::error_code error);
 
 // "Do you want to convert data from Ver. 6.27 to Ver. 7.04 ?" in the language

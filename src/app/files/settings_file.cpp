@@ -291,7 +291,7 @@ file_error default_set_dat()
     return save_set_dat();
 }
 
-file_error load_set_dat()
+settings_load load_set_dat()
 {
     std::error_code error;
     auto start = std::filesystem::current_path(error);
@@ -300,7 +300,7 @@ file_error load_set_dat()
     return load_set_dat(start);
 }
 
-file_error load_set_dat(const std::filesystem::path& start_dir)
+settings_load load_set_dat(const std::filesystem::path& start_dir)
 {
     base_dir = start_dir;
     set_dat_path = base_dir / "set_dat.dat";
@@ -320,8 +320,8 @@ file_error load_set_dat(const std::filesystem::path& start_dir)
     if (read_file_head(set_dat_path, set_dat_file_size + 1, bytes)
         || !set_dat_from_bytes(bytes.data(), bytes.size(), set_dat)) {
         const auto save_error = default_set_dat();
-        return folder_error ? folder_error : save_error;
+        return {folder_error ? folder_error : save_error};
     }
     set_dat_repair(set_dat, system_language());
-    return folder_error;
+    return {folder_error, true};
 }

@@ -20,15 +20,21 @@ extern std::filesystem::path set_dat_path;
 extern std::filesystem::path drive_dir;
 extern std::filesystem::path motor_dir;
 
+// What the start-up load made of the settings: an error tells what could not
+// be made or written, for the caller to report, and whether the settings in
+// force are the file's or the defaults.
+struct settings_load : file_error {
+    bool from_file = false;
+};
+
 // Start-up: takes `start_dir` (the current folder) as `base_dir`, creates a
 // missing "Inverter" or "Motor" folder and loads the settings. A missing,
 // short, long or damaged file gives the defaults, which are written at once;
 // a field out of its range takes its default (the window sizes, which
 // depend on the screen, are checked by the windows). The settings are in force
-// whatever happens; an error tells what could not be made or written, for
-// the caller to report.
-file_error load_set_dat();
-file_error load_set_dat(const std::filesystem::path& start_dir);
+// whatever happens.
+settings_load load_set_dat();
+settings_load load_set_dat(const std::filesystem::path& start_dir);
 // Fills `set_dat` with the defaults and writes the file.
 file_error default_set_dat();
 // Writes `set_dat` with its check byte; the old file stays whole on an error.

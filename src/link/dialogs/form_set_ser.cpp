@@ -2,6 +2,7 @@
 
 #include "app/files/settings_file.h"
 #include "link/dialogs/line_combos.h"
+#include "link/dialogs/settings_save.h"
 #include "link/records/settings_record.h"
 #include "link/serial_link.h"
 #include "widgets/named.h"
@@ -140,7 +141,7 @@ void TForm_set_ser::ComboBox_porta_comChange()
 {
     // "- - - - -" is no port to keep.
     if (const QString port = selected_port(ComboBox_porta_com); !port.isEmpty())
-        change_port_name(port);
+        report_settings_save(this, change_port_name(port));
 }
 
 void TForm_set_ser::ComboBox_parityChange()
@@ -148,7 +149,7 @@ void TForm_set_ser::ComboBox_parityChange()
     if (ComboBox_parity->currentIndex() < 0)
         return;
     set_dat.parity = static_cast<std::uint8_t>(ComboBox_parity->currentIndex());
-    save_set_dat();
+    report_settings_save(this, save_set_dat());
 }
 
 void TForm_set_ser::ComboBox_BitRateChange()
@@ -159,7 +160,7 @@ void TForm_set_ser::ComboBox_BitRateChange()
     set_dat.baud_rate = baud_rates[static_cast<std::size_t>(index)];
     set_answer_timeout(set_dat.baud_rate);
     set_status_baud_rate(set_dat.baud_rate);
-    save_set_dat();
+    report_settings_save(this, save_set_dat());
 }
 
 void TForm_set_ser::ComboBox_address_slaveChange()
@@ -167,6 +168,6 @@ void TForm_set_ser::ComboBox_address_slaveChange()
     const int index = ComboBox_address_slave->currentIndex();
     if (index < 0)
         return;
-    change_slave_address(static_cast<std::uint8_t>(index + 1));
+    report_settings_save(this, change_slave_address(static_cast<std::uint8_t>(index + 1)));
     emit address_changed();
 }

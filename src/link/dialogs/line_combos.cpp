@@ -123,7 +123,9 @@ file_error change_slave_address(std::uint8_t address)
 
 void refresh_port_list(QComboBox* main_combo, std::uint32_t now)
 {
-    if (now - scan_tick <= rescan_ms)
+    // Due at a full second: the idle main tick comes exactly once a second,
+    // and a scan it found not yet due would wait for the tick after.
+    if (now - scan_tick < rescan_ms)
         return;
     scan_tick = now;
     // A failed scan is tried again each time: its folder may be back.

@@ -46,8 +46,8 @@ file_error change_port_name(const QString& name);
 // it), and the settings are saved.
 file_error change_slave_address(std::uint8_t address);
 
-// Main timer: once more than a second has passed since the last scan, scans
-// again; a changed list refills main_combo and the settings dialog's combo.
+// Main timer: once a second has passed since the last scan, scans again; a
+// changed list refills main_combo and the settings dialog's combo.
 void refresh_port_list(QComboBox* main_combo, std::uint32_t now = tick_ms());
 
 // Tests scan a tree of their own instead of /sys/class/tty and /dev.

@@ -1,0 +1,16 @@
+#pragma once
+// A failed save of the settings is told once: every change of a setting is
+// saved at once, and where the file cannot be written each of them fails.
+// A save that works again ends the run of failures; the next one is told.
+#include "app/files/atomic_file.h"
+
+#include <QString>
+
+class QWidget;
+
+// What to tell of a save's result in the program's language: the file and
+// why it could not be written for the first failure of a run, else empty.
+QString settings_save_failure(const file_error& error);
+
+// The same, shown as a warning (parent owns the box).
+void report_settings_save(QWidget* parent, const file_error& error);
