@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -68,18 +70,38 @@ QVBoxLayout* new_column(QWidget* host = nullptr)
     return column;
 }
 
-// The page's outer column: the panel keeps at least its declared size and
-// grows where its rows need more, so that no row is ever squeezed.
+// The page's outer column: the panel keeps at least its declared height and
+// grows where its rows need more, so that no row is ever squeezed; it is as
+// wide as its rows, so that the page scrolls sideways only to show a control.
 QVBoxLayout* new_page_column(QWidget* panel, QSize declared)
 {
     auto* outer = new QGridLayout(panel);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->setColumnMinimumWidth(0, declared.width());
     outer->setRowMinimumHeight(0, declared.height());
     QVBoxLayout* column = new_column();
     outer->addLayout(column, 0, 0);
     return column;
 }
+
+// A tab control that tells where its pages start. Sheets (no tab bar) draw
+// no frame: the group around them is their frame.
+class PageTabs : public QTabWidget
+{
+public:
+    explicit PageTabs(bool sheets)
+    {
+        if (sheets) {
+            tabBar()->hide();
+            setDocumentMode(true);
+        }
+    }
+    int page_left() const
+    {
+        QStyleOptionTabWidgetFrame option;
+        initStyleOption(&option);
+        return style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this).left();
+    }
+};
 
 // Reports a widget's focus coming and going.
 class FocusWatch : public QObject
@@ -120,6 +142,11 @@ std::unique_ptr<MemoUpDwx<T>> make_editor(QWidget* host, uint8_t set, std::funct
 }
 
 } // namespace
+
+int ParamPage::page_left(const QTabWidget* tabs)
+{
+    return static_cast<const PageTabs*>(tabs)->page_left();
+}
 
 void ParamPage::build_rows(PageFrame& frame)
 {
@@ -185,10 +212,8 @@ void ParamPage::build_rows(PageFrame& frame)
             QObject::connect(row.button, &QPushButton::clicked, row.button, [this, set, i] { button_clicked(set, i); });
             break;
         case ItemKind::tabs:
-            row.tabs = named(new QTabWidget, QLatin1String(item.name));
+            row.tabs = named(new PageTabs(item.hidden_tabs), QLatin1String(item.name));
             line = row.tabs;
-            if (item.hidden_tabs)
-                row.tabs->tabBar()->hide();
             column->addWidget(row.tabs);
             open_tabs.push_back(i);
             QObject::connect(row.tabs, &QTabWidget::currentChanged, row.tabs, [this, set, i] { tab_changed(set, i); });
@@ -203,6 +228,7 @@ void ParamPage::build_rows(PageFrame& frame)
             owner.tabs->addTab(sheet, QString());
             owner.tab_rows.push_back(i);
             columns.push_back(new_column(sheet));
+            row.inner = columns.back();
             open_tab.push_back(i);
             break;
         }
@@ -231,6 +257,33 @@ void ParamPage::build_rows(PageFrame& frame)
     while (!columns.empty()) {
         columns.back()->addStretch(1);
         columns.pop_back();
+    }
+    flatten_lone_frames(set);
+}
+
+void ParamPage::flatten_lone_frames(uint8_t set)
+{
+    const std::vector<Row>& rows = rows_[set];
+    const auto framed = [&](std::size_t i) {
+        const ItemKind kind = items_[i].kind;
+        return kind == ItemKind::group || kind == ItemKind::radio || (kind == ItemKind::tabs && !items_[i].hidden_tabs);
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const bool tab_page = items_[i].kind == ItemKind::tab && !items_[rows[i].owner].hidden_tabs;
+        if (items_[i].kind != ItemKind::group && !tab_page)
+            continue;
+        std::vector<std::size_t> held;
+        for (std::size_t j = i + 1; j < rows.size(); ++j)
+            if (rows[j].line != nullptr && rows[j].column == rows[i].inner && items_[j].kind != ItemKind::tab)
+                held.push_back(j);
+        if (held.size() != 1 || !framed(held.front()))
+            continue;
+        // A box around one other box only frames it twice: the outer one's title heads the box it
+        // holds; a tab page's frame is the tab control's, so the group it holds shows its title alone.
+        if (!tab_page)
+            static_cast<QGroupBox*>(rows[i].caption)->setFlat(true);
+        else if (auto* box = qobject_cast<QGroupBox*>(rows[held.front()].line))
+            box->setFlat(true);
     }
 }
 
@@ -295,9 +348,18 @@ QWidget* ParamPage::build_switch(uint8_t set, std::size_t i, QBoxLayout* column)
     const PageItem& item = items_[i];
     Row& row = rows_[set][i];
     QWidget* line = nullptr;
-    QHBoxLayout* layout = new_row(column, line);
-    row.box = named(new QCheckBox(line), QLatin1String(item.name));
-    row.onoff = named(new QLabel(line), QLatin1String(item.onoff));
+    QHBoxLayout* layout = nullptr;
+    if (QLabel* panel = i > 0 && item.in_panel ? rows_[set][i - 1].onoff : nullptr) {
+        // The panel holds the switch where it would show its text.
+        layout = new QHBoxLayout(panel);
+        layout->setContentsMargins(panel->indent(), 0, panel->indent(), 0);
+        row.box = named(new QCheckBox(panel), QLatin1String(item.name));
+        row.onoff = named(new QLabel(panel), QLatin1String(item.onoff));
+    } else {
+        layout = new_row(column, line);
+        row.box = named(new QCheckBox(line), QLatin1String(item.name));
+        row.onoff = named(new QLabel(line), QLatin1String(item.onoff));
+    }
     row.caption = row.box;
     layout->addWidget(row.box);
     layout->addWidget(row.onoff);

@@ -6,6 +6,10 @@
 // a click at a control's centre reaches it, and the lines of a group form
 // columns: what follows each line's caption, and the n-th caption, value,
 // state, list, field or switch of every line, start at one left edge.
+// On the whole page, whichever tab or sheet is in front, the first field,
+// list or value after a line's caption starts at one edge; the page scrolls
+// sideways only when a control lies beyond the view; no frame holds nothing
+// or only one other frame.
 #include "page_test_support.h"
 
 #include "app/app_fixture.h"
@@ -17,11 +21,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <algorithm>
 #include <map>
@@ -89,6 +95,8 @@ std::optional<Cell> cell_of(const QWidget* w, const QWidget* before)
 
 struct Checker : layout_check::Checker {
     QScrollArea* area;
+    // The page's field edge: its x on the page and the first control found on it.
+    std::optional<std::pair<int, QString>> field_edge;
 
     // A click at the control's centre (in view) reaches the control.
     void check_reached(QWidget* w)
@@ -110,10 +118,75 @@ struct Checker : layout_check::Checker {
     void check_page(QWidget* frame)
     {
         const std::vector<QWidget*> controls = collect(frame);
+        check_scroll(controls);
+        check_frames(frame, controls);
         check_controls(frame, controls);
         for (QWidget* w : controls)
             check_reached(w);
         check_columns(frame, controls);
+    }
+
+    // A sideways scroll range only where a control, with the margins of the groups around it, ends
+    // beyond the view: a group wider than what it holds gives none.
+    void check_scroll(const std::vector<QWidget*>& controls)
+    {
+        const int range = area->horizontalScrollBar()->maximum();
+        if (range == 0)
+            return;
+        QWidget* page = area->widget();
+        int right = 0;
+        const QWidget* widest = nullptr; // the group or tab control that reaches furthest
+        for (const QWidget* w : controls) {
+            int end = rect_in(w, page).right() + 1;
+            if (qobject_cast<const QGroupBox*>(w) != nullptr || qobject_cast<const QTabWidget*>(w) != nullptr) {
+                if (widest == nullptr || end > rect_in(widest, page).right() + 1)
+                    widest = w;
+                continue;
+            }
+            for (const QWidget* up = w->parentWidget(); up != nullptr && up != page; up = up->parentWidget())
+                end += up->contentsMargins().right() + (up->layout() ? up->layout()->contentsMargins().right() : 0);
+            right = std::max(right, end);
+        }
+        if (right <= area->viewport()->width())
+            faults << QStringLiteral("%1: scrolls %2 px sideways, its controls and their margins end at x %3 in a view %4 wide (%5 ends at %6)")
+                          .arg(where).arg(range).arg(right).arg(area->viewport()->width())
+                          .arg(widest != nullptr ? describe(widest) : QStringLiteral("nothing"))
+                          .arg(widest != nullptr ? rect_in(widest, area->widget()).right() + 1 : 0);
+    }
+
+    // A group box or tab control that draws a frame holds something, and more than one other frame.
+    void check_frames(QWidget* frame, const std::vector<QWidget*>& controls)
+    {
+        const auto framed = [](const QWidget* w) {
+            const auto* box = qobject_cast<const QGroupBox*>(w);
+            const auto* tabs = qobject_cast<const QTabWidget*>(w);
+            return (box != nullptr && !box->isFlat()) || (tabs != nullptr && !tabs->documentMode());
+        };
+        for (QWidget* w : controls) {
+            if (!framed(w))
+                continue;
+            const auto* tabs = qobject_cast<const QTabWidget*>(w);
+            const QWidget* inside = tabs != nullptr ? tabs->currentWidget() : w;
+            std::vector<const QWidget*> held;
+            for (QWidget* c : controls)
+                if (qobject_cast<const QTabBar*>(c) == nullptr && holder_of(c, frame) == inside)
+                    held.push_back(c);
+            if (held.empty())
+                fault(w, QStringLiteral("is a frame that holds nothing"));
+            else if (held.size() == 1 && framed(held.front()))
+                fault(w, QStringLiteral("is a frame that holds only %1").arg(describe(held.front())));
+        }
+    }
+
+    // The first field, list or value after a line's caption stands on the page's field edge.
+    void check_field_edge(QWidget* frame, QWidget* w)
+    {
+        const int x = rect_in(w, frame).x();
+        if (!field_edge)
+            field_edge = {x, where + QStringLiteral(": ") + describe(w)};
+        else if (x != field_edge->first)
+            fault(w, QStringLiteral("starts at x %1 on the page, its field edge at %2 (%3)")
+                         .arg(x).arg(field_edge->first).arg(field_edge->second));
     }
 
     // In a group, the value column and the n-th cell of a kind in every line start at one left edge.
@@ -134,16 +207,21 @@ struct Checker : layout_check::Checker {
                 std::map<Cell, int> count;
                 const QWidget* before = nullptr;
                 bool captioned = false;
+                std::vector<Cell> seen;
                 for (QWidget* w : cells) {
                     const std::optional<Cell> cell = cell_of(w, before);
                     before = w;
                     if (!cell)
                         continue;
+                    seen.push_back(*cell);
                     // The value column: whatever comes first after the caption, field, list, value or state.
                     const bool value_column = !captioned && *cell != Cell::caption && *cell != Cell::switch_;
                     captioned = captioned || value_column;
                     if (value_column)
                         same_edge(holder, first, {Cell::caption, -1}, w);
+                    if (value_column && seen.size() == 2 && seen.front() == Cell::caption
+                        && (*cell == Cell::field || *cell == Cell::list || *cell == Cell::value))
+                        check_field_edge(frame, w);
                     same_edge(holder, first, {*cell, count[*cell]++}, w);
                 }
             }
