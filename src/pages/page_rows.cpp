@@ -19,7 +19,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QStylePainter>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 #include <QTabWidget>
@@ -84,11 +87,13 @@ QVBoxLayout* new_page_column(QWidget* panel, QSize declared)
 }
 
 // A tab control that tells where its pages start. Sheets (no tab bar) draw
-// no frame: the group around them is their frame.
+// no frame, the group around them is their frame, and ask for the room of
+// their pages alone, not of the hidden tab bar.
 class PageTabs : public QTabWidget
 {
 public:
     explicit PageTabs(bool sheets)
+        : sheets_(sheets)
     {
         if (sheets) {
             tabBar()->hide();
@@ -100,6 +105,33 @@ public:
         QStyleOptionTabWidgetFrame option;
         initStyleOption(&option);
         return style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this).left();
+    }
+    QSize sizeHint() const override { return sheets_ ? pages()->sizeHint() : QTabWidget::sizeHint(); }
+    QSize minimumSizeHint() const override
+    {
+        return sheets_ ? pages()->minimumSizeHint() : QTabWidget::minimumSizeHint();
+    }
+
+private:
+    const QWidget* pages() const { return findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly); }
+    bool sheets_;
+};
+
+// A group box; a flat one draws its title alone, in every style.
+class PageGroup : public QGroupBox
+{
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (!isFlat()) {
+            QGroupBox::paintEvent(event);
+            return;
+        }
+        QStylePainter painter(this);
+        QStyleOptionGroupBox option;
+        initStyleOption(&option);
+        option.subControls &= ~QStyle::SC_GroupBoxFrame;
+        painter.drawComplexControl(QStyle::CC_GroupBox, option);
     }
 };
 
@@ -164,7 +196,7 @@ void ParamPage::build_rows(PageFrame& frame)
         QWidget* line = nullptr;
         switch (item.kind) {
         case ItemKind::group: {
-            auto* box = named(new QGroupBox, QLatin1String(item.name));
+            auto* box = named(new PageGroup, QLatin1String(item.name));
             column->addWidget(box);
             row.caption = line = box;
             columns.push_back(new_column(box));
@@ -333,7 +365,7 @@ QWidget* ParamPage::build_combo(uint8_t set, std::size_t i, QBoxLayout* column)
 QWidget* ParamPage::build_radio(uint8_t set, std::size_t i, QBoxLayout* column)
 {
     Row& row = rows_[set][i];
-    auto* box = named(new QGroupBox, control_name("RadioGroup_", items_[i].name));
+    auto* box = named(new PageGroup, control_name("RadioGroup_", items_[i].name));
     column->addWidget(box);
     row.caption = box;
     row.buttons = new QButtonGroup(box);
