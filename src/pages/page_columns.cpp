@@ -76,9 +76,8 @@ void ParamPage::align_columns(uint8_t set)
 {
     std::vector<ColumnTable> tables = column_tables(set);
     const auto on_edge = [this](const ColumnTable& table) {
-        return table.left.has_value() && std::any_of(table.lines.begin(), table.lines.end(), [this](const ColumnLine& l) {
-                   return on_field_edge(items_[l.rows.front()].kind);
-               });
+        const auto edged = [this](const ColumnLine& line) { return on_field_edge(items_[line.rows.front()].kind); };
+        return table.left.has_value() && std::any_of(table.lines.begin(), table.lines.end(), edged);
     };
     int edge = 0;
     for (ColumnTable& table : tables) {

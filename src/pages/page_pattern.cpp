@@ -581,7 +581,9 @@ void ParamPage::make_room(uint8_t set, std::size_t item)
             if (decl.value_texts != nullptr)
                 shown << decl.value_texts(language);
         }
-        // The text keeps the field's margin on both sides, whichever side it is read from.
+        // The text keeps the field's margin on both sides, whichever side it is read from; the
+        // panel's own least width, which a label's hint includes, is measured anew.
+        row.onoff->setMinimumWidth(0);
         row.control_room = std::max(value_width, widest_text_width(row.onoff, shown) + row.onoff->indent());
         break;
     case ItemKind::check:

@@ -10,7 +10,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLayout>
+#include <map>
 #include <optional>
 
 namespace {
@@ -128,57 +128,59 @@ const InputSetup input_setups[] = {
 
 TEST_F(InputPages, OptionsStandInsideTheirFunctionPanelsWhichHoldEveryTextAndNeverMove)
 {
-    QRect first_panel;        // the function panel of I.0, on the page
-    std::optional<int> state; // the On/Off labels' left edge, on the page
+    std::map<int, QRect> first_panel; // by page: the function panel of I.0, on the page
+    std::optional<int> state;         // the On/Off labels' left edge, on the page
     for (uint8_t language = 0; language < 4; ++language) {
         set_ui_language(language);
         for (const InputSetup& c : input_setups) {
             drive_image[image_live].type_control = c.type_control;
             drive_image[image_live].rif_main_vel = c.rif_main_vel;
             drive_image[image_live].bus_control_type = c.bus;
-            show(record_inputs, image_live);
-            layout_check::settle();
-            QWidget* page = area->widget();
-            const QString at = QStringLiteral("%1, language %2").arg(QLatin1String(c.what)).arg(language);
-            int options = 0;
-            for (int n = 0; n < 10; ++n) {
-                auto* panel = control<QLabel>(("Panel_input_" + std::to_string(n)).c_str());
-                ASSERT_NE(panel, nullptr) << n;
-                const QRect on_page = layout_check::rect_in(panel, page);
-                // Every panel is as wide as the widest text of any configuration: none moves or changes.
-                if (first_panel.isNull())
-                    first_panel = on_page;
-                EXPECT_EQ(on_page.x(), first_panel.x()) << at.toStdString() << ", I." << n;
-                EXPECT_EQ(on_page.width(), first_panel.width()) << at.toStdString() << ", I." << n;
-                // Its text keeps a field's margin from the right edge too.
-                const int text = panel->fontMetrics().horizontalAdvance(panel->text());
-                EXPECT_LE(text + 2 * panel->indent(), panel->contentsRect().width())
-                    << at.toStdString() << ", I." << n << " \"" << panel->text().toStdString() << "\"";
-                auto* box = control<QCheckBox>(("CheckBox_input_" + std::to_string(n)).c_str());
-                if (box == nullptr || !box->isVisible())
-                    continue;
-                ++options;
-                auto* onoff = control<QLabel>(("Panel_input_on_off_" + std::to_string(n)).c_str());
-                ASSERT_NE(onoff, nullptr) << n;
-                EXPECT_TRUE(onoff->isVisible()) << at.toStdString() << ", I." << n;
-                // The check box and its state lie whole inside the function panel, which reads nothing else.
-                const QRect inside = panel->contentsRect().translated(on_page.topLeft());
-                for (const QWidget* part : {static_cast<QWidget*>(box), static_cast<QWidget*>(onoff)}) {
-                    const QRect at_part = layout_check::rect_in(part, page);
-                    EXPECT_TRUE(inside.contains(at_part))
-                        << at.toStdString() << ": " << layout_check::describe(part).toStdString() << " at x "
-                        << at_part.x() << ".." << at_part.right() << ", the panel's inside at " << inside.x() << ".."
-                        << inside.right();
+            for (const int record : {record_inputs, record_modbus_inputs}) {
+                show(record, image_live);
+                layout_check::settle();
+                QWidget* page = area->widget();
+                const std::string at = QStringLiteral("page %1, %2, language %3")
+                                           .arg(record).arg(QLatin1String(c.what)).arg(language).toStdString();
+                int options = 0;
+                for (int n = 0; n < 10; ++n) {
+                    auto* panel = control<QLabel>(("Panel_input_" + std::to_string(n)).c_str());
+                    ASSERT_NE(panel, nullptr) << n;
+                    const QRect on_page = layout_check::rect_in(panel, page);
+                    // Every panel is as wide as the widest text of any configuration: none moves or changes.
+                    const QRect& first = first_panel.try_emplace(record, on_page).first->second;
+                    EXPECT_EQ(on_page.x(), first.x()) << at << ", I." << n;
+                    EXPECT_EQ(on_page.width(), first.width()) << at << ", I." << n;
+                    // Its text keeps a field's margin from the right edge too.
+                    const int text = panel->fontMetrics().horizontalAdvance(panel->text());
+                    EXPECT_LE(text + 2 * panel->indent(), panel->contentsRect().width())
+                        << at << ", I." << n << " \"" << panel->text().toStdString() << "\"";
+                    auto* box = control<QCheckBox>(("CheckBox_input_" + std::to_string(n)).c_str());
+                    if (box == nullptr || !box->isVisible())
+                        continue;
+                    ++options;
+                    auto* onoff = control<QLabel>(("Panel_input_on_off_" + std::to_string(n)).c_str());
+                    ASSERT_NE(onoff, nullptr) << n;
+                    EXPECT_TRUE(onoff->isVisible()) << at << ", I." << n;
+                    // The check box and its state lie whole inside the function panel, which reads nothing else.
+                    const QRect inside = panel->contentsRect().translated(on_page.topLeft());
+                    for (const QWidget* part : {static_cast<QWidget*>(box), static_cast<QWidget*>(onoff)}) {
+                        const QRect at_part = layout_check::rect_in(part, page);
+                        EXPECT_TRUE(inside.contains(at_part))
+                            << at << ": " << layout_check::describe(part).toStdString() << " at x " << at_part.x()
+                            << ".." << at_part.right() << ", the panel's inside at " << inside.x() << ".."
+                            << inside.right();
+                    }
+                    EXPECT_TRUE(panel->text().isEmpty()) << at << ", I." << n;
+                    // The states of all inputs share one edge.
+                    const int x = layout_check::rect_in(onoff, page).x();
+                    if (!state)
+                        state = x;
+                    EXPECT_EQ(x, *state) << at << ", I." << n;
                 }
-                EXPECT_TRUE(panel->text().isEmpty()) << at.toStdString() << ", I." << n;
-                // The states of all inputs share one edge.
-                const int x = layout_check::rect_in(onoff, page).x();
-                if (!state)
-                    state = x;
-                EXPECT_EQ(x, *state) << at.toStdString() << ", I." << n;
+                EXPECT_EQ(options, record == record_inputs ? c.options : 0) << at;
+                page_records[record].ops->destroy(image_live);
             }
-            EXPECT_EQ(options, c.options) << at.toStdString();
-            page_records[record_inputs].ops->destroy(image_live);
         }
     }
 }

@@ -148,7 +148,8 @@ struct Checker : layout_check::Checker {
             right = std::max(right, end);
         }
         if (right <= area->viewport()->width())
-            faults << QStringLiteral("%1: scrolls %2 px sideways, its controls and their margins end at x %3 in a view %4 wide (%5 ends at %6)")
+            faults << QStringLiteral("%1: scrolls %2 px sideways, its controls and their margins end at x %3 "
+                                     "in a view %4 wide (%5 ends at %6)")
                           .arg(where).arg(range).arg(right).arg(area->viewport()->width())
                           .arg(widest != nullptr ? describe(widest) : QStringLiteral("nothing"))
                           .arg(widest != nullptr ? rect_in(widest, area->widget()).right() + 1 : 0);
@@ -253,6 +254,7 @@ TEST_F(PageLayout, EveryControlOfEveryPageIsWholeAndReachable)
     QScrollArea* area = form.ScrollBox_Menu;
     QStringList faults;
     const QSize sizes[] = {{800, 560}, {1280, 1000}};
+    std::map<int, std::pair<int, QString>> field_edges; // by page record
     for (const QSize size : sizes) {
         form.resize(size);
         for (uint8_t language = 0; language < 4; ++language) {
@@ -272,6 +274,9 @@ TEST_F(PageLayout, EveryControlOfEveryPageIsWholeAndReachable)
                 Checker checker;
                 checker.where = at;
                 checker.area = area;
+                // The field edge stays where it is in every language and at every window size.
+                if (const auto edge = field_edges.find(record); edge != field_edges.end())
+                    checker.field_edge = edge->second;
                 checker.check_page(frame);
                 // Each tab and sheet in turn.
                 for (QTabWidget* tabs : frame->findChildren<QTabWidget*>()) {
@@ -291,6 +296,8 @@ TEST_F(PageLayout, EveryControlOfEveryPageIsWholeAndReachable)
                     tabs->setCurrentIndex(shown);
                 }
                 faults << checker.faults;
+                if (checker.field_edge)
+                    field_edges.try_emplace(record, *checker.field_edge);
                 ops->destroy(image_live);
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             }
