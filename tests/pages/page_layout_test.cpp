@@ -7,9 +7,10 @@
 // columns: what follows each line's caption, and the n-th caption, value,
 // state, list, field or switch of every line, start at one left edge.
 // On the whole page, whichever tab or sheet is in front, the first field,
-// list or value after a line's caption starts at one edge; the page scrolls
-// sideways only when a control lies beyond the view; no frame holds nothing
-// or only one other frame.
+// list or value after a line's caption starts at one edge, the same in every
+// language and at both sizes; no group is wider than what the page holds, and
+// the page scrolls sideways only when a control lies beyond the view; no frame
+// holds nothing or only one other frame.
 #include "page_test_support.h"
 
 #include "app/app_fixture.h"
@@ -118,7 +119,7 @@ struct Checker : layout_check::Checker {
     void check_page(QWidget* frame)
     {
         const std::vector<QWidget*> controls = collect(frame);
-        check_scroll(controls);
+        check_width(controls);
         check_frames(frame, controls);
         check_controls(frame, controls);
         for (QWidget* w : controls)
@@ -126,19 +127,17 @@ struct Checker : layout_check::Checker {
         check_columns(frame, controls);
     }
 
-    // A sideways scroll range only where a control, with the margins of the groups around it, ends
-    // beyond the view: a group wider than what it holds gives none.
-    void check_scroll(const std::vector<QWidget*>& controls)
+    // No group reaches beyond what the page's controls (a tab control: its widest page), with the
+    // margins of the groups around them, need; and a sideways scroll range only where that need ends
+    // beyond the view.
+    void check_width(const std::vector<QWidget*>& controls)
     {
-        const int range = area->horizontalScrollBar()->maximum();
-        if (range == 0)
-            return;
         QWidget* page = area->widget();
         int right = 0;
-        const QWidget* widest = nullptr; // the group or tab control that reaches furthest
+        const QWidget* widest = nullptr; // the group that reaches furthest
         for (const QWidget* w : controls) {
             int end = rect_in(w, page).right() + 1;
-            if (qobject_cast<const QGroupBox*>(w) != nullptr || qobject_cast<const QTabWidget*>(w) != nullptr) {
+            if (qobject_cast<const QGroupBox*>(w) != nullptr) {
                 if (widest == nullptr || end > rect_in(widest, page).right() + 1)
                     widest = w;
                 continue;
@@ -147,12 +146,14 @@ struct Checker : layout_check::Checker {
                 end += up->contentsMargins().right() + (up->layout() ? up->layout()->contentsMargins().right() : 0);
             right = std::max(right, end);
         }
-        if (right <= area->viewport()->width())
+        if (widest != nullptr && rect_in(widest, page).right() + 1 > right)
+            fault(widest, QStringLiteral("ends at x %1, %2 px beyond what the page holds")
+                              .arg(rect_in(widest, page).right() + 1).arg(rect_in(widest, page).right() + 1 - right));
+        const int range = area->horizontalScrollBar()->maximum();
+        if (range > 0 && right <= area->viewport()->width())
             faults << QStringLiteral("%1: scrolls %2 px sideways, its controls and their margins end at x %3 "
-                                     "in a view %4 wide (%5 ends at %6)")
-                          .arg(where).arg(range).arg(right).arg(area->viewport()->width())
-                          .arg(widest != nullptr ? describe(widest) : QStringLiteral("nothing"))
-                          .arg(widest != nullptr ? rect_in(widest, area->widget()).right() + 1 : 0);
+                                     "in a view %4 wide")
+                          .arg(where).arg(range).arg(right).arg(area->viewport()->width());
     }
 
     // A group box or tab control that draws a frame holds something, and more than one other frame.
