@@ -260,6 +260,9 @@ void ParamPage::build_rows(PageFrame& frame)
             owner.tabs->addTab(sheet, QString());
             owner.tab_rows.push_back(i);
             columns.push_back(new_column(sheet));
+            // Without a frame of its own a sheet's rows line up with the rows around it.
+            if (items_[row.owner].hidden_tabs)
+                columns.back()->setContentsMargins(0, 0, 0, 0);
             row.inner = columns.back();
             open_tab.push_back(i);
             break;
