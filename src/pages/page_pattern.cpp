@@ -601,16 +601,18 @@ void ParamPage::make_room(uint8_t set, std::size_t item)
 void ParamPage::make_panel_room(uint8_t set)
 {
     std::vector<Row>& rows = rows_[set];
+    // A switch stands in the panel before it when it has no line of its own.
+    const auto in_panel = [&](std::size_t i) { return items_[i].in_panel && rows[i].line == nullptr; };
     int box_width = 0;
     int state_width = 0;
     for (std::size_t i = 0; i < rows.size(); ++i)
-        if (items_[i].in_panel) {
+        if (in_panel(i)) {
             box_width = std::max(box_width, rows[i].room);
             state_width = std::max(state_width, rows[i].control_room);
         }
     // Every check box as wide as the widest caption: the On/Off labels of all panels share one edge.
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (!items_[i].in_panel)
+        if (!in_panel(i))
             continue;
         rows[i].box->setMinimumWidth(box_width);
         Row& host = rows[i - 1];
