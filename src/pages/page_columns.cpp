@@ -9,7 +9,10 @@
 //
 // Groups whose lines are single rows of fields and lists form one table with
 // the other such groups and rows of their page or tab, however deep they
-// nest: their fields and lists share one edge down the page.
+// nest: their fields and lists share one edge down the page. Then the first
+// slot's captions of every table that holds a field, list or value widen, so
+// that what follows them starts at one edge on the whole page, whichever tab
+// or sheet is in front: choosing another sheet or language moves no field.
 #include "pages/page_pattern.h"
 
 #include <QBoxLayout>
@@ -44,6 +47,12 @@ bool edits(ItemKind kind)
     return kind == ItemKind::field || kind == ItemKind::combo;
 }
 
+// The rows whose control after the caption stands on the page's field edge.
+bool on_field_edge(ItemKind kind)
+{
+    return edits(kind) || kind == ItemKind::value || kind == ItemKind::slider;
+}
+
 } // namespace
 
 // A line of a table: its rows in order, the slot of each, and how far right
@@ -55,13 +64,54 @@ struct ParamPage::ColumnLine {
     std::vector<std::size_t> slot_at;
 };
 
+// The lines of one table, where its rows start on the page, and the width
+// of its captions by slot.
+struct ParamPage::ColumnTable {
+    std::vector<ColumnLine> lines;
+    std::optional<int> left;
+    std::vector<int> caption_width;
+};
+
 void ParamPage::align_columns(uint8_t set)
 {
-    for (std::vector<ColumnLine>& lines : column_tables(set))
-        align_table(set, lines);
+    std::vector<ColumnTable> tables = column_tables(set);
+    const auto on_edge = [this](const ColumnTable& table) {
+        const auto edged = [this](const ColumnLine& line) { return on_field_edge(items_[line.rows.front()].kind); };
+        return table.left.has_value() && std::any_of(table.lines.begin(), table.lines.end(), edged);
+    };
+    int edge = 0;
+    for (ColumnTable& table : tables) {
+        measure_table(set, table);
+        if (on_edge(table))
+            edge = std::max(edge, *table.left + table.caption_width[0]);
+    }
+    for (ColumnTable& table : tables) {
+        if (on_edge(table))
+            table.caption_width[0] = edge - *table.left;
+        align_table(set, table);
+    }
 }
 
-std::vector<std::vector<ParamPage::ColumnLine>> ParamPage::column_tables(uint8_t set)
+std::optional<int> ParamPage::column_left(uint8_t set, const QLayout* column) const
+{
+    const std::vector<Row>& rows = rows_[set];
+    const auto owner = std::find_if(rows.begin(), rows.end(), [column](const Row& r) { return r.inner == column; });
+    const int own = column->contentsMargins().left();
+    if (owner == rows.end())
+        return own; // the page's own column
+    const ItemKind kind = items_[std::size_t(owner - rows.begin())].kind;
+    // What stands side by side starts where the control before it ends.
+    if (kind == ItemKind::side_by_side || qobject_cast<const QVBoxLayout*>(owner->column) == nullptr)
+        return std::nullopt;
+    const std::optional<int> outer = column_left(set, owner->column);
+    if (!outer)
+        return std::nullopt;
+    if (kind == ItemKind::tab)
+        return *outer + page_left(rows[owner->owner].tabs) + own;
+    return *outer + owner->caption->contentsMargins().left() + own;
+}
+
+std::vector<ParamPage::ColumnTable> ParamPage::column_tables(uint8_t set)
 {
     std::vector<Row>& rows = rows_[set];
     // The group or side-by-side item of each inner layout.
@@ -80,7 +130,10 @@ std::vector<std::vector<ParamPage::ColumnLine>> ParamPage::column_tables(uint8_t
         const Row* side = side_of(row);
         return side != nullptr ? side->column : row.column;
     };
-    const auto cells = [&](std::size_t i) { return has_cells(items_[i].kind) && rows[i].caption != nullptr; };
+    // A switch inside a panel stands in that panel's cell.
+    const auto cells = [&](std::size_t i) {
+        return has_cells(items_[i].kind) && rows[i].caption != nullptr && rows[i].line != nullptr;
+    };
 
     // The columns whose lines are single rows of fields and lists.
     std::map<const QLayout*, bool> editing;
@@ -144,9 +197,9 @@ std::vector<std::vector<ParamPage::ColumnLine>> ParamPage::column_tables(uint8_t
             lines.push_back({{}, leads.try_emplace(row.column, 0).first->second, {}});
         lines[at->second].rows.push_back(i);
     }
-    std::vector<std::vector<ColumnLine>> found;
+    std::vector<ColumnTable> found;
     for (auto& [table, lines] : tables)
-        found.push_back(std::move(lines));
+        found.push_back({std::move(lines), column_left(set, table.first), {}});
     return found;
 }
 
@@ -170,18 +223,29 @@ std::size_t ParamPage::assign_slots(std::vector<ColumnLine>& lines) const
     return slot_kinds.size();
 }
 
-void ParamPage::align_table(uint8_t set, std::vector<ColumnLine>& lines)
+void ParamPage::measure_table(uint8_t set, ColumnTable& table) const
+{
+    const std::vector<Row>& rows = rows_[set];
+    table.caption_width.assign(assign_slots(table.lines), 0);
+    for (const ColumnLine& line : table.lines)
+        for (std::size_t k = 0; k < line.rows.size(); ++k) {
+            const int lead = k == 0 ? line.lead : 0;
+            int& width = table.caption_width[line.slot_at[k]];
+            width = std::max(width, lead + rows[line.rows[k]].room);
+        }
+}
+
+void ParamPage::align_table(uint8_t set, ColumnTable& table)
 {
     std::vector<Row>& rows = rows_[set];
-    const std::size_t slot_count = assign_slots(lines);
-    // Captions, and values, states and lists of one kind, by slot.
-    std::vector<int> caption_width(slot_count, 0);
+    std::vector<ColumnLine>& lines = table.lines;
+    const std::vector<int>& caption_width = table.caption_width;
+    const std::size_t slot_count = caption_width.size();
+    // Values, states and lists of one kind, by slot.
     std::map<std::pair<std::size_t, ItemKind>, int> control_width;
     for (const ColumnLine& line : lines)
         for (std::size_t k = 0; k < line.rows.size(); ++k) {
             const std::size_t item = line.rows[k];
-            const int lead = k == 0 ? line.lead : 0;
-            caption_width[line.slot_at[k]] = std::max(caption_width[line.slot_at[k]], lead + rows[item].room);
             int& width = control_width[{line.slot_at[k], items_[item].kind}];
             width = std::max(width, rows[item].control_room);
         }

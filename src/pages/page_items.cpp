@@ -82,6 +82,20 @@ PageItem PageItem::in_words() const
     return item;
 }
 
+PageItem PageItem::showing(TextsFn all) const
+{
+    PageItem item = *this;
+    item.value_texts = all;
+    return item;
+}
+
+PageItem PageItem::in_panel_before() const
+{
+    PageItem item = *this;
+    item.in_panel = true;
+    return item;
+}
+
 PageItem PageItem::follow(ImageBits word) const
 {
     PageItem item = *this;

@@ -10,6 +10,7 @@
 #include "widgets/text4.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -65,6 +66,8 @@ using ToItem = int (*)(uint16_t word);
 using ItemToWord = uint16_t (*)(uint16_t word, int item);
 // The state a command switch shows (not a field of the image).
 using CommandState = bool (*)();
+// Every text a value row may show in `language`, whatever the image holds.
+using TextsFn = QStringList (*)(uint8_t language);
 
 // A host panel floating over a grid with one spin editor of `kind` (u16, s16 or s32).
 struct EditorHost {
@@ -128,6 +131,9 @@ struct PageItem {
     // value row
     TextFn value_text = nullptr;
     bool words = false; // a text, not a number
+    TextsFn value_texts = nullptr;
+    // switch
+    bool in_panel = false;
     // grid
     std::span<const int> widths{};
     int rows = 0;
@@ -158,6 +164,10 @@ struct PageItem {
     PageItem service_live() const;
     // Value: shows words, read from the left, where a number stands at the right as in a field.
     PageItem in_words() const;
+    // Value: its panel is as wide as the widest of `all` in any language.
+    PageItem showing(TextsFn all) const;
+    // Switch: the check box and its On/Off label stand inside the value panel of the row before it.
+    PageItem in_panel_before() const;
     // Tabs: the front follows the value of `word`.
     PageItem follow(ImageBits word) const;
     // Grid: the first `cols` columns and `rows_` rows are headers.

@@ -219,7 +219,8 @@ bool ParamPage::get_size(uint8_t set, uint32_t& height, uint32_t& width) const
     if (page == nullptr)
         return false;
     // Before its first layout the panel has no size of its own yet: it takes at least what its rows need.
-    const QSize size = page->panel()->size().expandedTo(page->panel()->minimumSizeHint());
+    // The page's size is at least its declared size, however narrow its rows.
+    const QSize size = page->panel()->size().expandedTo(page->panel()->minimumSizeHint()).expandedTo(panel_);
     height = static_cast<uint32_t>(size.height());
     width = static_cast<uint32_t>(size.width());
     return true;
@@ -257,6 +258,7 @@ void ParamPage::set_language(uint8_t set)
         make_room(set, i);
     }
     relabelled(*frames_[set]);
+    make_panel_room(set);
     align_columns(set);
 }
 
@@ -574,9 +576,15 @@ void ParamPage::make_room(uint8_t set, std::size_t item)
         break;
     case ItemKind::value:
         row.room = widest_text_width(row.caption, captions);
-        for (uint8_t language = 0; language < language_count; ++language)
+        for (uint8_t language = 0; language < language_count; ++language) {
             shown << decl.value_text(set, language);
-        row.control_room = std::max(value_width, widest_text_width(row.onoff, shown));
+            if (decl.value_texts != nullptr)
+                shown << decl.value_texts(language);
+        }
+        // The text keeps the field's margin on both sides, whichever side it is read from; the
+        // panel's own least width, which a label's hint includes, is measured anew.
+        row.onoff->setMinimumWidth(0);
+        row.control_room = std::max(value_width, widest_text_width(row.onoff, shown) + row.onoff->indent());
         break;
     case ItemKind::check:
     case ItemKind::command_check:
@@ -587,6 +595,32 @@ void ParamPage::make_room(uint8_t set, std::size_t item)
         break;
     default:
         break;
+    }
+}
+
+void ParamPage::make_panel_room(uint8_t set)
+{
+    std::vector<Row>& rows = rows_[set];
+    // A switch stands in the panel before it when it has no line of its own.
+    const auto in_panel = [&](std::size_t i) { return items_[i].in_panel && rows[i].line == nullptr; };
+    int box_width = 0;
+    int state_width = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (in_panel(i)) {
+            box_width = std::max(box_width, rows[i].room);
+            state_width = std::max(state_width, rows[i].control_room);
+        }
+    // Every check box as wide as the widest caption: the On/Off labels of all panels share one edge.
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!in_panel(i))
+            continue;
+        rows[i].box->setMinimumWidth(box_width);
+        Row& host = rows[i - 1];
+        const QLayout* inside = host.onoff->layout();
+        const QMargins margins = inside->contentsMargins();
+        const int needed = host.onoff->frameWidth() * 2 + margins.left() + margins.right() + box_width
+                           + inside->spacing() + state_width;
+        host.control_room = std::max(host.control_room, needed);
     }
 }
 

@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -32,6 +33,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QScrollBar;
@@ -175,6 +177,8 @@ private:
     void make_bindings();
     AnyBinding* binding_of(uint8_t set, std::size_t item);
     void build_rows(PageFrame& frame);
+    // A group that holds one framed control alone draws no frame of its own.
+    void flatten_lone_frames(uint8_t set);
     // The controls of one row of `set` in `column`; each returns the row's own widget.
     QWidget* build_field(uint8_t set, std::size_t item, QBoxLayout* column);
     QWidget* build_combo(uint8_t set, std::size_t item, QBoxLayout* column);
@@ -201,14 +205,26 @@ private:
     void relabel_row(uint8_t set, std::size_t item, uint8_t language);
     // The caption's and the list's room for their texts in every language.
     void make_room(uint8_t set, std::size_t item);
+    // The switches inside the value panels before them: one width for their
+    // check boxes, and room for them in their panels.
+    void make_panel_room(uint8_t set);
     // The rows of a group form columns (captions, then values, states and
     // lists); each column takes the width of its widest cell, so that its
     // cells share one left edge.
+    // The column after the captions is one edge on the whole page, in
+    // every group, tab and sheet whose left edge follows from the page's.
     struct ColumnLine;
+    struct ColumnTable;
     void align_columns(uint8_t set);
-    std::vector<std::vector<ColumnLine>> column_tables(uint8_t set);
+    std::vector<ColumnTable> column_tables(uint8_t set);
     std::size_t assign_slots(std::vector<ColumnLine>& lines) const;
-    void align_table(uint8_t set, std::vector<ColumnLine>& lines);
+    void measure_table(uint8_t set, ColumnTable& table) const;
+    void align_table(uint8_t set, ColumnTable& table);
+    // How far right of the page's own rows the rows of `column` start; none
+    // where that depends on another control's width (groups side by side).
+    std::optional<int> column_left(uint8_t set, const QLayout* column) const;
+    // How far right of a tab control's edge its pages start.
+    static int page_left(const QTabWidget* tabs);
     void place_editors(uint8_t set, std::size_t item, bool focus);
     void drop_editors(uint8_t set, std::size_t item);
     bool editable(uint8_t set, std::size_t item) const;

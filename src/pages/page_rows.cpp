@@ -21,7 +21,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QStylePainter>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -72,18 +77,67 @@ QVBoxLayout* new_column(QWidget* host = nullptr)
     return column;
 }
 
-// The page's outer column: the panel keeps at least its declared size and
-// grows where its rows need more, so that no row is ever squeezed.
+// The page's outer column: the panel keeps at least its declared height and
+// grows where its rows need more, so that no row is ever squeezed; it is as
+// wide as its rows, so that the page scrolls sideways only to show a control.
 QVBoxLayout* new_page_column(QWidget* panel, QSize declared)
 {
     auto* outer = new QGridLayout(panel);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->setColumnMinimumWidth(0, declared.width());
     outer->setRowMinimumHeight(0, declared.height());
     QVBoxLayout* column = new_column();
     outer->addLayout(column, 0, 0);
     return column;
 }
+
+// A tab control that tells where its pages start. Sheets (no tab bar) draw
+// no frame, the group around them is their frame, and ask for the room of
+// their pages alone, not of the hidden tab bar.
+class PageTabs : public QTabWidget
+{
+public:
+    explicit PageTabs(bool sheets)
+        : sheets_(sheets)
+    {
+        if (sheets) {
+            tabBar()->hide();
+            setDocumentMode(true);
+        }
+    }
+    int page_left() const
+    {
+        QStyleOptionTabWidgetFrame option;
+        initStyleOption(&option);
+        return style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this).left();
+    }
+    QSize sizeHint() const override { return sheets_ ? pages()->sizeHint() : QTabWidget::sizeHint(); }
+    QSize minimumSizeHint() const override
+    {
+        return sheets_ ? pages()->minimumSizeHint() : QTabWidget::minimumSizeHint();
+    }
+
+private:
+    const QWidget* pages() const { return findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly); }
+    bool sheets_;
+};
+
+// A group box; a flat one draws its title alone, in every style.
+class PageGroup : public QGroupBox
+{
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (!isFlat()) {
+            QGroupBox::paintEvent(event);
+            return;
+        }
+        QStylePainter painter(this);
+        QStyleOptionGroupBox option;
+        initStyleOption(&option);
+        option.subControls &= ~QStyle::SC_GroupBoxFrame;
+        painter.drawComplexControl(QStyle::CC_GroupBox, option);
+    }
+};
 
 // Reports a widget's focus coming and going.
 class FocusWatch : public QObject
@@ -125,6 +179,11 @@ std::unique_ptr<MemoUpDwx<T>> make_editor(QWidget* host, uint8_t set, std::funct
 
 } // namespace
 
+int ParamPage::page_left(const QTabWidget* tabs)
+{
+    return static_cast<const PageTabs*>(tabs)->page_left();
+}
+
 void ParamPage::build_rows(PageFrame& frame)
 {
     const uint8_t set = frame.set();
@@ -141,7 +200,7 @@ void ParamPage::build_rows(PageFrame& frame)
         QWidget* line = nullptr;
         switch (item.kind) {
         case ItemKind::group: {
-            auto* box = named(new QGroupBox, QLatin1String(item.name));
+            auto* box = named(new PageGroup, QLatin1String(item.name));
             column->addWidget(box);
             row.caption = line = box;
             columns.push_back(new_column(box));
@@ -189,10 +248,8 @@ void ParamPage::build_rows(PageFrame& frame)
             QObject::connect(row.button, &QPushButton::clicked, row.button, [this, set, i] { button_clicked(set, i); });
             break;
         case ItemKind::tabs:
-            row.tabs = named(new QTabWidget, QLatin1String(item.name));
+            row.tabs = named(new PageTabs(item.hidden_tabs), QLatin1String(item.name));
             line = row.tabs;
-            if (item.hidden_tabs)
-                row.tabs->tabBar()->hide();
             column->addWidget(row.tabs);
             open_tabs.push_back(i);
             QObject::connect(row.tabs, &QTabWidget::currentChanged, row.tabs, [this, set, i] { tab_changed(set, i); });
@@ -207,6 +264,10 @@ void ParamPage::build_rows(PageFrame& frame)
             owner.tabs->addTab(sheet, QString());
             owner.tab_rows.push_back(i);
             columns.push_back(new_column(sheet));
+            // Without a frame of its own a sheet's rows line up with the rows around it.
+            if (items_[row.owner].hidden_tabs)
+                columns.back()->setContentsMargins(0, 0, 0, 0);
+            row.inner = columns.back();
             open_tab.push_back(i);
             break;
         }
@@ -235,6 +296,33 @@ void ParamPage::build_rows(PageFrame& frame)
     while (!columns.empty()) {
         columns.back()->addStretch(1);
         columns.pop_back();
+    }
+    flatten_lone_frames(set);
+}
+
+void ParamPage::flatten_lone_frames(uint8_t set)
+{
+    const std::vector<Row>& rows = rows_[set];
+    const auto framed = [&](std::size_t i) {
+        const ItemKind kind = items_[i].kind;
+        return kind == ItemKind::group || kind == ItemKind::radio || (kind == ItemKind::tabs && !items_[i].hidden_tabs);
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const bool tab_page = items_[i].kind == ItemKind::tab && !items_[rows[i].owner].hidden_tabs;
+        if (items_[i].kind != ItemKind::group && !tab_page)
+            continue;
+        std::vector<std::size_t> held;
+        for (std::size_t j = i + 1; j < rows.size(); ++j)
+            if (rows[j].line != nullptr && rows[j].column == rows[i].inner && items_[j].kind != ItemKind::tab)
+                held.push_back(j);
+        if (held.size() != 1 || !framed(held.front()))
+            continue;
+        // A box around one other box only frames it twice: the outer one's title heads the box it
+        // holds; a tab page's frame is the tab control's, so the group it holds shows its title alone.
+        if (!tab_page)
+            static_cast<QGroupBox*>(rows[i].caption)->setFlat(true);
+        else if (auto* box = qobject_cast<QGroupBox*>(rows[held.front()].line))
+            box->setFlat(true);
     }
 }
 
@@ -284,7 +372,7 @@ QWidget* ParamPage::build_combo(uint8_t set, std::size_t i, QBoxLayout* column)
 QWidget* ParamPage::build_radio(uint8_t set, std::size_t i, QBoxLayout* column)
 {
     Row& row = rows_[set][i];
-    auto* box = named(new QGroupBox, control_name("RadioGroup_", items_[i].name));
+    auto* box = named(new PageGroup, control_name("RadioGroup_", items_[i].name));
     column->addWidget(box);
     row.caption = box;
     row.buttons = new QButtonGroup(box);
@@ -299,9 +387,18 @@ QWidget* ParamPage::build_switch(uint8_t set, std::size_t i, QBoxLayout* column)
     const PageItem& item = items_[i];
     Row& row = rows_[set][i];
     QWidget* line = nullptr;
-    QHBoxLayout* layout = new_row(column, line);
-    row.box = named(new QCheckBox(line), QLatin1String(item.name));
-    row.onoff = named(new QLabel(line), QLatin1String(item.onoff));
+    QHBoxLayout* layout = nullptr;
+    if (QLabel* panel = i > 0 && item.in_panel ? rows_[set][i - 1].onoff : nullptr) {
+        // The panel holds the switch where it would show its text.
+        layout = new QHBoxLayout(panel);
+        layout->setContentsMargins(panel->indent(), 0, panel->indent(), 0);
+        row.box = named(new QCheckBox(panel), QLatin1String(item.name));
+        row.onoff = named(new QLabel(panel), QLatin1String(item.onoff));
+    } else {
+        layout = new_row(column, line);
+        row.box = named(new QCheckBox(line), QLatin1String(item.name));
+        row.onoff = named(new QLabel(line), QLatin1String(item.onoff));
+    }
     row.caption = row.box;
     layout->addWidget(row.box);
     layout->addWidget(row.onoff);

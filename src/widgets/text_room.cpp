@@ -26,6 +26,8 @@ QStringList in_all_languages(std::span<const Text4> texts)
 int widest_text_width(QWidget* control, const QStringList& texts)
 {
     const QVariant shown = control->property("text");
+    // A label keeps the hint it gave for a text set again, whatever changed since: each text is new to it.
+    control->setProperty("text", QString());
     int most = 0;
     for (const QString& text : texts) {
         control->setProperty("text", text);

@@ -14,7 +14,8 @@ class QWidget;
 QStringList in_all_languages(std::span<const Text4> texts);
 
 // The least width of `control` (a label or a button) that shows each of
-// `texts` whole, tried in turn; the text it showed is put back.
+// `texts` whole, tried in turn, and at least its own least width; the text
+// it showed is put back.
 int widest_text_width(QWidget* control, const QStringList& texts);
 
 // The width of a closed list that shows each of `texts` whole.

@@ -4,11 +4,14 @@
 #include "io_page_test.h"
 
 #include "app/main_hooks.h"
+#include "support/layout_checks.h"
 #include "widgets/page_access.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -106,6 +109,80 @@ TEST_F(InputPages, RowsByControlTypeAndBus)
     drive_image[image_live].bus_control_type = 2;
     show(record_inputs, image_live);
     EXPECT_TRUE(control<QCheckBox>("CheckBox_input_0")->isChecked());
+}
+
+// The configurations and buses of the digital inputs page: which inputs
+// offer an option, and what the function panels read.
+struct InputSetup {
+    const char* what;
+    uint16_t type_control;
+    uint16_t rif_main_vel;
+    uint16_t bus;
+    int options; // inputs with a check box
+};
+const InputSetup input_setups[] = {
+    {"analog speed", 0, 0, 0, 5}, {"inside speed", 0, 1, 0, 4}, {"jog", 0, 2, 0, 4},
+    {"motor potentiometer", 0, 3, 0, 2}, {"torque", 1, 0, 0, 2}, {"position", 2, 0, 0, 4},
+    {"CANopen", 0, 0, 2, 1}, {"Profibus", 0, 0, 3, 0},
+};
+
+TEST_F(InputPages, OptionsStandInsideTheirFunctionPanelsWhichHoldEveryTextAndNeverMove)
+{
+    std::map<int, QRect> first_panel; // by page: the function panel of I.0, on the page
+    std::optional<int> state;         // the On/Off labels' left edge, on the page
+    for (uint8_t language = 0; language < 4; ++language) {
+        set_ui_language(language);
+        for (const InputSetup& c : input_setups) {
+            drive_image[image_live].type_control = c.type_control;
+            drive_image[image_live].rif_main_vel = c.rif_main_vel;
+            drive_image[image_live].bus_control_type = c.bus;
+            for (const int record : {record_inputs, record_modbus_inputs}) {
+                show(record, image_live);
+                layout_check::settle();
+                QWidget* page = area->widget();
+                const std::string at = QStringLiteral("page %1, %2, language %3")
+                                           .arg(record).arg(QLatin1String(c.what)).arg(language).toStdString();
+                int options = 0;
+                for (int n = 0; n < 10; ++n) {
+                    auto* panel = control<QLabel>(("Panel_input_" + std::to_string(n)).c_str());
+                    ASSERT_NE(panel, nullptr) << n;
+                    const QRect on_page = layout_check::rect_in(panel, page);
+                    // Every panel is as wide as the widest text of any configuration: none moves or changes.
+                    const QRect& first = first_panel.try_emplace(record, on_page).first->second;
+                    EXPECT_EQ(on_page.x(), first.x()) << at << ", I." << n;
+                    EXPECT_EQ(on_page.width(), first.width()) << at << ", I." << n;
+                    // Its text keeps a field's margin from the right edge too.
+                    const int text = panel->fontMetrics().horizontalAdvance(panel->text());
+                    EXPECT_LE(text + 2 * panel->indent(), panel->contentsRect().width())
+                        << at << ", I." << n << " \"" << panel->text().toStdString() << "\"";
+                    auto* box = control<QCheckBox>(("CheckBox_input_" + std::to_string(n)).c_str());
+                    if (box == nullptr || !box->isVisible())
+                        continue;
+                    ++options;
+                    auto* onoff = control<QLabel>(("Panel_input_on_off_" + std::to_string(n)).c_str());
+                    ASSERT_NE(onoff, nullptr) << n;
+                    EXPECT_TRUE(onoff->isVisible()) << at << ", I." << n;
+                    // The check box and its state lie whole inside the function panel, which reads nothing else.
+                    const QRect inside = panel->contentsRect().translated(on_page.topLeft());
+                    for (const QWidget* part : {static_cast<QWidget*>(box), static_cast<QWidget*>(onoff)}) {
+                        const QRect at_part = layout_check::rect_in(part, page);
+                        EXPECT_TRUE(inside.contains(at_part))
+                            << at << ": " << layout_check::describe(part).toStdString() << " at x " << at_part.x()
+                            << ".." << at_part.right() << ", the panel's inside at " << inside.x() << ".."
+                            << inside.right();
+                    }
+                    EXPECT_TRUE(panel->text().isEmpty()) << at << ", I." << n;
+                    // The states of all inputs share one edge.
+                    const int x = layout_check::rect_in(onoff, page).x();
+                    if (!state)
+                        state = x;
+                    EXPECT_EQ(x, *state) << at << ", I." << n;
+                }
+                EXPECT_EQ(options, record == record_inputs ? c.options : 0) << at;
+                page_records[record].ops->destroy(image_live);
+            }
+        }
+    }
 }
 
 TEST_F(InputPages, TickingAnInputSendsW20AndInvalidatesTheMainWindowsCaptions)

@@ -3,14 +3,20 @@
 // side by side a line without a switch still puts its list under the other
 // lines' lists, and a button opening a line stands in the caption column;
 // the columns are as wide as their widest cell in any language, so that no
-// edge moves when the language changes.
+// edge moves when the language changes. On a page of tabs and sheets the
+// first field or list after a caption starts at one edge on the whole page,
+// whichever sheet a list brings to the front, and no frame holds only
+// another frame.
 #include "page_test_support.h"
 
 #include "app/page_frame.h"
 #include "pages/page_pattern.h"
+#include "support/layout_checks.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QTabWidget>
 #include <map>
 
 namespace {
@@ -66,6 +72,35 @@ const PageItem column_items[] = {
     button("BitBtn_lead", load, Access::always),
     value("Panel_v2", no_caption, short_text),
     end_group(),
+    end_group(),
+};
+
+const Text4 sheet_items[] = {{"Vuoto", "Empty", "Vide", "Boş"}, {"Campi", "Fields", "Champs", "Alanlar"}};
+
+const PageItem sheet_items_page[] = {
+    group("GroupBox_kind", outer),
+    combo(whole_word(&D::cam_hp_modo), "kind", Access::always, short_caption, sheet_items),
+    sheets("PageControl_kind", whole_word(&D::cam_hp_modo)),
+    tab("TabSheet_empty", sheet_items[0], {0}),
+    end_tab(),
+    tab("TabSheet_fields", sheet_items[1], {1}),
+    group("GroupBox_in_sheet", inner),
+    field(&D::r_notch, "in_sheet", 0, 0, 9999, Access::always, outer_caption),
+    end_group(),
+    end_tab(),
+    end_tabs(),
+    end_group(),
+    group("GroupBox_around_tabs", lines),
+    tabs("PageControl_tabs"),
+    tab("TabSheet_group", first, {}),
+    group("GroupBox_alone", inner),
+    field(&D::vel_emerg_decel, "in_tab", 0, 0, 9999, Access::always, deep_caption),
+    end_group(),
+    end_tab(),
+    tab("TabSheet_field", second, {}),
+    field(&D::vel_emerg_lim_torque, "in_tab2", 0, 0, 300, Access::always, short_caption),
+    end_tab(),
+    end_tabs(),
     end_group(),
 };
 
@@ -126,6 +161,63 @@ TEST_F(ColumnPage, CellsOfAColumnShareOneEdgeInEveryLanguage)
         for (const auto& [name, x] : edges)
             EXPECT_EQ(x, first_edges.at(name)) << name;
     }
+}
+
+} // namespace
+
+namespace {
+
+class SheetPage : public PageTest
+{
+protected:
+    ParamPage page{"Frame_sheets_test", {300, 200}, sheet_items_page};
+
+    void TearDown() override
+    {
+        page.destroy(image_file);
+        PageTest::TearDown();
+    }
+
+    // The left edge of `name` in the page, with `sheet` in front.
+    int edge_with(const char* name, uint16_t sheet)
+    {
+        drive_image[image_file].cam_hp_modo = sheet;
+        page.refresh(image_file);
+        layout_check::settle();
+        const QWidget* w = control<QWidget>(name);
+        return w->mapTo(page.frame(image_file), QPoint(0, 0)).x();
+    }
+};
+
+TEST_F(SheetPage, FieldsOfEverySheetAndTabStandOnThePagesOneEdge)
+{
+    page.create(image_file, area);
+    for (uint8_t language = 0; language < 4; ++language) {
+        SCOPED_TRACE(int(language));
+        set_ui_language(language);
+        page.set_language(image_file);
+        const int edge = edge_with("ComboBox_kind", 0);
+        // Choosing the sheet moves neither the list nor the sheet's field off the edge.
+        EXPECT_EQ(edge_with("Memo_in_sheet", 1), edge);
+        EXPECT_EQ(edge_with("ComboBox_kind", 1), edge);
+        control<QTabWidget>("PageControl_tabs")->setCurrentIndex(0);
+        EXPECT_EQ(edge_with("Memo_in_tab", 1), edge);
+        control<QTabWidget>("PageControl_tabs")->setCurrentIndex(1);
+        EXPECT_EQ(edge_with("Memo_in_tab2", 1), edge);
+    }
+}
+
+TEST_F(SheetPage, NoFrameHoldsOnlyAnotherFrame)
+{
+    page.create(image_file, area);
+    // Sheets draw no frame: an empty one shows nothing, the group around them frames them.
+    EXPECT_TRUE(control<QTabWidget>("PageControl_kind")->documentMode());
+    EXPECT_FALSE(control<QGroupBox>("GroupBox_kind")->isFlat());
+    EXPECT_FALSE(control<QGroupBox>("GroupBox_in_sheet")->isFlat());
+    // A group around tabs alone heads them with its title; a group alone in a tab page is framed by the tab control.
+    EXPECT_TRUE(control<QGroupBox>("GroupBox_around_tabs")->isFlat());
+    EXPECT_FALSE(control<QTabWidget>("PageControl_tabs")->documentMode());
+    EXPECT_TRUE(control<QGroupBox>("GroupBox_alone")->isFlat());
 }
 
 } // namespace

@@ -6,6 +6,11 @@
 // a click at a control's centre reaches it, and the lines of a group form
 // columns: what follows each line's caption, and the n-th caption, value,
 // state, list, field or switch of every line, start at one left edge.
+// On the whole page, whichever tab or sheet is in front, the first field,
+// list or value after a line's caption starts at one edge, the same in every
+// language and at both sizes; no group is wider than what the page holds, and
+// the page scrolls sideways only when a control lies beyond the view; no frame
+// holds nothing or only one other frame.
 #include "page_test_support.h"
 
 #include "app/app_fixture.h"
@@ -17,11 +22,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <algorithm>
 #include <map>
@@ -89,6 +96,8 @@ std::optional<Cell> cell_of(const QWidget* w, const QWidget* before)
 
 struct Checker : layout_check::Checker {
     QScrollArea* area;
+    // The page's field edge: its x on the page and the first control found on it.
+    std::optional<std::pair<int, QString>> field_edge;
 
     // A click at the control's centre (in view) reaches the control.
     void check_reached(QWidget* w)
@@ -110,10 +119,76 @@ struct Checker : layout_check::Checker {
     void check_page(QWidget* frame)
     {
         const std::vector<QWidget*> controls = collect(frame);
+        check_width(controls);
+        check_frames(frame, controls);
         check_controls(frame, controls);
         for (QWidget* w : controls)
             check_reached(w);
         check_columns(frame, controls);
+    }
+
+    // No group reaches beyond what the page's controls (a tab control: its widest page), with the
+    // margins of the groups around them, need; and a sideways scroll range only where that need ends
+    // beyond the view.
+    void check_width(const std::vector<QWidget*>& controls)
+    {
+        QWidget* page = area->widget();
+        int right = 0;
+        const QWidget* widest = nullptr; // the group that reaches furthest
+        for (const QWidget* w : controls) {
+            int end = rect_in(w, page).right() + 1;
+            if (qobject_cast<const QGroupBox*>(w) != nullptr) {
+                if (widest == nullptr || end > rect_in(widest, page).right() + 1)
+                    widest = w;
+                continue;
+            }
+            for (const QWidget* up = w->parentWidget(); up != nullptr && up != page; up = up->parentWidget())
+                end += up->contentsMargins().right() + (up->layout() ? up->layout()->contentsMargins().right() : 0);
+            right = std::max(right, end);
+        }
+        if (widest != nullptr && rect_in(widest, page).right() + 1 > right)
+            fault(widest, QStringLiteral("ends at x %1, %2 px beyond what the page holds")
+                              .arg(rect_in(widest, page).right() + 1).arg(rect_in(widest, page).right() + 1 - right));
+        const int range = area->horizontalScrollBar()->maximum();
+        if (range > 0 && right <= area->viewport()->width())
+            faults << QStringLiteral("%1: scrolls %2 px sideways, its controls and their margins end at x %3 "
+                                     "in a view %4 wide")
+                          .arg(where).arg(range).arg(right).arg(area->viewport()->width());
+    }
+
+    // A group box or tab control that draws a frame holds something, and more than one other frame.
+    void check_frames(QWidget* frame, const std::vector<QWidget*>& controls)
+    {
+        const auto framed = [](const QWidget* w) {
+            const auto* box = qobject_cast<const QGroupBox*>(w);
+            const auto* tabs = qobject_cast<const QTabWidget*>(w);
+            return (box != nullptr && !box->isFlat()) || (tabs != nullptr && !tabs->documentMode());
+        };
+        for (QWidget* w : controls) {
+            if (!framed(w))
+                continue;
+            const auto* tabs = qobject_cast<const QTabWidget*>(w);
+            const QWidget* inside = tabs != nullptr ? tabs->currentWidget() : w;
+            std::vector<const QWidget*> held;
+            for (QWidget* c : controls)
+                if (qobject_cast<const QTabBar*>(c) == nullptr && holder_of(c, frame) == inside)
+                    held.push_back(c);
+            if (held.empty())
+                fault(w, QStringLiteral("is a frame that holds nothing"));
+            else if (held.size() == 1 && framed(held.front()))
+                fault(w, QStringLiteral("is a frame that holds only %1").arg(describe(held.front())));
+        }
+    }
+
+    // The first field, list or value after a line's caption stands on the page's field edge.
+    void check_field_edge(QWidget* frame, QWidget* w)
+    {
+        const int x = rect_in(w, frame).x();
+        if (!field_edge)
+            field_edge = {x, where + QStringLiteral(": ") + describe(w)};
+        else if (x != field_edge->first)
+            fault(w, QStringLiteral("starts at x %1 on the page, its field edge at %2 (%3)")
+                         .arg(x).arg(field_edge->first).arg(field_edge->second));
     }
 
     // In a group, the value column and the n-th cell of a kind in every line start at one left edge.
@@ -134,16 +209,21 @@ struct Checker : layout_check::Checker {
                 std::map<Cell, int> count;
                 const QWidget* before = nullptr;
                 bool captioned = false;
+                std::vector<Cell> seen;
                 for (QWidget* w : cells) {
                     const std::optional<Cell> cell = cell_of(w, before);
                     before = w;
                     if (!cell)
                         continue;
+                    seen.push_back(*cell);
                     // The value column: whatever comes first after the caption, field, list, value or state.
                     const bool value_column = !captioned && *cell != Cell::caption && *cell != Cell::switch_;
                     captioned = captioned || value_column;
                     if (value_column)
                         same_edge(holder, first, {Cell::caption, -1}, w);
+                    if (value_column && seen.size() == 2 && seen.front() == Cell::caption
+                        && (*cell == Cell::field || *cell == Cell::list || *cell == Cell::value))
+                        check_field_edge(frame, w);
                     same_edge(holder, first, {*cell, count[*cell]++}, w);
                 }
             }
@@ -175,6 +255,7 @@ TEST_F(PageLayout, EveryControlOfEveryPageIsWholeAndReachable)
     QScrollArea* area = form.ScrollBox_Menu;
     QStringList faults;
     const QSize sizes[] = {{800, 560}, {1280, 1000}};
+    std::map<int, std::pair<int, QString>> field_edges; // by page record
     for (const QSize size : sizes) {
         form.resize(size);
         for (uint8_t language = 0; language < 4; ++language) {
@@ -194,6 +275,9 @@ TEST_F(PageLayout, EveryControlOfEveryPageIsWholeAndReachable)
                 Checker checker;
                 checker.where = at;
                 checker.area = area;
+                // The field edge stays where it is in every language and at every window size.
+                if (const auto edge = field_edges.find(record); edge != field_edges.end())
+                    checker.field_edge = edge->second;
                 checker.check_page(frame);
                 // Each tab and sheet in turn.
                 for (QTabWidget* tabs : frame->findChildren<QTabWidget*>()) {
@@ -213,6 +297,8 @@ TEST_F(PageLayout, EveryControlOfEveryPageIsWholeAndReachable)
                     tabs->setCurrentIndex(shown);
                 }
                 faults << checker.faults;
+                if (checker.field_edge)
+                    field_edges.try_emplace(record, *checker.field_edge);
                 ops->destroy(image_live);
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             }

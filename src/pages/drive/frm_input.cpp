@@ -74,6 +74,15 @@ QString function_panel(uint8_t set, uint8_t language)
     return input_function_text(n, set, language);
 }
 
+// Every text a function panel may show: the configurations' and the buses'.
+QStringList every_panel_text(uint8_t language)
+{
+    QStringList all = every_input_function(language);
+    for (int n = 0; n < input_count; ++n)
+        all << bus_function(n, bus_profibus, language);
+    return all;
+}
+
 // Check boxes name their function as in the analog speed configuration; I.8's
 // speed/position switch exists first in the position configurations.
 template <int n>
@@ -87,42 +96,49 @@ QString switch_caption(uint8_t, uint8_t language)
 const PageItem input_items[] = {
     group("GroupBox_input_digitali", input_group_title),
     side_by_side(),
-    input_function_row(0, function_panel<0>),
-    check(input_0_enable, "CheckBox_input_0", "Panel_input_on_off_0", Access::stopped_only, enable_input_power),
+    input_function_row(0, function_panel<0>).showing(every_panel_text),
+    check(input_0_enable, "CheckBox_input_0", "Panel_input_on_off_0", Access::stopped_only, enable_input_power)
+        .in_panel_before(),
     combo(modo_first_power_on, "modo_first_power_on", Access::stopped_only, no_caption, power_on_items),
     end_group(),
     side_by_side(),
-    input_function_row(1, function_panel<1>),
-    check(input_1_enable, "CheckBox_input_1", "Panel_input_on_off_1", Access::stopped_only, switch_caption<1>),
+    input_function_row(1, function_panel<1>).showing(every_panel_text),
+    check(input_1_enable, "CheckBox_input_1", "Panel_input_on_off_1", Access::stopped_only, switch_caption<1>)
+        .in_panel_before(),
     combo(fine_corsa_CW_volt, "fine_corsa_CW_volt", Access::stopped_only, no_caption, contact_items),
     end_group(),
     side_by_side(),
-    input_function_row(2, function_panel<2>),
-    check(input_2_enable, "CheckBox_input_2", "Panel_input_on_off_2", Access::stopped_only, switch_caption<2>),
+    input_function_row(2, function_panel<2>).showing(every_panel_text),
+    check(input_2_enable, "CheckBox_input_2", "Panel_input_on_off_2", Access::stopped_only, switch_caption<2>)
+        .in_panel_before(),
     combo(fine_corsa_CCW_volt, "fine_corsa_CCW_volt", Access::stopped_only, no_caption, contact_items),
     end_group(),
     side_by_side(),
-    input_function_row(3, function_panel<3>),
-    check(input_3_enable, "CheckBox_input_3", "Panel_input_on_off_3", Access::stopped_only, switch_caption<3>),
+    input_function_row(3, function_panel<3>).showing(every_panel_text),
+    check(input_3_enable, "CheckBox_input_3", "Panel_input_on_off_3", Access::stopped_only, switch_caption<3>)
+        .in_panel_before(),
     end_group(),
     side_by_side(),
-    input_function_row(4, function_panel<4>),
-    check(input_4_enable, "CheckBox_input_4", "Panel_input_on_off_4", Access::stopped_only, switch_caption<4>),
+    input_function_row(4, function_panel<4>).showing(every_panel_text),
+    check(input_4_enable, "CheckBox_input_4", "Panel_input_on_off_4", Access::stopped_only, switch_caption<4>)
+        .in_panel_before(),
     end_group(),
-    input_function_row(5, function_panel<5>),
+    input_function_row(5, function_panel<5>).showing(every_panel_text),
     side_by_side(),
-    input_function_row(6, function_panel<6>),
+    input_function_row(6, function_panel<6>).showing(every_panel_text),
     combo(fine_corsa_Home_volt, "fine_corsa_Home_volt", Access::stopped_only, no_caption, contact_items),
     end_group(),
     side_by_side(),
-    input_function_row(7, function_panel<7>),
-    check(input_7_enable, "CheckBox_input_7", "Panel_input_on_off_7", Access::stopped_only, switch_caption<7>),
+    input_function_row(7, function_panel<7>).showing(every_panel_text),
+    check(input_7_enable, "CheckBox_input_7", "Panel_input_on_off_7", Access::stopped_only, switch_caption<7>)
+        .in_panel_before(),
     end_group(),
     side_by_side(),
-    input_function_row(8, function_panel<8>),
-    check(input_8_enable, "CheckBox_input_8", "Panel_input_on_off_8", Access::stopped_only, switch_caption<8>),
+    input_function_row(8, function_panel<8>).showing(every_panel_text),
+    check(input_8_enable, "CheckBox_input_8", "Panel_input_on_off_8", Access::stopped_only, switch_caption<8>)
+        .in_panel_before(),
     end_group(),
-    input_function_row(9, function_panel<9>),
+    input_function_row(9, function_panel<9>).showing(every_panel_text),
     end_group(),
     group("GroupBox_input_time_flt", filter_group),
     field(&_Dati_Drive::input_time_flt, "input_time_flt", 1, 0, 60000, Access::always, filter_time, " [ms]"),

@@ -39,9 +39,19 @@ QString input_function_text(int n, uint8_t set, uint8_t language)
     return QString::fromUtf8(input_function_names[config][language_index(language)][n]);
 }
 
+QStringList every_input_function(uint8_t language)
+{
+    QStringList all;
+    for (const auto& config : input_function_names)
+        for (const char* function : config[language_index(language)])
+            all << QString::fromUtf8(function);
+    return all;
+}
+
 PageItem input_function_row(int n, TextFn text)
 {
-    return value(panel_names[n], input_names[n], text).in_words();
+    // The configuration may change under the page: its width and columns stay.
+    return value(panel_names[n], input_names[n], text).in_words().showing(every_input_function);
 }
 
 void paint_function_panels(PageFrame& frame, const QColor& colour)

@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 // "Input - " and the name of the configuration of `set`.
@@ -17,7 +18,10 @@ QString input_group_title(uint8_t set, uint8_t language);
 // The function of input n in the configuration of `set`.
 QString input_function_text(int n, uint8_t set, uint8_t language);
 
-// The function panel of input n showing `text`.
+// Every function of every input in every configuration.
+QStringList every_input_function(uint8_t language);
+
+// The function panel of input n showing `text`, as wide as every function's text.
 PageItem input_function_row(int n, TextFn text);
 
 // The function panel texts of the Modbus inputs page: the configuration's.
