@@ -22,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAbstractButton>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -125,6 +126,16 @@ struct Checker : layout_check::Checker {
         for (QWidget* w : controls)
             check_reached(w);
         check_columns(frame, controls);
+        check_buttons(frame);
+    }
+
+    // No button a technician sees blank.
+    void check_buttons(QWidget* frame)
+    {
+        for (const QAbstractButton* button : frame->findChildren<QAbstractButton*>())
+            if (button->isVisibleTo(frame))
+                if (const QString blank = button_fault(button); !blank.isEmpty())
+                    fault(button, blank);
     }
 
     // No group reaches beyond what the page's controls (a tab control: its widest page), with the
