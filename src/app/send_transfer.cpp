@@ -137,6 +137,7 @@ bool xfer_start(Send_Job job)
         x.on_done = std::move(job.on_done);
         x.sub = sub_of(job.kind);
         x.stopped = false;
+        x.cut = false;
         x.open = queue_first_frame(job.kind, x);
         if (x.open)
             return true;
@@ -157,10 +158,12 @@ Xfer_Step xfer_follow()
     Xfer_Step step;
     if (!following)
         return step;
-    if (!block_writes_allowed()) {
-        const Xfer_Blocks blocks = xfer_abandon();
+    // Cut by a loss, even one the follow-up did not see before the drive answered again.
+    if (!block_writes_allowed() || xfer_state.update([](const _Xfer_State& x) { return x.cut; })) {
+        step.cut = true;
+        step.blocks = xfer_abandon();
         if (background && background->isActive())
-            untold_cuts.push_back({following_name, blocks});
+            untold_cuts.push_back({following_name, step.blocks});
         return step;
     }
     // The link stops the transfer at the status answer that reports it; this

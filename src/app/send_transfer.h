@@ -62,6 +62,8 @@ struct Xfer_Step {
     std::uint16_t progress = 0;
     bool finished = false;    // the transfer has ended and its completion has run
     bool stopped = false;     // the power stage came on: the rest was dropped, no completion
+    bool cut = false;         // the link was lost: the rest was dropped, no completion
+    Xfer_Blocks blocks;       // with cut: how far the drive acknowledged it
 };
 
 // One monitor step of the transfer being followed. A drive that reports its
@@ -70,8 +72,9 @@ struct Xfer_Step {
 // come in: the transfer ends when it has reached the end with the drive not
 // busy (the completion runs; a motor record also announces a new live image);
 // otherwise the next value is asked for while fewer than 10 frames wait.
-// Without full access or an older drive the follow-up ends, without
-// completion; followed without a window, the cut is kept for the main window.
+// Without full access or an older drive, or cut by a loss, the follow-up ends
+// cut, without completion; followed without a window, the cut is kept for the
+// main window.
 Xfer_Step xfer_follow();
 
 // The link was lost under the window: the follow-up ends without completion,

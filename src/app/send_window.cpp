@@ -218,9 +218,7 @@ void Send_Window::monitor_step()
             set_send_buttons_enabled(false);
             if (running) {
                 running = false;
-                const Xfer_Blocks blocks = xfer_abandon();
-                set_state_line(text_now(send_text::interrupted).arg(send_text::blocks_text(blocks.sent, blocks.total)),
-                               color_red);
+                show_interrupted(xfer_abandon());
             }
         }
         return;
@@ -230,16 +228,23 @@ void Send_Window::monitor_step()
         const Xfer_Step step = xfer_follow();
         if (step.progress_in && CGauge_dat_check->progress() != step.progress)
             CGauge_dat_check->set_progress(step.progress);
-        if (step.finished || step.stopped) {
+        if (step.finished || step.stopped || step.cut) {
             running = false;
             if (step.finished)
                 set_state_line(text_now(send_text::finished), color_green);
-            else
+            else if (step.stopped)
                 set_state_line(text_now(send_text::stopped), color_red);
+            else
+                show_interrupted(step.blocks);
             update_send_buttons();
         }
     }
     link_seen = true;
+}
+
+void Send_Window::show_interrupted(Xfer_Blocks blocks)
+{
+    set_state_line(text_now(send_text::interrupted).arg(send_text::blocks_text(blocks.sent, blocks.total)), color_red);
 }
 
 void Send_Window::done(int result)

@@ -52,6 +52,7 @@ void cut_open_transfer()
         if (!x.open)
             return;
         x.open = false;
+        x.cut = true;
         note_cut_words(x);
         const std::uint8_t transfer_sub = x.sub;
         queue_remove_if([transfer_sub](const _Tx_Msg& msg) {

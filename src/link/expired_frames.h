@@ -15,8 +15,8 @@ bool is_start_frame(const _Tx_Msg& msg);
 
 // Transmit thread, at a loss, before the frames left are held for their
 // drive: the starts and the open transfer's frames leave the queue. The
-// transfer is closed (its record keeps how far the drive acknowledged it, and
-// no acknowledgement queues another chunk), and the words it may have
+// transfer is marked cut (its record keeps how far the drive acknowledged it,
+// and no acknowledgement queues another chunk), and the words it may have
 // written are noted, since the image read after the return differs there
 // from the image the program knew.
 void expire_frames_at_loss();

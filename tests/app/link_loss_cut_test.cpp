@@ -11,6 +11,7 @@
 #include "app/page_tree.h"
 #include "app/send_commands.h"
 #include "app/send_transfer.h"
+#include "link/expired_frames.h"
 #include "link/frame_n.h"
 #include "link/records/drive_image.h"
 #include "link/tx_thread.h"
@@ -174,8 +175,8 @@ TEST_F(LinkLossCut, ATransferCutByTheLossEndsSaysHowFarItGotAndThePagesShowTheDr
             drive.lose_with_the_link(sub::block, c.blocks_before);
             QTest::mouseClick(window.BitBtn_send_all, Qt::LeftButton);
             same_drive_back();
-            state = window.state_line();
             EXPECT_TRUE(wait_until([&] { return window.BitBtn_send_all->isEnabled(); }));
+            state = window.state_line();
             send_again = window.BitBtn_send_all->isEnabled();
             return 1;
         });
@@ -199,6 +200,36 @@ TEST_F(LinkLossCut, ATransferCutByTheLossEndsSaysHowFarItGotAndThePagesShowTheDr
         EXPECT_EQ(std::memcmp(reinterpret_cast<const std::uint8_t*>(&drive_image[image_live]) + image_header_size,
                               at_drive.data() + image_header_size, sizeof(_Dati_Drive) - image_header_size),
                   0);
+    }
+}
+
+// The window's follow-up may first look again after the drive has answered
+// again: the cut is in the transfer's record, not only in the link's flags.
+TEST(TransferCut, ACutFoundOnlyAfterTheReturnStillEndsTheFollowUpWithHowFarItGot)
+{
+    const struct {
+        const char* what;
+        std::uint16_t acknowledged;
+        Xfer_Blocks blocks;
+    } cases[] = {
+        {"nothing acknowledged", 0, {0, 5}},
+        {"two chunks acknowledged", 480, {2, 5}},
+        {"every chunk acknowledged", 1092, {5, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_link_gates();
+        bool completed = false;
+        ASSERT_TRUE(xfer_start({Send_Kind::all, std::vector<std::uint8_t>(1092, 7), [&completed] { completed = true; }}));
+        xfer_state.update([&](_Xfer_State& x) { x.done = c.acknowledged; });
+        expire_frames_at_loss();
+        const Xfer_Step step = xfer_follow();
+        EXPECT_TRUE(step.cut);
+        EXPECT_EQ(step.blocks.sent, c.blocks.sent);
+        EXPECT_EQ(step.blocks.total, c.blocks.total);
+        EXPECT_FALSE(xfer_in_progress());
+        EXPECT_FALSE(completed);
+        reset_link_records();
     }
 }
 

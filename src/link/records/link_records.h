@@ -161,8 +161,9 @@ struct _Xfer_State {
     std::uint16_t progress_end = 0; // 2 * total + 2
     std::array<std::uint8_t, xfer_block_size> block{}; // big-endian words
     std::uint8_t sub = 0;           // the sub-command the transfer writes with
-    bool open = false;              // from its start until its end is seen or the link is lost
+    bool open = false;              // from its start until its end is seen, it is stopped or cut
     bool stopped = false;           // its rest was dropped: the power stage came on
+    bool cut = false;               // its rest was dropped: the link was lost
 };
 // Lock order: a handler that queues the next chunk from inside
 // xfer_state.update() takes the queue lock after this one, never the reverse.
