@@ -388,11 +388,12 @@ void TForm_tar_resolv::tar_resolv_monitor()
 {
     const std::uint16_t status = stato_drive.load().status;
     const bool alarm = (status & status_bit::alarm) != 0;
+    // Whether or not this window saw the link go, a start the loss took out never ran.
+    if (tar_resolv_running && start_pending && take_start_cut(Start::resolver_calibration))
+        show_not_started();
     if (!full_access()) {
         if (tar_resolv_online) {
-            if (tar_resolv_running && start_pending && take_start_cut(Start::resolver_calibration))
-                show_not_started();
-            else if (tar_resolv_running)
+            if (tar_resolv_running)
                 abort_run();
             BitBtn_start->setEnabled(false);
             BitBtn_stop->setEnabled(false);
