@@ -190,8 +190,8 @@ TEST_F(MachineSafety, AStoppedOnlyEditHeldOverALossWaitsForThePowerStageOff)
         if (c.power_on) {
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages.front().text,
-                      QStringLiteral("Settings not sent: w17. The drive's power stage is on: they may only be "
-                                     "written with it off."));
+                      QStringLiteral("Setting not sent: Max error tracking (w17). The drive's power stage is on: "
+                                     "it may only be written with it off."));
         } else {
             EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
         }

@@ -192,8 +192,11 @@ protected:
     }
 };
 
+// Each word by its caption as on its page; words no page names stay raw.
 const char* const restore_words_text =
-    "w0, w3, w18, w20, w19, w21, w48, w47, w46, w58, w59, w60, w61, w62, w30, w38, w40, w39, w41, w190, w544";
+    "Control Set (w0), Type (w3), w18, w20, w19, Frequency Mode (w21), Position Profile (w48), Pos-K (w47),"
+    " Jerk (w46), w58, w59, w60, w61, w62, Jog Speed (w30), Accel. cw (w38), Accel. ccw (w40), Decel. cw (w39),"
+    " Decel. ccw (w41), w190, Type (w544)";
 
 TEST_F(PosTestWindow, OpeningReleasesTheInputsThenSendsTheTestConfigurationInOrder)
 {
@@ -300,10 +303,9 @@ TEST_F(PosTestWindow, ASilentDriveAtCloseIsReported)
     drive.set_silent(true);
     Form_pos_quote_test->close();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text.toStdString(),
-              "Settings not restored: w0, w3, w18, w20, w19, w21, w48, w47, w46, w58, w59, w60, w61, w62, w30, "
-              "w38, w40, w39, w41, w190, w544. The drive does not answer: they are written as soon as it answers "
-              "again.");
+    EXPECT_EQ(messages[0].text.toStdString(), std::string("Settings not restored: ") + restore_words_text
+                                                  + ". The drive does not answer: they are written as soon as it"
+                                                    " answers again.");
 }
 
 TEST_F(PosTestWindow, WithEveryEntryOnTargetTheStartInputIsLeftAlone)
@@ -416,7 +418,10 @@ TEST_F(PosTestWindow, ClosedWithoutTheLinkTheWordsGoBackWhenTheSameDriveIsConnec
     ASSERT_TRUE(frames_arrived(15));
     disconnect();
     Form_pos_quote_test->close();
-    EXPECT_TRUE(told((std::string("Settings not restored: ") + restore_words_text + ". The drive does not answer").c_str()));
+    // The technician's own Disconnect: the words wait for his next Connect.
+    EXPECT_TRUE(told((std::string("Settings not restored: ") + restore_words_text
+                      + ". The link is closed: they are written after the next Connect, once the drive they were read"
+                        " from answers and you have confirmed.").c_str()));
     messages.clear();
     drive.clear_frames();
     ASSERT_NO_FATAL_FAILURE(confirm_the_owed_restore());
@@ -545,7 +550,7 @@ TEST_F(PosTestWindow, ALineLostMidEntryLetsOnlyReleasesReachAnotherDriveAndNames
     drive.set_silent(false);
     ASSERT_TRUE(wait_until([&] { return told("Another drive is connected"); }));
     // The start input queued after them was released instead.
-    EXPECT_TRUE(told("Settings not sent: w60, w61, w62, w46. The drive that answers now is not the one they"
+    EXPECT_TRUE(told("Settings not sent: w60, w61, w62, Jerk (w46). The drive that answers now is not the one they"
                      " were meant for."));
     ASSERT_NO_FATAL_FAILURE(let_the_link_run());
     EXPECT_TRUE(drive_writes().empty());
