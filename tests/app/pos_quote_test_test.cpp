@@ -660,4 +660,70 @@ TEST_F(PosTestWindow, AnOwedRestoreWaitsForThePowerStageOffAndTheTechniciansWord
     ASSERT_NO_FATAL_FAILURE(confirm_the_owed_restore());
 }
 
+// The owed-restore question is on screen when its ground goes: the link is
+// lost, or another drive answers. The question closes, the message that
+// replaces it says why, and the Yes the technician presses afterwards on
+// what he still sees counts for nothing: no word reaches any drive.
+TEST_F(PosTestWindow, AnOwedRestoreQuestionWhoseDriveGoesClosesAndItsYesWritesNothing)
+{
+    const struct {
+        const char* what;
+        bool other_drive;
+        const char* why;
+    } cases[] = {
+        {"the link lost, then the same drive back", false, ". The drive does not answer"},
+        {"another drive answers", true, ". The connected drive is not the one they were read from"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        open_connected(opening_image());
+        ASSERT_TRUE(frames_arrived(15));
+        disconnect();
+        Form_pos_quote_test->close();
+        ASSERT_TRUE(test_restore_owed());
+        const SimDrive::Image left_in_test = drive.image();
+        _Dati_Drive other = opening_image();
+        other.rif_main_vel = 4321;
+        messages.clear();
+        drive.clear_frames();
+        int asked = 0;
+        bool closed = false;
+        set_modal_message_hook([&](const MessageRequest& request) {
+            messages.push_back(request);
+            if (request.icon != QMessageBox::Question || ++asked > 1)
+                return int(QMessageBox::No);
+            EXPECT_TRUE(message_open(request.topic));
+            // While the technician reads it, the drive falls silent.
+            drive.set_silent(true);
+            closed = wait_until([&] { return !message_open(request.topic); });
+            if (c.other_drive)
+                drive.set_image(image_bytes(other));
+            drive.set_silent(false);
+            EXPECT_TRUE(wait_until([&] { return link_flags.B.test(flag_b::image_taken); }, 10000));
+            return int(QMessageBox::Yes);
+        });
+        connect_and_wait_live();
+        ASSERT_TRUE(wait_until([&] { return asked >= 1 && link_flags.B.test(flag_b::image_taken); }));
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(told((std::string("Settings not restored: ") + restore_words_text + c.why).c_str()));
+        ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+        EXPECT_TRUE(drive_writes().empty());
+        // Its own drive back is asked again; another drive never is.
+        if (!c.other_drive)
+            EXPECT_TRUE(wait_until([&] { return asked == 2; }));
+        ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+        EXPECT_EQ(asked, c.other_drive ? 1 : 2);
+        EXPECT_TRUE(drive_writes().empty());
+        if (c.other_drive)
+            EXPECT_EQ(drive.image(), image_bytes(other));
+        // Its own drive, back once more, gets the restore when he agrees.
+        disconnect();
+        drive.set_image(left_in_test);
+        drive.clear_frames();
+        messages.clear();
+        ASSERT_NO_FATAL_FAILURE(confirm_the_owed_restore());
+    }
+}
+
 } // namespace

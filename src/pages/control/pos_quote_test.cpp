@@ -886,36 +886,47 @@ void close_pos_quote_test()
 namespace {
 
 // An owed restore waits, its drive answering, for a fresh status with the
-// power stage off, and then for the technician's word. The watch goes on
-// while he is asked: a question whose drive is lost or replaced meanwhile
-// is withdrawn by the message that says so.
+// power stage off, and then for the technician's word. While he is asked,
+// a watch of its own (the restore's watch is held up in the question) sees
+// the link go; another drive is seen as its image is taken. Either way the
+// message that says so withdraws the question.
 QPointer<QTimer> owed_restore_watch;
+QPointer<QTimer> question_watch;
 std::uint32_t owed_status_seen = 0;
 bool told_owed_power_on = false;
-bool asking = false;
 
 int tell_owed_restore(QMessageBox::Icon icon, const QString& text,
-                       QMessageBox::StandardButtons buttons = QMessageBox::Ok)
+                      QMessageBox::StandardButtons buttons = QMessageBox::Ok)
 {
     return show_message({Form_main, icon, message_title(ui_language()), text, buttons, owed_restore_topic()});
 }
 
+QTimer* poll_timer(void (*tick)())
+{
+    auto* timer = new QTimer(QCoreApplication::instance());
+    timer->setInterval(owed_restore_poll_ms);
+    QObject::connect(timer, &QTimer::timeout, timer, tick);
+    return timer;
+}
+
+void follow_question()
+{
+    if (link_flags.A.test(flag_a::drive_answers))
+        return;
+    question_watch->stop();
+    tell_owed_restore(QMessageBox::Warning, text_now(pos_test_link_runs() ? restore_no_drive_text
+                                                                           : restore_link_closed_text)
+                                                .arg(test_words_not_restored()));
+}
+
 void follow_owed_restore()
 {
-    if (!test_restore_owed()) {
+    if (!link_flags.A.test(flag_a::drive_answers) || !test_restore_owed()) {
         owed_restore_watch->stop();
-        return;
-    }
-    if (!link_flags.A.test(flag_a::drive_answers)) {
-        owed_restore_watch->stop();
-        if (asking)
-            tell_owed_restore(QMessageBox::Warning,
-                              text_now(pos_test_link_runs() ? restore_no_drive_text : restore_link_closed_text)
-                                  .arg(test_words_not_restored()));
         return;
     }
     const std::uint32_t seen = status_records_in.load();
-    if (asking || seen == owed_status_seen)
+    if (seen == owed_status_seen)
         return;
     owed_status_seen = seen;
     if (power_stage_is_on()) {
@@ -924,28 +935,25 @@ void follow_owed_restore()
         told_owed_power_on = true;
         return;
     }
-    asking = true;
+    owed_restore_watch->stop();
+    if (!question_watch)
+        question_watch = poll_timer(follow_question);
+    question_watch->start();
     const int answer = tell_owed_restore(QMessageBox::Question,
                                          text_now(restore_question_text).arg(owed_restore_drive(), test_words_not_restored()),
                                          QMessageBox::Yes | QMessageBox::No);
-    asking = false;
-    // Withdrawn: whoever withdrew it has decided what comes next.
-    if (answer == QMessageBox::NoButton)
-        return;
-    owed_restore_watch->stop();
-    // Refused, it is asked again when this drive's image is read again; not
-    // written (the power stage came on meanwhile), it waits once more.
+    question_watch->stop();
+    // Withdrawn, the answer is void: what withdrew it has decided what comes
+    // next. Refused, it is asked again when this drive's image is read
+    // again; not written (the power stage came on meanwhile), it waits once more.
     if (answer == QMessageBox::Yes && !write_owed_test_restore() && test_restore_owed())
         owed_restore_watch->start();
 }
 
 void watch_owed_restore()
 {
-    if (!owed_restore_watch) {
-        owed_restore_watch = new QTimer(QCoreApplication::instance());
-        owed_restore_watch->setInterval(owed_restore_poll_ms);
-        QObject::connect(owed_restore_watch, &QTimer::timeout, owed_restore_watch, follow_owed_restore);
-    }
+    if (!owed_restore_watch)
+        owed_restore_watch = poll_timer(follow_owed_restore);
     owed_status_seen = status_records_in.load();
     told_owed_power_on = false;
     owed_restore_watch->start();
