@@ -42,7 +42,8 @@ void name_page_words(std::span<const PageItem> items)
     _Dati_Drive& image = drive_image[image_live];
     for (const PageItem& item : items) {
         const bool value_row = item.kind == ItemKind::field || item.kind == ItemKind::slider;
-        const bool word_choice = (item.kind == ItemKind::combo || item.kind == ItemKind::radio) && item.bits.width == 16;
+        const bool word_choice =
+            (item.kind == ItemKind::combo || item.kind == ItemKind::radio) && item.bits.width == 16;
         int w = -1;
         if (value_row)
             w = word_index(item.field.in(image), item.field.size());

@@ -661,18 +661,21 @@ TEST_F(PosTestWindow, AnOwedRestoreWaitsForThePowerStageOffAndTheTechniciansWord
 }
 
 // The owed-restore question is on screen when its ground goes: the link is
-// lost, or another drive answers. The question closes, the message that
+// lost, the technician disconnects, or another drive answers. The question closes, the message that
 // replaces it says why, and the Yes the technician presses afterwards on
 // what he still sees counts for nothing: no word reaches any drive.
 TEST_F(PosTestWindow, AnOwedRestoreQuestionWhoseDriveGoesClosesAndItsYesWritesNothing)
 {
+    enum class Gone { lost, disconnected, other_drive };
     const struct {
         const char* what;
-        bool other_drive;
+        Gone gone;
         const char* why;
     } cases[] = {
-        {"the link lost, then the same drive back", false, ". The drive does not answer"},
-        {"another drive answers", true, ". The connected drive is not the one they were read from"},
+        {"the link lost, then the same drive back", Gone::lost, ". The drive does not answer"},
+        {"the technician's Disconnect, then Connect", Gone::disconnected,
+         ". The link is closed: they are written after the next Connect"},
+        {"another drive answers", Gone::other_drive, ". The connected drive is not the one they were read from"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -694,12 +697,18 @@ TEST_F(PosTestWindow, AnOwedRestoreQuestionWhoseDriveGoesClosesAndItsYesWritesNo
             if (request.icon != QMessageBox::Question || ++asked > 1)
                 return int(QMessageBox::No);
             EXPECT_TRUE(message_open(request.topic));
-            // While the technician reads it, the drive falls silent.
-            drive.set_silent(true);
+            // While the technician reads it, the drive goes.
+            if (c.gone == Gone::disconnected)
+                form->BitBtn_disconnect->click();
+            else
+                drive.set_silent(true);
             closed = wait_until([&] { return !message_open(request.topic); });
-            if (c.other_drive)
+            if (c.gone == Gone::other_drive)
                 drive.set_image(image_bytes(other));
-            drive.set_silent(false);
+            if (c.gone == Gone::disconnected)
+                form->BitBtn_connect->click();
+            else
+                drive.set_silent(false);
             EXPECT_TRUE(wait_until([&] { return link_flags.B.test(flag_b::image_taken); }, 10000));
             return int(QMessageBox::Yes);
         });
@@ -710,12 +719,13 @@ TEST_F(PosTestWindow, AnOwedRestoreQuestionWhoseDriveGoesClosesAndItsYesWritesNo
         ASSERT_NO_FATAL_FAILURE(let_the_link_run());
         EXPECT_TRUE(drive_writes().empty());
         // Its own drive back is asked again; another drive never is.
-        if (!c.other_drive)
+        const bool other_drive = c.gone == Gone::other_drive;
+        if (!other_drive)
             EXPECT_TRUE(wait_until([&] { return asked == 2; }));
         ASSERT_NO_FATAL_FAILURE(let_the_link_run());
-        EXPECT_EQ(asked, c.other_drive ? 1 : 2);
+        EXPECT_EQ(asked, other_drive ? 1 : 2);
         EXPECT_TRUE(drive_writes().empty());
-        if (c.other_drive)
+        if (other_drive)
             EXPECT_EQ(drive.image(), image_bytes(other));
         // Its own drive, back once more, gets the restore when he agrees.
         disconnect();

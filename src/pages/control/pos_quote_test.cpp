@@ -157,7 +157,6 @@ constexpr int owed_restore_poll_ms = 50;
 // The messages about a restore owed to a drive: a newer one replaces an older.
 QString owed_restore_topic() { return QStringLiteral("owed position test restore"); }
 
-
 std::uint16_t list_count() { return std::clamp<std::uint16_t>(set_dat.test_count, list_min, list_max); }
 
 // The entry's field a column shows; u32 fields are edited as the same four bytes.
@@ -939,9 +938,8 @@ void follow_owed_restore()
     if (!question_watch)
         question_watch = poll_timer(follow_question);
     question_watch->start();
-    const int answer = tell_owed_restore(QMessageBox::Question,
-                                         text_now(restore_question_text).arg(owed_restore_drive(), test_words_not_restored()),
-                                         QMessageBox::Yes | QMessageBox::No);
+    const QString question = text_now(restore_question_text).arg(owed_restore_drive(), test_words_not_restored());
+    const int answer = tell_owed_restore(QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No);
     question_watch->stop();
     // Withdrawn, the answer is void: what withdrew it has decided what comes
     // next. Refused, it is asked again when this drive's image is read
