@@ -168,6 +168,7 @@ TEST_F(MachineSafety, AnEditTheLinkRefusesIsReportedWithTheWordNamedAsOnItsPage)
     set_message_hook(before);
     queue_clear();
     drive.set_status({});
+    ASSERT_TRUE(wait_until([] { return (stato_drive.load().status & status_bit::busy) == 0; }));
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_EQ(warnings[0],
               QStringLiteral("Value not sent to the drive (Speed Kp (w5)): the link did not take it. Enter it again."));
@@ -255,6 +256,8 @@ TEST_F(MachineSafety, PowerOnAfterTheFirstBlockStopsTheTransfer)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         set_power_stage(false);
+        // The previous case left the power stage on: the program must have seen it off.
+        ASSERT_TRUE(wait_until([] { return (stato_drive.load().status & status_bit::power_on) == 0; }));
         ASSERT_TRUE(wait_until([this] { return form->BitBtn_carica_default->isEnabled(); }));
         const _Dati_Drive live_before = drive_image[image_live];
         const SimDrive::Image drive_before = drive.image();
