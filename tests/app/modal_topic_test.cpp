@@ -39,9 +39,11 @@ protected:
         poll->setInterval(5);
         QObject::connect(poll, &QTimer::timeout, poll, [poll, text, act = std::move(act)] {
             if (QMessageBox* box = box_showing(text)) {
-                poll->deleteLater();
+                // The poll may go while `act` runs a box of its own: it runs from a copy.
+                const auto run = act;
                 poll->stop();
-                act(*box);
+                poll->deleteLater();
+                run(*box);
             }
         });
         poll->start();
