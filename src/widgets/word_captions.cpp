@@ -3,7 +3,6 @@
 #include "widgets/ui_language.h"
 
 #include <QHash>
-#include <algorithm>
 
 namespace {
 
