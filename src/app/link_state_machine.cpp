@@ -7,8 +7,8 @@
 #include "app/monitor_panels.h"
 #include "app/modal.h"
 #include "app/page_tree.h"
-#include "app/send_texts.h"
 #include "app/send_transfer.h"
+#include "app/unsent_texts.h"
 #include "link/dialogs/form_com_off.h"
 #include "link/dialogs/form_com_parz.h"
 #include "link/frames.h"
@@ -36,63 +36,19 @@
 #include <QTimer>
 #include <QToolButton>
 #include <cstring>
-#include <utility>
 
 namespace {
 
 constexpr std::uint16_t input_i5 = 1u << 5;
 constexpr int released_inputs = 9; // I.0..I.8; I.9 keeps its state across a new image
 
-// %1: the settings, "w59, w60, I.5, ...".
-const Text4 unsent_text = {
-    "Impostazioni non inviate: %1. Il drive che risponde ora non è quello a cui erano destinate.",
-    "Settings not sent: %1. The drive that answers now is not the one they were meant for.",
-    "Paramètres non envoyés : %1. Le drive qui répond maintenant n'est pas celui auquel ils étaient destinés.",
-    "Gönderilmeyen ayarlar: %1. Şimdi yanıt veren sürücü, onların gönderildiği sürücü değil."};
-const Text4 unsent_power_on_text = {
-    "Impostazioni non inviate: %1. Lo stadio di potenza del drive è acceso: si possono scrivere solo a stadio spento.",
-    "Settings not sent: %1. The drive's power stage is on: they may only be written with it off.",
-    "Paramètres non envoyés : %1. L'étage de puissance du drive est allumé : ils ne peuvent être écrits qu'étage éteint.",
-    "Gönderilmeyen ayarlar: %1. Sürücünün güç katı açık: yalnızca güç katı kapalıyken yazılabilirler."};
-const Text4 unsent_link_lost_text = {
-    "Non inviati: %1. Il collegamento si è interrotto prima; dopo una perdita del collegamento non vengono mai inviati.",
-    "Not sent: %1. The link was lost first; after a link loss they are never sent.",
-    "Non envoyés : %1. La liaison a été perdue avant ; après une perte de liaison ils ne sont jamais envoyés.",
-    "Gönderilmedi: %1. Önce bağlantı koptu; bağlantı kaybından sonra bunlar asla gönderilmez."};
-const Text4 resolver_start_name = {"l'avvio della taratura resolver", "the resolver calibration start",
-                                   "le démarrage du réglage du résolveur", "resolver ayarlama başlatma komutu"};
-const Text4 i2t_start_name = {"l'avvio del test I2t", "the I2t test start", "le démarrage du test I2t",
-                              "I2t testi başlatma komutu"};
-const std::pair<Start, const Text4&> start_names[] = {
-    {Start::resolver_calibration, resolver_start_name},
-    {Start::i2t_test, i2t_start_name},
-};
-const Text4 other_requests_text = {"%1 altre richieste", "%1 other requests", "%1 autres requêtes",
-                                   "%1 diğer istek"};
-
 // Frames queued for the drive before a link loss, dropped since another one
-// answers or since its power stage is on.
+// answers, since its power stage is on, or since they never outlive the link.
 void tell_unsent(const Unsent_Frames& unsent)
 {
     if (unsent.empty())
         return;
-    QStringList settings;
-    for (int w : unsent.words)
-        settings << QStringLiteral("w%1").arg(w);
-    for (int n = 0; n < 16; ++n)
-        if ((unsent.coils & (1u << n)) != 0)
-            settings << QStringLiteral("I.%1").arg(n);
-    for (const auto& [start, name] : start_names)
-        if ((unsent.starts & static_cast<std::uint8_t>(start)) != 0)
-            settings << text_now(name);
-    if (unsent.others > 0)
-        settings << text_now(other_requests_text).arg(unsent.others);
-    show_message({Form_main, QMessageBox::Warning, message_title(ui_language()),
-                  text_now(unsent.reason == Unsent_Reason::power_on    ? unsent_power_on_text
-                           : unsent.reason == Unsent_Reason::link_lost ? unsent_link_lost_text
-                                                                       : unsent_text)
-                      .arg(settings.join(QStringLiteral(", "))),
-                  QMessageBox::Ok});
+    show_message({Form_main, QMessageBox::Warning, message_title(ui_language()), unsent_text(unsent), QMessageBox::Ok});
 }
 
 // Transfers cut by a lost link while their window was closed.
@@ -100,9 +56,7 @@ void tell_untold_transfer_cuts()
 {
     for (const Untold_Cut& cut : take_untold_transfer_cuts())
         show_message({Form_main, QMessageBox::Warning, message_title(ui_language()),
-                      cut.name + QStringLiteral(": ")
-                          + text_now(send_text::interrupted).arg(send_text::blocks_text(cut.blocks.sent, cut.blocks.total)),
-                      QMessageBox::Ok});
+                      transfer_cut_message(cut.name, cut.blocks.sent, cut.blocks.total), QMessageBox::Ok});
 }
 
 // Set by force_page_access, taken by the next update_page_access.

@@ -1,6 +1,10 @@
 #pragma once
 // Every message box and modal dialog of the program goes through here, so
 // that tests can answer them without a blocking event loop.
+//
+// A message about a matter that can change while it is open (a question
+// whose ground may go) carries a topic: a newer message of the same topic,
+// or withdraw_messages, closes it, and its answer is void.
 #include <QMessageBox>
 #include <QString>
 #include <functional>
@@ -14,10 +18,16 @@ struct MessageRequest {
     QString title;
     QString text;
     QMessageBox::StandardButtons buttons;
+    QString topic = {}; // empty: none
 };
 
-// Shows a modal message box and returns the button pressed.
+// Shows a modal message box and returns the button pressed;
+// QMessageBox::NoButton when the message was withdrawn while open.
 int show_message(const MessageRequest& request);
+// Closes the open messages of `topic`; their answers are void.
+void withdraw_messages(const QString& topic);
+// Whether a message of `topic` is open.
+bool message_open(const QString& topic);
 // Runs a dialog modally and returns its result.
 int run_dialog(QDialog& dialog);
 

@@ -30,6 +30,26 @@ bool is_coil_on(const _Tx_Msg& msg)
     return msg.frame.size() == 8 && msg.frame[1] == fn_write_coil && !is_release_frame(msg);
 }
 
+namespace {
+
+// A request of the technician's: a register or parameter write without an
+// image word, a terminal key, an order, a block or a record.
+// Reads and polls are the program's own and go again by themselves;
+// releases are never held.
+bool is_request(const _Tx_Msg& msg)
+{
+    const auto& f = msg.frame;
+    if (f.size() == 8 && f[1] == fn_write_register)
+        return true;
+    for (std::uint8_t s : {sub::terminal, sub::write_param, sub::write_and_poll, sub::cmd_order, sub::block,
+                           sub::motor_record, sub::cam_block, sub::defaults_block})
+        if (msg.is_n_sub(s))
+            return true;
+    return false;
+}
+
+} // namespace
+
 Unsent_Frames describe_unsent(const std::vector<std::vector<std::uint8_t>>& removed)
 {
     Unsent_Frames unsent;
@@ -42,7 +62,7 @@ Unsent_Frames describe_unsent(const std::vector<std::vector<std::uint8_t>>& remo
         } else if (is_coil_on(msg)) {
             if (bytes[2] == 0 && bytes[3] < 16)
                 unsent.coils = static_cast<std::uint16_t>(unsent.coils | 1u << bytes[3]);
-        } else {
+        } else if (is_request(msg)) {
             ++unsent.others;
         }
     }

@@ -18,7 +18,7 @@ struct Unsent_Frames {
     std::vector<int> words;
     std::uint16_t coils = 0;
     std::uint8_t starts = 0; // Start bits
-    int others = 0;
+    int others = 0; // other writes and orders; reads and polls are not counted
     Unsent_Reason reason = Unsent_Reason::other_drive;
     bool empty() const { return words.empty() && coils == 0 && starts == 0 && others == 0; }
 };

@@ -13,6 +13,7 @@
 #include "widgets/spin_arrows.h"
 #include "widgets/text_room.h"
 #include "widgets/ui_language.h"
+#include "widgets/word_captions.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -33,6 +34,24 @@
 #include <functional>
 
 namespace {
+
+// Every page names the words of its value and whole-word choice rows, for
+// the messages that list words.
+void name_page_words(std::span<const PageItem> items)
+{
+    _Dati_Drive& image = drive_image[image_live];
+    for (const PageItem& item : items) {
+        const bool value_row = item.kind == ItemKind::field || item.kind == ItemKind::slider;
+        const bool word_choice =
+            (item.kind == ItemKind::combo || item.kind == ItemKind::radio) && item.bits.width == 16;
+        int w = -1;
+        if (value_row)
+            w = word_index(item.field.in(image), item.field.size());
+        else if (word_choice)
+            w = word_index(&(image.*item.bits.word));
+        name_words(w, value_row ? int(item.field.size() / 2) : 1, item.text.text);
+    }
+}
 
 bool permitted(Access access, const Access3& flags)
 {
@@ -117,6 +136,7 @@ ParamPage::ParamPage(const char* frame_name, QSize panel, std::span<const PageIt
     , panel_(panel)
     , items_(items)
 {
+    name_page_words(items);
 }
 
 ParamPage::~ParamPage() = default;

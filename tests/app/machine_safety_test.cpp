@@ -13,6 +13,8 @@
 #include "link/records/drive_image.h"
 #include "link/records/settings_record.h"
 #include "pages/page_registry.h"
+#include "link/tx_queue.h"
+#include "widgets/message_box.h"
 #include "widgets/ui_language.h"
 
 #include <QComboBox>
@@ -121,6 +123,42 @@ TEST_F(MachineSafety, PowerOnMidEditWritesNothingAndShowsTheStoredValue)
     }
 }
 
+// ---- an edit the link refuses ---------------------------------------------------------
+
+// The drive is busy and a full queue waits: the link refuses the edit typed
+// on the speed regulator page, and the technician is told which value, named
+// as on the page, so that he enters it again.
+TEST_F(MachineSafety, AnEditTheLinkRefusesIsReportedWithTheWordNamedAsOnItsPage)
+{
+    connect_and_wait_live();
+    show_active();
+    show_page(27);
+    QLineEdit* memo = page_memo("Memo_PID_speed_kp");
+    ASSERT_NE(memo, nullptr);
+    ASSERT_TRUE(wait_until([memo] { return memo->isEnabled(); }));
+    SimDrive::Status busy;
+    busy.status_word = status_bit::busy;
+    drive.set_status(busy);
+    ASSERT_TRUE(wait_until([] { return (stato_drive.load().status & status_bit::busy) != 0; }));
+    auto* words = reinterpret_cast<std::uint16_t*>(&drive_image[image_live].type_control);
+    for (int w = 100; queue_count() < queue_limit; ++w)
+        ASSERT_TRUE(send_param(&words[w], 2));
+    QStringList warnings;
+    const MessageHook before =
+        set_message_hook([&warnings](QWidget*, const QString&, const QString& text) { warnings << text; });
+    memo->setFocus(Qt::MouseFocusReason);
+    memo->selectAll();
+    QTest::keyClicks(memo, QStringLiteral("321"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    set_message_hook(before);
+    queue_clear();
+    drive.set_status({});
+    ASSERT_TRUE(wait_until([] { return (stato_drive.load().status & status_bit::busy) == 0; }));
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings[0],
+              QStringLiteral("Value not sent to the drive (Speed Kp (w5)): the link did not take it. Enter it again."));
+}
+
 // ---- a stopped-only edit held over a link loss ------------------------------------------
 
 TEST_F(MachineSafety, AStoppedOnlyEditHeldOverALossWaitsForThePowerStageOff)
@@ -175,8 +213,8 @@ TEST_F(MachineSafety, AStoppedOnlyEditHeldOverALossWaitsForThePowerStageOff)
         if (c.power_on) {
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages.front().text,
-                      QStringLiteral("Settings not sent: w17. The drive's power stage is on: they may only be "
-                                     "written with it off."));
+                      QStringLiteral("Setting not sent: Max error tracking (w17). The drive's power stage is on: "
+                                     "it may only be written with it off."));
         } else {
             EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
         }
@@ -203,6 +241,8 @@ TEST_F(MachineSafety, PowerOnAfterTheFirstBlockStopsTheTransfer)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         set_power_stage(false);
+        // The previous case left the power stage on: the program must have seen it off.
+        ASSERT_TRUE(wait_until([] { return (stato_drive.load().status & status_bit::power_on) == 0; }));
         ASSERT_TRUE(wait_until([this] { return form->BitBtn_carica_default->isEnabled(); }));
         const _Dati_Drive live_before = drive_image[image_live];
         const SimDrive::Image drive_before = drive.image();

@@ -197,8 +197,11 @@ protected:
     }
 };
 
+// Each word by its caption as on its page; words no page names stay raw.
 const char* const restore_words_text =
-    "w0, w3, w18, w20, w19, w21, w48, w47, w46, w58, w59, w60, w61, w62, w30, w38, w40, w39, w41, w190, w544";
+    "Control Set (w0), Type (w3), w18, w20, w19, Frequency Mode (w21), Position Profile (w48), Pos-K (w47),"
+    " Jerk (w46), w58, w59, w60, w61, w62, Jog Speed (w30), Accel. cw (w38), Accel. ccw (w40), Decel. cw (w39),"
+    " Decel. ccw (w41), w190, Type (w544)";
 
 TEST_F(PosTestWindow, OpeningReleasesTheInputsThenSendsTheTestConfigurationInOrder)
 {
@@ -305,10 +308,9 @@ TEST_F(PosTestWindow, ASilentDriveAtCloseIsReported)
     drive.set_silent(true);
     Form_pos_quote_test->close();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text.toStdString(),
-              "Settings not restored: w0, w3, w18, w20, w19, w21, w48, w47, w46, w58, w59, w60, w61, w62, w30, "
-              "w38, w40, w39, w41, w190, w544. The drive does not answer: they are written as soon as it answers "
-              "again.");
+    EXPECT_EQ(messages[0].text.toStdString(), std::string("Settings not restored: ") + restore_words_text
+                                                  + ". The drive does not answer: they are written as soon as it"
+                                                    " answers again.");
 }
 
 TEST_F(PosTestWindow, WithEveryEntryOnTargetTheStartInputIsLeftAlone)
@@ -421,7 +423,10 @@ TEST_F(PosTestWindow, ClosedWithoutTheLinkTheWordsGoBackWhenTheSameDriveIsConnec
     ASSERT_TRUE(frames_arrived(15));
     disconnect();
     Form_pos_quote_test->close();
-    EXPECT_TRUE(told((std::string("Settings not restored: ") + restore_words_text + ". The drive does not answer").c_str()));
+    // The technician's own Disconnect: the words wait for his next Connect.
+    EXPECT_TRUE(told((std::string("Settings not restored: ") + restore_words_text
+                      + ". The link is closed: they are written after the next Connect, once the drive they were read"
+                        " from answers and you have confirmed.").c_str()));
     messages.clear();
     drive.clear_frames();
     ASSERT_NO_FATAL_FAILURE(confirm_the_owed_restore());
@@ -603,7 +608,7 @@ TEST_F(PosTestWindow, ALineLostMidEntryLetsOnlyReleasesReachAnotherDriveAndNames
     drive.set_silent(false);
     ASSERT_TRUE(wait_until([&] { return told("Another drive is connected"); }));
     // The start input queued after them was released instead.
-    EXPECT_TRUE(told("Settings not sent: w60, w61, w62, w46. The drive that answers now is not the one they"
+    EXPECT_TRUE(told("Settings not sent: w60, w61, w62, Jerk (w46). The drive that answers now is not the one they"
                      " were meant for."));
     ASSERT_NO_FATAL_FAILURE(let_the_link_run());
     EXPECT_TRUE(drive_writes().empty());
@@ -731,6 +736,82 @@ TEST_F(PosTestWindow, AnOwedRestoreWaitsForThePowerStageOffAndTheTechniciansWord
     disconnect();
     messages.clear();
     ASSERT_NO_FATAL_FAILURE(confirm_the_owed_restore());
+}
+
+// The owed-restore question is on screen when its ground goes: the link is
+// lost, the technician disconnects, or another drive answers. The question closes, the message that
+// replaces it says why, and the Yes the technician presses afterwards on
+// what he still sees counts for nothing: no word reaches any drive.
+TEST_F(PosTestWindow, AnOwedRestoreQuestionWhoseDriveGoesClosesAndItsYesWritesNothing)
+{
+    enum class Gone { lost, disconnected, other_drive };
+    const struct {
+        const char* what;
+        Gone gone;
+        const char* why;
+    } cases[] = {
+        {"the link lost, then the same drive back", Gone::lost, ". The drive does not answer"},
+        {"the technician's Disconnect, then Connect", Gone::disconnected,
+         ". The link is closed: they are written after the next Connect"},
+        {"another drive answers", Gone::other_drive, ". The connected drive is not the one they were read from"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        open_connected(opening_image());
+        ASSERT_TRUE(frames_arrived(15));
+        disconnect();
+        Form_pos_quote_test->close();
+        ASSERT_TRUE(test_restore_owed());
+        const SimDrive::Image left_in_test = drive.image();
+        _Dati_Drive other = opening_image();
+        other.rif_main_vel = 4321;
+        messages.clear();
+        drive.clear_frames();
+        int asked = 0;
+        bool closed = false;
+        set_modal_message_hook([&](const MessageRequest& request) {
+            messages.push_back(request);
+            if (request.icon != QMessageBox::Question || ++asked > 1)
+                return int(QMessageBox::No);
+            EXPECT_TRUE(message_open(request.topic));
+            // While the technician reads it, the drive goes.
+            if (c.gone == Gone::disconnected)
+                form->BitBtn_disconnect->click();
+            else
+                drive.set_silent(true);
+            closed = wait_until([&] { return !message_open(request.topic); });
+            if (c.gone == Gone::other_drive)
+                drive.set_image(image_bytes(other));
+            if (c.gone == Gone::disconnected)
+                form->BitBtn_connect->click();
+            else
+                drive.set_silent(false);
+            EXPECT_TRUE(wait_until([&] { return link_flags.B.test(flag_b::image_taken); }, 10000));
+            return int(QMessageBox::Yes);
+        });
+        connect_and_wait_live();
+        ASSERT_TRUE(wait_until([&] { return asked >= 1 && link_flags.B.test(flag_b::image_taken); }));
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(told((std::string("Settings not restored: ") + restore_words_text + c.why).c_str()));
+        ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+        EXPECT_TRUE(drive_writes().empty());
+        // Its own drive back is asked again; another drive never is.
+        const bool other_drive = c.gone == Gone::other_drive;
+        if (!other_drive)
+            EXPECT_TRUE(wait_until([&] { return asked == 2; }));
+        ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+        EXPECT_EQ(asked, other_drive ? 1 : 2);
+        EXPECT_TRUE(drive_writes().empty());
+        if (other_drive)
+            EXPECT_EQ(drive.image(), image_bytes(other));
+        // Its own drive, back once more, gets the restore when he agrees.
+        disconnect();
+        drive.set_image(left_in_test);
+        drive.clear_frames();
+        messages.clear();
+        ASSERT_NO_FATAL_FAILURE(confirm_the_owed_restore());
+    }
 }
 
 } // namespace

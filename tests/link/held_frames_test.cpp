@@ -148,6 +148,28 @@ TEST_F(HeldFrames, ADriveThatIsNotTheOneTheyWereMeantForGetsNoneAndTheyAreNamed)
     }
 }
 
+// The message counts what the technician asked for, not the program's own
+// reads and polls, which it repeats by itself.
+TEST_F(HeldFrames, OnlyRequestsAreCountedAsOtherRequests)
+{
+    std::uint16_t left = 40;
+    ASSERT_TRUE(request_image_block(0, left));
+    ASSERT_TRUE(queue_status_poll());
+    ASSERT_TRUE(send_cmd_sub7(3));
+    ASSERT_TRUE(request_alarm_history());
+    ASSERT_TRUE(send_cmd_sub8(4));
+    ASSERT_TRUE(send_terminal_char('a'));
+    live().limite_cor1 = 3;
+    ASSERT_TRUE(send_param(&live().limite_cor1, 2));
+    hold_frames_for_lost_drive();
+    drive_version = 8;
+    const Unsent_Frames unsent = settle_held_frames(live(), live());
+    EXPECT_EQ(unsent.words, std::vector<int>{10});
+    EXPECT_EQ(unsent.others, 2); // the order and the terminal key
+    EXPECT_EQ(unsent.coils, 0);
+    EXPECT_FALSE(frames_held());
+}
+
 TEST_F(HeldFrames, TheDriveOfTheFirstLossStaysTheOneTheyAreMeantFor)
 {
     queue_test_step();

@@ -184,8 +184,10 @@ TEST_F(PatternPage, AnEditTheLinkRefusesIsReported)
     EXPECT_EQ(queue_count(), 0);
     const int word = word_index(&drive_image[image_live].vel_emerg_lim_torque);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0], QStringLiteral("Value not sent to the drive (w%1): the link did not take it. Enter it again.")
-                               .arg(word));
+    // The word is named as the drive's own page (the first to name it) captions it.
+    EXPECT_EQ(warnings[0],
+              QStringLiteral("Value not sent to the drive (Current Limit (w%1)): the link did not take it. Enter it again.")
+                  .arg(word));
 }
 
 TEST_F(PatternPage, AFieldShownInOtherUnitsTakesItsRangeFromTheImage)

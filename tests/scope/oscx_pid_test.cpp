@@ -513,5 +513,6 @@ TEST_F(OscxPidTest, AGainTheLinkRefusesIsReported)
     set_message_hook(before);
     queue_clear();
     ASSERT_EQ(warnings.size(), 1);
-    EXPECT_EQ(warnings[0], QStringLiteral("Value not sent to the drive (w5): the link did not take it. Enter it again."));
+    EXPECT_EQ(warnings[0],
+              QStringLiteral("Value not sent to the drive (Speed Kp (w5)): the link did not take it. Enter it again."));
 }

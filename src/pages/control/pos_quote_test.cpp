@@ -80,6 +80,15 @@ constexpr Text4 restore_no_drive_text = {
     "Settings not restored: %1. The drive does not answer: they are written as soon as it answers again.",
     "Paramètres non rétablis : %1. Le drive ne répond pas : ils seront écrits dès qu'il répondra de nouveau.",
     "Ayarlar geri yüklenmedi: %1. Sürücü yanıt vermiyor: yeniden yanıt verir vermez yazılacaklar."};
+constexpr Text4 restore_link_closed_text = {
+    "Parametri non ripristinati: %1. Il collegamento è chiuso: verranno scritti dopo il prossimo Connect, quando"
+    " risponde il drive da cui sono stati letti e dopo la conferma.",
+    "Settings not restored: %1. The link is closed: they are written after the next Connect, once the drive they"
+    " were read from answers and you have confirmed.",
+    "Paramètres non rétablis : %1. La liaison est fermée : ils seront écrits après le prochain Connect, quand le"
+    " drive dont ils ont été lus répondra et après confirmation.",
+    "Ayarlar geri yüklenmedi: %1. Bağlantı kapalı: bir sonraki Connect'ten sonra, okundukları sürücü yanıt"
+    " verdiğinde ve onayladığınızda yazılacaklar."};
 constexpr Text4 restore_other_drive_text = {
     "Parametri non ripristinati: %1. Il drive collegato non è quello da cui sono stati letti:"
     " verranno scritti quando quel drive sarà di nuovo collegato.",
@@ -148,6 +157,8 @@ constexpr int input_select_1 = 7;
 constexpr int input_speed_select = 8;
 constexpr int owed_restore_poll_ms = 50;
 
+// The messages about a restore owed to a drive: a newer one replaces an older.
+QString owed_restore_topic() { return QStringLiteral("owed position test restore"); }
 
 std::uint16_t list_count() { return std::clamp<std::uint16_t>(set_dat.test_count, list_min, list_max); }
 
@@ -526,7 +537,7 @@ void TForm_pos_quote_test::closeEvent(QCloseEvent* event)
     app.timed_op_state = 1;
     if (!not_restored.isEmpty())
         show_message({parentWidget(), QMessageBox::Warning, message_title(ui_language()), not_restored,
-                      QMessageBox::Ok});
+                      QMessageBox::Ok, test_restore_owed() ? owed_restore_topic() : QString()});
     event->accept();
 }
 
@@ -544,7 +555,9 @@ QString TForm_pos_quote_test::FormDestroy()
     FlowPanel_dat_grid->hide();
     switch (restored) {
     case Restore_Result::no_drive:
-        return text_now(restore_no_drive_text).arg(test_words_not_restored());
+        // After the technician's Disconnect only a Connect brings the drive back.
+        return text_now(pos_test_link_runs() ? restore_no_drive_text : restore_link_closed_text)
+            .arg(test_words_not_restored());
     case Restore_Result::other_drive:
         return text_now(restore_other_drive_text).arg(test_words_not_restored());
     default:
@@ -890,10 +903,38 @@ void close_pos_quote_test()
 namespace {
 
 // An owed restore waits, its drive answering, for a fresh status with the
-// power stage off, and then for the technician's word.
+// power stage off, and then for the technician's word. While he is asked,
+// a watch of its own (the restore's watch is held up in the question) sees
+// the link go; another drive is seen as its image is taken. Either way the
+// message that says so withdraws the question.
 QPointer<QTimer> owed_restore_watch;
+QPointer<QTimer> question_watch;
 std::uint32_t owed_status_seen = 0;
 bool told_owed_power_on = false;
+
+int tell_owed_restore(QMessageBox::Icon icon, const QString& text,
+                      QMessageBox::StandardButtons buttons = QMessageBox::Ok)
+{
+    return show_message({Form_main, icon, message_title(ui_language()), text, buttons, owed_restore_topic()});
+}
+
+QTimer* poll_timer(void (*tick)())
+{
+    auto* timer = new QTimer(QCoreApplication::instance());
+    timer->setInterval(owed_restore_poll_ms);
+    QObject::connect(timer, &QTimer::timeout, timer, tick);
+    return timer;
+}
+
+void follow_question()
+{
+    if (link_flags.A.test(flag_a::drive_answers))
+        return;
+    question_watch->stop();
+    tell_owed_restore(QMessageBox::Warning, text_now(pos_test_link_runs() ? restore_no_drive_text
+                                                                           : restore_link_closed_text)
+                                                .arg(test_words_not_restored()));
+}
 
 void follow_owed_restore()
 {
@@ -907,28 +948,28 @@ void follow_owed_restore()
     owed_status_seen = seen;
     if (power_stage_is_on()) {
         if (!told_owed_power_on)
-            show_message({Form_main, QMessageBox::Warning, message_title(ui_language()),
-                          text_now(restore_power_on_text).arg(test_words_not_restored()), QMessageBox::Ok});
+            tell_owed_restore(QMessageBox::Warning, text_now(restore_power_on_text).arg(test_words_not_restored()));
         told_owed_power_on = true;
         return;
     }
     owed_restore_watch->stop();
-    const int answer = show_message({Form_main, QMessageBox::Question, message_title(ui_language()),
-                                     text_now(restore_question_text).arg(owed_restore_drive(), test_words_not_restored()),
-                                     QMessageBox::Yes | QMessageBox::No});
-    // Refused, it is asked again when this drive's image is read again; not
-    // written (the power stage came on meanwhile), it waits once more.
+    if (!question_watch)
+        question_watch = poll_timer(follow_question);
+    question_watch->start();
+    const QString question = text_now(restore_question_text).arg(owed_restore_drive(), test_words_not_restored());
+    const int answer = tell_owed_restore(QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No);
+    question_watch->stop();
+    // Withdrawn, the answer is void: what withdrew it has decided what comes
+    // next. Refused, it is asked again when this drive's image is read
+    // again; not written (the power stage came on meanwhile), it waits once more.
     if (answer == QMessageBox::Yes && !write_owed_test_restore() && test_restore_owed())
         owed_restore_watch->start();
 }
 
 void watch_owed_restore()
 {
-    if (!owed_restore_watch) {
-        owed_restore_watch = new QTimer(QCoreApplication::instance());
-        owed_restore_watch->setInterval(owed_restore_poll_ms);
-        QObject::connect(owed_restore_watch, &QTimer::timeout, owed_restore_watch, follow_owed_restore);
-    }
+    if (!owed_restore_watch)
+        owed_restore_watch = poll_timer(follow_owed_restore);
     owed_status_seen = status_records_in.load();
     told_owed_power_on = false;
     owed_restore_watch->start();
@@ -940,8 +981,9 @@ void pay_owed_pos_test_restore()
 {
     switch (owed_test_restore()) {
     case Owed_Restore::other_drive:
-        show_message({Form_main, QMessageBox::Warning, message_title(ui_language()),
-                      text_now(restore_other_drive_text).arg(test_words_not_restored()), QMessageBox::Ok});
+        if (owed_restore_watch)
+            owed_restore_watch->stop();
+        tell_owed_restore(QMessageBox::Warning, text_now(restore_other_drive_text).arg(test_words_not_restored()));
         break;
     case Owed_Restore::this_drive:
         watch_owed_restore();

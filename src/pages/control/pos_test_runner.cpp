@@ -12,6 +12,7 @@
 #include "link/frame_n.h"
 #include "link/tx_queue.h"
 #include "widgets/status_painters.h"
+#include "widgets/word_captions.h"
 
 #include <QStringList>
 #include <QToolButton>
@@ -319,12 +320,12 @@ QString owed_restore_drive()
 
 QString test_words_not_restored()
 {
-    QStringList words;
+    std::vector<int> words;
     _Dati_Drive& d = live();
     for (const auto& [word, value] : restore_words(d, test_saved))
-        words << QStringLiteral("w%1").arg(word_of(d, word));
-    words << QStringLiteral("w%1").arg(word_of(d, &d.bus_control_type));
-    return words.join(QStringLiteral(", "));
+        words.push_back(word_of(d, word));
+    words.push_back(word_of(d, &d.bus_control_type));
+    return named_words(words).join(QStringLiteral(", "));
 }
 
 bool test_input_down(int n)

@@ -59,7 +59,7 @@ bool test_restore_owed();
 bool write_owed_test_restore();
 // The version of the drive the restore is owed to: "7.04".
 QString owed_restore_drive();
-// The words a restore writes, for a message: "w0, w3, ...".
+// The words a restore writes, for a message: "Control Type (w0), w3, ...".
 QString test_words_not_restored();
 
 // The main window's virtual input n: its button down or its coil on.

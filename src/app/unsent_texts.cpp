@@ -1,0 +1,115 @@
+#include "app/unsent_texts.h"
+
+#include "app/send_texts.h"
+#include "link/records/drive_image.h"
+#include "widgets/input_config.h"
+#include "widgets/text4.h"
+#include "widgets/ui_language.h"
+#include "widgets/word_captions.h"
+
+#include <QStringList>
+#include <utility>
+
+namespace {
+
+// %1: what was not sent, "Speed Kp (w5), Start Quota (I.5), ...". A setting
+// is an image word; starts, inputs and other requests are not settings.
+const Text4 setting_not_sent = {"Impostazione non inviata: %1.", "Setting not sent: %1.",
+                                "Paramètre non envoyé : %1.", "Gönderilmeyen ayar: %1."};
+const Text4 settings_not_sent = {"Impostazioni non inviate: %1.", "Settings not sent: %1.",
+                                 "Paramètres non envoyés : %1.", "Gönderilmeyen ayarlar: %1."};
+const Text4 one_not_sent = {"Non inviato: %1.", "Not sent: %1.", "Non envoyé : %1.", "Gönderilmedi: %1."};
+const Text4 many_not_sent = {"Non inviati: %1.", "Not sent: %1.", "Non envoyés : %1.", "Gönderilmedi: %1."};
+// Why, for one thing and for several.
+const Text4 other_drive_one = {
+    "Il drive che risponde ora non è quello di destinazione.",
+    "The drive that answers now is not the one it was meant for.",
+    "Le drive qui répond maintenant n'est pas le drive destinataire.",
+    "Şimdi yanıt veren sürücü, hedeflenen sürücü değil."};
+const Text4 other_drive_many = {
+    "Il drive che risponde ora non è quello di destinazione.",
+    "The drive that answers now is not the one they were meant for.",
+    "Le drive qui répond maintenant n'est pas le drive destinataire.",
+    "Şimdi yanıt veren sürücü, hedeflenen sürücü değil."};
+const Text4 power_on_one = {
+    "Lo stadio di potenza del drive è acceso: si può scrivere solo a stadio spento.",
+    "The drive's power stage is on: it may only be written with it off.",
+    "L'étage de puissance du drive est allumé : l'écriture n'est possible qu'étage éteint.",
+    "Sürücünün güç katı açık: yalnızca güç katı kapalıyken yazılabilir."};
+const Text4 power_on_many = {
+    "Lo stadio di potenza del drive è acceso: si possono scrivere solo a stadio spento.",
+    "The drive's power stage is on: they may only be written with it off.",
+    "L'étage de puissance du drive est allumé : l'écriture n'est possible qu'étage éteint.",
+    "Sürücünün güç katı açık: yalnızca güç katı kapalıyken yazılabilir."};
+const Text4 link_lost_why = {
+    "Il collegamento si è interrotto prima: dopo una perdita del collegamento avvii e ingressi attivati non vengono"
+    " mai inviati.",
+    "The link was lost first: after a link loss, starts and inputs switched on are never sent.",
+    "La liaison a été perdue avant : après une perte de liaison, démarrages et entrées activées ne sont jamais"
+    " envoyés.",
+    "Önce bağlantı koptu: bağlantı kaybından sonra başlatma komutları ve açılan girişler asla gönderilmez."};
+const Text4 resolver_start_name = {"l'avvio della taratura resolver", "the resolver calibration start",
+                                   "le démarrage du réglage du résolveur", "resolver ayarlama başlatma komutu"};
+const Text4 i2t_start_name = {"l'avvio del test I2t", "the I2t test start", "le démarrage du test I2t",
+                              "I2t testi başlatma komutu"};
+const std::pair<Start, const Text4&> start_names[] = {
+    {Start::resolver_calibration, resolver_start_name},
+    {Start::i2t_test, i2t_start_name},
+};
+const Text4 other_request_text = {"1 altra richiesta", "1 other request", "1 autre requête", "1 diğer istek"};
+const Text4 other_requests_text = {"%1 altre richieste", "%1 other requests", "%1 autres requêtes",
+                                   "%1 diğer istek"};
+// A transfer cut by a lost link: %1 its name, %2 "3 of 5 blocks"; by the total, one block or several.
+const Text4 transfer_sent_one = {"%1: %2 inviato", "%1: %2 sent", "%1 : %2 envoyé", "%1: %2 gönderildi"};
+const Text4 transfer_sent_many = {"%1: %2 inviati", "%1: %2 sent", "%1 : %2 envoyés", "%1: %2 gönderildi"};
+const Text4 transfer_cut_text = {
+    "Il collegamento si è interrotto durante il trasferimento: il drive contiene un misto di valori vecchi e nuovi"
+    " finché i dati non vengono inviati di nuovo.",
+    "The link was lost during the transfer: the drive holds a mix of old and new values until the data are sent"
+    " again.",
+    "La liaison a été perdue pendant le transfert : le drive contient un mélange d'anciennes et de nouvelles valeurs"
+    " jusqu'à ce que les données soient envoyées de nouveau.",
+    "Aktarım sırasında bağlantı koptu: veriler yeniden gönderilene kadar sürücüde eski ve yeni değerler karışık"
+    " kalır."};
+
+// Input n as the main window names it: "Enable Reference (I.5)", or "I.5"
+// beyond the named inputs.
+QString input_name(int n)
+{
+    const QString input = QStringLiteral("I.%1").arg(n);
+    if (n >= input_count)
+        return input;
+    const std::uint16_t config = input_mode_index(drive_image[image_live]) % input_config_count;
+    return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(input_function_names[config][ui_language()][n]), input);
+}
+
+} // namespace
+
+QString unsent_text(const Unsent_Frames& unsent)
+{
+    QStringList names = named_words(unsent.words);
+    for (int n = 0; n < 16; ++n)
+        if ((unsent.coils & (1u << n)) != 0)
+            names << input_name(n);
+    for (const auto& [start, name] : start_names)
+        if ((unsent.starts & static_cast<std::uint8_t>(start)) != 0)
+            names << text_now(name);
+    if (unsent.others > 0)
+        names << (unsent.others == 1 ? text_now(other_request_text) : text_now(other_requests_text).arg(unsent.others));
+    const bool one = names.size() == 1 && unsent.others <= 1;
+    const bool settings = unsent.coils == 0 && unsent.starts == 0 && unsent.others == 0;
+    const Text4& head = settings ? (one ? setting_not_sent : settings_not_sent) : (one ? one_not_sent : many_not_sent);
+    const Text4* why = &link_lost_why;
+    if (unsent.reason == Unsent_Reason::power_on)
+        why = one ? &power_on_one : &power_on_many;
+    else if (unsent.reason == Unsent_Reason::other_drive)
+        why = one ? &other_drive_one : &other_drive_many;
+    return text_now(head).arg(names.join(QStringLiteral(", "))) + QLatin1Char(' ') + text_now(*why);
+}
+
+QString transfer_cut_message(const QString& name, std::uint16_t sent, std::uint16_t total)
+{
+    return text_now(total == 1 ? transfer_sent_one : transfer_sent_many).arg(name, send_text::blocks_text(sent, total))
+        + QStringLiteral(". ") + text_now(transfer_cut_text);
+}
+

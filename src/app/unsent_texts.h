@@ -1,0 +1,14 @@
+#pragma once
+// The messages that tell the technician what a link loss kept from the
+// drive, named as he knows it: a parameter by its caption and word ("Speed
+// Kp (w5)"), an input as the main window names it, a start, a transfer and
+// how far it got. In the program's language.
+#include "link/unsent_frames.h"
+
+#include <QString>
+#include <cstdint>
+
+// What was not sent and why: "Settings not sent: Speed Kp (w5), Speed Ki (w6). The drive ...".
+QString unsent_text(const Unsent_Frames& unsent);
+// A transfer cut by a lost link: "Load Data Default: 3 of 5 blocks sent. The link was lost ...".
+QString transfer_cut_message(const QString& name, std::uint16_t sent, std::uint16_t total);

@@ -1,0 +1,164 @@
+// What a link loss kept from the drive, as the technician is told it: each
+// thing named as he knows it (a parameter by its caption and word, an input
+// as the main window names it, a start, a transfer and how far it got), one
+// and several right, in the four languages.
+#include "main_window_drive_fixture.h"
+
+#include "app/unsent_texts.h"
+#include "link/records/drive_image.h"
+#include "pages/page_registry.h"
+#include "widgets/ui_language.h"
+
+#include <array>
+#include <string>
+
+using namespace main_window_drive;
+
+namespace {
+
+using Texts = std::array<const char*, 4>; // Italian, English, French, Turkish
+
+int word_of(const void* field) { return word_index(field); }
+
+class UnsentMessages : public MainWindowDriveTest {
+protected:
+    void SetUp() override
+    {
+        install_pages();
+        MainWindowDriveTest::SetUp();
+    }
+    void TearDown() override
+    {
+        set_ui_language(1);
+        MainWindowDriveTest::TearDown();
+    }
+
+    static void expect_in_every_language(const std::function<QString()>& message, const Texts& texts)
+    {
+        for (std::uint8_t language = 0; language < 4; ++language) {
+            set_ui_language(language);
+            EXPECT_EQ(message().toStdString(), std::string(texts[language])) << "language " << int(language);
+        }
+    }
+};
+
+TEST_F(UnsentMessages, NameWhatWasNotSentOneAndSeveralInFourLanguages)
+{
+    // The inputs are named by the connected drive's configuration.
+    connect_and_wait_live();
+    const _Dati_Drive& d = drive_image[image_live];
+    const int kp = word_of(&d.PID_speed_kp);
+    const int ki = word_of(&d.PID_speed_ki);
+    const int master = word_of(&d.modulo_master);
+    ASSERT_EQ(kp, 5);
+    ASSERT_EQ(ki, 6);
+    ASSERT_EQ(master, 193);
+    const auto with = [](std::vector<int> words, std::uint16_t coils, std::uint8_t starts, int others,
+                         Unsent_Reason reason) {
+        Unsent_Frames unsent;
+        unsent.words = std::move(words);
+        unsent.coils = coils;
+        unsent.starts = starts;
+        unsent.others = others;
+        unsent.reason = reason;
+        return unsent;
+    };
+    const struct {
+        const char* what;
+        Unsent_Frames unsent;
+        Texts texts;
+    } cases[] = {
+        {"one parameter", with({kp}, 0, 0, 0, Unsent_Reason::other_drive),
+         {"Impostazione non inviata: Kp Velocità (w5). Il drive che risponde ora non è quello di destinazione.",
+          "Setting not sent: Speed Kp (w5). The drive that answers now is not the one it was meant for.",
+          "Paramètre non envoyé : Vitesse Kp (w5). Le drive qui répond maintenant n'est pas le drive destinataire.",
+          "Gönderilmeyen ayar: Hız Kp (w5). Şimdi yanıt veren sürücü, hedeflenen sürücü değil."}},
+        // The two words of a 32-bit value are one setting; a word no page names stays raw.
+        {"one 32-bit parameter", with({master, master + 1}, 0, 0, 0, Unsent_Reason::power_on),
+         {"Impostazione non inviata: Modulo Master (w193, w194). Lo stadio di potenza del drive è acceso: si può"
+          " scrivere solo a stadio spento.",
+          "Setting not sent: Master Module (w193, w194). The drive's power stage is on: it may only be written with"
+          " it off.",
+          "Paramètre non envoyé : Master Module (w193, w194). L'étage de puissance du drive est allumé : l'écriture"
+          " n'est possible qu'étage éteint.",
+          "Gönderilmeyen ayar: Master Modul (w193, w194). Sürücünün güç katı açık: yalnızca güç katı kapalıyken"
+          " yazılabilir."}},
+        {"several parameters", with({kp, ki, 190}, 0, 0, 0, Unsent_Reason::power_on),
+         {"Impostazioni non inviate: Kp Velocità (w5), Ki Velocità (w6), w190. Lo stadio di potenza del drive è"
+          " acceso: si possono scrivere solo a stadio spento.",
+          "Settings not sent: Speed Kp (w5), Speed Ki (w6), w190. The drive's power stage is on: they may only be"
+          " written with it off.",
+          "Paramètres non envoyés : Vitesse Kp (w5), Ki Vitesse (w6), w190. L'étage de puissance du drive est"
+          " allumé : l'écriture n'est possible qu'étage éteint.",
+          "Gönderilmeyen ayarlar: Hız Kp (w5), Hız Ki (w6), w190. Sürücünün güç katı açık: yalnızca güç katı"
+          " kapalıyken yazılabilir."}},
+        {"an input", with({}, 1u << 5, 0, 0, Unsent_Reason::link_lost),
+         {"Non inviato: Abilita Riferimento (I.5). Il collegamento si è interrotto prima: dopo una perdita del collegamento avvii"
+          " e ingressi attivati non vengono mai inviati.",
+          "Not sent: Enable Reference (I.5). The link was lost first: after a link loss, starts and inputs switched on are"
+          " never sent.",
+          "Non envoyé : Activer Référence (I.5). La liaison a été perdue avant : après une perte de liaison, démarrages et"
+          " entrées activées ne sont jamais envoyés.",
+          "Gönderilmedi: Kaynak Enable (I.5). Önce bağlantı koptu: bağlantı kaybından sonra başlatma komutları ve açılan"
+          " girişler asla gönderilmez."}},
+        // A start is not a setting.
+        {"a start", with({}, 0, std::uint8_t(Start::resolver_calibration), 0, Unsent_Reason::link_lost),
+         {"Non inviato: l'avvio della taratura resolver. Il collegamento si è interrotto prima: dopo una perdita del"
+          " collegamento avvii e ingressi attivati non vengono mai inviati.",
+          "Not sent: the resolver calibration start. The link was lost first: after a link loss, starts and inputs"
+          " switched on are never sent.",
+          "Non envoyé : le démarrage du réglage du résolveur. La liaison a été perdue avant : après une perte de"
+          " liaison, démarrages et entrées activées ne sont jamais envoyés.",
+          "Gönderilmedi: resolver ayarlama başlatma komutu. Önce bağlantı koptu: bağlantı kaybından sonra başlatma"
+          " komutları ve açılan girişler asla gönderilmez."}},
+        {"a parameter and one other request", with({kp}, 0, 0, 1, Unsent_Reason::other_drive),
+         {"Non inviati: Kp Velocità (w5), 1 altra richiesta. Il drive che risponde ora non è quello di destinazione.",
+          "Not sent: Speed Kp (w5), 1 other request. The drive that answers now is not the one they were meant for.",
+          "Non envoyés : Vitesse Kp (w5), 1 autre requête. Le drive qui répond maintenant n'est pas le drive"
+          " destinataire.",
+          "Gönderilmedi: Hız Kp (w5), 1 diğer istek. Şimdi yanıt veren sürücü, hedeflenen sürücü değil."}},
+        {"several other requests", with({}, 0, 0, 3, Unsent_Reason::other_drive),
+         {"Non inviati: 3 altre richieste. Il drive che risponde ora non è quello di destinazione.",
+          "Not sent: 3 other requests. The drive that answers now is not the one they were meant for.",
+          "Non envoyés : 3 autres requêtes. Le drive qui répond maintenant n'est pas le drive destinataire.",
+          "Gönderilmedi: 3 diğer istek. Şimdi yanıt veren sürücü, hedeflenen sürücü değil."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expect_in_every_language([&] { return unsent_text(c.unsent); }, c.texts);
+    }
+}
+
+TEST_F(UnsentMessages, ATransferCutSaysHowFarItGotInFourLanguages)
+{
+    const struct {
+        std::uint16_t sent, total;
+        Texts texts;
+    } cases[] = {
+        {3, 5,
+         {"Load Data Default: 3 di 5 blocchi inviati. Il collegamento si è interrotto durante il trasferimento: il"
+          " drive contiene un misto di valori vecchi e nuovi finché i dati non vengono inviati di nuovo.",
+          "Load Data Default: 3 of 5 blocks sent. The link was lost during the transfer: the drive holds a mix of old"
+          " and new values until the data are sent again.",
+          "Load Data Default : 3 sur 5 blocs envoyés. La liaison a été perdue pendant le transfert : le drive contient"
+          " un mélange d'anciennes et de nouvelles valeurs jusqu'à ce que les données soient envoyées de nouveau.",
+          "Load Data Default: 5 bloktan 3 gönderildi. Aktarım sırasında bağlantı koptu: veriler yeniden gönderilene"
+          " kadar sürücüde eski ve yeni değerler karışık kalır."}},
+        {0, 1,
+         {"Load Data Default: 0 di 1 blocco inviato. Il collegamento si è interrotto durante il trasferimento: il"
+          " drive contiene un misto di valori vecchi e nuovi finché i dati non vengono inviati di nuovo.",
+          "Load Data Default: 0 of 1 block sent. The link was lost during the transfer: the drive holds a mix of old"
+          " and new values until the data are sent again.",
+          "Load Data Default : 0 sur 1 bloc envoyé. La liaison a été perdue pendant le transfert : le drive contient"
+          " un mélange d'anciennes et de nouvelles valeurs jusqu'à ce que les données soient envoyées de nouveau.",
+          "Load Data Default: 1 bloktan 0 gönderildi. Aktarım sırasında bağlantı koptu: veriler yeniden gönderilene"
+          " kadar sürücüde eski ve yeni değerler karışık kalır."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.total);
+        expect_in_every_language([&] { return transfer_cut_message(QStringLiteral("Load Data Default"), c.sent, c.total); },
+                                 c.texts);
+    }
+}
+
+} // namespace
