@@ -1,6 +1,6 @@
 #pragma once
 // The messages that tell the technician what a link loss kept from the
-// drive, named as he knows it: a parameter by its caption and word ("Speed
+// drive, named as the technician knows it: a parameter by its caption and word ("Speed
 // Kp (w5)"), an input as the main window names it, a start, a transfer and
 // how far it got. In the program's language.
 #include "link/unsent_frames.h"
