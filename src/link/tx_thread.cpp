@@ -164,10 +164,10 @@ void link_lost()
     // second sweep (in the hold) takes a start queued before the flags went.
     expire_frames_at_loss();
     link_flags.A.clear(drive_flags);
-    hold_frames_for_lost_drive();
     drop_new_image();
     link_flags.B.clear(flag_b::image_taken);
     link_flags.C.clear(flag_c::scope_configured);
+    hold_frames_for_lost_drive();
 }
 
 bool scope_polls_run()

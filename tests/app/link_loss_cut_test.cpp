@@ -53,13 +53,17 @@ protected:
         return n;
     }
 
-    static bool drive_answers() { return link_flags.A.test(flag_a::drive_answers); }
+    // The link has finished with the loss: the views' image flag goes last.
+    static bool loss_taken()
+    {
+        return !link_flags.A.test(flag_a::drive_answers) && !link_flags.B.test(flag_b::image_taken);
+    }
 
     // The same drive answers again, its power stage off; its image is read
     // and every view has taken it. What reaches it from then on is recorded.
     void same_drive_back()
     {
-        ASSERT_TRUE(wait_until([] { return !drive_answers(); }, 10000));
+        ASSERT_TRUE(wait_until(loss_taken, 10000));
         drive.clear_frames();
         drive.set_silent(false);
         ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
