@@ -15,7 +15,7 @@ ModalDialogHook dialog_hook;
 // in the event loop of the one under it.
 struct Open_Message {
     QString topic;
-    QPointer<QMessageBox> box;
+    QPointer<QMessageBox> box{}; // none while a test's hook answers
     bool withdrawn = false;
 };
 std::vector<Open_Message*> open_messages;

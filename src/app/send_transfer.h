@@ -32,7 +32,7 @@ struct Send_Job {
     // Runs once when the transfer has ended with full access; for a block only
     // once an acknowledgement has queued a further chunk. May be empty.
     std::function<void()> on_done;
-    QString name; // what the technician knows it as, for the messages
+    QString name{}; // what the technician knows it as, for the messages
 };
 
 // Block writes and progress requests go out: full access or an older drive.

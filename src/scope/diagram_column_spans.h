@@ -70,7 +70,7 @@ private:
         std::uint64_t end;   // the number after its last
         std::uint32_t count = 0;
         bool not_number = false;
-        std::array<Span, diagram_max_channels> spans;
+        std::array<Span, diagram_max_channels> spans{};
     };
     void fold(Column& column, const double* values, std::uint8_t channels);
     void rework_front(const RingSamples& samples);
