@@ -524,6 +524,34 @@ TEST_F(DialogsTest, ChecksDroppedInARowNeverRunTwoHashesAtOnce)
     EXPECT_EQ(started, 2); // the first and the one kept: the dropped ones never started
 }
 
+TEST_F(DialogsTest, ADroppedCheckWithNoneBehindItNeverStarts)
+{
+    set_ui_language(1);
+    const QString path = dir.filePath(QStringLiteral("fresh.ini"));
+    std::ofstream(path.toStdString()) << "[edition]\nservice_code_argon2id=" << hash_service_code("ABC1234") << "\n";
+    ASSERT_TRUE(load_edition(path));
+    HeldHash hash;
+    // The first check runs, held; the second waits behind it and is the last
+    // one asked for when its dialog closes: no newer check replaces it.
+    for (int dialog_number = 0; dialog_number < 2; ++dialog_number) {
+        TForm_Password dialog;
+        dialog.show();
+        QTest::keyClicks(dialog.Password, test_service_code);
+        QTest::mouseClick(dialog.BitBtn_ok, Qt::LeftButton);
+        ASSERT_TRUE(dialog.checking());
+        if (dialog_number == 0)
+            ASSERT_TRUE(hash.wait_started(1));
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_FALSE(dialog.checking());
+    }
+    hash.release();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hash.counts().first, 1) << "the dropped check ran after the held one";
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(service_access_open());
+}
+
 TEST_F(DialogsTest, RefusalTextInEachLanguage)
 {
     const char* const expected[] = {"Password  Errata !", "Incorrect Password !", "Mot de Passe Incorrect",
