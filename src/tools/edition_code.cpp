@@ -22,21 +22,45 @@ namespace {
 constexpr std::size_t longest_line = 64;
 
 // The terminal as the command found it, given back on every way out: the
-// end of the line, the end of input, and the signals that end the command.
+// end of the line, the end of input, the signals that end the command, and
+// the stops of job control (Ctrl-Z, a read or a change of the terminal from
+// the background), after which the input is hidden again when the command
+// goes on in the foreground. A shell that keeps no terminal modes of its own
+// (dash) would otherwise be left without echo, and one that sets its own
+// (bash) would have the code shown as it is typed after `fg`.
 termios found_terminal{};
+termios quiet_terminal{};
 volatile std::sig_atomic_t echo_turned_off = 0;
 constexpr int ending_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+constexpr int stopping_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
-void give_terminal_back()
+// A change of the terminal from the background would stop the command with
+// SIGTTOU: every handler runs with the stopping signals blocked, which lets
+// the change through.
+void catch_signal(int signal_number, void (*handler)(int))
 {
-    // Unread input goes too, so that the rest of a long line never reaches the shell.
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = SA_RESTART; // a read stopped in the background reads on after `fg`
+    sigemptyset(&action.sa_mask);
+    for (const int s : ending_signals)
+        sigaddset(&action.sa_mask, s);
+    for (const int s : stopping_signals)
+        sigaddset(&action.sa_mask, s);
+    sigaddset(&action.sa_mask, SIGCONT);
+    ::sigaction(signal_number, &action, nullptr);
+}
+
+void give_terminal_back(int when = TCSANOW)
+{
     if (echo_turned_off)
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &found_terminal);
+        ::tcsetattr(STDIN_FILENO, when, &found_terminal);
 }
 
 extern "C" void end_on_signal(int signal_number)
 {
-    give_terminal_back();
+    // Unread input goes too, so that the rest of a long line never reaches the shell.
+    give_terminal_back(TCSAFLUSH);
     static const char new_line = '\n';
     [[maybe_unused]] const auto written = ::write(STDERR_FILENO, &new_line, 1);
     // Ended by the signal as it would have been, so the caller sees why.
@@ -44,21 +68,66 @@ extern "C" void end_on_signal(int signal_number)
     ::raise(signal_number);
 }
 
+// Only in the foreground: in the background the next read stops the
+// command again, and `fg` brings it back here.
+void hide_input_again()
+{
+    if (echo_turned_off && ::tcgetpgrp(STDIN_FILENO) == ::getpgrp())
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet_terminal);
+}
+
+extern "C" void stop_on_signal(int signal_number)
+{
+    const int saved_errno = errno;
+    give_terminal_back();
+    // Stopped by the signal as it would have been: the signal, blocked in
+    // here, stops the command once it is let through. (A process group
+    // without a shell above it is not stopped and goes on at once.)
+    ::signal(signal_number, SIG_DFL);
+    ::raise(signal_number);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, signal_number);
+    ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    catch_signal(signal_number, stop_on_signal);
+    hide_input_again();
+    errno = saved_errno;
+}
+
+// Going on after a stop this command could not see coming (SIGSTOP), under a
+// shell that set its own modes meanwhile.
+extern "C" void go_on_after_stop(int)
+{
+    const int saved_errno = errno;
+    hide_input_again();
+    errno = saved_errno;
+}
+
 void turn_echo_off()
 {
     if (::tcgetattr(STDIN_FILENO, &found_terminal) != 0)
         return;
-    struct sigaction action {};
-    action.sa_handler = end_on_signal;
-    sigemptyset(&action.sa_mask);
+    quiet_terminal = found_terminal;
+    quiet_terminal.c_lflag &= ~tcflag_t(ECHO);
     for (const int s : ending_signals)
-        sigaddset(&action.sa_mask, s);
-    for (const int s : ending_signals)
-        ::sigaction(s, &action, nullptr);
+        catch_signal(s, end_on_signal);
+    for (const int s : stopping_signals)
+        catch_signal(s, stop_on_signal);
+    catch_signal(SIGCONT, go_on_after_stop);
+    // Marked before the change: a stop in between gives the terminal back.
     echo_turned_off = 1;
-    termios quiet = found_terminal;
-    quiet.c_lflag &= ~tcflag_t(ECHO);
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet_terminal);
+}
+
+// Marked before the change: a stop in between finds nothing more to give
+// back, and the command going on hides nothing any more.
+void turn_echo_on()
+{
+    if (!echo_turned_off)
+        return;
+    echo_turned_off = 0;
+    // Unread input goes too, so that the rest of a long line never reaches the shell.
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &found_terminal);
 }
 
 enum class LineRead { line, end_of_input, too_long };
@@ -88,8 +157,7 @@ LineRead read_code(std::string& code)
     }
     const LineRead read = read_line(code);
     if (terminal) {
-        give_terminal_back();
-        echo_turned_off = 0;
+        turn_echo_on();
         std::cerr << '\n';
     }
     if (!code.empty() && code.back() == '\r')
@@ -101,6 +169,9 @@ LineRead read_code(std::string& code)
 // end the command as if the file now held the line.
 bool write_line(const std::string& line)
 {
+    // A reader that has gone (`lunaro_edition_code | true`) is told like
+    // a full disk, instead of the command ending by SIGPIPE without a word.
+    ::signal(SIGPIPE, SIG_IGN);
     errno = 0;
     const bool put = std::fputs(line.c_str(), stdout) >= 0;
     // fclose flushes what is still buffered and reports the write that failed.

@@ -1,6 +1,7 @@
 // The command that writes the service code's edition line, run on a pseudo-
-// terminal as a maker runs it: whatever ends it, the terminal is left as it
-// was found, and an endless input ends it with a message. Run from a script,
+// terminal as a maker runs it: whatever ends or stops it, the terminal is
+// left as it was found, the code never shows, and an endless input ends it
+// with a message. Run from a script,
 // a line it could not write ends it with a message and a failure.
 #include "support/test_time.h"
 
@@ -8,6 +9,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <optional>
@@ -19,6 +22,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -33,34 +37,25 @@ std::string tool_path()
 
 // The command in a session of its own whose controlling terminal is a fresh
 // pseudo-terminal; its standard input is that terminal or the file named.
+// Or, in its place, an interactive shell that the test types the command to.
 // posix_spawn, as in run_tool.h, so that the thread sanitizer can follow.
 class CommandOnTerminal {
 public:
-    explicit CommandOnTerminal(const char* input = nullptr)
+    explicit CommandOnTerminal(const char* input = nullptr) { start({tool_path()}, input, environ); }
+
+    // `shell` with its arguments, prompting with `prompt`.
+    CommandOnTerminal(const std::vector<std::string>& shell, const std::string& prompt)
     {
-        master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
-            return;
-        const std::string terminal = ::ptsname(master);
-        ::tcgetattr(master, &found);
-        posix_spawnattr_t attr;
-        posix_spawnattr_init(&attr);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        // The first terminal a session leader opens becomes its controlling one.
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, terminal.c_str(), O_RDWR, 0);
-        posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
-        if (input)
-            posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input, O_RDONLY, 0);
-        else
-            posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDIN_FILENO);
-        const std::string tool = tool_path();
-        char* argv[] = {const_cast<char*>(tool.c_str()), nullptr};
-        if (::posix_spawn(&pid, tool.c_str(), &actions, &attr, argv, environ) != 0)
-            pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attr);
+        std::vector<std::string> variables{"PS1=" + prompt};
+        for (char** v = environ; *v; ++v) {
+            if (std::strncmp(*v, "PS1=", 4) != 0 && std::strncmp(*v, "ENV=", 4) != 0)
+                variables.emplace_back(*v);
+        }
+        std::vector<char*> env;
+        for (auto& v : variables)
+            env.push_back(v.data());
+        env.push_back(nullptr);
+        start(shell, nullptr, env.data());
     }
 
     ~CommandOnTerminal()
@@ -74,6 +69,17 @@ public:
     }
 
     bool started() const { return pid > 0; }
+
+    // Sends `signal` to the terminal's foreground process group.
+    void signal_foreground(int signal) const
+    {
+        const pid_t group = ::tcgetpgrp(master);
+        ASSERT_GT(group, 0);
+        ASSERT_EQ(::kill(-group, signal), 0);
+    }
+
+    // The terminal's modes now become the ones to find at the end.
+    void take_modes_as_found() { ::tcgetattr(master, &found); }
 
     // Reads what the command wrote until `done` holds or the time is up.
     template <class Done>
@@ -128,6 +134,35 @@ public:
     std::string output;
 
 private:
+    void start(const std::vector<std::string>& args, const char* input, char* const* env)
+    {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+            return;
+        const std::string terminal = ::ptsname(master);
+        ::tcgetattr(master, &found);
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        // The first terminal a session leader opens becomes its controlling one.
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, terminal.c_str(), O_RDWR, 0);
+        posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+        if (input)
+            posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input, O_RDONLY, 0);
+        else
+            posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDIN_FILENO);
+        std::vector<char*> argv;
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        if (::posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), env) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attr);
+    }
+
     int master = -1;
     pid_t pid = -1;
     termios found{};
@@ -169,6 +204,62 @@ TEST(EditionCodeCommand, LeavesTheTerminalAsFoundOnEveryWayOut)
     }
 }
 
+// Stopped at the prompt, then `fg`, under the two shells a maker may have:
+// bash sets its own terminal modes while it has the terminal (echo on), dash
+// keeps whatever it finds. After Ctrl-Z the shell gets its terminal back as
+// it was; after any stop, even one the command cannot see coming (SIGSTOP),
+// the code is not shown once it goes on.
+TEST(EditionCodeCommand, StoppedAndTakenBackByTheShellItNeverShowsTheCode)
+{
+    const std::string prompt = "shell-ready> ";
+    const std::vector<std::string> bash{"/bin/bash", "--norc", "--noprofile", "--noediting", "-i"};
+    const std::vector<std::string> dash{"/bin/dash", "-i"};
+    const struct {
+        const std::vector<std::string>& shell;
+        bool ctrl_z; // else SIGSTOP, after which no terminal is given back
+    } cases[] = {{bash, true}, {dash, true}, {bash, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shell[0] + (c.ctrl_z ? ", Ctrl-Z" : ", SIGSTOP"));
+        if (!std::filesystem::exists(c.shell[0])) {
+            ADD_FAILURE() << "no " << c.shell[0] << " to run the command under";
+            continue;
+        }
+        CommandOnTerminal session(c.shell, prompt);
+        ASSERT_TRUE(session.started());
+        const auto prompts = [&](std::size_t count) {
+            return session.wait_until([&] {
+                std::size_t seen = 0;
+                for (auto at = session.output.find(prompt); at != std::string::npos;
+                     at = session.output.find(prompt, at + 1))
+                    ++seen;
+                return seen >= count;
+            });
+        };
+        ASSERT_TRUE(prompts(1)) << session.output;
+        session.take_modes_as_found();
+        session.type(tool_path() + "\r");
+        ASSERT_TRUE(session.wait_until([&] {
+            return session.output.find("Service access code: ") != std::string::npos && session.echo_is_off();
+        })) << session.output;
+
+        if (c.ctrl_z)
+            session.type("\x1a");
+        else
+            session.signal_foreground(SIGSTOP);
+        ASSERT_TRUE(prompts(2)) << session.output;
+        if (c.ctrl_z)
+            EXPECT_TRUE(session.left_as_found()) << "the shell got its terminal without echo";
+        session.type("fg\r");
+        EXPECT_TRUE(session.wait_until([&] { return session.echo_is_off(); })) << "the input shows after fg";
+        session.type("ABC1234\r");
+        ASSERT_TRUE(prompts(3)) << session.output;
+
+        EXPECT_NE(session.output.find("service_code_argon2id=$argon2id$"), std::string::npos) << session.output;
+        EXPECT_EQ(session.output.find("ABC1234"), std::string::npos) << session.output;
+        EXPECT_TRUE(session.left_as_found());
+    }
+}
+
 TEST(EditionCodeCommand, AnEndlessInputEndsWithAMessage)
 {
     CommandOnTerminal command("/dev/zero");
@@ -182,13 +273,14 @@ TEST(EditionCodeCommand, AnEndlessInputEndsWithAMessage)
 }
 
 // The command as a script runs it: the code from a file, its output to
-// `output` (closed when null), what it says on standard error read back.
+// `output` (closed when null) or to the pipe `output_pipe`, what it says on
+// standard error read back. SIGPIPE ends it as it would from a shell.
 struct ScriptedRun {
     std::optional<int> status;
     std::string said;
 };
 
-ScriptedRun run_with_output(const char* output)
+ScriptedRun run_with_output(const char* output, int output_pipe = -1)
 {
     ScriptedRun run;
     char code_file[] = "/tmp/edition_code_XXXXXX";
@@ -205,15 +297,25 @@ ScriptedRun run_with_output(const char* output)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, code_file, O_RDONLY, 0);
-    if (output)
+    if (output_pipe >= 0)
+        posix_spawn_file_actions_adddup2(&actions, output_pipe, STDOUT_FILENO);
+    else if (output)
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output, O_WRONLY, 0);
     else
         posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, said[1], STDERR_FILENO);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t pipe_signal;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attr, &pipe_signal);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
     const std::string tool = tool_path();
     char* argv[] = {const_cast<char*>(tool.c_str()), nullptr};
     pid_t pid = -1;
-    const bool spawned = ::posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv, environ) == 0;
+    const bool spawned = ::posix_spawn(&pid, tool.c_str(), &actions, &attr, argv, environ) == 0;
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     ::close(said[1]);
     if (spawned) {
@@ -243,17 +345,23 @@ ScriptedRun run_with_output(const char* output)
 
 TEST(EditionCodeCommand, ALineItCouldNotWriteFailsWithTheReason)
 {
+    // A pipe whose reader has gone, as in `lunaro_edition_code | true`.
+    int reader_gone[2];
+    ASSERT_EQ(::pipe2(reader_gone, O_CLOEXEC), 0);
+    ::close(reader_gone[0]);
     const struct {
         const char* what;
         const char* output; // null: closed
+        int output_pipe;
         const char* reason;
     } cases[] = {
-        {"a full disk", "/dev/full", "No space left on device"},
-        {"a closed output", nullptr, "standard output is closed"},
+        {"a full disk", "/dev/full", -1, "No space left on device"},
+        {"a closed output", nullptr, -1, "standard output is closed"},
+        {"a reader that has gone", nullptr, reader_gone[1], "Broken pipe"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const ScriptedRun run = run_with_output(c.output);
+        const ScriptedRun run = run_with_output(c.output, c.output_pipe);
         ASSERT_TRUE(run.status.has_value());
         ASSERT_TRUE(WIFEXITED(*run.status));
         EXPECT_EQ(WEXITSTATUS(*run.status), 1);
@@ -261,6 +369,7 @@ TEST(EditionCodeCommand, ALineItCouldNotWriteFailsWithTheReason)
             << run.said;
         EXPECT_NE(run.said.find(c.reason), std::string::npos) << run.said;
     }
+    ::close(reader_gone[1]);
     // The same run with somewhere to write succeeds: the failure above is the output's.
     const ScriptedRun written = run_with_output("/dev/null");
     ASSERT_TRUE(written.status.has_value());
