@@ -163,8 +163,9 @@ TForm_main::TForm_main(QWidget* parent)
     init_all_defaults(drive_image[image_staging]);
     init_all_defaults(drive_image[image_live]);
     init_all_defaults(drive_image[image_file]);
-    report_settings_load(load_set_dat());
+    const settings_load load = load_set_dat();
     set_ui_language(set_dat.language);
+    report_settings_load(load);
 
     resize(stored_window_size(*this, set_dat.main_width, set_dat.main_height,
                               {default_window_width, default_window_height}));
@@ -577,14 +578,8 @@ QWidget* TForm_main::build_page_area()
 
 void TForm_main::report_settings_load(const settings_load& load)
 {
-    if (!load)
-        return;
-    const int lang = ui_language();
-    const QString where = QString::fromStdString(load.path.string()) + QStringLiteral(" (")
-        + QString::fromStdString(load.code.message()) + QLatin1Char(')');
-    const Text4& text =
-        load.from_file ? main_text::start_folder_unwritable_settings_loaded : main_text::start_folder_unwritable;
-    show_message({this, QMessageBox::Warning, message_title(lang), text_in(text, lang).arg(where), QMessageBox::Ok});
+    if (const QString text = settings_load_report(load); !text.isEmpty())
+        show_message({this, QMessageBox::Warning, message_title(ui_language()), text, QMessageBox::Ok});
 }
 
 void TForm_main::report_settings_error(const file_error& error)

@@ -87,26 +87,6 @@ const ControlText control_texts[] = {
 namespace main_text {
 const Text4 main_caption = it_en("Principale", "Main");
 const Text4 version = it_en("Versione", "Version");
-const Text4 start_folder_unwritable = {
-    "Impossibile scrivere nella cartella di avvio:\n%1\n"
-    "Il programma usa le impostazioni di default in memoria.",
-    "Cannot write in the start folder:\n%1\n"
-    "The program runs on default settings in memory.",
-    "Impossible d’écrire dans le dossier de démarrage :\n%1\n"
-    "Le programme utilise les réglages par défaut en mémoire.",
-    "Başlangıç klasörüne yazılamıyor:\n%1\n"
-    "Program bellekteki varsayılan ayarlarla çalışıyor.",
-};
-const Text4 start_folder_unwritable_settings_loaded = {
-    "Impossibile scrivere nella cartella di avvio:\n%1\n"
-    "Le impostazioni sono state caricate, ma le loro modifiche non possono essere salvate lì.",
-    "Cannot write in the start folder:\n%1\n"
-    "The settings were loaded, but changes to them cannot be saved there.",
-    "Impossible d’écrire dans le dossier de démarrage :\n%1\n"
-    "Les réglages ont été chargés, mais leurs modifications ne peuvent pas y être enregistrées.",
-    "Başlangıç klasörüne yazılamıyor:\n%1\n"
-    "Ayarlar yüklendi, ancak ayarlardaki değişiklikler oraya kaydedilemez.",
-};
 } // namespace main_text
 
 std::span<const ControlText> main_control_texts()

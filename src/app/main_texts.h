@@ -20,10 +20,6 @@ std::span<const ControlText> main_control_texts();
 namespace main_text {
 extern const Text4 main_caption;   // "Main"
 extern const Text4 version;        // "Version"
-// The start folder cannot be written: the settings are the defaults, in memory...
-extern const Text4 start_folder_unwritable;
-// ... or those loaded from the file, which cannot be saved again there.
-extern const Text4 start_folder_unwritable_settings_loaded;
 }
 
 // The refusal of a second start: Italian for language 0 of the system, else English.

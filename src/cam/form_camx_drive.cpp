@@ -3,12 +3,12 @@
 // drive, and what the window leaves behind when it closes.
 #include "cam/form_camx.h"
 
-#include "app/data_file_messages.h"
 #include "app/form_load_data_drive.h"
 #include "app/modal.h"
 #include "app/send_commands.h"
 #include "cam/cam_graph_settings.h"
 #include "cam/camx_texts.h"
+#include "link/dialogs/settings_save.h"
 #include "link/frame_n.h"
 #include "link/records/link_records.h"
 #include "link/records/settings_record.h"
@@ -168,5 +168,5 @@ void TForm_Camx::close_steps()
     ready = false;
     if (set_ == image_file)
         drive_image[image_file].cam_table = cam_edit;
-    write_succeeded(this, cam_graph_settings_close(set_dat).code);
+    report_settings_save(this, cam_graph_settings_close(set_dat));
 }

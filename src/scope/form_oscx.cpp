@@ -1,7 +1,6 @@
 #include "scope/form_oscx.h"
 
 #include "app/access_code.h"
-#include "app/data_file_messages.h"
 #include "app/files/data_file_texts.h"
 #include "app/files/settings_file.h"
 #include "app/main_commands.h"
@@ -9,6 +8,7 @@
 #include "app/modal.h"
 #include "app/page_tree.h"
 #include "link/answer_scope.h"
+#include "link/dialogs/settings_save.h"
 #include "link/frames.h"
 #include "link/records/drive_image.h"
 #include "link/records/link_records.h"
@@ -889,7 +889,7 @@ void TForm_Oscx::closeEvent(QCloseEvent* event)
         release_generator();
     // The position test, hidden or not, ends as its own Close ends it.
     close_pos_quote_test();
-    write_succeeded(this, save_set_dat().code);
+    report_settings_save(this, save_set_dat());
     event->accept();
 }
 

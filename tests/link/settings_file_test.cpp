@@ -195,23 +195,80 @@ TEST_F(SettingsFile, MissingDataFoldersAreMadeAgain)
     EXPECT_TRUE(fs::is_directory(dir / "Motor"));
 }
 
-TEST_F(SettingsFile, BadFileIsReplacedByTheDefaults)
+TEST_F(SettingsFile, DamagedFileIsKeptBesideTheDefaults)
 {
     const auto good = file_of(custom_record());
     const auto defaults = expected_default_file(system_language());
     struct Case { const char* name; std::function<void(Bytes&)> damage; };
     const Case cases[] = {
-        {"930 bytes", [](Bytes& f) { f.pop_back(); }},
-        {"932 bytes", [](Bytes& f) { f.push_back(0); }},
-        {"empty", [](Bytes& f) { f.clear(); }},
-        {"record bit flipped", [](Bytes& f) { f[500] ^= 0x08; }},
         {"check byte bit flipped", [](Bytes& f) { f[0] ^= 0x01; }},
+        {"record bit flipped", [](Bytes& f) { f[500] ^= 0x08; }},
+        {"cut short, 930 bytes", [](Bytes& f) { f.pop_back(); }},
+        {"cut short, empty", [](Bytes& f) { f.clear(); }},
+        {"too long, 932 bytes", [](Bytes& f) { f.push_back(0); }},
+        {"too long, 64 KiB", [](Bytes& f) { f.resize(65536, 0x5A); }},
     };
+    // One folder for all: each damaged file takes a name of its own, and the
+    // copies kept before stay as they were.
+    std::vector<Bytes> kept;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         auto file = good;
         c.damage(file);
-        EXPECT_EQ(load_from(file), defaults) << c.name;
-        EXPECT_EQ(file_of(set_dat), defaults) << c.name;
+        write_file(dir / "set_dat.dat", file);
+        const settings_load load = load_set_dat(dir);
+        kept.push_back(file);
+        EXPECT_TRUE(load.damaged);
+        EXPECT_FALSE(load.from_file);
+        EXPECT_FALSE(load.settings) << load.settings.code.message();
+        EXPECT_FALSE(load.folder);
+        EXPECT_EQ(load.damaged_copy, dir / damaged_settings_name(int(kept.size())));
+        EXPECT_EQ(read_file(dir / "set_dat.dat"), defaults);
+        EXPECT_EQ(file_of(set_dat), defaults);
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            EXPECT_EQ(read_file(dir / damaged_settings_name(int(i + 1))), kept[i]) << "copy " << i + 1;
+    }
+    EXPECT_EQ(damaged_settings_name(1), "set_dat.damaged.dat");
+    EXPECT_EQ(damaged_settings_name(2), "set_dat.damaged-2.dat");
+    // A good file after them all is taken and nothing more is kept.
+    write_file(dir / "set_dat.dat", good);
+    EXPECT_FALSE(load_set_dat(dir));
+    EXPECT_FALSE(fs::exists(dir / damaged_settings_name(int(kept.size() + 1))));
+}
+
+TEST_F(SettingsFile, AFileThatCannotBeWrittenBackIsToldAndLeftAlone)
+{
+    const auto good = file_of(custom_record());
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        bool from_file;
+        std::errc reason;
+    };
+    const Case cases[] = {
+        {"read-only file",
+         [&](const fs::path& f) {
+             write_file(f, good);
+             fs::permissions(f, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         },
+         true, std::errc::permission_denied},
+        {"a folder by that name", [](const fs::path& f) { fs::create_directory(f); }, false,
+         std::errc::is_a_directory},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path start = dir / c.name;
+        fs::create_directory(start);
+        c.make(start / "set_dat.dat");
+        const settings_load load = load_set_dat(start);
+        EXPECT_EQ(load.from_file, c.from_file);
+        EXPECT_FALSE(load.damaged);
+        EXPECT_EQ(load.settings.path, start / "set_dat.dat");
+        EXPECT_EQ(load.settings.code, c.reason) << load.settings.code.message();
+        if (c.from_file)
+            EXPECT_EQ(read_file(start / "set_dat.dat"), good);
+        else
+            EXPECT_TRUE(fs::is_directory(start / "set_dat.dat"));
     }
 }
 
@@ -293,9 +350,11 @@ TEST_F(SettingsFile, UnwritableFolderReportsAndRunsOnDefaults)
 {
     write_file(dir / "plain", {1, 2, 3});
     const auto start = dir / "plain" / "lunaro";
-    const auto error = load_set_dat(start);
-    EXPECT_TRUE(error);
-    EXPECT_FALSE(error.path.empty());
+    const auto load = load_set_dat(start);
+    EXPECT_EQ(load.folder.path, start / "Inverter");
+    EXPECT_EQ(load.folder.code, std::errc::not_a_directory);
+    EXPECT_EQ(load.settings.path, start / "set_dat.dat");
+    EXPECT_EQ(load.settings.code, std::errc::not_a_directory);
     EXPECT_EQ(file_of(set_dat), expected_default_file(system_language()));
 
     set_dat.slave_address = 9;

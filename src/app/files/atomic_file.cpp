@@ -126,27 +126,60 @@ std::error_code not_a_regular_file()
     return {1, category};
 }
 
+namespace {
+
+fs::path folder_of(const fs::path& path)
+{
+    return path.parent_path().empty() ? fs::path(".") : path.parent_path();
+}
+
+// What the file at `path` (links followed) is refused for before any byte
+// is written; `old` is what is there, if `replacing`.
+std::error_code target_refusal(const fs::path& path, struct stat& old, bool& replacing)
+{
+    replacing = ::stat(path.c_str(), &old) == 0;
+    if (!replacing)
+        return {};
+    if (S_ISDIR(old.st_mode))
+        return std::make_error_code(std::errc::is_a_directory);
+    if (!S_ISREG(old.st_mode))
+        return not_a_regular_file();
+    return write_refusal(path, old);
+}
+
+} // namespace
+
+file_error save_refusal(const fs::path& link)
+{
+    fs::path path = link;
+    if (auto error = follow_links(path))
+        return {link, error};
+    struct stat old {};
+    bool replacing = false;
+    if (auto refused = target_refusal(path, old, replacing))
+        return {path, refused};
+    // The new content is made beside it, under a name of its own.
+    const auto folder = folder_of(path);
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return {folder, last_error()};
+    return {};
+}
+
 file_error write_file_atomic(const fs::path& link, const void* bytes, std::size_t length)
 {
     fs::path path = link;
     if (auto error = follow_links(path))
         return {link, error};
-    const auto folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    const auto folder = folder_of(path);
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
         return {folder, error};
 
     struct stat old {};
-    const bool replacing = ::stat(path.c_str(), &old) == 0;
-    if (replacing && S_ISDIR(old.st_mode))
-        return {path, std::make_error_code(std::errc::is_a_directory)};
-    if (replacing && !S_ISREG(old.st_mode))
-        return {path, not_a_regular_file()};
-    if (replacing) {
-        if (auto refused = write_refusal(path, old))
-            return {path, refused};
-    }
+    bool replacing = false;
+    if (auto refused = target_refusal(path, old, replacing))
+        return {path, refused};
 
     fs::path temp;
     const int fd = create_temporary(folder, temp);

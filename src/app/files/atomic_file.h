@@ -24,3 +24,9 @@ std::error_code not_a_regular_file();
 // system), and so is anything but a regular file. On an error the old file is left as it was.
 // Every save of the program goes through here.
 file_error write_file_atomic(const std::filesystem::path& path, const void* bytes, std::size_t length);
+
+// What a save of `path` would be refused for, found without writing: the
+// refusals above, and no right to make a file in its folder (a read-only
+// file system). Empty when a save may go through; it may still fail, on a
+// full disk.
+file_error save_refusal(const std::filesystem::path& path);

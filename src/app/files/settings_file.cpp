@@ -4,11 +4,15 @@
 #include "link/records/scope_variables.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string_view>
 #include <vector>
+
+#include <fcntl.h>
 
 std::filesystem::path base_dir;
 std::filesystem::path set_dat_path;
@@ -300,6 +304,29 @@ settings_load load_set_dat()
     return load_set_dat(start);
 }
 
+std::filesystem::path damaged_settings_name(int number)
+{
+    return number <= 1 ? "set_dat.damaged.dat" : "set_dat.damaged-" + std::to_string(number) + ".dat";
+}
+
+namespace {
+
+// Moves the damaged file to the first damaged-copy name not taken, never
+// over an earlier copy; the file keeps its bytes, owner and mode.
+std::error_code set_aside(const std::filesystem::path& file, std::filesystem::path& kept)
+{
+    for (int number = 1; number <= 1000; ++number) {
+        kept = file.parent_path() / damaged_settings_name(number);
+        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0)
+            return {};
+        if (errno != EEXIST)
+            return {errno, std::generic_category()};
+    }
+    return std::make_error_code(std::errc::file_exists);
+}
+
+} // namespace
+
 settings_load load_set_dat(const std::filesystem::path& start_dir)
 {
     base_dir = start_dir;
@@ -307,21 +334,38 @@ settings_load load_set_dat(const std::filesystem::path& start_dir)
     drive_dir = base_dir / "Inverter";
     motor_dir = base_dir / "Motor";
 
-    file_error folder_error;
+    settings_load load;
     for (const auto& folder : {drive_dir, motor_dir}) {
         std::error_code error;
         std::filesystem::create_directories(folder, error);
-        if (error && !folder_error)
-            folder_error = {folder, error};
+        if (error && !load.folder)
+            load.folder = {folder, error};
     }
 
     // One byte more than a valid file, so that a longer one shows.
     std::vector<std::uint8_t> bytes;
-    if (read_file_head(set_dat_path, set_dat_file_size + 1, bytes)
-        || !set_dat_from_bytes(bytes.data(), bytes.size(), set_dat)) {
-        const auto save_error = default_set_dat();
-        return {folder_error ? folder_error : save_error};
+    const auto read_error = read_file_head(set_dat_path, set_dat_file_size + 1, bytes);
+    if (!read_error && set_dat_from_bytes(bytes.data(), bytes.size(), set_dat)) {
+        set_dat_repair(set_dat, system_language());
+        load.from_file = true;
+        if (const auto refused = save_refusal(set_dat_path))
+            load.settings = {set_dat_path, refused.code};
+        return load;
     }
-    set_dat_repair(set_dat, system_language());
-    return {folder_error, true};
+    set_dat_fill_defaults(set_dat, system_language());
+    if (read_error && read_error != std::errc::no_such_file_or_directory) {
+        load.settings = {set_dat_path, read_error};
+        return load;
+    }
+    if (!read_error) {
+        load.damaged = true;
+        if (const auto error = set_aside(set_dat_path, load.damaged_copy)) {
+            load.damaged_copy = set_dat_path;
+            load.settings = {set_dat_path, error};
+            return load;
+        }
+    }
+    if (const auto error = save_set_dat())
+        load.settings = {set_dat_path, error.code};
+    return load;
 }

@@ -20,19 +20,32 @@ extern std::filesystem::path set_dat_path;
 extern std::filesystem::path drive_dir;
 extern std::filesystem::path motor_dir;
 
-// What the start-up load made of the settings: an error tells what could not
-// be made or written, for the caller to report, and whether the settings in
-// force are the file's or the defaults.
-struct settings_load : file_error {
-    bool from_file = false;
+// What the start-up load found, for the main window to tell once.
+struct settings_load {
+    file_error folder;   // a data folder that could not be made
+    file_error settings; // why the settings file cannot be written (path: the settings file)
+    bool from_file = false; // the settings in force are the file's, else the defaults
+    // The file held a wrong size or check byte: it was set aside as
+    // `damaged_copy` before the defaults were written, or, when it could not
+    // be, left as it was under its own name (then `damaged_copy`).
+    bool damaged = false;
+    std::filesystem::path damaged_copy;
+    explicit operator bool() const { return folder || settings || damaged; }
 };
 
+// The name a damaged settings file is kept under: "set_dat.damaged.dat",
+// then "set_dat.damaged-2.dat" and on, the first one not taken.
+std::filesystem::path damaged_settings_name(int number);
+
 // Start-up: takes `start_dir` (the current folder) as `base_dir`, creates a
-// missing "Inverter" or "Motor" folder and loads the settings. A missing,
-// short, long or damaged file gives the defaults, which are written at once;
-// a field out of its range takes its default (the window sizes, which
-// depend on the screen, are checked by the windows). The settings are in force
-// whatever happens.
+// missing "Inverter" or "Motor" folder and loads the settings. A missing
+// file gives the defaults, which are written at once; so does a short, long
+// or damaged one, once it has been set aside. A file that is there but
+// cannot be read (no right to it, a named pipe, a folder) is left alone: the
+// defaults are in force, in memory. A loaded file is checked for whether it
+// can be written back. A field out of its range takes its default (the window
+// sizes, which depend on the screen, are checked by the windows). The
+// settings are in force whatever happens.
 settings_load load_set_dat();
 settings_load load_set_dat(const std::filesystem::path& start_dir);
 // Fills `set_dat` with the defaults and writes the file.

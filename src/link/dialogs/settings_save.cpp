@@ -5,6 +5,8 @@
 #include "widgets/text4.h"
 #include "widgets/ui_language.h"
 
+#include <QStringList>
+
 namespace {
 
 bool failure_told = false;
@@ -17,6 +19,57 @@ const Text4 not_saved_text = {
     "Ayarlar şuraya kaydedilemedi:\n%1\n%2",
 };
 
+// %1: the folder or file, with why it cannot be written in brackets.
+const Text4 start_folder_unwritable = {
+    "Impossibile scrivere nella cartella di avvio:\n%1",
+    "Cannot write in the start folder:\n%1",
+    "Impossible d’écrire dans le dossier de démarrage :\n%1",
+    "Başlangıç klasörüne yazılamıyor:\n%1",
+};
+const Text4 settings_file_unwritable = {
+    "Impossibile scrivere il file delle impostazioni:\n%1",
+    "Cannot write the settings file:\n%1",
+    "Impossible d’écrire le fichier des réglages :\n%1",
+    "Ayar dosyasına yazılamıyor:\n%1",
+};
+// What the settings in force are when they cannot be saved.
+const Text4 settings_defaults_in_memory = {
+    "Il programma usa le impostazioni di default in memoria.",
+    "The program runs on default settings in memory.",
+    "Le programme utilise les réglages par défaut en mémoire.",
+    "Program bellekteki varsayılan ayarlarla çalışıyor.",
+};
+const Text4 settings_loaded_not_saved = {
+    "Le impostazioni sono state caricate, ma le loro modifiche non possono essere salvate lì.",
+    "The settings were loaded, but changes to them cannot be saved there.",
+    "Les réglages ont été chargés, mais leurs modifications ne peuvent pas y être enregistrées.",
+    "Ayarlar yüklendi, ancak ayarlardaki değişiklikler oraya kaydedilemez.",
+};
+// %1: where the damaged file is now.
+const Text4 settings_damaged = {
+    "Il file delle impostazioni era danneggiato: il programma usa le impostazioni di default.\n"
+    "Il file danneggiato è conservato come:\n%1",
+    "The settings file was damaged: the program runs on default settings.\n"
+    "The damaged file is kept as:\n%1",
+    "Le fichier des réglages était endommagé : le programme utilise les réglages par défaut.\n"
+    "Le fichier endommagé est conservé sous :\n%1",
+    "Ayar dosyası bozuktu: program varsayılan ayarlarla çalışıyor.\n"
+    "Bozuk dosya şu adla saklandı:\n%1",
+};
+
+QString path_shown(const std::filesystem::path& path)
+{
+    return QString::fromStdString(path.string());
+}
+
+// The path and, in brackets, why it cannot be written, in the language.
+QString where_and_why(const file_error& error, int lang)
+{
+    return path_shown(error.path) + QStringLiteral(" (")
+        + QString::fromStdString(write_failure_reason(static_cast<std::uint8_t>(lang), error.code))
+        + QLatin1Char(')');
+}
+
 } // namespace
 
 QString settings_save_failure(const file_error& error)
@@ -27,7 +80,7 @@ QString settings_save_failure(const file_error& error)
         return {};
     const int lang = ui_language();
     return text_in(not_saved_text, lang)
-        .arg(QString::fromStdString(error.path.string()),
+        .arg(path_shown(error.path),
              QString::fromStdString(write_failure_reason(static_cast<std::uint8_t>(lang), error.code)));
 }
 
@@ -35,4 +88,21 @@ void report_settings_save(QWidget* parent, const file_error& error)
 {
     if (const QString text = settings_save_failure(error); !text.isEmpty())
         show_warning(parent, text);
+}
+
+QString settings_load_report(const settings_load& load)
+{
+    const int lang = ui_language();
+    QStringList parts;
+    // A data folder that cannot be made says the most: the files cannot go there either.
+    if (load.folder)
+        parts << text_in(start_folder_unwritable, lang).arg(where_and_why(load.folder, lang));
+    else if (load.settings)
+        parts << text_in(settings_file_unwritable, lang).arg(where_and_why(load.settings, lang));
+    if (load.settings)
+        parts.back() += QLatin1Char('\n')
+            + text_in(load.from_file ? settings_loaded_not_saved : settings_defaults_in_memory, lang);
+    if (load.damaged)
+        parts << text_in(settings_damaged, lang).arg(path_shown(load.damaged_copy));
+    return parts.join(QStringLiteral("\n\n"));
 }
