@@ -8,7 +8,9 @@
 #include "app/file_commands.h"
 #include "app/files/data_file_texts.h"
 #include "app/files/settings_file.h"
+#include "app/form_main.h"
 #include "cam/cam_file_commands.h"
+#include "link/dialogs/settings_save.h"
 #include "link/records/image_defaults.h"
 #include "scope/capture/scope_file.h"
 #include "scope/diagramx.h"
@@ -187,6 +189,45 @@ TEST_F(NonRegularFiles, EveryLoaderRefusesAPipeAFolderAndADeviceAtOnce)
             EXPECT_EQ(message_texts(), loader.messages);
             EXPECT_TRUE(untouched);
         }
+    }
+}
+
+// At start the settings file that is no file is named, not the start
+// folder, which can be written; it stays where it is.
+TEST_F(NonRegularFiles, ASettingsFileThatIsNoFileIsNamedAtStart)
+{
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    } cases[] = {
+        {"named pipe", [](const fs::path& p) { make_non_regular(p, Kind::pipe); }, "The name is not that of a file"},
+        {"folder", [](const fs::path& p) { make_non_regular(p, Kind::folder); }, "The name is that of a folder"},
+        {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         "The name is not that of a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path start = folder / ("start " + std::to_string(&c - cases));
+        fs::create_directory(start);
+        const fs::path settings = start / "set_dat.dat";
+        c.make(settings);
+        const auto kind = fs::symlink_status(settings).type();
+        messages.clear();
+        settings_save_failure({});
+        ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(start.string())));
+        {
+            PipeWatch watch(settings);
+            TForm_main form;
+            EXPECT_FALSE(watch.had_to_write()) << "the start waited on the pipe";
+        }
+        QDir::setCurrent(dir.path());
+        EXPECT_EQ(message_texts(),
+                  QStringList{QStringLiteral("Cannot write the settings file:\n%1 (%2)\n"
+                                             "The program runs on default settings in memory.")
+                                  .arg(QString::fromStdString(settings.string()), QLatin1String(c.reason))});
+        EXPECT_EQ(fs::symlink_status(settings).type(), kind);
+        EXPECT_TRUE(fs::is_directory(start / "Inverter"));
     }
 }
 
