@@ -1,18 +1,22 @@
 #include "app_fixture.h"
 
 #include "app/files/settings_file.h"
+#include "cam/form_camx.h"
 #include "link/dialogs/form_set_ser.h"
 #include "link/dialogs/line_combos.h"
+#include "link/dialogs/settings_save.h"
 #include "link/frames.h"
 #include "link/records/link_records.h"
 #include "link/records/settings_record.h"
 #include "link/serial_link.h"
 #include "link/tx_queue.h"
+#include "scope/form_oscx.h"
 #include "widgets/message_box.h"
 #include "widgets/status_painters.h"
 #include "widgets/ui_language.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -283,6 +287,49 @@ TEST_F(SerialSettings, PortListIsRescannedOnceASecondAndAFailureIsToldOnce)
     refresh_port_list(&main_combo, now += 1001);
     EXPECT_EQ(warnings.size(), 2u); // a new failure after a scan that worked is told again
     set_port_scan_roots("/sys/class/tty", "/dev");
+}
+
+// Every save of the settings follows one rule, whichever window makes it:
+// a run of failures is told at its first, and a save that works ends it.
+TEST_F(SerialSettings, EverySaveOfTheSettingsTellsARunOfFailuresOnce)
+{
+    const std::filesystem::path saved_path = set_dat_path;
+    const std::filesystem::path folder = dir.path().toStdString();
+    std::ofstream(folder / "plain") << "x";
+    const QString failed = QStringLiteral("The settings could not be saved in:\n")
+        + QString::fromStdString((folder / "plain").string())
+        + QStringLiteral("\nA part of the path is not a folder");
+    const std::function<void()> closes[] = {
+        [] {
+            open_oscx();
+            Form_Oscx->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        },
+        [] {
+            TForm_Camx cam(nullptr, image_live);
+            cam.show();
+            cam.reject();
+        },
+        [] {
+            TForm_set_ser dialog;
+            choose(dialog.ComboBox_parity, 2);
+        },
+    };
+    settings_save_failure({});
+    for (int round = 0; round < 2; ++round) {
+        set_dat_path = folder / "plain" / "set_dat.dat";
+        for (const auto& close : closes) {
+            close();
+            close();
+        }
+        EXPECT_EQ(QStringList(warnings.begin(), warnings.end()).join(QLatin1Char('|')).toStdString(),
+                  QStringList(round + 1, failed).join(QLatin1Char('|')).toStdString())
+            << "round " << round;
+        EXPECT_TRUE(messages.empty());
+        // A save that works ends the run: the next failure is told again.
+        set_dat_path = saved_path;
+        closes[0]();
+    }
 }
 
 TEST_F(SerialSettings, APortThatComesOrGoesShowsAtTheNextIdleTick)
