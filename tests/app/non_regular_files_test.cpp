@@ -159,8 +159,9 @@ TEST_F(NonRegularFiles, EveryLoaderRefusesAPipeAFolderAndADeviceAtOnce)
              EXPECT_FALSE(cam_file_load(nullptr, path, table));
              return std::memcmp(&table, &before, sizeof table) == 0;
          }},
-        // The settings file is read in silence: a name it cannot read gives
-        // the defaults, and no save replaces what is there.
+        // The settings loader shows nothing itself (the main window tells
+        // what it found, below): a name it cannot read gives the defaults,
+        // and no save replaces what is there.
         {"settings", {},
          [&](const fs::path& path) {
              set_dat.baud_rate = 1;

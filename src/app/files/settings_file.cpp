@@ -325,6 +325,44 @@ std::error_code set_aside(const std::filesystem::path& file, std::filesystem::pa
     return std::make_error_code(std::errc::file_exists);
 }
 
+// A damaged file goes aside before the defaults take its name; false when
+// it cannot, and then it stays as it is.
+bool keep_damaged_file(settings_load& load)
+{
+    load.damaged = true;
+    if (const auto error = set_aside(set_dat_path, load.damaged_copy)) {
+        load.damaged_copy = set_dat_path;
+        load.settings = {set_dat_path, error};
+        return false;
+    }
+    return true;
+}
+
+// The file's settings, or the defaults, with what could not be done in `load`.
+void take_settings(settings_load& load)
+{
+    // One byte more than a valid file, so that a longer one shows.
+    std::vector<std::uint8_t> bytes;
+    const auto read_error = read_file_head(set_dat_path, set_dat_file_size + 1, bytes);
+    if (!read_error && set_dat_from_bytes(bytes.data(), bytes.size(), set_dat)) {
+        set_dat_repair(set_dat, system_language());
+        load.from_file = true;
+        if (const auto refused = save_refusal(set_dat_path))
+            load.settings = {set_dat_path, refused.code};
+        return;
+    }
+    set_dat_fill_defaults(set_dat, system_language());
+    // Something there that cannot be read is left as it is.
+    if (read_error && read_error != std::errc::no_such_file_or_directory) {
+        load.settings = {set_dat_path, read_error};
+        return;
+    }
+    if (!read_error && !keep_damaged_file(load))
+        return;
+    if (const auto error = save_set_dat())
+        load.settings = {set_dat_path, error.code};
+}
+
 } // namespace
 
 settings_load load_set_dat(const std::filesystem::path& start_dir)
@@ -341,31 +379,6 @@ settings_load load_set_dat(const std::filesystem::path& start_dir)
         if (error && !load.folder)
             load.folder = {folder, error};
     }
-
-    // One byte more than a valid file, so that a longer one shows.
-    std::vector<std::uint8_t> bytes;
-    const auto read_error = read_file_head(set_dat_path, set_dat_file_size + 1, bytes);
-    if (!read_error && set_dat_from_bytes(bytes.data(), bytes.size(), set_dat)) {
-        set_dat_repair(set_dat, system_language());
-        load.from_file = true;
-        if (const auto refused = save_refusal(set_dat_path))
-            load.settings = {set_dat_path, refused.code};
-        return load;
-    }
-    set_dat_fill_defaults(set_dat, system_language());
-    if (read_error && read_error != std::errc::no_such_file_or_directory) {
-        load.settings = {set_dat_path, read_error};
-        return load;
-    }
-    if (!read_error) {
-        load.damaged = true;
-        if (const auto error = set_aside(set_dat_path, load.damaged_copy)) {
-            load.damaged_copy = set_dat_path;
-            load.settings = {set_dat_path, error};
-            return load;
-        }
-    }
-    if (const auto error = save_set_dat())
-        load.settings = {set_dat_path, error.code};
+    take_settings(load);
     return load;
 }

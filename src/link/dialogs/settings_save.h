@@ -1,7 +1,9 @@
 #pragma once
-// A failed save of the settings is told once: every change of a setting is
-// saved at once, and where the file cannot be written each of them fails.
-// A save that works again ends the run of failures; the next one is told.
+// What the technician is told of the settings file. A failed save is told
+// once: every change of a setting is saved at once, and where the file
+// cannot be written each of them fails. A save that works again ends the run
+// of failures; the next one is told. What the start found is told in one
+// message.
 #include "app/files/atomic_file.h"
 #include "app/files/settings_file.h"
 
