@@ -150,6 +150,8 @@ TForm_main::TForm_main(QWidget* parent)
     build_tool_bars();
     auto* central = new QWidget(this);
     auto* columns = new QHBoxLayout;
+    // The page area takes what the monitor column leaves.
+    columns->setSpacing(2);
     columns->addWidget(build_monitor_column());
     columns->addWidget(build_page_area(), 1);
     PanelMainStb = named(new QWidget(central), "PanelMainStb");
@@ -510,6 +512,7 @@ QWidget* TForm_main::build_monitor_column()
     Panel_offset_giro = value_panel("Panel_offset_giro");
     auto* monitor = new QGridLayout(GroupBoxmonitor_dati);
     monitor->setVerticalSpacing(1);
+    monitor->setHorizontalSpacing(2);
     monitor->setContentsMargins(4, 2, 4, 2);
     monitor->addWidget(Panel_str_speed, 0, 0);
     monitor->addWidget(Panel_speed, 0, 1, 1, 2);
@@ -523,6 +526,7 @@ QWidget* TForm_main::build_monitor_column()
     GroupBox_input = named(new QGroupBox, "GroupBox_input");
     auto* inputs = new QGridLayout(GroupBox_input);
     inputs->setVerticalSpacing(0);
+    inputs->setHorizontalSpacing(2);
     inputs->setContentsMargins(4, 2, 4, 2);
     for (int k = 0; k < 10; ++k) {
         SpeedButton_input[k] = named(new QToolButton, qPrintable(QStringLiteral("SpeedButton_input_%1").arg(k)));
@@ -553,25 +557,33 @@ QWidget* TForm_main::build_monitor_column()
 
 QWidget* TForm_main::build_page_area()
 {
+    // The page area takes every pixel the monitor column and the tree leave: the frames around
+    // the tree and the page keep thin margins, and the tree is as wide as its longest caption.
+    constexpr int thin = 2;
+    constexpr int tree_indentation = 12;
     auto* splitter = new QSplitter(Qt::Horizontal);
 
     GroupBox_menu = named(new QGroupBox, "GroupBox_menu");
     TreeView_menu = named(new QTreeWidget, "TreeView_menu");
     TreeView_menu->setHeaderHidden(true);
+    TreeView_menu->setIndentation(tree_indentation);
     auto* menu_layout = new QVBoxLayout(GroupBox_menu);
+    menu_layout->setContentsMargins(thin, thin, thin, thin);
     menu_layout->addWidget(TreeView_menu);
 
     GroupBox_dati_drive = named(new QGroupBox, "GroupBox_dati_drive");
     ScrollBox_Menu = named(new QScrollArea, "ScrollBox_Menu");
     ScrollBox_Menu->setWidgetResizable(true);
     auto* page_layout = new QVBoxLayout(GroupBox_dati_drive);
+    page_layout->setContentsMargins(thin, thin, thin, thin);
     page_layout->addWidget(ScrollBox_Menu);
 
     splitter->addWidget(GroupBox_menu);
     splitter->addWidget(GroupBox_dati_drive);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({200, 500});
+    const QMargins frame = GroupBox_menu->contentsMargins();
+    splitter->setSizes({tree_width(TreeView_menu) + 2 * thin + frame.left() + frame.right(), QWIDGETSIZE_MAX});
     return splitter;
 }
 

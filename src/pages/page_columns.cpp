@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <map>
@@ -53,6 +54,17 @@ bool on_field_edge(ItemKind kind)
     return edits(kind) || kind == ItemKind::value || kind == ItemKind::slider;
 }
 
+// A label narrower than its text wraps it onto a second line, as wide as its column.
+void set_caption_width(const auto& row, int width)
+{
+    auto* label = qobject_cast<QLabel*>(row.caption);
+    const bool wraps = label != nullptr && width > 0 && width < row.room;
+    if (label != nullptr)
+        label->setWordWrap(wraps);
+    row.caption->setMinimumWidth(width);
+    row.caption->setMaximumWidth(wraps ? width : QWIDGETSIZE_MAX);
+}
+
 } // namespace
 
 // A line of a table: its rows in order, the slot of each, and how far right
@@ -70,25 +82,73 @@ struct ParamPage::ColumnTable {
     std::vector<ColumnLine> lines;
     std::optional<int> left;
     std::vector<int> caption_width;
+    int least_caption = 0; // the first slot's width with its labels on two lines
+    bool on_edge = false;  // its first slot's captions end on the page's field edge
 };
 
 void ParamPage::align_columns(uint8_t set)
 {
     std::vector<ColumnTable> tables = column_tables(set);
-    const auto on_edge = [this](const ColumnTable& table) {
-        const auto edged = [this](const ColumnLine& line) { return on_field_edge(items_[line.rows.front()].kind); };
-        return table.left.has_value() && std::any_of(table.lines.begin(), table.lines.end(), edged);
-    };
     int edge = 0;
+    int least = 0; // the edge with every caption that can wrap on two lines
     for (ColumnTable& table : tables) {
         measure_table(set, table);
-        if (on_edge(table))
+        const auto edged = [this](const ColumnLine& line) { return on_field_edge(items_[line.rows.front()].kind); };
+        table.on_edge = table.left.has_value() && std::any_of(table.lines.begin(), table.lines.end(), edged);
+        if (table.on_edge) {
             edge = std::max(edge, *table.left + table.caption_width[0]);
+            least = std::max(least, *table.left + table.least_caption);
+        }
     }
+    put_edge(set, tables, edge);
+    // Where the captions keep the page wider than it is drawn, they wrap onto a second line.
+    const int drawn = panel_.width();
+    if (drawn <= 0)
+        return;
+    const int over = edge_lines_width(set, tables) - drawn;
+    if (over > 0 && edge > least)
+        put_edge(set, tables, std::max(least, edge - over));
+    widen_bars(set, tables, drawn);
+}
+
+void ParamPage::put_edge(uint8_t set, std::vector<ColumnTable>& tables, int edge)
+{
     for (ColumnTable& table : tables) {
-        if (on_edge(table))
+        if (table.on_edge)
             table.caption_width[0] = edge - *table.left;
         align_table(set, table);
+    }
+}
+
+// The margins on the right of a line mirror those on its left.
+int ParamPage::edge_lines_width(uint8_t set, const std::vector<ColumnTable>& tables) const
+{
+    int width = 0;
+    for (const ColumnTable& table : tables) {
+        if (!table.on_edge)
+            continue;
+        for (const ColumnLine& line : table.lines)
+            if (line.rows.size() == 1)
+                width = std::max(width, 2 * (*table.left + line.lead) + rows_[set][line.rows[0]].line->sizeHint().width());
+    }
+    return width;
+}
+
+void ParamPage::widen_bars(uint8_t set, const std::vector<ColumnTable>& tables, int drawn)
+{
+    for (const ColumnTable& table : tables) {
+        if (!table.on_edge)
+            continue;
+        for (const ColumnLine& line : table.lines) {
+            const Row& row = rows_[set][line.rows[0]];
+            if (line.rows.size() != 1 || row.bar == nullptr)
+                continue;
+            row.bar->setMinimumWidth(least_bar_width);
+            const int bar = std::max(least_bar_width, row.bar->sizeHint().width());
+            const int used = 2 * (*table.left + line.lead) + row.line->sizeHint().width();
+            if (used < drawn)
+                row.bar->setMinimumWidth(bar + drawn - used);
+        }
     }
 }
 
@@ -184,8 +244,9 @@ std::vector<ParamPage::ColumnTable> ParamPage::column_tables(uint8_t set)
         }
         if (!cells(i))
             continue;
-        row.caption->setMinimumWidth(0);
+        set_caption_width(row, 0);
         row.room = std::max(row.room, row.caption->minimumSizeHint().width());
+        row.least = std::min(row.least, row.room);
         const Place place = place_of(row);
         std::vector<ColumnLine>& lines = tables[place.table];
         if (side_of(row) == nullptr) {
@@ -232,6 +293,8 @@ void ParamPage::measure_table(uint8_t set, ColumnTable& table) const
             const int lead = k == 0 ? line.lead : 0;
             int& width = table.caption_width[line.slot_at[k]];
             width = std::max(width, lead + rows[line.rows[k]].room);
+            if (line.slot_at[k] == 0)
+                table.least_caption = std::max(table.least_caption, lead + rows[line.rows[k]].least);
         }
 }
 
@@ -255,7 +318,7 @@ void ParamPage::align_table(uint8_t set, ColumnTable& table)
             Row& row = rows[line.rows[k]];
             const ItemKind kind = items_[line.rows[k]].kind;
             const int lead = k == 0 ? line.lead : 0;
-            row.caption->setMinimumWidth(caption_width[line.slot_at[k]] - lead);
+            set_caption_width(row, caption_width[line.slot_at[k]] - lead);
             const int width = control_width[{line.slot_at[k], kind}];
             if (row.combo != nullptr)
                 row.combo->setFixedWidth(width);

@@ -583,6 +583,9 @@ void ParamPage::make_room(uint8_t set, std::size_t item)
     for (uint8_t language = 0; language < language_count; ++language)
         captions << decl.text.in(set, language) + QString::fromUtf8(decl.unit);
     QStringList shown; // what the value, state or list shows, in every language
+    // A caption is measured on one line; where the page is narrow, its column wraps it.
+    if (auto* label = qobject_cast<QLabel*>(row.caption))
+        label->setWordWrap(false);
     switch (decl.kind) {
     case ItemKind::field:
     case ItemKind::slider:
@@ -614,8 +617,11 @@ void ParamPage::make_room(uint8_t set, std::size_t item)
         row.control_room = widest_text_width(row.onoff, shown);
         break;
     default:
-        break;
+        return;
     }
+    // A check box's caption never wraps.
+    const bool check_box = decl.kind == ItemKind::check || decl.kind == ItemKind::command_check;
+    row.least = check_box ? row.room : two_line_width(row.caption, captions);
 }
 
 void ParamPage::make_panel_room(uint8_t set)

@@ -61,6 +61,8 @@ public:
     void set_access(uint8_t state) override;
     bool get_size(uint8_t set, uint32_t& height, uint32_t& width) const override;
 
+    // The size the page is drawn at (`Panel_frm`); its rows may ask for more.
+    QSize panel_size() const { return panel_; }
     // The frame of a set; null while it does not exist.
     PageFrame* frame(uint8_t set) const;
     // Zero while the page fills its own controls; its handlers then do nothing.
@@ -132,6 +134,8 @@ protected:
 private:
     // A value panel is at least as wide as a memo.
     static constexpr int value_width = 90;
+    // Dragged over fewer pixels than this, a slider's bar would move its value in leaps too wide to aim.
+    static constexpr int least_bar_width = 60;
 
     using AnyBinding = std::variant<std::monostate, std::unique_ptr<Dato_usn_short>, std::unique_ptr<Dato_short>,
                                     std::unique_ptr<Dato_usn_long>, std::unique_ptr<Dato_long>>;
@@ -169,6 +173,7 @@ private:
         QBoxLayout* inner = nullptr;  // group, side by side: the layout of its rows
         int room = 0;                 // the caption's width in its longest language
         int control_room = 0;         // a list's, value's or state's width in its longest language
+        int least = 0;                // the caption's least width: on two lines where it is a label
         std::size_t end = 0;               // tab: the index of its end_tab
         std::size_t owner = 0;             // tab: the index of its tabs row
         std::vector<std::size_t> tab_rows; // tabs: the index of each tab row
@@ -220,6 +225,11 @@ private:
     std::size_t assign_slots(std::vector<ColumnLine>& lines) const;
     void measure_table(uint8_t set, ColumnTable& table) const;
     void align_table(uint8_t set, ColumnTable& table);
+    // The width the lines on the field edge need at `edge`, and the room each of them leaves in `drawn`.
+    void put_edge(uint8_t set, std::vector<ColumnTable>& tables, int edge);
+    int edge_lines_width(uint8_t set, const std::vector<ColumnTable>& tables) const;
+    // Slider bars take the room their lines leave in the page's drawn width.
+    void widen_bars(uint8_t set, const std::vector<ColumnTable>& tables, int drawn);
     // How far right of the page's own rows the rows of `column` start; none
     // where that depends on another control's width (groups side by side).
     std::optional<int> column_left(uint8_t set, const QLayout* column) const;

@@ -37,7 +37,7 @@ namespace {
 
 constexpr int row_height = 43;
 constexpr int memo_width = 90;
-constexpr int slider_width = 2 * memo_width;
+
 
 QString control_name(const char* prefix, const char* name)
 {
@@ -424,8 +424,8 @@ QWidget* ParamPage::build_slider(uint8_t set, std::size_t i, QBoxLayout* column)
     // The arrow keys go the way the bar grows, as on a slider.
     row.bar->setInvertedControls(false);
     row.bar->setFocusPolicy(Qt::StrongFocus);
-    // Dragged over fewer pixels than this, a bar moves its value in leaps.
-    row.bar->setMinimumWidth(slider_width);
+    // The page's columns widen the bar into the room its line leaves.
+    row.bar->setMinimumWidth(least_bar_width);
     row.onoff = named(new QLabel(line), control_name("Panel_", item.name));
     set_value_panel_look(row.onoff);
     // As wide as a field, or as the widest value the bar can show.
