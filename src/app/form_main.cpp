@@ -44,6 +44,7 @@
 #include "widgets/named.h"
 #include "widgets/status_painters.h"
 #include "widgets/stbarx.h"
+#include "widgets/text_room.h"
 #include "widgets/ui_language.h"
 #include "widgets/value_panel.h"
 #include "widgets/window_size.h"
@@ -57,6 +58,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
@@ -106,11 +108,12 @@ QToolButton* file_button(QToolBar* bar, const char* name, QStyle::StandardPixmap
     return button;
 }
 
-QLabel* value_panel(const char* name)
+// A monitor value, as wide as the widest value it shows, so that the column leaves the pages their room.
+QLabel* value_panel(const char* name, const QString& widest)
 {
     auto* panel = named(new QLabel, name);
     set_value_panel_look(panel);
-    panel->setMinimumWidth(70);
+    panel->setMinimumWidth(widest_text_width(panel, {widest}) + panel->indent());
     panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return panel;
 }
@@ -504,12 +507,14 @@ QWidget* TForm_main::build_monitor_column()
 
     GroupBoxmonitor_dati = named(new QGroupBox, "GroupBoxmonitor_dati");
     Panel_str_speed = named(new QLabel, "Panel_str_speed");
-    Panel_speed = value_panel("Panel_speed");
+    // The 16-bit words at their longest: signed speed, current and turns, the unsigned place in the turn.
+    const QString signed_word = QString::number(-32768);
+    Panel_speed = value_panel("Panel_speed", signed_word);
     Panel_str_current = named(new QLabel, "Panel_str_current");
-    Panel_corr = value_panel("Panel_corr");
+    Panel_corr = value_panel("Panel_corr", QLocale().toString(-327.68, 'f', 2));
     Panel_str_pos = named(new QLabel, "Panel_str_pos");
-    Panel_giri = value_panel("Panel_giri");
-    Panel_offset_giro = value_panel("Panel_offset_giro");
+    Panel_giri = value_panel("Panel_giri", signed_word);
+    Panel_offset_giro = value_panel("Panel_offset_giro", QString::number(65535));
     auto* monitor = new QGridLayout(GroupBoxmonitor_dati);
     monitor->setVerticalSpacing(1);
     monitor->setHorizontalSpacing(2);
@@ -571,11 +576,13 @@ QWidget* TForm_main::build_page_area()
     menu_layout->setContentsMargins(thin, thin, thin, thin);
     menu_layout->addWidget(TreeView_menu);
 
+    // The page's group frames the page: the scroll area draws no frame of its own.
     GroupBox_dati_drive = named(new QGroupBox, "GroupBox_dati_drive");
     ScrollBox_Menu = named(new QScrollArea, "ScrollBox_Menu");
     ScrollBox_Menu->setWidgetResizable(true);
+    ScrollBox_Menu->setFrameShape(QFrame::NoFrame);
     auto* page_layout = new QVBoxLayout(GroupBox_dati_drive);
-    page_layout->setContentsMargins(thin, thin, thin, thin);
+    page_layout->setContentsMargins(0, 0, 0, 0);
     page_layout->addWidget(ScrollBox_Menu);
 
     splitter->addWidget(GroupBox_menu);

@@ -4,8 +4,8 @@
 // its kind, so that a line without a switch still puts its list under the
 // other lines' lists. In each slot the captions, the values, the states and
 // the lists take the width of the widest of them in any language, and every
-// row but a line's last takes the width of its slot, so that the next slot
-// starts at one left edge in every line.
+// row but a line's last takes the width of its slot (the widest such row), so
+// that the next slot starts at one left edge in every line.
 //
 // Groups whose lines are single rows of fields and lists form one table with
 // the other such groups and rows of their page or tab, however deep they
@@ -15,7 +15,10 @@
 // or sheet is in front: choosing another sheet or language moves no field.
 #include "pages/page_pattern.h"
 
+#include "pages/page_caption.h"
+
 #include <QBoxLayout>
+#include <QHBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -54,13 +57,11 @@ bool on_field_edge(ItemKind kind)
     return edits(kind) || kind == ItemKind::value || kind == ItemKind::slider;
 }
 
-// A label narrower than its text wraps it onto a second line, as wide as its column.
+// A caption narrower than its text wraps it onto a second line, as wide as its column.
 void set_caption_width(const auto& row, int width)
 {
-    auto* label = qobject_cast<QLabel*>(row.caption);
-    const bool wraps = label != nullptr && width > 0 && width < row.room;
-    if (label != nullptr)
-        label->setWordWrap(wraps);
+    const bool wraps = width > 0 && width < row.room;
+    set_caption_wrap(row.caption, wraps);
     row.caption->setMinimumWidth(width);
     row.caption->setMaximumWidth(wraps ? width : QWIDGETSIZE_MAX);
 }
@@ -103,12 +104,16 @@ void ParamPage::align_columns(uint8_t set)
     put_edge(set, tables, edge);
     // Where the captions keep the page wider than it is drawn, they wrap onto a second line.
     const int drawn = panel_.width();
-    if (drawn <= 0)
-        return;
-    const int over = edge_lines_width(set, tables) - drawn;
-    if (over > 0 && edge > least)
-        put_edge(set, tables, std::max(least, edge - over));
-    widen_bars(set, tables, drawn);
+    if (drawn > 0) {
+        const int over = edge_lines_width(set, tables) - drawn;
+        if (over > 0 && edge > least)
+            put_edge(set, tables, std::max(least, edge - over));
+        widen_bars(set, tables, drawn);
+    }
+    // A layout that was never shown learns of the new widths only from each widget that holds one: a
+    // page behind others is measured with them too.
+    for (QWidget* w : frame(set)->panel()->findChildren<QWidget*>())
+        w->updateGeometry();
 }
 
 void ParamPage::put_edge(uint8_t set, std::vector<ColumnTable>& tables, int edge)
@@ -123,13 +128,19 @@ void ParamPage::put_edge(uint8_t set, std::vector<ColumnTable>& tables, int edge
 // The margins on the right of a line mirror those on its left.
 int ParamPage::edge_lines_width(uint8_t set, const std::vector<ColumnTable>& tables) const
 {
+    const std::vector<Row>& rows = rows_[set];
     int width = 0;
     for (const ColumnTable& table : tables) {
         if (!table.on_edge)
             continue;
-        for (const ColumnLine& line : table.lines)
-            if (line.rows.size() == 1)
-                width = std::max(width, 2 * (*table.left + line.lead) + rows_[set][line.rows[0]].line->sizeHint().width());
+        for (const ColumnLine& line : table.lines) {
+            const Row& first = rows[line.rows[0]];
+            // Rows side by side stand in one widget, with the button that opens them.
+            const bool side = qobject_cast<const QHBoxLayout*>(first.column) != nullptr;
+            const QWidget* whole = side ? first.column->parentWidget() : first.line;
+            const int lead = side ? 0 : line.lead;
+            width = std::max(width, 2 * (*table.left + lead) + whole->sizeHint().width());
+        }
     }
     return width;
 }
@@ -325,7 +336,9 @@ void ParamPage::align_table(uint8_t set, ColumnTable& table)
             else if (row.onoff != nullptr && kind != ItemKind::slider)
                 row.onoff->setMinimumWidth(width);
             row.line->setMinimumWidth(0);
-            slot_width[line.slot_at[k]] = std::max(slot_width[line.slot_at[k]], lead + row.line->sizeHint().width());
+            // A line's last row ends where it needs: only a row that another follows moves the next slot's edge.
+            if (k + 1 < line.rows.size())
+                slot_width[line.slot_at[k]] = std::max(slot_width[line.slot_at[k]], lead + row.line->sizeHint().width());
         }
     // Every row that another follows spans its slot_at, so that the next starts at its slot's edge.
     for (const ColumnLine& line : lines)

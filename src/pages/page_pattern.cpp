@@ -2,6 +2,7 @@
 
 #include "app/access_code.h"
 #include "link/frames.h"
+#include "pages/page_caption.h"
 #include "widgets/canvas.h"
 #include "widgets/drawn_grid.h"
 #include "widgets/memo_updwx.h"
@@ -584,8 +585,10 @@ void ParamPage::make_room(uint8_t set, std::size_t item)
         captions << decl.text.in(set, language) + QString::fromUtf8(decl.unit);
     QStringList shown; // what the value, state or list shows, in every language
     // A caption is measured on one line; where the page is narrow, its column wraps it.
+    set_caption_wrap(row.caption, false);
+    // A caption without a text in any language takes no room in its line, nor the spacing beside it.
     if (auto* label = qobject_cast<QLabel*>(row.caption))
-        label->setWordWrap(false);
+        label->setVisible(!captions.join(QString()).isEmpty());
     switch (decl.kind) {
     case ItemKind::field:
     case ItemKind::slider:
@@ -619,9 +622,7 @@ void ParamPage::make_room(uint8_t set, std::size_t item)
     default:
         return;
     }
-    // A check box's caption never wraps.
-    const bool check_box = decl.kind == ItemKind::check || decl.kind == ItemKind::command_check;
-    row.least = check_box ? row.room : two_line_width(row.caption, captions);
+    row.least = two_line_width(row.caption, captions);
 }
 
 void ParamPage::make_panel_room(uint8_t set)

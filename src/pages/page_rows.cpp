@@ -1,6 +1,8 @@
 // Building a frame's controls from the page's table.
 #include "pages/page_pattern.h"
 
+#include "pages/page_caption.h"
+
 #include "widgets/drawn_grid.h"
 #include "widgets/memo_updwx.h"
 #include "widgets/number_memo.h"
@@ -58,7 +60,8 @@ QHBoxLayout* new_row(QBoxLayout* column, QWidget*& row)
     row = new QWidget;
     row->setFixedHeight(row_height);
     auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(4, 0, 4, 0);
+    // Its column keeps it off the frame around it.
+    layout->setContentsMargins(0, 0, 0, 0);
     column->addWidget(row);
     return layout;
 }
@@ -72,7 +75,7 @@ void end_row(QHBoxLayout* row)
 QVBoxLayout* new_column(QWidget* host = nullptr)
 {
     auto* column = new QVBoxLayout(host);
-    column->setContentsMargins(6, 4, 6, 4);
+    column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(0);
     return column;
 }
@@ -319,10 +322,14 @@ void ParamPage::flatten_lone_frames(uint8_t set)
             continue;
         // A box around one other box only frames it twice: the outer one's title heads the box it
         // holds; a tab page's frame is the tab control's, so the group it holds shows its title alone.
-        if (!tab_page)
-            static_cast<QGroupBox*>(rows[i].caption)->setFlat(true);
-        else if (auto* box = qobject_cast<QGroupBox*>(rows[held.front()].line))
+        const Row& flat = tab_page ? rows[held.front()] : rows[i];
+        if (auto* box = qobject_cast<QGroupBox*>(flat.caption))
             box->setFlat(true);
+        // Without a frame to keep them from, the rows stand right under the title.
+        if (flat.inner != nullptr) {
+            const QMargins margins = flat.inner->contentsMargins();
+            flat.inner->setContentsMargins(0, margins.top(), 0, margins.bottom());
+        }
     }
 }
 
@@ -392,11 +399,11 @@ QWidget* ParamPage::build_switch(uint8_t set, std::size_t i, QBoxLayout* column)
         // The panel holds the switch where it would show its text.
         layout = new QHBoxLayout(panel);
         layout->setContentsMargins(panel->indent(), 0, panel->indent(), 0);
-        row.box = named(new QCheckBox(panel), QLatin1String(item.name));
+        row.box = named(new PageCheck(panel), QLatin1String(item.name));
         row.onoff = named(new QLabel(panel), QLatin1String(item.onoff));
     } else {
         layout = new_row(column, line);
-        row.box = named(new QCheckBox(line), QLatin1String(item.name));
+        row.box = named(new PageCheck(line), QLatin1String(item.name));
         row.onoff = named(new QLabel(line), QLatin1String(item.onoff));
     }
     row.caption = row.box;

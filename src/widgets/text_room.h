@@ -18,8 +18,9 @@ QStringList in_all_languages(std::span<const Text4> texts);
 // it showed is put back.
 int widest_text_width(QWidget* control, const QStringList& texts);
 
-// The least width of the label `control` that shows each of `texts` whole
-// on at most two lines, broken between words; the text it showed is put back.
+// The least width of `control` (a label or a check box) that shows each of
+// `texts` whole on at most two lines, broken between words; the text it
+// showed is put back.
 int two_line_width(QWidget* control, const QStringList& texts);
 
 // The width of a closed list that shows each of `texts` whole.

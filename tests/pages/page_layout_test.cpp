@@ -17,6 +17,8 @@
 #include "app/form_main.h"
 #include "app/page_frame.h"
 #include "app/page_tree.h"
+#include "app/files/settings_file.h"
+#include "pages/page_pattern.h"
 #include "support/layout_checks.h"
 #include "widgets/text4.h"
 
@@ -97,6 +99,10 @@ std::optional<Cell> cell_of(const QWidget* w, const QWidget* before)
 
 struct Checker : layout_check::Checker {
     QScrollArea* area;
+    // The page is drawn no wider than the view: it shows whole, with no sideways scroll range.
+    bool fits = false;
+    // The page's width as first seen; every tab and sheet keeps it.
+    std::optional<int> page_width;
     // The page's field edge: its x on the page and the first control found on it.
     std::optional<std::pair<int, QString>> field_edge;
 
@@ -161,10 +167,24 @@ struct Checker : layout_check::Checker {
             fault(widest, QStringLiteral("ends at x %1, %2 px beyond what the page holds")
                               .arg(rect_in(widest, page).right() + 1).arg(rect_in(widest, page).right() + 1 - right));
         const int range = area->horizontalScrollBar()->maximum();
-        if (range > 0 && right <= area->viewport()->width())
+        const int view = area->viewport()->width();
+        if (range > std::max(0, right - view))
             faults << QStringLiteral("%1: scrolls %2 px sideways, its controls and their margins end at x %3 "
                                      "in a view %4 wide")
-                          .arg(where).arg(range).arg(right).arg(area->viewport()->width());
+                          .arg(where).arg(range).arg(right).arg(view);
+        if (fits && range > 0)
+            faults << QStringLiteral("%1: drawn no wider than its view (%2), scrolls %3 px sideways")
+                          .arg(where).arg(view).arg(range);
+        if (fits)
+            for (const QWidget* w : controls)
+                if (const int end = rect_in(w, area->viewport()).right() + 1; end > view)
+                    fault(w, QStringLiteral("ends at x %1, past the right edge of a view %2 wide").arg(end).arg(view));
+        const int width = static_cast<PageFrame*>(page)->panel()->width();
+        if (!page_width)
+            page_width = width;
+        else if (width != *page_width)
+            faults << QStringLiteral("%1: the page is %2 px wide, %3 on its first tab or sheet")
+                          .arg(where).arg(width).arg(*page_width);
     }
 
     // A group box or tab control that draws a frame holds something, and more than one other frame.
@@ -265,7 +285,8 @@ TEST_F(PageLayout, EveryControlOfEveryPageIsWholeAndReachable)
     tree_drop_page(image_live);
     QScrollArea* area = form.ScrollBox_Menu;
     QStringList faults;
-    const QSize sizes[] = {{800, 560}, {1280, 1000}};
+    const QSize opening(default_window_width, default_window_height);
+    const QSize sizes[] = {opening, {1280, 1000}};
     std::map<int, std::pair<int, QString>> field_edges; // by page record
     for (const QSize size : sizes) {
         form.resize(size);
@@ -286,6 +307,10 @@ TEST_F(PageLayout, EveryControlOfEveryPageIsWholeAndReachable)
                 Checker checker;
                 checker.where = at;
                 checker.area = area;
+                // At the size the program opens at, a page drawn no wider than the view shows whole.
+                const auto* drawn = dynamic_cast<const ParamPage*>(ops);
+                const int drawn_width = drawn != nullptr ? drawn->panel_size().width() : 0;
+                checker.fits = size == opening && drawn_width > 0 && drawn_width <= area->viewport()->width();
                 // The field edge stays where it is in every language and at every window size.
                 if (const auto edge = field_edges.find(record); edge != field_edges.end())
                     checker.field_edge = edge->second;
