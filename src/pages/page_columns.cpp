@@ -329,6 +329,9 @@ void ParamPage::align_table(uint8_t set, ColumnTable& table)
             Row& row = rows[line.rows[k]];
             const ItemKind kind = items_[line.rows[k]].kind;
             const int lead = k == 0 ? line.lead : 0;
+            // A caption without a text takes no room after a line's first row, nor the spacing beside
+            // it; the first row's keeps the caption column.
+            row.caption->setVisible(k == 0 || row.room > 0);
             set_caption_width(row, caption_width[line.slot_at[k]] - lead);
             const int width = control_width[{line.slot_at[k], kind}];
             if (row.combo != nullptr)
@@ -352,4 +355,8 @@ void ParamPage::align_table(uint8_t set, ColumnTable& table)
             width += static_cast<int>(to - from - 1) * row.column->spacing();
             row.line->setMinimumWidth(width);
         }
+    // What holds a line measures it anew, though the line was never shown.
+    for (const ColumnLine& line : lines)
+        for (const std::size_t item : line.rows)
+            rows[item].line->updateGeometry();
 }

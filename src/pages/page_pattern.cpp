@@ -586,9 +586,6 @@ void ParamPage::make_room(uint8_t set, std::size_t item)
     QStringList shown; // what the value, state or list shows, in every language
     // A caption is measured on one line; where the page is narrow, its column wraps it.
     set_caption_wrap(row.caption, false);
-    // A caption without a text in any language takes no room in its line, nor the spacing beside it.
-    if (auto* label = qobject_cast<QLabel*>(row.caption))
-        label->setVisible(!captions.join(QString()).isEmpty());
     switch (decl.kind) {
     case ItemKind::field:
     case ItemKind::slider:

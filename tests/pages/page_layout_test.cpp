@@ -97,6 +97,20 @@ std::optional<Cell> cell_of(const QWidget* w, const QWidget* before)
     return qobject_cast<const QCheckBox*>(before) != nullptr ? Cell::state : Cell::caption;
 }
 
+// The right margins of the layouts from `layout` down to the one that holds `w`; none when none does.
+std::optional<int> right_margins(const QLayout* layout, const QWidget* w)
+{
+    for (int k = 0; k < layout->count(); ++k) {
+        QLayoutItem* item = layout->itemAt(k);
+        if (item->widget() == w)
+            return layout->contentsMargins().right();
+        if (const QLayout* inner = item->layout())
+            if (const std::optional<int> below = right_margins(inner, w))
+                return layout->contentsMargins().right() + *below;
+    }
+    return std::nullopt;
+}
+
 struct Checker : layout_check::Checker {
     QScrollArea* area;
     // The page is drawn no wider than the view: it shows whole, with no sideways scroll range.
@@ -145,8 +159,9 @@ struct Checker : layout_check::Checker {
     }
 
     // No group reaches beyond what the page's controls (a tab control: its widest page), with the
-    // margins of the groups around them, need; and a sideways scroll range only where that need ends
-    // beyond the view.
+    // margins of the groups and layouts around them, need; a sideways scroll range no longer than
+    // that need ends beyond the view, and none at all on a page drawn no wider than the view, whose
+    // controls all end inside it.
     void check_width(const std::vector<QWidget*>& controls)
     {
         QWidget* page = area->widget();
@@ -159,8 +174,11 @@ struct Checker : layout_check::Checker {
                     widest = w;
                 continue;
             }
-            for (const QWidget* up = w->parentWidget(); up != nullptr && up != page; up = up->parentWidget())
-                end += up->contentsMargins().right() + (up->layout() ? up->layout()->contentsMargins().right() : 0);
+            const QWidget* child = w;
+            for (const QWidget* up = w->parentWidget(); up != nullptr && up != page; up = up->parentWidget()) {
+                end += up->contentsMargins().right() + (up->layout() ? right_margins(up->layout(), child).value_or(0) : 0);
+                child = up;
+            }
             right = std::max(right, end);
         }
         if (widest != nullptr && rect_in(widest, page).right() + 1 > right)
