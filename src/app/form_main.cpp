@@ -160,7 +160,7 @@ TForm_main::TForm_main(QWidget* parent)
     PanelMainStb = named(new QWidget(central), "PanelMainStb");
     PanelMainStb->setFixedHeight(24);
     auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(2, 2, 2, 0);
+    layout->setContentsMargins(0, 2, 0, 0);
     layout->addLayout(columns, 1);
     layout->addWidget(PanelMainStb);
     setCentralWidget(central);
@@ -562,9 +562,8 @@ QWidget* TForm_main::build_monitor_column()
 
 QWidget* TForm_main::build_page_area()
 {
-    // The page area takes every pixel the monitor column and the tree leave: the frames around
-    // the tree and the page keep thin margins, and the tree is as wide as its longest caption.
-    constexpr int thin = 2;
+    // The page area takes every pixel the monitor column and the tree leave: the groups around
+    // the tree and the page hold them without margins, and the tree is as wide as its longest caption.
     constexpr int tree_indentation = 12;
     auto* splitter = new QSplitter(Qt::Horizontal);
 
@@ -573,7 +572,7 @@ QWidget* TForm_main::build_page_area()
     TreeView_menu->setHeaderHidden(true);
     TreeView_menu->setIndentation(tree_indentation);
     auto* menu_layout = new QVBoxLayout(GroupBox_menu);
-    menu_layout->setContentsMargins(thin, thin, thin, thin);
+    menu_layout->setContentsMargins(0, 0, 0, 0);
     menu_layout->addWidget(TreeView_menu);
 
     // The page's group frames the page: the scroll area draws no frame of its own.
@@ -590,7 +589,7 @@ QWidget* TForm_main::build_page_area()
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     const QMargins frame = GroupBox_menu->contentsMargins();
-    splitter->setSizes({tree_width(TreeView_menu) + 2 * thin + frame.left() + frame.right(), QWIDGETSIZE_MAX});
+    splitter->setSizes({tree_width(TreeView_menu) + frame.left() + frame.right(), QWIDGETSIZE_MAX});
     return splitter;
 }
 

@@ -154,8 +154,9 @@ void ParamPage::widen_bars(uint8_t set, const std::vector<ColumnTable>& tables, 
             const Row& row = rows_[set][line.rows[0]];
             if (line.rows.size() != 1 || row.bar == nullptr)
                 continue;
-            row.bar->setMinimumWidth(least_bar_width);
-            const int bar = std::max(least_bar_width, row.bar->sizeHint().width());
+            const int least = least_bar_width(row.bar);
+            row.bar->setMinimumWidth(least);
+            const int bar = std::max(least, row.bar->sizeHint().width());
             const int used = 2 * (*table.left + line.lead) + row.line->sizeHint().width();
             if (used < drawn)
                 row.bar->setMinimumWidth(bar + drawn - used);

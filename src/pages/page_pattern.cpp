@@ -622,11 +622,17 @@ void ParamPage::make_room(uint8_t set, std::size_t item)
     row.least = two_line_width(row.caption, captions);
 }
 
+QLabel* ParamPage::host_panel(uint8_t set, std::size_t item) const
+{
+    if (item == 0 || !items_[item].in_panel || items_[item - 1].kind != ItemKind::value)
+        return nullptr;
+    return rows_[set][item - 1].onoff;
+}
+
 void ParamPage::make_panel_room(uint8_t set)
 {
     std::vector<Row>& rows = rows_[set];
-    // A switch stands in the panel before it when it has no line of its own.
-    const auto in_panel = [&](std::size_t i) { return items_[i].in_panel && rows[i].line == nullptr; };
+    const auto in_panel = [&](std::size_t i) { return host_panel(set, i) != nullptr; };
     int box_width = 0;
     int state_width = 0;
     for (std::size_t i = 0; i < rows.size(); ++i)
@@ -639,7 +645,7 @@ void ParamPage::make_panel_room(uint8_t set)
         if (!in_panel(i))
             continue;
         rows[i].box->setMinimumWidth(box_width);
-        Row& host = rows[i - 1];
+        Row& host = rows[i - 1]; // the value row host_panel found
         const QLayout* inside = host.onoff->layout();
         const QMargins margins = inside->contentsMargins();
         const int needed = host.onoff->frameWidth() * 2 + margins.left() + margins.right() + box_width

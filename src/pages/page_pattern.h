@@ -134,8 +134,9 @@ protected:
 private:
     // A value panel is at least as wide as a memo.
     static constexpr int value_width = 90;
-    // Dragged over fewer pixels than this, a slider's bar would move its value in leaps too wide to aim.
-    static constexpr int least_bar_width = 60;
+    // The least width of a slider's bar: its thumb travels 100 px, so that one pixel moves the value
+    // by no more than a hundredth of its range.
+    static int least_bar_width(const QScrollBar* bar);
 
     using AnyBinding = std::variant<std::monostate, std::unique_ptr<Dato_usn_short>, std::unique_ptr<Dato_short>,
                                     std::unique_ptr<Dato_usn_long>, std::unique_ptr<Dato_long>>;
@@ -210,6 +211,9 @@ private:
     void relabel_row(uint8_t set, std::size_t item, uint8_t language);
     // The caption's and the list's room for their texts in every language.
     void make_room(uint8_t set, std::size_t item);
+    // The value panel of the row before a switch that stands in it; null for a switch on a line of
+    // its own (the first row, or one after another kind of row).
+    QLabel* host_panel(uint8_t set, std::size_t item) const;
     // The switches inside the value panels before them: one width for their
     // check boxes, and room for them in their panels.
     void make_panel_room(uint8_t set);

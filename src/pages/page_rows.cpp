@@ -26,6 +26,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <QStyleOptionSlider>
 #include <QStylePainter>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
@@ -181,6 +182,30 @@ std::unique_ptr<MemoUpDwx<T>> make_editor(QWidget* host, uint8_t set, std::funct
 }
 
 } // namespace
+
+int ParamPage::least_bar_width(const QScrollBar* bar)
+{
+    constexpr int least_travel = 100;
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    // The arrows and the thumb take what the travel leaves; a wider bar has a longer thumb only
+    // where its range is short.
+    constexpr int most = 4 * least_travel;
+    for (int width = least_travel; width < most; ++width) {
+        option.rect = QRect(0, 0, width, bar->sizeHint().height());
+        const QStyle* style = bar->style();
+        const QRect groove = style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
+        const QRect thumb = style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+        if (groove.width() - thumb.width() >= least_travel)
+            return width;
+    }
+    return most;
+}
 
 int ParamPage::page_left(const QTabWidget* tabs)
 {
@@ -395,7 +420,7 @@ QWidget* ParamPage::build_switch(uint8_t set, std::size_t i, QBoxLayout* column)
     Row& row = rows_[set][i];
     QWidget* line = nullptr;
     QHBoxLayout* layout = nullptr;
-    if (QLabel* panel = i > 0 && item.in_panel ? rows_[set][i - 1].onoff : nullptr) {
+    if (QLabel* panel = host_panel(set, i)) {
         // The panel holds the switch where it would show its text.
         layout = new QHBoxLayout(panel);
         layout->setContentsMargins(panel->indent(), 0, panel->indent(), 0);
@@ -432,7 +457,7 @@ QWidget* ParamPage::build_slider(uint8_t set, std::size_t i, QBoxLayout* column)
     row.bar->setInvertedControls(false);
     row.bar->setFocusPolicy(Qt::StrongFocus);
     // The page's columns widen the bar into the room its line leaves.
-    row.bar->setMinimumWidth(least_bar_width);
+    row.bar->setMinimumWidth(least_bar_width(row.bar));
     row.onoff = named(new QLabel(line), control_name("Panel_", item.name));
     set_value_panel_look(row.onoff);
     // As wide as a field, or as the widest value the bar can show.
