@@ -9,8 +9,10 @@
 // On the whole page, whichever tab or sheet is in front, the first field,
 // list or value after a line's caption starts at one edge, the same in every
 // language and at both sizes; no group is wider than what the page holds, and
-// the page scrolls sideways only when a control lies beyond the view; no frame
-// holds nothing or only one other frame.
+// the page scrolls sideways only by as much as its controls lie beyond the
+// view; no frame holds nothing or only one other frame. At the size the
+// program opens at, a page drawn no wider than the view shows whole, with no
+// sideways scroll range; and a page keeps its width on every tab and sheet.
 #include "page_test_support.h"
 
 #include "app/app_fixture.h"
