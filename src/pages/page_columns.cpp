@@ -57,10 +57,12 @@ bool on_field_edge(ItemKind kind)
     return edits(kind) || kind == ItemKind::value || kind == ItemKind::slider;
 }
 
-// A caption narrower than its text wraps it onto a second line, as wide as its column.
+// A caption narrower than its text in the language shown wraps it onto a second line, as wide as its
+// column.
 void set_caption_width(const auto& row, int width)
 {
-    const bool wraps = width > 0 && width < row.room;
+    set_caption_wrap(row.caption, false);
+    const bool wraps = width > 0 && width < row.caption->minimumSizeHint().width();
     set_caption_wrap(row.caption, wraps);
     row.caption->setMinimumWidth(width);
     row.caption->setMaximumWidth(wraps ? width : QWIDGETSIZE_MAX);
