@@ -18,9 +18,9 @@
 #include "pages/page_caption.h"
 
 #include <QBoxLayout>
-#include <QHBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollBar>
 
@@ -85,7 +85,7 @@ struct ParamPage::ColumnTable {
     std::vector<ColumnLine> lines;
     std::optional<int> left;
     std::vector<int> caption_width;
-    int least_caption = 0; // the first slot's width with its labels on two lines
+    int least_caption = 0; // the first slot's width with its captions on two lines
     bool on_edge = false;  // its first slot's captions end on the page's field edge
 };
 

@@ -174,7 +174,7 @@ private:
         QBoxLayout* inner = nullptr;  // group, side by side: the layout of its rows
         int room = 0;                 // the caption's width in its longest language
         int control_room = 0;         // a list's, value's or state's width in its longest language
-        int least = 0;                // the caption's least width: on two lines where it is a label
+        int least = 0;                // the caption's least width, on at most two lines
         std::size_t end = 0;               // tab: the index of its end_tab
         std::size_t owner = 0;             // tab: the index of its tabs row
         std::vector<std::size_t> tab_rows; // tabs: the index of each tab row
@@ -229,8 +229,9 @@ private:
     std::size_t assign_slots(std::vector<ColumnLine>& lines) const;
     void measure_table(uint8_t set, ColumnTable& table) const;
     void align_table(uint8_t set, ColumnTable& table);
-    // The width the lines on the field edge need at `edge`, and the room each of them leaves in `drawn`.
+    // The page's field edge at `edge`: the first slot of every table on it ends there.
     void put_edge(uint8_t set, std::vector<ColumnTable>& tables, int edge);
+    // The width the page needs for its lines on the field edge.
     int edge_lines_width(uint8_t set, const std::vector<ColumnTable>& tables) const;
     // Slider bars take the room their lines leave in the page's drawn width.
     void widen_bars(uint8_t set, const std::vector<ColumnTable>& tables, int drawn);

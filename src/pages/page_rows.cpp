@@ -41,7 +41,6 @@ namespace {
 constexpr int row_height = 43;
 constexpr int memo_width = 90;
 
-
 QString control_name(const char* prefix, const char* name)
 {
     return QLatin1String(prefix) + QLatin1String(name);
@@ -196,9 +195,9 @@ int ParamPage::least_bar_width(const QScrollBar* bar)
     // The arrows and the thumb take what the travel leaves; a wider bar has a longer thumb only
     // where its range is short.
     constexpr int most = 4 * least_travel;
+    const QStyle* style = bar->style();
     for (int width = least_travel; width < most; ++width) {
         option.rect = QRect(0, 0, width, bar->sizeHint().height());
-        const QStyle* style = bar->style();
         const QRect groove = style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
         const QRect thumb = style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
         if (groove.width() - thumb.width() >= least_travel)

@@ -35,6 +35,8 @@
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -362,6 +364,38 @@ TEST_F(PageLayout, EveryControlOfEveryPageIsWholeAndReachable)
     }
     faults.removeDuplicates();
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// At the size the program opens at, the tree beside the pages shows every caption whole, whichever
+// control type chooses its branch and whichever language is shown.
+TEST_F(PageLayout, TheTreeShowsEveryCaptionWholeAtTheOpeningSize)
+{
+    TForm_main form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.resize(default_window_width, default_window_height);
+    QTreeWidget* tree = form.TreeView_menu;
+    QStringList faults;
+    const uint16_t saved_type = drive_image[image_live].type_control;
+    constexpr uint16_t control_types = 5;
+    for (uint16_t type = 0; type < control_types; ++type) {
+        drive_image[image_live].type_control = type;
+        tree_build_control_pages(image_live);
+        for (uint8_t language = 0; language < 4; ++language) {
+            tree_set_language(language);
+            tree->expandAll();
+            settle();
+            for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+                const QRect item = tree->visualItemRect(*it);
+                const int end = item.left() + tree->fontMetrics().horizontalAdvance((*it)->text(0));
+                if (end > tree->viewport()->width())
+                    faults << QStringLiteral("type %1, language %2: \"%3\" ends at x %4 in a tree %5 wide")
+                                  .arg(type).arg(language).arg((*it)->text(0)).arg(end).arg(tree->viewport()->width());
+            }
+        }
+    }
+    drive_image[image_live].type_control = saved_type;
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
