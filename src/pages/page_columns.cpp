@@ -343,8 +343,9 @@ void ParamPage::align_table(uint8_t set, ColumnTable& table)
                 row.onoff->setMinimumWidth(width);
             row.line->setMinimumWidth(0);
             // A line's last row ends where it needs: only a row that another follows moves the next slot's edge.
+            int& slot = slot_width[line.slot_at[k]];
             if (k + 1 < line.rows.size())
-                slot_width[line.slot_at[k]] = std::max(slot_width[line.slot_at[k]], lead + row.line->sizeHint().width());
+                slot = std::max(slot, lead + row.line->sizeHint().width());
         }
     // Every row that another follows spans its slot_at, so that the next starts at its slot's edge.
     for (const ColumnLine& line : lines)

@@ -180,7 +180,8 @@ struct Checker : layout_check::Checker {
             }
             const QWidget* child = w;
             for (const QWidget* up = w->parentWidget(); up != nullptr && up != page; up = up->parentWidget()) {
-                end += up->contentsMargins().right() + (up->layout() ? right_margins(up->layout(), child).value_or(0) : 0);
+                const int nested = up->layout() ? right_margins(up->layout(), child).value_or(0) : 0;
+                end += up->contentsMargins().right() + nested;
                 child = up;
             }
             right = std::max(right, end);
