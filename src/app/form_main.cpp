@@ -44,6 +44,7 @@
 #include "widgets/named.h"
 #include "widgets/status_painters.h"
 #include "widgets/stbarx.h"
+#include "widgets/text_room.h"
 #include "widgets/ui_language.h"
 #include "widgets/value_panel.h"
 #include "widgets/window_size.h"
@@ -57,6 +58,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
@@ -106,11 +108,12 @@ QToolButton* file_button(QToolBar* bar, const char* name, QStyle::StandardPixmap
     return button;
 }
 
-QLabel* value_panel(const char* name)
+// A monitor value, as wide as the widest value it shows, so that the column leaves the pages their room.
+QLabel* value_panel(const char* name, const QString& widest)
 {
     auto* panel = named(new QLabel, name);
     set_value_panel_look(panel);
-    panel->setMinimumWidth(70);
+    panel->setMinimumWidth(widest_text_width(panel, {widest}) + panel->indent());
     panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return panel;
 }
@@ -150,12 +153,14 @@ TForm_main::TForm_main(QWidget* parent)
     build_tool_bars();
     auto* central = new QWidget(this);
     auto* columns = new QHBoxLayout;
+    // The page area takes what the monitor column leaves.
+    columns->setSpacing(2);
     columns->addWidget(build_monitor_column());
     columns->addWidget(build_page_area(), 1);
     PanelMainStb = named(new QWidget(central), "PanelMainStb");
     PanelMainStb->setFixedHeight(24);
     auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(2, 2, 2, 0);
+    layout->setContentsMargins(0, 2, 0, 0);
     layout->addLayout(columns, 1);
     layout->addWidget(PanelMainStb);
     setCentralWidget(central);
@@ -503,14 +508,17 @@ QWidget* TForm_main::build_monitor_column()
 
     GroupBoxmonitor_dati = named(new QGroupBox, "GroupBoxmonitor_dati");
     Panel_str_speed = named(new QLabel, "Panel_str_speed");
-    Panel_speed = value_panel("Panel_speed");
+    // The 16-bit words at their longest: signed speed, current and turns, the unsigned place in the turn.
+    const QString signed_word = QString::number(-32768);
+    Panel_speed = value_panel("Panel_speed", signed_word);
     Panel_str_current = named(new QLabel, "Panel_str_current");
-    Panel_corr = value_panel("Panel_corr");
+    Panel_corr = value_panel("Panel_corr", QLocale().toString(-327.68, 'f', 2));
     Panel_str_pos = named(new QLabel, "Panel_str_pos");
-    Panel_giri = value_panel("Panel_giri");
-    Panel_offset_giro = value_panel("Panel_offset_giro");
+    Panel_giri = value_panel("Panel_giri", signed_word);
+    Panel_offset_giro = value_panel("Panel_offset_giro", QString::number(65535));
     auto* monitor = new QGridLayout(GroupBoxmonitor_dati);
     monitor->setVerticalSpacing(1);
+    monitor->setHorizontalSpacing(2);
     monitor->setContentsMargins(4, 2, 4, 2);
     monitor->addWidget(Panel_str_speed, 0, 0);
     monitor->addWidget(Panel_speed, 0, 1, 1, 2);
@@ -524,6 +532,7 @@ QWidget* TForm_main::build_monitor_column()
     GroupBox_input = named(new QGroupBox, "GroupBox_input");
     auto* inputs = new QGridLayout(GroupBox_input);
     inputs->setVerticalSpacing(0);
+    inputs->setHorizontalSpacing(2);
     inputs->setContentsMargins(4, 2, 4, 2);
     for (int k = 0; k < 10; ++k) {
         SpeedButton_input[k] = named(new QToolButton, qPrintable(QStringLiteral("SpeedButton_input_%1").arg(k)));
@@ -554,25 +563,34 @@ QWidget* TForm_main::build_monitor_column()
 
 QWidget* TForm_main::build_page_area()
 {
+    // The page area takes every pixel the monitor column and the tree leave: the groups around
+    // the tree and the page hold them without margins, and the tree is as wide as its longest caption.
+    constexpr int tree_indentation = 12;
     auto* splitter = new QSplitter(Qt::Horizontal);
 
     GroupBox_menu = named(new QGroupBox, "GroupBox_menu");
     TreeView_menu = named(new QTreeWidget, "TreeView_menu");
     TreeView_menu->setHeaderHidden(true);
+    TreeView_menu->setIndentation(tree_indentation);
     auto* menu_layout = new QVBoxLayout(GroupBox_menu);
+    menu_layout->setContentsMargins(0, 0, 0, 0);
     menu_layout->addWidget(TreeView_menu);
 
+    // The page's group frames the page: the scroll area draws no frame of its own.
     GroupBox_dati_drive = named(new QGroupBox, "GroupBox_dati_drive");
     ScrollBox_Menu = named(new QScrollArea, "ScrollBox_Menu");
     ScrollBox_Menu->setWidgetResizable(true);
+    ScrollBox_Menu->setFrameShape(QFrame::NoFrame);
     auto* page_layout = new QVBoxLayout(GroupBox_dati_drive);
+    page_layout->setContentsMargins(0, 0, 0, 0);
     page_layout->addWidget(ScrollBox_Menu);
 
     splitter->addWidget(GroupBox_menu);
     splitter->addWidget(GroupBox_dati_drive);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({200, 500});
+    const QMargins frame = GroupBox_menu->contentsMargins();
+    splitter->setSizes({tree_width(TreeView_menu) + frame.left() + frame.right(), QWIDGETSIZE_MAX});
     return splitter;
 }
 

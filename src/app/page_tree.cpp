@@ -8,6 +8,7 @@
 
 #include <QPointer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <array>
 #include <span>
 #include <vector>
@@ -374,6 +375,23 @@ void set_access_current_page(uint8_t state)
     // The block window's page follows the drive's state too.
     if (block_page != nullptr)
         block_page->ops->set_access(state);
+}
+
+int tree_width(const QTreeWidget* tree)
+{
+    // Every level is indented, the top one for its branch sign; the item's text margins and the
+    // focus frame take a few pixels more.
+    constexpr int item_margins = 8;
+    int widest = 0;
+    for (const page_record& rec : page_records) {
+        if (rec.caption == nullptr)
+            continue;
+        const int level = rec.child() ? 2 : 1;
+        for (uint8_t language = 0; language < 4; ++language)
+            widest = std::max(widest, level * tree->indentation()
+                                          + tree->fontMetrics().horizontalAdvance(text_in(*rec.caption, language)));
+    }
+    return widest + item_margins + 2 * tree->frameWidth();
 }
 
 void tree_relabel(uint8_t set, uint8_t language)

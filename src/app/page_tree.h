@@ -54,6 +54,10 @@ void refresh_current_page();
 // Applies the access state to the page shown for the live set.
 void set_access_current_page(uint8_t state);
 
+// The width `tree` needs to show every record's caption whole, in every
+// language, at the deepest level a record stands in any tree.
+int tree_width(const QTreeWidget* tree);
+
 // Every node of the tree of `set` takes its record's caption in `language`.
 void tree_relabel(uint8_t set, uint8_t language);
 // A language change: every tree that exists and the page each one shows.

@@ -4,8 +4,8 @@
 // its kind, so that a line without a switch still puts its list under the
 // other lines' lists. In each slot the captions, the values, the states and
 // the lists take the width of the widest of them in any language, and every
-// row but a line's last takes the width of its slot, so that the next slot
-// starts at one left edge in every line.
+// row but a line's last takes the width of its slot (the widest such row), so
+// that the next slot starts at one left edge in every line.
 //
 // Groups whose lines are single rows of fields and lists form one table with
 // the other such groups and rows of their page or tab, however deep they
@@ -15,10 +15,14 @@
 // or sheet is in front: choosing another sheet or language moves no field.
 #include "pages/page_pattern.h"
 
+#include "pages/page_caption.h"
+
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <map>
@@ -53,6 +57,17 @@ bool on_field_edge(ItemKind kind)
     return edits(kind) || kind == ItemKind::value || kind == ItemKind::slider;
 }
 
+// A caption narrower than its text in the language shown wraps it onto a second line, as wide as its
+// column.
+void set_caption_width(const auto& row, int width)
+{
+    set_caption_wrap(row.caption, false);
+    const bool wraps = width > 0 && width < row.caption->minimumSizeHint().width();
+    set_caption_wrap(row.caption, wraps);
+    row.caption->setMinimumWidth(width);
+    row.caption->setMaximumWidth(wraps ? width : QWIDGETSIZE_MAX);
+}
+
 } // namespace
 
 // A line of a table: its rows in order, the slot of each, and how far right
@@ -70,25 +85,84 @@ struct ParamPage::ColumnTable {
     std::vector<ColumnLine> lines;
     std::optional<int> left;
     std::vector<int> caption_width;
+    int least_caption = 0; // the first slot's width with its captions on two lines
+    bool on_edge = false;  // its first slot's captions end on the page's field edge
 };
 
 void ParamPage::align_columns(uint8_t set)
 {
     std::vector<ColumnTable> tables = column_tables(set);
-    const auto on_edge = [this](const ColumnTable& table) {
-        const auto edged = [this](const ColumnLine& line) { return on_field_edge(items_[line.rows.front()].kind); };
-        return table.left.has_value() && std::any_of(table.lines.begin(), table.lines.end(), edged);
-    };
     int edge = 0;
+    int least = 0; // the edge with every caption that can wrap on two lines
     for (ColumnTable& table : tables) {
         measure_table(set, table);
-        if (on_edge(table))
+        const auto edged = [this](const ColumnLine& line) { return on_field_edge(items_[line.rows.front()].kind); };
+        table.on_edge = table.left.has_value() && std::any_of(table.lines.begin(), table.lines.end(), edged);
+        if (table.on_edge) {
             edge = std::max(edge, *table.left + table.caption_width[0]);
+            least = std::max(least, *table.left + table.least_caption);
+        }
     }
+    put_edge(set, tables, edge);
+    // Where the captions keep the page wider than it is drawn, they wrap onto a second line.
+    const int drawn = panel_.width();
+    if (drawn > 0) {
+        const int over = edge_lines_width(set, tables) - drawn;
+        if (over > 0 && edge > least)
+            put_edge(set, tables, std::max(least, edge - over));
+        widen_bars(set, tables, drawn);
+    }
+    // A layout that was never shown learns of the new widths only from each widget that holds one: a
+    // page behind others is measured with them too.
+    for (QWidget* w : frame(set)->panel()->findChildren<QWidget*>())
+        w->updateGeometry();
+}
+
+void ParamPage::put_edge(uint8_t set, std::vector<ColumnTable>& tables, int edge)
+{
     for (ColumnTable& table : tables) {
-        if (on_edge(table))
+        if (table.on_edge)
             table.caption_width[0] = edge - *table.left;
         align_table(set, table);
+    }
+}
+
+// The margins on the right of a line mirror those on its left.
+int ParamPage::edge_lines_width(uint8_t set, const std::vector<ColumnTable>& tables) const
+{
+    const std::vector<Row>& rows = rows_[set];
+    int width = 0;
+    for (const ColumnTable& table : tables) {
+        if (!table.on_edge)
+            continue;
+        for (const ColumnLine& line : table.lines) {
+            const Row& first = rows[line.rows[0]];
+            // Rows side by side stand in one widget, with the button that opens them.
+            const bool side = qobject_cast<const QHBoxLayout*>(first.column) != nullptr;
+            const QWidget* whole = side ? first.column->parentWidget() : first.line;
+            const int lead = side ? 0 : line.lead;
+            width = std::max(width, 2 * (*table.left + lead) + whole->sizeHint().width());
+        }
+    }
+    return width;
+}
+
+void ParamPage::widen_bars(uint8_t set, const std::vector<ColumnTable>& tables, int drawn)
+{
+    for (const ColumnTable& table : tables) {
+        if (!table.on_edge)
+            continue;
+        for (const ColumnLine& line : table.lines) {
+            const Row& row = rows_[set][line.rows[0]];
+            if (line.rows.size() != 1 || row.bar == nullptr)
+                continue;
+            const int least = least_bar_width(row.bar);
+            row.bar->setMinimumWidth(least);
+            const int bar = std::max(least, row.bar->sizeHint().width());
+            const int used = 2 * (*table.left + line.lead) + row.line->sizeHint().width();
+            if (used < drawn)
+                row.bar->setMinimumWidth(bar + drawn - used);
+        }
     }
 }
 
@@ -184,8 +258,9 @@ std::vector<ParamPage::ColumnTable> ParamPage::column_tables(uint8_t set)
         }
         if (!cells(i))
             continue;
-        row.caption->setMinimumWidth(0);
+        set_caption_width(row, 0);
         row.room = std::max(row.room, row.caption->minimumSizeHint().width());
+        row.least = std::min(row.least, row.room);
         const Place place = place_of(row);
         std::vector<ColumnLine>& lines = tables[place.table];
         if (side_of(row) == nullptr) {
@@ -232,6 +307,8 @@ void ParamPage::measure_table(uint8_t set, ColumnTable& table) const
             const int lead = k == 0 ? line.lead : 0;
             int& width = table.caption_width[line.slot_at[k]];
             width = std::max(width, lead + rows[line.rows[k]].room);
+            if (line.slot_at[k] == 0)
+                table.least_caption = std::max(table.least_caption, lead + rows[line.rows[k]].least);
         }
 }
 
@@ -255,14 +332,20 @@ void ParamPage::align_table(uint8_t set, ColumnTable& table)
             Row& row = rows[line.rows[k]];
             const ItemKind kind = items_[line.rows[k]].kind;
             const int lead = k == 0 ? line.lead : 0;
-            row.caption->setMinimumWidth(caption_width[line.slot_at[k]] - lead);
+            // A caption without a text takes no room after a line's first row, nor the spacing beside
+            // it; the first row's keeps the caption column.
+            row.caption->setVisible(k == 0 || row.room > 0);
+            set_caption_width(row, caption_width[line.slot_at[k]] - lead);
             const int width = control_width[{line.slot_at[k], kind}];
             if (row.combo != nullptr)
                 row.combo->setFixedWidth(width);
             else if (row.onoff != nullptr && kind != ItemKind::slider)
                 row.onoff->setMinimumWidth(width);
             row.line->setMinimumWidth(0);
-            slot_width[line.slot_at[k]] = std::max(slot_width[line.slot_at[k]], lead + row.line->sizeHint().width());
+            // A line's last row ends where it needs: only a row that another follows moves the next slot's edge.
+            int& slot = slot_width[line.slot_at[k]];
+            if (k + 1 < line.rows.size())
+                slot = std::max(slot, lead + row.line->sizeHint().width());
         }
     // Every row that another follows spans its slot_at, so that the next starts at its slot's edge.
     for (const ColumnLine& line : lines)
@@ -276,4 +359,8 @@ void ParamPage::align_table(uint8_t set, ColumnTable& table)
             width += static_cast<int>(to - from - 1) * row.column->spacing();
             row.line->setMinimumWidth(width);
         }
+    // What holds a line measures it anew, though the line was never shown.
+    for (const ColumnLine& line : lines)
+        for (const std::size_t item : line.rows)
+            rows[item].line->updateGeometry();
 }

@@ -166,7 +166,8 @@ struct PageItem {
     PageItem in_words() const;
     // Value: its panel is as wide as the widest of `all` in any language.
     PageItem showing(TextsFn all) const;
-    // Switch: the check box and its On/Off label stand inside the value panel of the row before it.
+    // Switch: the check box and its On/Off label stand inside the value panel of the row before it;
+    // as a page's first row, or after a row of another kind, it keeps a line of its own.
     PageItem in_panel_before() const;
     // Tabs: the front follows the value of `word`.
     PageItem follow(ImageBits word) const;

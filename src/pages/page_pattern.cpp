@@ -2,6 +2,7 @@
 
 #include "app/access_code.h"
 #include "link/frames.h"
+#include "pages/page_caption.h"
 #include "widgets/canvas.h"
 #include "widgets/drawn_grid.h"
 #include "widgets/memo_updwx.h"
@@ -583,6 +584,8 @@ void ParamPage::make_room(uint8_t set, std::size_t item)
     for (uint8_t language = 0; language < language_count; ++language)
         captions << decl.text.in(set, language) + QString::fromUtf8(decl.unit);
     QStringList shown; // what the value, state or list shows, in every language
+    // A caption is measured on one line; where the page is narrow, its column wraps it.
+    set_caption_wrap(row.caption, false);
     switch (decl.kind) {
     case ItemKind::field:
     case ItemKind::slider:
@@ -614,15 +617,22 @@ void ParamPage::make_room(uint8_t set, std::size_t item)
         row.control_room = widest_text_width(row.onoff, shown);
         break;
     default:
-        break;
+        return;
     }
+    row.least = two_line_width(row.caption, captions);
+}
+
+QLabel* ParamPage::host_panel(uint8_t set, std::size_t item) const
+{
+    if (item == 0 || !items_[item].in_panel || items_[item - 1].kind != ItemKind::value)
+        return nullptr;
+    return rows_[set][item - 1].onoff;
 }
 
 void ParamPage::make_panel_room(uint8_t set)
 {
     std::vector<Row>& rows = rows_[set];
-    // A switch stands in the panel before it when it has no line of its own.
-    const auto in_panel = [&](std::size_t i) { return items_[i].in_panel && rows[i].line == nullptr; };
+    const auto in_panel = [&](std::size_t i) { return host_panel(set, i) != nullptr; };
     int box_width = 0;
     int state_width = 0;
     for (std::size_t i = 0; i < rows.size(); ++i)
@@ -635,7 +645,7 @@ void ParamPage::make_panel_room(uint8_t set)
         if (!in_panel(i))
             continue;
         rows[i].box->setMinimumWidth(box_width);
-        Row& host = rows[i - 1];
+        Row& host = rows[i - 1]; // the value row host_panel found
         const QLayout* inside = host.onoff->layout();
         const QMargins margins = inside->contentsMargins();
         const int needed = host.onoff->frameWidth() * 2 + margins.left() + margins.right() + box_width

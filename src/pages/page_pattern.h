@@ -61,6 +61,8 @@ public:
     void set_access(uint8_t state) override;
     bool get_size(uint8_t set, uint32_t& height, uint32_t& width) const override;
 
+    // The size the page is drawn at (`Panel_frm`); its rows may ask for more.
+    QSize panel_size() const { return panel_; }
     // The frame of a set; null while it does not exist.
     PageFrame* frame(uint8_t set) const;
     // Zero while the page fills its own controls; its handlers then do nothing.
@@ -132,6 +134,9 @@ protected:
 private:
     // A value panel is at least as wide as a memo.
     static constexpr int value_width = 90;
+    // The least width of a slider's bar: its thumb travels 100 px, so that one pixel moves the value
+    // by no more than a hundredth of its range.
+    static int least_bar_width(const QScrollBar* bar);
 
     using AnyBinding = std::variant<std::monostate, std::unique_ptr<Dato_usn_short>, std::unique_ptr<Dato_short>,
                                     std::unique_ptr<Dato_usn_long>, std::unique_ptr<Dato_long>>;
@@ -169,6 +174,7 @@ private:
         QBoxLayout* inner = nullptr;  // group, side by side: the layout of its rows
         int room = 0;                 // the caption's width in its longest language
         int control_room = 0;         // a list's, value's or state's width in its longest language
+        int least = 0;                // the caption's least width, on at most two lines
         std::size_t end = 0;               // tab: the index of its end_tab
         std::size_t owner = 0;             // tab: the index of its tabs row
         std::vector<std::size_t> tab_rows; // tabs: the index of each tab row
@@ -205,6 +211,9 @@ private:
     void relabel_row(uint8_t set, std::size_t item, uint8_t language);
     // The caption's and the list's room for their texts in every language.
     void make_room(uint8_t set, std::size_t item);
+    // The value panel of the row before a switch that stands in it; null for a switch on a line of
+    // its own (the first row, or one after another kind of row).
+    QLabel* host_panel(uint8_t set, std::size_t item) const;
     // The switches inside the value panels before them: one width for their
     // check boxes, and room for them in their panels.
     void make_panel_room(uint8_t set);
@@ -220,6 +229,12 @@ private:
     std::size_t assign_slots(std::vector<ColumnLine>& lines) const;
     void measure_table(uint8_t set, ColumnTable& table) const;
     void align_table(uint8_t set, ColumnTable& table);
+    // The page's field edge at `edge`: the first slot of every table on it ends there.
+    void put_edge(uint8_t set, std::vector<ColumnTable>& tables, int edge);
+    // The width the page needs for its lines on the field edge.
+    int edge_lines_width(uint8_t set, const std::vector<ColumnTable>& tables) const;
+    // Slider bars take the room their lines leave in the page's drawn width.
+    void widen_bars(uint8_t set, const std::vector<ColumnTable>& tables, int drawn);
     // How far right of the page's own rows the rows of `column` start; none
     // where that depends on another control's width (groups side by side).
     std::optional<int> column_left(uint8_t set, const QLayout* column) const;

@@ -1,6 +1,8 @@
 // Building a frame's controls from the page's table.
 #include "pages/page_pattern.h"
 
+#include "pages/page_caption.h"
+
 #include "widgets/drawn_grid.h"
 #include "widgets/memo_updwx.h"
 #include "widgets/number_memo.h"
@@ -24,6 +26,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <QStyleOptionSlider>
 #include <QStylePainter>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
@@ -37,7 +40,6 @@ namespace {
 
 constexpr int row_height = 43;
 constexpr int memo_width = 90;
-constexpr int slider_width = 2 * memo_width;
 
 QString control_name(const char* prefix, const char* name)
 {
@@ -58,7 +60,8 @@ QHBoxLayout* new_row(QBoxLayout* column, QWidget*& row)
     row = new QWidget;
     row->setFixedHeight(row_height);
     auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(4, 0, 4, 0);
+    // Its column keeps it off the frame around it.
+    layout->setContentsMargins(0, 0, 0, 0);
     column->addWidget(row);
     return layout;
 }
@@ -72,7 +75,7 @@ void end_row(QHBoxLayout* row)
 QVBoxLayout* new_column(QWidget* host = nullptr)
 {
     auto* column = new QVBoxLayout(host);
-    column->setContentsMargins(6, 4, 6, 4);
+    column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(0);
     return column;
 }
@@ -178,6 +181,30 @@ std::unique_ptr<MemoUpDwx<T>> make_editor(QWidget* host, uint8_t set, std::funct
 }
 
 } // namespace
+
+int ParamPage::least_bar_width(const QScrollBar* bar)
+{
+    constexpr int least_travel = 100;
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    // The arrows and the thumb take what the travel leaves; a wider bar has a longer thumb only
+    // where its range is short.
+    constexpr int most = 4 * least_travel;
+    const QStyle* style = bar->style();
+    for (int width = least_travel; width < most; ++width) {
+        option.rect = QRect(0, 0, width, bar->sizeHint().height());
+        const QRect groove = style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
+        const QRect thumb = style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+        if (groove.width() - thumb.width() >= least_travel)
+            return width;
+    }
+    return most;
+}
 
 int ParamPage::page_left(const QTabWidget* tabs)
 {
@@ -319,10 +346,14 @@ void ParamPage::flatten_lone_frames(uint8_t set)
             continue;
         // A box around one other box only frames it twice: the outer one's title heads the box it
         // holds; a tab page's frame is the tab control's, so the group it holds shows its title alone.
-        if (!tab_page)
-            static_cast<QGroupBox*>(rows[i].caption)->setFlat(true);
-        else if (auto* box = qobject_cast<QGroupBox*>(rows[held.front()].line))
+        const Row& flat = tab_page ? rows[held.front()] : rows[i];
+        if (auto* box = qobject_cast<QGroupBox*>(flat.caption))
             box->setFlat(true);
+        // Without a frame to keep them from, the rows stand right under the title.
+        if (flat.inner != nullptr) {
+            const QMargins margins = flat.inner->contentsMargins();
+            flat.inner->setContentsMargins(0, margins.top(), 0, margins.bottom());
+        }
     }
 }
 
@@ -388,15 +419,15 @@ QWidget* ParamPage::build_switch(uint8_t set, std::size_t i, QBoxLayout* column)
     Row& row = rows_[set][i];
     QWidget* line = nullptr;
     QHBoxLayout* layout = nullptr;
-    if (QLabel* panel = i > 0 && item.in_panel ? rows_[set][i - 1].onoff : nullptr) {
+    if (QLabel* panel = host_panel(set, i)) {
         // The panel holds the switch where it would show its text.
         layout = new QHBoxLayout(panel);
         layout->setContentsMargins(panel->indent(), 0, panel->indent(), 0);
-        row.box = named(new QCheckBox(panel), QLatin1String(item.name));
+        row.box = named(new PageCheck(panel), QLatin1String(item.name));
         row.onoff = named(new QLabel(panel), QLatin1String(item.onoff));
     } else {
         layout = new_row(column, line);
-        row.box = named(new QCheckBox(line), QLatin1String(item.name));
+        row.box = named(new PageCheck(line), QLatin1String(item.name));
         row.onoff = named(new QLabel(line), QLatin1String(item.onoff));
     }
     row.caption = row.box;
@@ -424,8 +455,8 @@ QWidget* ParamPage::build_slider(uint8_t set, std::size_t i, QBoxLayout* column)
     // The arrow keys go the way the bar grows, as on a slider.
     row.bar->setInvertedControls(false);
     row.bar->setFocusPolicy(Qt::StrongFocus);
-    // Dragged over fewer pixels than this, a bar moves its value in leaps.
-    row.bar->setMinimumWidth(slider_width);
+    // The page's columns widen the bar into the room its line leaves.
+    row.bar->setMinimumWidth(least_bar_width(row.bar));
     row.onoff = named(new QLabel(line), control_name("Panel_", item.name));
     set_value_panel_look(row.onoff);
     // As wide as a field, or as the widest value the bar can show.

@@ -37,6 +37,22 @@ int widest_text_width(QWidget* control, const QStringList& texts)
     return most;
 }
 
+int two_line_width(QWidget* control, const QStringList& texts)
+{
+    int most = 0;
+    for (const QString& text : texts) {
+        const QStringList words = text.split(QLatin1Char(' '));
+        // One line, or the best break between two words.
+        int least = widest_text_width(control, {text});
+        for (qsizetype k = 1; k < words.size(); ++k) {
+            const QStringList lines = {words.first(k).join(QLatin1Char(' ')), words.sliced(k).join(QLatin1Char(' '))};
+            least = std::min(least, widest_text_width(control, lines));
+        }
+        most = std::max(most, least);
+    }
+    return most;
+}
+
 int list_width(const QComboBox* list, const QStringList& texts)
 {
     int text = 0;

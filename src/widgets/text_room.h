@@ -18,6 +18,11 @@ QStringList in_all_languages(std::span<const Text4> texts);
 // it showed is put back.
 int widest_text_width(QWidget* control, const QStringList& texts);
 
+// The least width of `control` (a label or a check box) that shows each of
+// `texts` whole on at most two lines, broken between words; the text it
+// showed is put back.
+int two_line_width(QWidget* control, const QStringList& texts);
+
 // The width of a closed list that shows each of `texts` whole.
 int list_width(const QComboBox* list, const QStringList& texts);
 

@@ -13,6 +13,7 @@
 #include "pages/page_pattern.h"
 #include "support/layout_checks.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -218,6 +219,142 @@ TEST_F(SheetPage, NoFrameHoldsOnlyAnotherFrame)
     EXPECT_TRUE(control<QGroupBox>("GroupBox_around_tabs")->isFlat());
     EXPECT_FALSE(control<QTabWidget>("PageControl_tabs")->documentMode());
     EXPECT_TRUE(control<QGroupBox>("GroupBox_alone")->isFlat());
+}
+
+} // namespace
+
+// A page drawn narrower than its captions: each caption, a label or a check
+// box, wraps onto a second line within its row, the page keeps one field
+// edge in every language, and a slider's bar takes the room a wide page
+// leaves.
+namespace {
+
+const Text4 long_caption = {"Una didascalia davvero molto lunga", "A caption that is very long indeed",
+                            "Une légende vraiment très longue", "Gerçekten çok uzun bir başlık metni"};
+const Text4 long_switch = {"Un interruttore dal nome molto lungo", "A switch with a very long name",
+                           "Un interrupteur au nom très long", "Çok uzun adlı bir anahtar düğmesi"};
+
+const PageItem narrow_items[] = {
+    group("GroupBox_narrow", outer),
+    field(&D::r_notch, "long", 0, 0, 9999, Access::always, long_caption),
+    check({&D::bus_control_type, 0, 1}, "CheckBox_long", "Panel_long_on_off", Access::always, long_switch),
+    slider(&D::vel_emerg_decel, "bar", 0, 0, 9999, Access::always, short_caption),
+    end_group(),
+};
+
+// A page of `width`, shown in the test window.
+struct DrawnPage {
+    ParamPage page;
+    explicit DrawnPage(int width) : page("Frame_narrow_test", {width, 200}, narrow_items) {}
+};
+
+class NarrowPage : public PageTest
+{
+protected:
+    void TearDown() override
+    {
+        if (shown)
+            shown->page.destroy(image_file);
+        PageTest::TearDown();
+    }
+
+    void show(DrawnPage& drawn, uint8_t language)
+    {
+        shown = &drawn;
+        set_ui_language(language);
+        drawn.page.create(image_file, area);
+        drawn.page.set_language(image_file);
+        layout_check::settle();
+    }
+
+    int x_of(const char* name) const
+    {
+        return control<QWidget>(name)->mapTo(shown->page.frame(image_file), QPoint(0, 0)).x();
+    }
+
+    DrawnPage* shown = nullptr;
+};
+
+TEST_F(NarrowPage, CaptionsWrapOntoASecondLineWhereThePageIsDrawnNarrower)
+{
+    struct Case {
+        int drawn;
+        bool wraps;
+    };
+    const Case cases[] = {{200, true}, {900, false}};
+    std::map<int, int> edges; // by drawn width
+    for (const Case& c : cases) {
+        DrawnPage drawn(c.drawn);
+        for (uint8_t language = 0; language < 4; ++language) {
+            SCOPED_TRACE(testing::Message() << "drawn " << c.drawn << ", language " << int(language));
+            show(drawn, language);
+            auto* label = control<QLabel>("Panel_long");
+            auto* box = control<QCheckBox>("CheckBox_long");
+            EXPECT_EQ(label->wordWrap(), c.wraps);
+            // The label shows its text whole on as many lines as its row holds.
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+            EXPECT_LE(label->heightForWidth(label->width()), label->parentWidget()->height());
+            // The check box beside its box: narrower than its caption on one line only where it wraps.
+            const int one_line = box->fontMetrics().horizontalAdvance(box->text());
+            EXPECT_EQ(box->width() < one_line, c.wraps) << box->width() << " for " << one_line;
+            EXPECT_LE(box->height(), box->parentWidget()->height());
+            // One field edge in every language.
+            const auto [edge, fresh] = edges.try_emplace(c.drawn, x_of("Memo_long"));
+            EXPECT_EQ(x_of("Memo_long"), edge->second);
+            EXPECT_EQ(x_of("Panel_long_on_off"), edge->second);
+            EXPECT_EQ(x_of("ScrollBar_bar"), edge->second);
+            // A wide page's bar reaches its drawn width; a narrow page is no wider than its captions allow.
+            const int width = shown->page.frame(image_file)->panel()->width();
+            if (!c.wraps)
+                EXPECT_EQ(width, c.drawn);
+            shown->page.destroy(image_file);
+            shown = nullptr;
+        }
+    }
+    EXPECT_LT(edges.at(200), edges.at(900));
+}
+
+} // namespace
+
+// A switch declared to stand in the panel before it does so only after a
+// value row; as a page's first row, or after another switch, it keeps a
+// line of its own.
+namespace {
+
+const PageItem stray_switch_items[] = {
+    check({&D::bus_control_type, 0, 1}, "CheckBox_first", "Panel_first", Access::always, switch_caption)
+        .in_panel_before(),
+    check({&D::bus_control_type, 1, 1}, "CheckBox_after_switch", "Panel_after_switch", Access::always,
+          switch_caption)
+        .in_panel_before(),
+    value("Panel_host", first, short_text),
+    check({&D::bus_control_type, 2, 1}, "CheckBox_in_host", "Panel_in_host", Access::always, switch_caption)
+        .in_panel_before(),
+};
+
+class StraySwitchPage : public PageTest
+{
+protected:
+    ParamPage page{"Frame_stray_switch_test", {300, 200}, stray_switch_items};
+
+    void TearDown() override
+    {
+        page.destroy(image_file);
+        PageTest::TearDown();
+    }
+};
+
+TEST_F(StraySwitchPage, ASwitchStandsOnlyInAValuePanel)
+{
+    page.create(image_file, area);
+    layout_check::settle();
+    const auto* host = control<QLabel>("Panel_host");
+    EXPECT_EQ(control<QCheckBox>("CheckBox_in_host")->parentWidget(), host);
+    for (const char* own_line : {"CheckBox_first", "CheckBox_after_switch"}) {
+        const QWidget* line = control<QCheckBox>(own_line)->parentWidget();
+        EXPECT_EQ(qobject_cast<const QLabel*>(line), nullptr) << own_line;
+        EXPECT_TRUE(control<QCheckBox>(own_line)->isVisible()) << own_line;
+    }
 }
 
 } // namespace

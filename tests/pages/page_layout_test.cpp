@@ -9,14 +9,18 @@
 // On the whole page, whichever tab or sheet is in front, the first field,
 // list or value after a line's caption starts at one edge, the same in every
 // language and at both sizes; no group is wider than what the page holds, and
-// the page scrolls sideways only when a control lies beyond the view; no frame
-// holds nothing or only one other frame.
+// the page scrolls sideways only by as much as its controls lie beyond the
+// view; no frame holds nothing or only one other frame. At the size the
+// program opens at, a page drawn no wider than the view shows whole, with no
+// sideways scroll range; and a page keeps its width on every tab and sheet.
 #include "page_test_support.h"
 
 #include "app/app_fixture.h"
 #include "app/form_main.h"
 #include "app/page_frame.h"
 #include "app/page_tree.h"
+#include "app/files/settings_file.h"
+#include "pages/page_pattern.h"
 #include "support/layout_checks.h"
 #include "widgets/text4.h"
 
@@ -31,6 +35,8 @@
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -95,8 +101,26 @@ std::optional<Cell> cell_of(const QWidget* w, const QWidget* before)
     return qobject_cast<const QCheckBox*>(before) != nullptr ? Cell::state : Cell::caption;
 }
 
+// The right margins of the layouts from `layout` down to the one that holds `w`; none when none does.
+std::optional<int> right_margins(const QLayout* layout, const QWidget* w)
+{
+    for (int k = 0; k < layout->count(); ++k) {
+        QLayoutItem* item = layout->itemAt(k);
+        if (item->widget() == w)
+            return layout->contentsMargins().right();
+        if (const QLayout* inner = item->layout())
+            if (const std::optional<int> below = right_margins(inner, w))
+                return layout->contentsMargins().right() + *below;
+    }
+    return std::nullopt;
+}
+
 struct Checker : layout_check::Checker {
     QScrollArea* area;
+    // The page is drawn no wider than the view: it shows whole, with no sideways scroll range.
+    bool fits = false;
+    // The page's width as first seen; every tab and sheet keeps it.
+    std::optional<int> page_width;
     // The page's field edge: its x on the page and the first control found on it.
     std::optional<std::pair<int, QString>> field_edge;
 
@@ -139,8 +163,9 @@ struct Checker : layout_check::Checker {
     }
 
     // No group reaches beyond what the page's controls (a tab control: its widest page), with the
-    // margins of the groups around them, need; and a sideways scroll range only where that need ends
-    // beyond the view.
+    // margins of the groups and layouts around them, need; a sideways scroll range no longer than
+    // that need ends beyond the view, and none at all on a page drawn no wider than the view, whose
+    // controls all end inside it.
     void check_width(const std::vector<QWidget*>& controls)
     {
         QWidget* page = area->widget();
@@ -153,18 +178,36 @@ struct Checker : layout_check::Checker {
                     widest = w;
                 continue;
             }
-            for (const QWidget* up = w->parentWidget(); up != nullptr && up != page; up = up->parentWidget())
-                end += up->contentsMargins().right() + (up->layout() ? up->layout()->contentsMargins().right() : 0);
+            const QWidget* child = w;
+            for (const QWidget* up = w->parentWidget(); up != nullptr && up != page; up = up->parentWidget()) {
+                const int nested = up->layout() ? right_margins(up->layout(), child).value_or(0) : 0;
+                end += up->contentsMargins().right() + nested;
+                child = up;
+            }
             right = std::max(right, end);
         }
         if (widest != nullptr && rect_in(widest, page).right() + 1 > right)
             fault(widest, QStringLiteral("ends at x %1, %2 px beyond what the page holds")
                               .arg(rect_in(widest, page).right() + 1).arg(rect_in(widest, page).right() + 1 - right));
         const int range = area->horizontalScrollBar()->maximum();
-        if (range > 0 && right <= area->viewport()->width())
+        const int view = area->viewport()->width();
+        if (range > std::max(0, right - view))
             faults << QStringLiteral("%1: scrolls %2 px sideways, its controls and their margins end at x %3 "
                                      "in a view %4 wide")
-                          .arg(where).arg(range).arg(right).arg(area->viewport()->width());
+                          .arg(where).arg(range).arg(right).arg(view);
+        if (fits && range > 0)
+            faults << QStringLiteral("%1: drawn no wider than its view (%2), scrolls %3 px sideways")
+                          .arg(where).arg(view).arg(range);
+        if (fits)
+            for (const QWidget* w : controls)
+                if (const int end = rect_in(w, area->viewport()).right() + 1; end > view)
+                    fault(w, QStringLiteral("ends at x %1, past the right edge of a view %2 wide").arg(end).arg(view));
+        const int width = static_cast<PageFrame*>(page)->panel()->width();
+        if (!page_width)
+            page_width = width;
+        else if (width != *page_width)
+            faults << QStringLiteral("%1: the page is %2 px wide, %3 on its first tab or sheet")
+                          .arg(where).arg(width).arg(*page_width);
     }
 
     // A group box or tab control that draws a frame holds something, and more than one other frame.
@@ -265,7 +308,8 @@ TEST_F(PageLayout, EveryControlOfEveryPageIsWholeAndReachable)
     tree_drop_page(image_live);
     QScrollArea* area = form.ScrollBox_Menu;
     QStringList faults;
-    const QSize sizes[] = {{800, 560}, {1280, 1000}};
+    const QSize opening(default_window_width, default_window_height);
+    const QSize sizes[] = {opening, {1280, 1000}};
     std::map<int, std::pair<int, QString>> field_edges; // by page record
     for (const QSize size : sizes) {
         form.resize(size);
@@ -286,6 +330,10 @@ TEST_F(PageLayout, EveryControlOfEveryPageIsWholeAndReachable)
                 Checker checker;
                 checker.where = at;
                 checker.area = area;
+                // At the size the program opens at, a page drawn no wider than the view shows whole.
+                const auto* drawn = dynamic_cast<const ParamPage*>(ops);
+                const int drawn_width = drawn != nullptr ? drawn->panel_size().width() : 0;
+                checker.fits = size == opening && drawn_width > 0 && drawn_width <= area->viewport()->width();
                 // The field edge stays where it is in every language and at every window size.
                 if (const auto edge = field_edges.find(record); edge != field_edges.end())
                     checker.field_edge = edge->second;
@@ -317,6 +365,38 @@ TEST_F(PageLayout, EveryControlOfEveryPageIsWholeAndReachable)
     }
     faults.removeDuplicates();
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// At the size the program opens at, the tree beside the pages shows every caption whole, whichever
+// control type chooses its branch and whichever language is shown.
+TEST_F(PageLayout, TheTreeShowsEveryCaptionWholeAtTheOpeningSize)
+{
+    TForm_main form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.resize(default_window_width, default_window_height);
+    QTreeWidget* tree = form.TreeView_menu;
+    QStringList faults;
+    const uint16_t saved_type = drive_image[image_live].type_control;
+    constexpr uint16_t control_types = 5;
+    for (uint16_t type = 0; type < control_types; ++type) {
+        drive_image[image_live].type_control = type;
+        tree_build_control_pages(image_live);
+        for (uint8_t language = 0; language < 4; ++language) {
+            tree_set_language(language);
+            tree->expandAll();
+            settle();
+            for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+                const QRect item = tree->visualItemRect(*it);
+                const int end = item.left() + tree->fontMetrics().horizontalAdvance((*it)->text(0));
+                if (end > tree->viewport()->width())
+                    faults << QStringLiteral("type %1, language %2: \"%3\" ends at x %4 in a tree %5 wide")
+                                  .arg(type).arg(language).arg((*it)->text(0)).arg(end).arg(tree->viewport()->width());
+            }
+        }
+    }
+    drive_image[image_live].type_control = saved_type;
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
