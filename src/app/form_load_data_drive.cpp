@@ -39,7 +39,7 @@ namespace {
 
 const stbar_panel drive_status_panels[] = {{130, paint_com_state_short},
                                            {140, paint_drive_state_short},
-                                           {120, paint_drive_modified},
+                                           {120, paint_drive_modified, modified_mark_room},
                                            {1000, paint_drive_file}};
 constexpr std::uint16_t panel_modified = 2;
 constexpr std::uint16_t panel_file = 3;

@@ -9,6 +9,7 @@
 #include "widgets/ui_language.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -94,10 +95,47 @@ QString paint_sample_period(Canvas& canvas, const stbar_panel* panels, std::uint
     return QStringLiteral("Tc: ") + period + QStringLiteral(" ms");
 }
 
+namespace {
+
+int widest_in_languages(Canvas& canvas, bool bold, std::initializer_list<Text4> texts, const QString& tail = {})
+{
+    canvas.set_bold(bold);
+    int width = 0;
+    for (const Text4& text : texts)
+        for (int language = 0; language < 4; ++language)
+            width = std::max(width, canvas.text_width(text_in(text, language) + tail));
+    return width;
+}
+
+// Each text piece starts a pixel after the x it is given and gives the next
+// x a pixel after its end; the painters leave a pixel between pieces.
+constexpr int piece_step = 2;
+
+int room_cmp_buffer(Canvas& canvas)
+{
+    canvas.set_bold(true);
+    const int caption = canvas.text_width(QStringLiteral("CMP:"));
+    const int state = std::max(
+        widest_in_languages(canvas, true, {oscx_text::buffer_overflow, oscx_text::buffer_ok, oscx_text::restarted}),
+        widest_in_languages(canvas, false, {oscx_text::buffer}, QStringLiteral(" --")));
+    return stbar_room_for_text(1 + caption + piece_step + state, true);
+}
+
+int room_sample_period(Canvas& canvas)
+{
+    canvas.set_bold(true);
+    // The period is one digit, 1 to 4 ms.
+    const int bold = canvas.text_width(QStringLiteral("Tc:")) + piece_step + canvas.text_width(QStringLiteral("4"));
+    canvas.set_bold(false);
+    return stbar_room_for_text(1 + bold + piece_step + canvas.text_width(QStringLiteral("ms")), false);
+}
+
+} // namespace
+
 const stbar_panel oscx_status_panels[5] = {{130, paint_com_state_short},
                                            {140, paint_drive_state_short},
-                                           {165, paint_cmp_buffer},
-                                           {65, paint_sample_period},
+                                           {165, paint_cmp_buffer, room_cmp_buffer},
+                                           {65, paint_sample_period, room_sample_period},
                                            {66, paint_operating_mode}};
 
 void draw_capture_state(QImage& image, std::uint8_t shown, bool blink_on)
