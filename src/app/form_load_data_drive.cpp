@@ -46,7 +46,6 @@ constexpr std::uint16_t panel_file = 3;
 
 const Text4 text_caption = {"Carica Dati Drive", "Load Drive Data", "Charger Données Variateur",
                             "Sürücü verilerini Yükle"};
-const Text4 text_send = {"Invia", "Send", "Envoyer", "Gönder"};
 const Text4 text_menu = {"Menù", "Menu", "Menu", "Menu"};
 const Text4 text_drive_data = {"Dati Azionamento", "Drive Data", "Données Variateur", "Sürücü Verisi"};
 const Text4 text_print = {"Stampa", "Print", "Imprimer", "Yazdır"};

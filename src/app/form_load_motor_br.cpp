@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -52,15 +53,10 @@ struct MotorField {
     const char* unit; // the same in every language
 };
 
-constexpr Text4 same4(const char* text)
-{
-    return {text, text, text, text};
-}
-
 // The inductance keeps the motor page's 0.1 mH, so that one stored value reads
 // the same in both places.
 const MotorField motor_fields[] = {
-    {&_Dati_Motor::BR_id_motor, "BR_id_motor", 0, 255, 0, same4("ID Motore"), ""},
+    {&_Dati_Motor::BR_id_motor, "BR_id_motor", 0, 255, 0, {"ID Motore", "Motor ID", "ID Moteur", "Motor ID"}, ""},
     {&_Dati_Motor::BR_vel_nom, "BR_vel_nom", 0, 9999, 0,
      {"Velocità Nominale", "Nominal Speed", "Vitesse Nominale", "Nominal Hız"}, " [rpm]"},
     {&_Dati_Motor::BR_corr_nom, "BR_corr_nom", 0, 60000, 2,
@@ -216,8 +212,12 @@ void TForm_load_motor_BR::build_tool_bar()
     BitBtn_salva_dati_motor = button("BitBtn_salva_dati_motor", &TForm_load_motor_BR::BitBtn_salva_dati_motorClick);
     ToolBar2->addSeparator();
     BitBtn_invia = button("BitBtn_invia", &TForm_load_motor_BR::BitBtn_inviaClick);
-    BitBtn_invia->setText(QStringLiteral(" Invia"));
+    BitBtn_invia->setToolButtonStyle(Qt::ToolButtonTextOnly);
     BitBtn_invia->setEnabled(false);
+    const QStyle* look = style();
+    BitBtn_open_dati_motor_def->setIcon(look->standardIcon(QStyle::SP_FileIcon));
+    BitBtn_load_dati_motor->setIcon(look->standardIcon(QStyle::SP_DialogOpenButton));
+    BitBtn_salva_dati_motor->setIcon(look->standardIcon(QStyle::SP_DialogSaveButton));
     BitBtn_salva_dati_motor->setEnabled(false);
 }
 
@@ -462,6 +462,8 @@ void TForm_load_motor_BR::motor_editor_texts()
     BitBtn_open_dati_motor_def->setToolTip(text_now(text_open_default));
     Menu_Save->setText(text_now(text_save));
     BitBtn_salva_dati_motor->setToolTip(text_now(text_save));
+    BitBtn_invia->setText(text_now(text_send));
+    BitBtn_invia->setToolTip(text_now(text_send));
     Menu_Save_as->setText(text_now(text_save_as));
     Menu_Chiudi->setText(text_now(send_text::close));
     Menu_PID_Corrente->setTitle(text_now(text_current_pid));
