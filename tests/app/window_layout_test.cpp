@@ -35,6 +35,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -254,6 +255,33 @@ TEST_F(WindowLayout, CursorReadOutsAreBoxesLikeFields)
         check("cam editor", &cam, cam.CheckBox_cursor_asseY->parentWidget());
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// The move-up and move-down arrows of the position test read as enabled when
+// they are: black, and as high as the texts beside them, more or less; its
+// monitored values stand in boxes like the main window's.
+TEST_F(WindowLayout, PositionTestArrowsAreDarkAndLargeAndItsValuesAreBoxed)
+{
+    open_pos_quote_test();
+    TForm_pos_quote_test& window = *Form_pos_quote_test;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    settle();
+    const int text_height = window.BitBtn_ins->fontMetrics().height();
+    for (QToolButton* arrow : {window.BitBtn_list_up, window.BitBtn_list_dw}) {
+        arrow->setEnabled(true);
+        const QImage look = arrow->grab().toImage();
+        QRect ink;
+        for (int y = 0; y < look.height(); ++y)
+            for (int x = 0; x < look.width(); ++x)
+                if (qGray(look.pixel(x, y)) < 60)
+                    ink |= QRect(x, y, 1, 1);
+        EXPECT_GE(ink.width(), text_height / 2) << arrow->objectName().toStdString();
+        EXPECT_GE(ink.height(), text_height / 4) << arrow->objectName().toStdString();
+    }
+    for (QLabel* value : {window.Panel_speed, window.Panel_giri, window.Panel_offset_giro, window.Panel_corr})
+        faults << value_box_faults(value);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    window.close();
 }
 
 // The list fills the centre between the tool bars and the status bar, and
