@@ -219,7 +219,8 @@ void draw_trigger_state(QImage& image, std::uint8_t mode, std::uint8_t trigger_s
     QString text;
     std::uint32_t text_colour = color_black;
     if (link_up && !capturing) {
-        face = 0xC0C0C0, text = in_language(oscx_text::off), text_colour = 0xE3DBC4;
+        // Dark grey: quieter than a finished capture's black, yet readable on the grey.
+        face = 0xC0C0C0, text = in_language(oscx_text::off), text_colour = 0x404040;
     } else if (link_up && mode == mode_rolling) {
         face = color_green, text = in_language(oscx_text::on), text_colour = color_white;
     } else if (link_up && trigger_state == trigger_armed && blink_on) {
