@@ -77,9 +77,7 @@ QString paint_cmp_buffer(Canvas& canvas, const stbar_panel* panels, std::uint16_
         text = in_language(oscx_text::buffer) + QStringLiteral(" --");
         text_piece(canvas, rect, x + 1, text, color_black, false);
     }
-    canvas.set_brush(square);
-    canvas.set_pen(color_black);
-    canvas.rectangle({rect.right - 12, rect.top + 1, rect.right - 1, rect.bottom - 1});
+    draw_indicator(canvas, rect, square);
     return text.isEmpty() ? QStringLiteral("CMP:") : QStringLiteral("CMP: ") + text;
 }
 

@@ -1,7 +1,9 @@
 #include "widgets/text_room.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -34,6 +36,19 @@ int widest_text_width(QWidget* control, const QStringList& texts)
         most = std::max(most, control->minimumSizeHint().width());
     }
     control->setProperty("text", shown);
+    return most;
+}
+
+int button_text_width(const QPushButton* button, const QStringList& texts)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
+    int most = 0;
+    for (const QString& text : texts) {
+        const QSize content(button->fontMetrics().horizontalAdvance(text) + 2 * margin, button->fontMetrics().height());
+        most = std::max(most, button->style()->sizeFromContents(QStyle::CT_PushButton, &option, content, button).width());
+    }
     return most;
 }
 

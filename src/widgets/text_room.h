@@ -7,6 +7,7 @@
 #include <span>
 
 class QComboBox;
+class QPushButton;
 class QTabWidget;
 class QWidget;
 
@@ -17,6 +18,11 @@ QStringList in_all_languages(std::span<const Text4> texts);
 // `texts` whole, tried in turn, and at least its own least width; the text
 // it showed is put back.
 int widest_text_width(QWidget* control, const QStringList& texts);
+
+// The least width of a push button that shows each of `texts` with the
+// style's button margin clear on both sides: the style's own hint leaves a
+// text all but touching the frame.
+int button_text_width(const QPushButton* button, const QStringList& texts);
 
 // The width of a closed list that shows each of `texts` whole.
 int list_width(const QComboBox* list, const QStringList& texts);
