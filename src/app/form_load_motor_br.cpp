@@ -154,12 +154,19 @@ TForm_load_motor_BR::TForm_load_motor_BR(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("Form_load_motor_BR"));
+    // The status bar runs along the whole bottom edge; the rest keeps the
+    // window's margin.
     auto* layout = new QVBoxLayout(this);
+    const QMargins margin = layout->contentsMargins();
+    layout->setContentsMargins(0, 0, 0, 0);
     build_menu();
     layout->setMenuBar(MainMenu_Motor);
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(margin.left(), margin.top(), margin.right(), 0);
     build_tool_bar();
-    layout->addWidget(ToolBar2);
-    layout->addWidget(build_fields(), 1);
+    body->addWidget(ToolBar2);
+    body->addWidget(build_fields(), 1);
+    layout->addLayout(body, 1);
 
     Panel_Load_dat_MOTSBar = new QWidget(this);
     Panel_Load_dat_MOTSBar->setObjectName(QStringLiteral("Panel_Load_dat_MOTSBar"));
