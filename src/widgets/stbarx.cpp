@@ -103,14 +103,11 @@ Stbarx::~Stbarx()
 
 void Stbarx::layout()
 {
-    QImage scratch(1, 1, QImage::Format_RGB32);
-    Canvas canvas(scratch);
-    canvas.set_font(font_);
     int x = 0;
     for (stbar_panel& panel : panels_) {
         // A panel whose painter knows its room is as wide as that: the
         // table's width was made for another font.
-        if (const int room = stbar_panel_room(panel, canvas); room > 0 && panel.width < stbar_fills_rest)
+        if (const int room = room_of(panel); room > 0 && panel.width < stbar_fills_rest)
             panel.width = std::uint16_t(room);
         panel.left = std::uint16_t(x);
         panel.top = 1;
@@ -127,13 +124,17 @@ int Stbarx::panels_width() const
 int Stbarx::least_width() const
 {
     int width = panels_width();
-    if (!panels_.empty() && panels_.back().width >= stbar_fills_rest) {
-        QImage scratch(1, 1, QImage::Format_RGB32);
-        Canvas canvas(scratch);
-        canvas.set_font(font_);
-        width = panels_.back().left + stbar_panel_room(panels_.back(), canvas);
-    }
+    if (!panels_.empty() && panels_.back().width >= stbar_fills_rest)
+        width = panels_.back().left + room_of(panels_.back());
     return width + (grip_ ? grip_band : 0);
+}
+
+int Stbarx::room_of(const stbar_panel& panel) const
+{
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    Canvas canvas(scratch);
+    canvas.set_font(font_);
+    return stbar_panel_room(panel, canvas);
 }
 
 void Stbarx::paint_all()

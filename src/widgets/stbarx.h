@@ -113,6 +113,8 @@ protected:
 
 private:
     int host_width() const;
+    // The panel's room in the bar's font.
+    int room_of(const stbar_panel& panel) const;
     void begin(Canvas& canvas) const;
     void call_painter(Canvas& canvas, std::uint16_t index);
     void draw_box(Canvas& canvas, int left, int right) const;
