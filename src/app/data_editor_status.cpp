@@ -2,6 +2,9 @@
 
 #include "app/data_editor_texts.h"
 #include "app/file_dialog.h"
+#include "widgets/stbarx.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +25,21 @@ QString draw_modified_mark(Canvas& canvas, CanvasRect rect, bool modified)
     canvas.set_font_color(color_red);
     draw_text_rect(canvas, rect, align_centre, text);
     return text;
+}
+
+int centred_text_room(int text_width)
+{
+    constexpr int clear = 6; // each side
+    return stbar_room_for_text(text_width + 2 * clear, false);
+}
+
+int modified_mark_room(Canvas& canvas)
+{
+    canvas.set_bold(true);
+    int width = 0;
+    for (int language = 0; language < 4; ++language)
+        width = std::max(width, canvas.text_width(text_in(text_modified, language)));
+    return centred_text_room(width);
 }
 
 QString draw_file_name(Canvas& canvas, CanvasRect rect, const std::filesystem::path& file)

@@ -25,3 +25,4 @@ const Text4 text_data_loaded = {"Dati Caricati", "Data Loaded", "Données Charg�
 const Text4 text_save = {"Salva", "Save", "Enregistrer", "Kaydet"};
 
 const Text4 text_modified = {"Modificato", "Modified", "Modifié", "Degiştirilmiş"};
+const Text4 text_send = {"Invia", "Send", "Envoyer", "Gönder"};

@@ -10,3 +10,4 @@ extern const Text4 text_default_done;   // followed by " !"
 extern const Text4 text_data_loaded;    // followed by " !"
 extern const Text4 text_save;           // save dialog title, menu item, hint
 extern const Text4 text_modified;       // status bar mark
+extern const Text4 text_send;           // send button, caption and hint

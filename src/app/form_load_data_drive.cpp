@@ -39,14 +39,13 @@ namespace {
 
 const stbar_panel drive_status_panels[] = {{130, paint_com_state_short},
                                            {140, paint_drive_state_short},
-                                           {120, paint_drive_modified},
+                                           {120, paint_drive_modified, modified_mark_room},
                                            {1000, paint_drive_file}};
 constexpr std::uint16_t panel_modified = 2;
 constexpr std::uint16_t panel_file = 3;
 
 const Text4 text_caption = {"Carica Dati Drive", "Load Drive Data", "Charger Données Variateur",
                             "Sürücü verilerini Yükle"};
-const Text4 text_send = {"Invia", "Send", "Envoyer", "Gönder"};
 const Text4 text_menu = {"Menù", "Menu", "Menu", "Menu"};
 const Text4 text_drive_data = {"Dati Azionamento", "Drive Data", "Données Variateur", "Sürücü Verisi"};
 const Text4 text_print = {"Stampa", "Print", "Imprimer", "Yazdır"};

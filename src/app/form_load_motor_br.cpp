@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -52,15 +53,10 @@ struct MotorField {
     const char* unit; // the same in every language
 };
 
-constexpr Text4 same4(const char* text)
-{
-    return {text, text, text, text};
-}
-
 // The inductance keeps the motor page's 0.1 mH, so that one stored value reads
 // the same in both places.
 const MotorField motor_fields[] = {
-    {&_Dati_Motor::BR_id_motor, "BR_id_motor", 0, 255, 0, same4("ID Motore"), ""},
+    {&_Dati_Motor::BR_id_motor, "BR_id_motor", 0, 255, 0, {"ID Motore", "Motor ID", "ID Moteur", "Motor ID"}, ""},
     {&_Dati_Motor::BR_vel_nom, "BR_vel_nom", 0, 9999, 0,
      {"Velocità Nominale", "Nominal Speed", "Vitesse Nominale", "Nominal Hız"}, " [rpm]"},
     {&_Dati_Motor::BR_corr_nom, "BR_corr_nom", 0, 60000, 2,
@@ -103,7 +99,7 @@ std::array<std::unique_ptr<Dato_usn_short>, std::size(motor_fields)>& motor_bind
 
 const stbar_panel motor_status_panels[] = {{130, paint_com_state_short},
                                            {140, paint_drive_state_short},
-                                           {120, paint_motor_modified},
+                                           {120, paint_motor_modified, modified_mark_room},
                                            {1000, paint_motor_file}};
 constexpr std::uint16_t panel_modified = 2;
 constexpr std::uint16_t panel_file = 3;
@@ -158,12 +154,19 @@ TForm_load_motor_BR::TForm_load_motor_BR(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("Form_load_motor_BR"));
+    // The status bar runs along the whole bottom edge; the rest keeps the
+    // window's margin.
     auto* layout = new QVBoxLayout(this);
+    const QMargins margin = layout->contentsMargins();
+    layout->setContentsMargins(0, 0, 0, 0);
     build_menu();
     layout->setMenuBar(MainMenu_Motor);
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(margin.left(), margin.top(), margin.right(), 0);
     build_tool_bar();
-    layout->addWidget(ToolBar2);
-    layout->addWidget(build_fields(), 1);
+    body->addWidget(ToolBar2);
+    body->addWidget(build_fields(), 1);
+    layout->addLayout(body, 1);
 
     Panel_Load_dat_MOTSBar = new QWidget(this);
     Panel_Load_dat_MOTSBar->setObjectName(QStringLiteral("Panel_Load_dat_MOTSBar"));
@@ -216,8 +219,12 @@ void TForm_load_motor_BR::build_tool_bar()
     BitBtn_salva_dati_motor = button("BitBtn_salva_dati_motor", &TForm_load_motor_BR::BitBtn_salva_dati_motorClick);
     ToolBar2->addSeparator();
     BitBtn_invia = button("BitBtn_invia", &TForm_load_motor_BR::BitBtn_inviaClick);
-    BitBtn_invia->setText(QStringLiteral(" Invia"));
+    BitBtn_invia->setToolButtonStyle(Qt::ToolButtonTextOnly);
     BitBtn_invia->setEnabled(false);
+    const QStyle* look = style();
+    BitBtn_open_dati_motor_def->setIcon(look->standardIcon(QStyle::SP_FileIcon));
+    BitBtn_load_dati_motor->setIcon(look->standardIcon(QStyle::SP_DialogOpenButton));
+    BitBtn_salva_dati_motor->setIcon(look->standardIcon(QStyle::SP_DialogSaveButton));
     BitBtn_salva_dati_motor->setEnabled(false);
 }
 
@@ -462,6 +469,8 @@ void TForm_load_motor_BR::motor_editor_texts()
     BitBtn_open_dati_motor_def->setToolTip(text_now(text_open_default));
     Menu_Save->setText(text_now(text_save));
     BitBtn_salva_dati_motor->setToolTip(text_now(text_save));
+    BitBtn_invia->setText(text_now(text_send));
+    BitBtn_invia->setToolTip(text_now(text_send));
     Menu_Save_as->setText(text_now(text_save_as));
     Menu_Chiudi->setText(text_now(send_text::close));
     Menu_PID_Corrente->setTitle(text_now(text_current_pid));

@@ -177,11 +177,15 @@ TForm_tar_resolv::TForm_tar_resolv(QWidget* parent)
     }
     group->addWidget(ProgressBar_tar_resolv, 4, 0, 1, 3);
 
+    // The status bar runs along the whole bottom edge; the rest keeps a margin.
     PanelTar_ResolvStb->setFixedHeight(stbar_height(font()));
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(4, 4, 4, 0);
+    body->addWidget(GroupBox_taratura_resolver, 1);
+    body->addWidget(RichEdit_taratura);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 0);
-    layout->addWidget(GroupBox_taratura_resolver, 1);
-    layout->addWidget(RichEdit_taratura);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(body, 1);
     layout->addWidget(PanelTar_ResolvStb);
     resize(340, 390);
     if (const QScreen* screen = QGuiApplication::primaryScreen())

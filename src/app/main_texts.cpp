@@ -18,6 +18,10 @@ constexpr Text4 same(const char* text)
 
 using enum TextRole;
 
+// The same entries of other windows give these in all four languages.
+constexpr Text4 resolver_tuning = {"Tar. Resolver", "Resolver Tun.", "Régl. Résolveur", "Resolv. Ayarlama"};
+constexpr Text4 open_default = {"Apri Def.", "Open Def.", "Ouvrir Def.", "Açik Def."};
+
 const ControlText control_texts[] = {
     // menus
     {"Menu_Exit", caption, it_en("Esci", "Exit")},
@@ -32,8 +36,8 @@ const ControlText control_texts[] = {
     {"Menu_ArchivioMotore", caption, it_en("Archivio Motore", "Motor Archive")},
     {"Menu_Carica_Motore", caption, it_en("Carica", "Load")},
     {"Menu_Salva_Motore", caption, {"Salva", "Save", "Enregistrer", "Kaydet"}},
-    {"Menu_Comandi", caption, it_en("Comandi", "Commands")},
-    {"Menu_TaraturaResolver", caption, it_en("Tar. Resolver", "Resolver Tun.")},
+    {"Menu_Comandi", caption, {"Comandi", "Commands", "Commandes", "Komutlar"}},
+    {"Menu_TaraturaResolver", caption, resolver_tuning},
     {"Menu_CaricaDefault", caption, it_en("Carica Default", "Load Default")},
     {"Menu_Printx", caption, {"Stampa", "Print", "Imprimer", "Yazdır"}},
     {"Menu_Stampa", caption, {"Stampa", "Print", "Imprimer", "Yazdır"}},
@@ -41,14 +45,14 @@ const ControlText control_texts[] = {
      {"Anteprima Stampa", "Print Preview", "Aperçu avant Impression", "Yazdırma Önizleme"}},
     {"Menu_About", caption, same("About")},
     {"Menu_ZEKDrive", caption, same("ZEK Drive")},
-    {"Menu_MonitorI2t", caption, it_en("Monitor I2t", "I2t Monitor")},
+    {"Menu_MonitorI2t", caption, {"Monitor I2t", "I2t Monitor", "Moniteur I2t", "Ekranı I2t"}},
     {"Menu_Password", caption, {"Password", "Password", "Passe", "Şifre"}},
     // file buttons: captions, then hints
     {"BitBtn_load_dati_drive", caption, it_en("Carica", "Load")},
-    {"BitBtn_open_dati_drive_def", caption, it_en("Apri Def.", "Open Def.")},
+    {"BitBtn_open_dati_drive_def", caption, open_default},
     {"BitBtn_salva_dati_drive", caption, {"Salva", "Save", "Enregistrer", "Kaydet"}},
     {"BitBtn_load_dati_motor", caption, it_en("Carica", "Load")},
-    {"BitBtn_open_dati_motor_def", caption, it_en("Apri Def.", "Open Def.")},
+    {"BitBtn_open_dati_motor_def", caption, open_default},
     {"BitBtn_salva_dati_motor", caption, {"Salva", "Save", "Enregistrer", "Kaydet"}},
     {"BitBtn_load_dati_drive", hint, same("Load drive data")},
     {"BitBtn_open_dati_drive_def", hint, same("Open drive data default")},
@@ -69,11 +73,11 @@ const ControlText control_texts[] = {
      {"Anteprima Stampa", "Print Preview", "Aperçu avant Impression", "Yazdırma Önizleme"}},
     {"BitBtn_print", hint, {"Stampa", "Print", "Imprimer", "Yazdır"}},
     // commands and groups
-    {"BitBtn_tar_resolv", caption, it_en("Tar. Resolver", "Resolver Tun.")},
+    {"BitBtn_tar_resolv", caption, resolver_tuning},
     {"BitBtn_carica_default", caption, it_en("Carica Default", "Load Default")},
-    {"GroupBoxmonitor_dati", caption, it_en("Monitor Dati", "Data Monitor")},
-    {"Panel_str_speed", caption, same("Vel. [rpm]")},
-    {"Panel_str_current", caption, it_en("Cor. [A]", "Cur. [A]")},
+    {"GroupBoxmonitor_dati", caption, {"Monitor Dati", "Data Monitor", "Monit. Données", "Veri Ekranı"}},
+    {"Panel_str_speed", caption, {"Vel. [rpm]", "Vel. [rpm]", "Vit. [rpm]", "Hız [rpm]"}},
+    {"Panel_str_current", caption, {"Cor. [A]", "Cur. [A]", "Cour. [A]", "Akım. [A]"}},
     {"Panel_str_pos", caption, same("Pos.")},
     {"GroupBox_menu", caption, {"Menù", "Menu", "Menu", "Menu"}},
     {"GroupBox_dati_drive", caption,
@@ -86,7 +90,7 @@ const ControlText control_texts[] = {
 
 namespace main_text {
 const Text4 main_caption = it_en("Principale", "Main");
-const Text4 version = it_en("Versione", "Version");
+const Text4 version = {"Versione", "Version", "Version", "Sürüm"};
 } // namespace main_text
 
 std::span<const ControlText> main_control_texts()

@@ -67,8 +67,18 @@ QString paint_cam_modified(Canvas& canvas, const stbar_panel* panels, std::uint1
     return text;
 }
 
+// The mark, or the bold note that the table was repaired.
+int cam_modified_room(Canvas& canvas)
+{
+    canvas.set_bold(true);
+    int repaired = 0;
+    for (int language = 0; language < 4; ++language)
+        repaired = std::max(repaired, canvas.text_width(text_in(camx_text::repaired, language)));
+    return std::max(modified_mark_room(canvas), centred_text_room(repaired));
+}
+
 const stbar_panel camx_status_panels[] = {
-    {130, paint_com_state_short}, {140, paint_drive_state_short}, {100, paint_cam_modified}};
+    {130, paint_com_state_short}, {140, paint_drive_state_short}, {100, paint_cam_modified, cam_modified_room}};
 
 QString lang(const Text4& text)
 {

@@ -253,7 +253,7 @@ std::vector<ParamPage::ColumnTable> ParamPage::column_tables(uint8_t set)
     for (std::size_t i = 0; i < rows.size(); ++i) {
         Row& row = rows[i];
         if (items_[i].kind == ItemKind::button && side_of(row) != nullptr && !leads.contains(row.column)) {
-            leads[row.column] = row.button->sizeHint().width() + row.column->spacing();
+            leads[row.column] = row.button->sizeHint().expandedTo(row.button->minimumSize()).width() + row.column->spacing();
             continue;
         }
         if (!cells(i))

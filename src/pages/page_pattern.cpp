@@ -616,6 +616,9 @@ void ParamPage::make_room(uint8_t set, std::size_t item)
             shown << onoff_text(true, language) << onoff_text(false, language);
         row.control_room = widest_text_width(row.onoff, shown);
         break;
+    case ItemKind::button:
+        row.button->setMinimumWidth(button_text_width(row.button, captions));
+        break;
     default:
         return;
     }

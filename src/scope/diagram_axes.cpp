@@ -224,8 +224,9 @@ void Diagramx::diagram_draw_overview()
     Canvas canvas(header_image);
     canvas.set_brush(0xDDDDDD);
     canvas.fill_rect({0, 0, header_image.width(), header_image.height()});
-    overview_boxes_.draw(canvas, {10, 10, L - 10, 22}, color_white, 1, 0, 1);
+    // Before two samples there is nothing to show: no bar framed around nothing.
     if (bars) {
+        overview_boxes_.draw(canvas, {10, 10, L - 10, 22}, color_white, 1, 0, 1);
         // The buffered bar grows with the window: a new width at most frames.
         draw_bevel_box(canvas, {12, 12, 12 + d, 20}, color_blue, 1, 0, 0, align_left, QString());
         overview_boxes_.draw(canvas, {left, 12, left + width, 20}, color_green, 2, 1, 1);

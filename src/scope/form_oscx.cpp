@@ -94,10 +94,9 @@ TForm_Oscx::TForm_Oscx(QWidget* parent) : QMainWindow(parent), ScopeDisplay(this
     layout->addWidget(build_bottom());
     setCentralWidget(central);
 
+    // The status bar shares its row with the three state images; the bar
+    // keeps its host as wide as its panels, so the window is as wide as both need.
     stbar = new Stbarx(PanelOscxStb, oscx_status_panels, false);
-    // The status bar shares its row with the three state images: the window
-    // is at least as wide as both need.
-    PanelOscxStb->setMinimumWidth(stbar->panels_width());
     resize(QSize(758, 642).expandedTo(minimumSizeHint()));
     connect(stbar, &Stbarx::operating_mode_repainted, this, [this] { paint_trigger_state(true); });
     link_flags.C.clear(flag_c::scope_configured);

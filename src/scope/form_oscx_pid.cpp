@@ -149,7 +149,6 @@ TForm_Oscx_PID::TForm_Oscx_PID(QWidget* parent) : QWidget(parent, Qt::Dialog)
     Panel_stb->setFixedHeight(stbar_height(font()));
     layout->addWidget(Panel_stb);
     stbar = new Stbarx(Panel_stb, pid_status_panels, false);
-    Panel_stb->setMinimumWidth(stbar->panels_width());
     connect(BitBtn_Close, &QToolButton::clicked, this, &QWidget::close);
 
     bind_fields();

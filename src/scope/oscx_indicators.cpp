@@ -9,6 +9,7 @@
 #include "widgets/ui_language.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -76,9 +77,7 @@ QString paint_cmp_buffer(Canvas& canvas, const stbar_panel* panels, std::uint16_
         text = in_language(oscx_text::buffer) + QStringLiteral(" --");
         text_piece(canvas, rect, x + 1, text, color_black, false);
     }
-    canvas.set_brush(square);
-    canvas.set_pen(color_black);
-    canvas.rectangle({rect.right - 12, rect.top + 1, rect.right - 1, rect.bottom - 1});
+    draw_indicator(canvas, rect, square);
     return text.isEmpty() ? QStringLiteral("CMP:") : QStringLiteral("CMP: ") + text;
 }
 
@@ -94,10 +93,47 @@ QString paint_sample_period(Canvas& canvas, const stbar_panel* panels, std::uint
     return QStringLiteral("Tc: ") + period + QStringLiteral(" ms");
 }
 
+namespace {
+
+int widest_in_languages(Canvas& canvas, bool bold, std::initializer_list<Text4> texts, const QString& tail = {})
+{
+    canvas.set_bold(bold);
+    int width = 0;
+    for (const Text4& text : texts)
+        for (int language = 0; language < 4; ++language)
+            width = std::max(width, canvas.text_width(text_in(text, language) + tail));
+    return width;
+}
+
+// Each text piece starts a pixel after the x it is given and gives the next
+// x a pixel after its end; the painters leave a pixel between pieces.
+constexpr int piece_step = 2;
+
+int room_cmp_buffer(Canvas& canvas)
+{
+    canvas.set_bold(true);
+    const int caption = canvas.text_width(QStringLiteral("CMP:"));
+    const int state = std::max(
+        widest_in_languages(canvas, true, {oscx_text::buffer_overflow, oscx_text::buffer_ok, oscx_text::restarted}),
+        widest_in_languages(canvas, false, {oscx_text::buffer}, QStringLiteral(" --")));
+    return stbar_room_for_text(1 + caption + piece_step + state, true);
+}
+
+int room_sample_period(Canvas& canvas)
+{
+    canvas.set_bold(true);
+    // The period is one digit, 1 to 4 ms.
+    const int bold = canvas.text_width(QStringLiteral("Tc:")) + piece_step + canvas.text_width(QStringLiteral("4"));
+    canvas.set_bold(false);
+    return stbar_room_for_text(1 + bold + piece_step + canvas.text_width(QStringLiteral("ms")), false);
+}
+
+} // namespace
+
 const stbar_panel oscx_status_panels[5] = {{130, paint_com_state_short},
                                            {140, paint_drive_state_short},
-                                           {165, paint_cmp_buffer},
-                                           {65, paint_sample_period},
+                                           {165, paint_cmp_buffer, room_cmp_buffer},
+                                           {65, paint_sample_period, room_sample_period},
                                            {66, paint_operating_mode}};
 
 void draw_capture_state(QImage& image, std::uint8_t shown, bool blink_on)
@@ -181,7 +217,8 @@ void draw_trigger_state(QImage& image, std::uint8_t mode, std::uint8_t trigger_s
     QString text;
     std::uint32_t text_colour = color_black;
     if (link_up && !capturing) {
-        face = 0xC0C0C0, text = in_language(oscx_text::off), text_colour = 0xE3DBC4;
+        // Dark grey: quieter than a finished capture's black, yet readable on the grey.
+        face = 0xC0C0C0, text = in_language(oscx_text::off), text_colour = 0x404040;
     } else if (link_up && mode == mode_rolling) {
         face = color_green, text = in_language(oscx_text::on), text_colour = color_white;
     } else if (link_up && trigger_state == trigger_armed && blink_on) {

@@ -301,7 +301,12 @@ void draw_progress_bar(Canvas& canvas, CanvasRect rect, std::uint32_t color, std
 
 void draw_indicator(Canvas& canvas, CanvasRect rect, std::uint32_t color)
 {
+    // A square whatever the height of the rectangle: a taller one would read
+    // as an empty box rather than a lamp.
+    constexpr int side = 11;
+    const int height = std::min(side, rect.height() - 2);
+    const int top = rect.top + (rect.height() - height) / 2;
     canvas.set_pen(color_black);
     canvas.set_brush(color);
-    canvas.rectangle({rect.right - 12, rect.top + 1, rect.right - 1, rect.bottom - 1});
+    canvas.rectangle({rect.right - 12, top, rect.right - 1, top + height});
 }

@@ -127,6 +127,6 @@ void draw_bevel_box(Canvas& canvas, CanvasRect rect, std::uint32_t face, std::ui
 // inverted over it; nothing for max <= 0 or an empty rectangle.
 void draw_progress_bar(Canvas& canvas, CanvasRect rect, std::uint32_t color, std::int64_t max,
                        std::int64_t pos);
-// The 11-pixel state square at the right end of a panel or cell rectangle:
-// black outline, filled with the colour.
+// The 11-pixel state square at the right end of a panel or cell rectangle,
+// centred on its height: black outline, filled with the colour.
 void draw_indicator(Canvas& canvas, CanvasRect rect, std::uint32_t color);

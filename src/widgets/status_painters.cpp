@@ -9,7 +9,9 @@
 #include "widgets/ui_language.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 
 std::uint8_t operating_mode_shown = mode_none;
 
@@ -141,7 +143,134 @@ QString paint_drive(Canvas& canvas, CanvasRect rect, bool long_form)
     return shown;
 }
 
+// ---- rooms: the widest of what a painter draws, in every language ---------
+
+// The widest of the texts in the canvas's font, bold or regular.
+int widest(Canvas& canvas, bool bold, std::initializer_list<QString> texts)
+{
+    canvas.set_bold(bold);
+    int width = 0;
+    for (const QString& t : texts)
+        width = std::max(width, canvas.text_width(t));
+    return width;
+}
+
+int widest(Canvas& canvas, bool bold, const Texts& texts)
+{
+    canvas.set_bold(bold);
+    int width = 0;
+    for (int language = 0; language < 4; ++language)
+        width = std::max(width, canvas.text_width(text_in(texts, language)));
+    return width;
+}
+
+// The settings offer rates of up to six digits.
+const QString widest_baud = QStringLiteral("[000000]");
+
+int room_link(Canvas& canvas, bool with_baud)
+{
+    const int state = std::max(widest(canvas, true, link_ok_text), widest(canvas, true, link_error_text));
+    const int baud = with_baud ? 5 + widest(canvas, false, {widest_baud}) : 0;
+    return stbar_room_for_text(std::max(state + baud, widest(canvas, false, link_off_text)), true);
+}
+
+int room_com_state(Canvas& canvas)
+{
+    return room_link(canvas, true);
+}
+
+int room_com_state_short(Canvas& canvas)
+{
+    return room_link(canvas, false);
+}
+
+int room_drive_state(Canvas& canvas)
+{
+    int text = std::max(widest(canvas, true, drive_ok_text), widest(canvas, true, answers_unreliable_text));
+    for (std::uint8_t language = 0; language < 4; ++language)
+        for (unsigned row = 0; row < alarm_name_count; ++row) {
+            const QString tail = alarm_name(row, language) + QStringLiteral(" [") + QString::number(row + 1) +
+                                 QLatin1Char(']');
+            text = std::max(text, widest(canvas, true, {QStringLiteral(" AL - ") + tail, QStringLiteral(" WR - ") + tail}));
+        }
+    return stbar_room_for_text(text, true);
+}
+
+int room_drive_state_short(Canvas& canvas)
+{
+    return stbar_room_for_text(std::max(widest(canvas, true, drive_ok_text), widest(canvas, true, alarm_word_text)),
+                               true);
+}
+
+int room_operating_mode(Canvas& canvas)
+{
+    // Mode 0 in regular, the others bold; two pixels in and the text's own inset.
+    int text = widest(canvas, false, mode_texts[mode_none]);
+    for (std::uint8_t mode = mode_emergency; mode <= mode_running; ++mode)
+        text = std::max(text, widest(canvas, true, mode_texts[mode]));
+    return stbar_room_for_text(2 + 1 + text, true);
+}
+
+// Caption and value keep this many pixels apart.
+constexpr int value_gap = 4;
+
+int room_dc_bus(Canvas& canvas)
+{
+    const int unit = widest(canvas, false, {volt_unit}) + 4;
+    const int caption = widest(canvas, false, {dc_bus_caption});
+    // A bus voltage has at most four digits.
+    const int value = widest(canvas, true, {QStringLiteral("8888"), no_value});
+    // The caption one pixel in; the value and its unit end 2 pixels before
+    // the right, one more than the room keeps clear.
+    return stbar_room_for_text(1 + caption + value_gap + value + unit + 1, false);
+}
+
+int room_axis_ratio(Canvas& canvas)
+{
+    const int caption = widest(canvas, false, axis_ratio_text);
+    // The ratios the drive can be given lie within -8.000..8.000.
+    const int value = widest(canvas, true, {QLocale().toString(-8.888, 'f', 3), no_value});
+    // The caption one pixel in; the value ends 3 pixels before the right,
+    // two more than the room keeps clear.
+    return stbar_room_for_text(1 + caption + value_gap + value + 2, false);
+}
+
+int room_firmware_version(Canvas& canvas)
+{
+    const int caption = widest(canvas, false, {version_caption});
+    // Versions and releases have two digits each.
+    const int value = std::max(widest(canvas, true, {QStringLiteral("88.88")}), widest(canvas, false, {no_version}));
+    // The caption 3 pixels in; the value centred in what follows, 2 pixels on.
+    return stbar_room_for_text(3 + caption + 2 + value, false);
+}
+
+struct SharedRoom {
+    stbar_painter painter;
+    stbar_room room;
+};
+
+const SharedRoom shared_rooms[] = {
+    {paint_com_state, room_com_state},
+    {paint_com_state_short, room_com_state_short},
+    {paint_drive_state, room_drive_state},
+    {paint_drive_state_short, room_drive_state_short},
+    {paint_operating_mode, room_operating_mode},
+    {paint_dc_bus, room_dc_bus},
+    {paint_axis_ratio, room_axis_ratio},
+    {paint_firmware_version, room_firmware_version},
+};
+
 } // namespace
+
+int stbar_panel_room(const stbar_panel& panel, Canvas& canvas)
+{
+    if (panel.room)
+        return panel.room(canvas);
+    for (const SharedRoom& shared : shared_rooms)
+        if (shared.painter == panel.painter)
+            return shared.room(canvas);
+    return 0;
+}
 
 void set_status_baud_rate(std::uint32_t baud)
 {
@@ -198,7 +327,6 @@ QString paint_dc_bus(Canvas& canvas, const stbar_panel* panels, std::uint16_t in
                                 rect.right - 2 - unit_width, rect.bottom};
     if (!full_access()) {
         draw_text_rect(canvas, value_rect, align_right, no_value);
-        draw_indicator(canvas, rect, color_button_face);
         return dc_bus_caption + QLatin1Char(' ') + no_value;
     }
     const QString value = QString::number(stato_drive.load().dc_bus);
@@ -209,7 +337,6 @@ QString paint_dc_bus(Canvas& canvas, const stbar_panel* panels, std::uint16_t in
     canvas.set_font_color(color_black);
     draw_text_rect(canvas, {rect.right - 2 - unit_width, rect.top, rect.right - 2, rect.bottom},
                    align_centre, volt_unit);
-    draw_indicator(canvas, rect, color_button_face);
     return dc_bus_caption + QLatin1Char(' ') + value + QLatin1Char(' ') + volt_unit;
 }
 
@@ -228,7 +355,6 @@ QString paint_axis_ratio(Canvas& canvas, const stbar_panel* panels, std::uint16_
         canvas.set_font_color(color_blue);
     }
     draw_text_rect(canvas, value_rect, align_right, value);
-    draw_indicator(canvas, rect, color_button_face);
     return caption + QLatin1Char(' ') + value;
 }
 
@@ -250,7 +376,6 @@ QString paint_firmware_version(Canvas& canvas, const stbar_panel* panels, std::u
         canvas.set_font_color(color_grey);
     }
     draw_text_rect(canvas, value_rect, align_centre, value);
-    draw_indicator(canvas, rect, color_button_face);
     return version_caption + value;
 }
 

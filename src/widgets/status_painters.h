@@ -25,6 +25,10 @@ QString paint_firmware_version(Canvas& canvas, const stbar_panel* panels, std::u
 QString paint_com_state_short(Canvas& canvas, const stbar_panel* panels, std::uint16_t index);
 QString paint_drive_state_short(Canvas& canvas, const stbar_panel* panels, std::uint16_t index);
 
+// The least width of a panel in the canvas's font: its own room when the
+// table names one, a shared painter's room, else 0.
+int stbar_panel_room(const stbar_panel& panel, Canvas& canvas);
+
 // The baud rate of the settings that paint_com_state shows; the main window
 // sets it when it loads the settings and when the user changes the rate.
 void set_status_baud_rate(std::uint32_t baud);

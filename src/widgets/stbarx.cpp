@@ -59,6 +59,16 @@ CanvasRect stbar_text_rect(const stbar_panel& panel)
             panel.top + panel.height - 2};
 }
 
+int stbar_room_for_text(int extent, bool lamp)
+{
+    // The box's edge at the left; at the right its edge and a column clear
+    // of it, or two columns clear of the lamp, the lamp's 11, a bare column
+    // and the edge.
+    constexpr int right_edge = 2;
+    constexpr int lamp_room = 2 + 11 + 1 + 1;
+    return 1 + extent + (lamp ? lamp_room : right_edge);
+}
+
 int stbar_height(const QFont& font)
 {
     return QFontMetrics(font).height() + 6;
@@ -78,6 +88,7 @@ Stbarx::Stbarx(QWidget* host, std::span<const stbar_panel> panels, bool grip)
     image_ = bar_image(std::max(screen_width() + 10, host->width()), host->height());
     last_width_ = host->width();
     layout();
+    host->setMinimumWidth(least_width());
     paint_all();
 }
 
@@ -94,6 +105,10 @@ void Stbarx::layout()
 {
     int x = 0;
     for (stbar_panel& panel : panels_) {
+        // A panel whose painter knows its room is as wide as that: the
+        // table's width was made for another font.
+        if (const int room = room_of(panel); room > 0 && panel.width < stbar_fills_rest)
+            panel.width = std::uint16_t(room);
         panel.left = std::uint16_t(x);
         panel.top = 1;
         panel.height = std::uint16_t(image_.height());
@@ -104,6 +119,22 @@ void Stbarx::layout()
 int Stbarx::panels_width() const
 {
     return panels_.empty() ? 0 : panels_.back().left + panels_.back().width;
+}
+
+int Stbarx::least_width() const
+{
+    int width = panels_width();
+    if (!panels_.empty() && panels_.back().width >= stbar_fills_rest)
+        width = panels_.back().left + room_of(panels_.back());
+    return width + (grip_ ? grip_band : 0);
+}
+
+int Stbarx::room_of(const stbar_panel& panel) const
+{
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    Canvas canvas(scratch);
+    canvas.set_font(font_);
+    return stbar_panel_room(panel, canvas);
 }
 
 void Stbarx::paint_all()

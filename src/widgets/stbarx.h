@@ -29,10 +29,22 @@ struct stbar_panel;
 // Draws the contents of panels[index] and returns the text it drew (pieces
 // joined by a space, empty when it drew none).
 using stbar_painter = QString (*)(Canvas& canvas, const stbar_panel* panels, std::uint16_t index);
+// The least panel width that shows whatever its painter draws whole, in any
+// language and state, in the canvas's font.
+using stbar_room = int (*)(Canvas& canvas);
+
+// A last panel at least this wide fills the rest of the bar (a file's name):
+// it may run past a narrow window's edge.
+inline constexpr std::uint16_t stbar_fills_rest = 1000;
 
 struct stbar_panel {
-    std::uint16_t width = 0;         // pixels, given by the window
+    // Pixels, given by the window; the layout makes it the room its painter
+    // asks for in the bar's font where the painter knows it.
+    std::uint16_t width = 0;
     stbar_painter painter = nullptr; // may be null: an empty box
+    // A painter of the window's own names its room here; the shared
+    // painters know theirs.
+    stbar_room room = nullptr;
     // Laid out by the bar: left = previous left + previous width + 2, top 1,
     // height the bar's image height.
     std::uint16_t left = 0;
@@ -42,6 +54,11 @@ struct stbar_panel {
 
 // The rectangle the shared painters draw in: one pixel inside the panel's box.
 CanvasRect stbar_text_rect(const stbar_panel& panel);
+
+// The panel width whose text rectangle (stbar_text_rect) holds `extent`
+// pixels of text from its left edge, clear of the box's right edge, or of a
+// state square (draw_indicator) at its right end when `lamp` is set.
+int stbar_room_for_text(int extent, bool lamp);
 
 // A host height that fits one line of the font.
 int stbar_height(const QFont& font);
@@ -53,7 +70,8 @@ public:
     // Covers `host` (not null; and follows its size) with the panels of the table, and
     // with a size grip at the bottom-right corner when `grip` is set. The
     // table is copied; the bar is a child of the host and goes with it, or
-    // earlier when its window deletes it.
+    // earlier when its window deletes it. The host is kept at least as wide
+    // as every panel whole (least_width), so its window is too.
     Stbarx(QWidget* host, std::span<const stbar_panel> panels, bool grip);
     ~Stbarx() override;
     Stbarx(const Stbarx&) = delete;
@@ -71,9 +89,11 @@ public:
     void panel_resize();
 
     std::uint16_t count() const { return std::uint16_t(panels_.size()); }
-    // From the bar's left edge to the right edge of its last panel: the host
-    // width that shows every panel whole.
+    // From the bar's left edge to the right edge of its last panel.
     int panels_width() const;
+    // The host width that shows every panel whole (a panel that fills the
+    // rest with no more than its room) and the grip beside them.
+    int least_width() const;
     const stbar_panel& panel(std::uint16_t index) const { return panels_.at(index); }
     // The text the panel's painter drew last.
     QString panel_text(std::uint16_t index) const { return texts_.at(index); }
@@ -93,6 +113,8 @@ protected:
 
 private:
     int host_width() const;
+    // The panel's room in the bar's font.
+    int room_of(const stbar_panel& panel) const;
     void begin(Canvas& canvas) const;
     void call_painter(Canvas& canvas, std::uint16_t index);
     void draw_box(Canvas& canvas, int left, int right) const;

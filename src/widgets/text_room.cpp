@@ -1,7 +1,9 @@
 #include "widgets/text_room.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -49,6 +51,19 @@ int two_line_width(QWidget* control, const QStringList& texts)
             least = std::min(least, widest_text_width(control, lines));
         }
         most = std::max(most, least);
+    }
+    return most;
+}
+
+int button_text_width(const QPushButton* button, const QStringList& texts)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
+    int most = 0;
+    for (const QString& text : texts) {
+        const QSize content(button->fontMetrics().horizontalAdvance(text) + 2 * margin, button->fontMetrics().height());
+        most = std::max(most, button->style()->sizeFromContents(QStyle::CT_PushButton, &option, content, button).width());
     }
     return most;
 }

@@ -7,6 +7,7 @@
 #include <span>
 
 class QComboBox;
+class QPushButton;
 class QTabWidget;
 class QWidget;
 
@@ -22,6 +23,11 @@ int widest_text_width(QWidget* control, const QStringList& texts);
 // `texts` whole on at most two lines, broken between words; the text it
 // showed is put back.
 int two_line_width(QWidget* control, const QStringList& texts);
+
+// The least width of a push button that shows each of `texts` with the
+// style's button margin clear on both sides: the style's own hint leaves a
+// text all but touching the frame.
+int button_text_width(const QPushButton* button, const QStringList& texts);
 
 // The width of a closed list that shows each of `texts` whole.
 int list_width(const QComboBox* list, const QStringList& texts);

@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -83,16 +84,21 @@ TEST_F(FormMainTest, LanguageChangeRelabelsEveryWindow)
         const char* page_group;
         const char* password;
         const char* alarm_caption;
+        // Entries whose words other windows give in every language take them.
+        const char* commands;
+        const char* resolver;
+        const char* open_default;
+        const char* monitor;
     };
     const Case cases[] = {
         {&TForm_main::Menu_ItalianoClick, "Principale - Versione: 7.04", "Esci", "Inglese", "Dati Azionamento",
-         "Password", "STATO SISTEMA"},
+         "Password", "STATO SISTEMA", "Comandi", "Tar. Resolver", "Apri Def.", "Monitor Dati"},
         {&TForm_main::Menu_IngleseClick, "Main - Version: 7.04", "Exit", "Enghish", "Drive Data", "Password",
-         "SYSTEM STATE"},
+         "SYSTEM STATE", "Commands", "Resolver Tun.", "Open Def.", "Data Monitor"},
         {&TForm_main::Menu_FranceseClick, "Main - Version: 7.04", "Exit", "Enghish", "Données Variateur", "Passe",
-         "ÉTAT SYSTÈME"},
-        {&TForm_main::Menu_TurcoClick, "Main - Version: 7.04", "Exit", "Enghish", "Sürücü Verisi", "Şifre",
-         "SİSTEM DURUMU"},
+         "ÉTAT SYSTÈME", "Commandes", "Régl. Résolveur", "Ouvrir Def.", "Monit. Données"},
+        {&TForm_main::Menu_TurcoClick, "Main - Sürüm: 7.04", "Exit", "Enghish", "Sürücü Verisi", "Şifre",
+         "SİSTEM DURUMU", "Komutlar", "Resolv. Ayarlama", "Açik Def.", "Veri Ekranı"},
     };
     TForm_main form;
     TForm_allarmi alarms;
@@ -105,6 +111,11 @@ TEST_F(FormMainTest, LanguageChangeRelabelsEveryWindow)
         EXPECT_EQ(caption_of(form, "GroupBox_dati_drive"), QString::fromUtf8(c.page_group));
         EXPECT_EQ(caption_of(form, "Menu_Password"), QString::fromUtf8(c.password));
         EXPECT_EQ(alarms.windowTitle(), QString::fromUtf8(c.alarm_caption));
+        EXPECT_EQ(caption_of(form, "Menu_Comandi"), QString::fromUtf8(c.commands));
+        EXPECT_EQ(caption_of(form, "Menu_TaraturaResolver"), QString::fromUtf8(c.resolver));
+        EXPECT_EQ(caption_of(form, "BitBtn_tar_resolv"), QString::fromUtf8(c.resolver));
+        EXPECT_EQ(caption_of(form, "BitBtn_open_dati_motor_def"), QString::fromUtf8(c.open_default));
+        EXPECT_EQ(caption_of(form, "GroupBoxmonitor_dati"), QString::fromUtf8(c.monitor));
     }
     EXPECT_TRUE(form.Menu_Turco->isChecked());
     EXPECT_FALSE(form.Menu_Inglese->isChecked());
@@ -193,14 +204,19 @@ TEST_F(FormMainTest, LanguageChoiceIsSavedAndTakenAtTheNextStart)
 
 TEST_F(FormMainTest, WindowSizeIsSavedAtCloseAndAppliedAtStart)
 {
+    QSize saved;
     {
         TForm_main form;
         form.show();
-        form.resize(780, 610); // within the test screen (800 x 800)
+        // Within the test screen (800 x 800), and no narrower than the
+        // status bar lets the window be.
+        saved = QSize(std::max(780, form.minimumSizeHint().width()), 610);
+        ASSERT_LE(saved.width(), 800);
+        form.resize(saved);
         form.close();
     }
     TForm_main again;
-    EXPECT_EQ(again.size(), QSize(780, 610));
+    EXPECT_EQ(again.size(), saved);
     EXPECT_LE(again.minimumSizeHint().height(), 560) << "the default size must hold the whole layout";
 }
 

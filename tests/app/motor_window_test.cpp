@@ -16,12 +16,15 @@
 #include "link/tx_queue.h"
 #include "widgets/field_test_support.h"
 #include "widgets/spin_arrows.h"
+#include "support/layout_checks.h"
 #include "widgets/ui_language.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <deque>
 #include <fstream>
@@ -430,4 +433,29 @@ TEST_F(MotorWindow, SecondaryWindowsCloseTakesItAndItsCurrentRegulatorWindow)
     EXPECT_EQ(Form_PID_corrente_BR, nullptr);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(messages.size(), 1u) << "the save question of the changed record";
+}
+
+// The window speaks the language chosen when it opens: the send button and
+// the motor's number too, whose words the other windows give in every
+// language; no button of its tool bar is blank.
+TEST_F(MotorWindow, TextsAndButtonsInTheLanguageChosen)
+{
+    struct Case {
+        std::uint8_t language;
+        const char* id;
+        const char* send;
+    };
+    const Case cases[] = {{0, "ID Motore", "Invia"}, {1, "Motor ID", "Send"}, {2, "ID Moteur", "Envoyer"},
+                          {3, "Motor ID", "Gönder"}};
+    for (const Case& c : cases) {
+        set_ui_language(c.language);
+        TForm_load_motor_BR shown;
+        shown.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+        EXPECT_EQ(shown.fields[0].panel->text(), QString::fromUtf8(c.id));
+        EXPECT_EQ(shown.BitBtn_invia->text(), QString::fromUtf8(c.send));
+        for (QAbstractButton* button : shown.ToolBar2->findChildren<QAbstractButton*>())
+            if (button->isVisible())
+                EXPECT_EQ(layout_check::button_fault(button), QString()) << button->objectName().toStdString();
+    }
 }

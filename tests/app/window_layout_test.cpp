@@ -8,6 +8,15 @@
 
 #include "app/files/settings_file.h"
 #include "app/form_load_data_drive.h"
+#include "app/form_load_motor_br.h"
+#include "app/form_main.h"
+#include "app/form_send_drive.h"
+#include "app/form_send_motor.h"
+#include "app/form_tar_resolv.h"
+#include "link/dialogs/form_com_off.h"
+#include "link/dialogs/form_com_parz.h"
+#include "link/dialogs/form_terminal.h"
+#include "scope/form_oscx_load_dat.h"
 #include "cam/form_camx.h"
 #include "link/records/drive_image.h"
 #include "link/records/settings_record.h"
@@ -16,6 +25,8 @@
 #include "scope/form_oscx_pid.h"
 #include "support/layout_checks.h"
 #include "widgets/drawn_grid.h"
+#include "widgets/canvas.h"
+#include "widgets/status_painters.h"
 #include "widgets/stbarx.h"
 #include "widgets/ui_language.h"
 
@@ -24,6 +35,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -31,6 +43,38 @@
 namespace {
 
 using namespace layout_check;
+
+// The bar lies whole across its window; every panel lies whole on the bar,
+// as wide as its painter's widest text in any language and state asks (the
+// painters' own test shows that room holds those texts), but a last panel
+// that fills the rest: that one (a file's name) runs to the bar's end by design.
+void check_status_bars(Checker& checker, QWidget* window)
+{
+    for (Stbarx* bar : window->findChildren<Stbarx*>()) {
+        QWidget* host = bar->host();
+        if (!host->isVisible())
+            continue;
+        const QRect on_window = rect_in(host, window);
+        if (on_window.left() < 0 || on_window.right() >= window->width())
+            checker.fault(host, QStringLiteral("the status bar spans x %1 to %2 of a window %3 wide")
+                                    .arg(on_window.left()).arg(on_window.right()).arg(window->width()));
+        QImage scratch(1, 1, QImage::Format_RGB32);
+        Canvas canvas(scratch);
+        canvas.set_font(host->font());
+        for (std::uint16_t k = 0; k < bar->count(); ++k) {
+            const stbar_panel& panel = bar->panel(k);
+            if (k + 1 == bar->count() && panel.width >= stbar_fills_rest)
+                continue;
+            if (panel.left + panel.width > host->width())
+                checker.fault(host, QStringLiteral("status panel %1 (\"%2\") ends at %3, the bar at %4")
+                                        .arg(k).arg(bar->panel_text(k))
+                                        .arg(panel.left + panel.width).arg(host->width()));
+            if (const int room = stbar_panel_room(panel, canvas); panel.width < room)
+                checker.fault(host, QStringLiteral("status panel %1 (\"%2\") is %3 wide, its texts need %4")
+                                        .arg(k).arg(bar->panel_text(k)).arg(panel.width).arg(room));
+        }
+    }
+}
 
 class WindowLayout : public ScriptedAppFixture
 {
@@ -91,29 +135,34 @@ protected:
                     checker.fault(button, lacks);
     }
 
-    // Every panel lies whole on its bar, but a last one as wide as a screen:
-    // that one (a file's name) runs to the bar's end by design.
-    static void check_status_bars(Checker& checker, QWidget* window)
-    {
-        constexpr int runs_to_the_end = 1000;
-        for (Stbarx* bar : window->findChildren<Stbarx*>()) {
-            for (std::uint16_t k = 0; k < bar->count(); ++k) {
-                const stbar_panel& panel = bar->panel(k);
-                const bool last = k + 1 == bar->count();
-                if (last && panel.width >= runs_to_the_end)
-                    continue;
-                if (panel.left + panel.width > bar->host()->width())
-                    checker.fault(bar->host(), QStringLiteral("status panel %1 (\"%2\") ends at %3, the bar at %4")
-                                                   .arg(k).arg(bar->panel_text(k))
-                                                   .arg(panel.left + panel.width).arg(bar->host()->width()));
-            }
-        }
-    }
-
     QStringList faults;
     uint8_t saved_language = ui_language();
     _Set_Dat saved_settings = set_dat;
     _Dati_Drive saved_live = drive_image[image_live];
+};
+
+class WindowLayoutBars : public WindowLayout
+{
+protected:
+    // The window in every language, made anew for each.
+    void check_bars(const char* name, const std::function<std::unique_ptr<QWidget>()>& make)
+    {
+        for (uint8_t language = 0; language < 4; ++language) {
+            set_ui_language(language);
+            std::unique_ptr<QWidget> window = make();
+            set_ui_language(language); // the main window takes its language from the settings
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get())) << name;
+            settle();
+            Checker checker;
+            checker.where = QStringLiteral("%1, language %2").arg(QLatin1String(name)).arg(language);
+            check_status_bars(checker, window.get());
+            EXPECT_FALSE(window->findChildren<Stbarx*>().isEmpty()) << name;
+            faults << checker.faults;
+            window.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
 };
 
 TEST_F(WindowLayout, EveryControlOfTheSecondaryWindowsIsWholeInEveryLanguage)
@@ -152,6 +201,30 @@ TEST_F(WindowLayout, EveryControlOfTheSecondaryWindowsIsWholeInEveryLanguage)
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
 }
 
+// The windows not checked whole above show their status bars whole too, in
+// every language; the main window's keeps room for the window to open at its
+// default 800 px.
+TEST_F(WindowLayoutBars, EveryOtherStatusBarIsWholeInEveryLanguage)
+{
+    const QuietPopupNotes quiet;
+    check_bars("main window", [] {
+        auto form = std::make_unique<TForm_main>();
+        form->resize(800, 560);
+        return form;
+    });
+    EXPECT_LE(TForm_main().minimumSizeHint().width(), 800);
+    check_bars("motor data", [] { return std::make_unique<TForm_load_motor_BR>(); });
+    check_bars("resolver calibration", [] { return std::make_unique<TForm_tar_resolv>(); });
+    check_bars("drive send", [] { return std::make_unique<TForm_send_drive>(); });
+    check_bars("motor send", [] { return std::make_unique<TForm_send_motor>(); });
+    check_bars("terminal", [] { return std::make_unique<TForm_terminal>(); });
+    check_bars("partial compatibility", [] { return std::make_unique<TForm_com_parz>([] {}); });
+    check_bars("incompatible drive", [] { return std::make_unique<TForm_com_off>([] {}); });
+    check_bars("scope file viewer", [] { return std::make_unique<TForm_Oscx_load_dat>(); });
+    faults.removeDuplicates();
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
+}
+
 // The cursor read-outs of the scope and of the cam editor look like the
 // pages' read-only values, in every language: boxes as high as a field with
 // four edges, their numbers where a field's stand.
@@ -182,6 +255,33 @@ TEST_F(WindowLayout, CursorReadOutsAreBoxesLikeFields)
         check("cam editor", &cam, cam.CheckBox_cursor_asseY->parentWidget());
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// The move-up and move-down arrows of the position test read as enabled when
+// they are: black, and as high as the texts beside them, more or less; its
+// monitored values stand in boxes like the main window's.
+TEST_F(WindowLayout, PositionTestArrowsAreDarkAndLargeAndItsValuesAreBoxed)
+{
+    open_pos_quote_test();
+    TForm_pos_quote_test& window = *Form_pos_quote_test;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    settle();
+    const int text_height = window.BitBtn_ins->fontMetrics().height();
+    for (QToolButton* arrow : {window.BitBtn_list_up, window.BitBtn_list_dw}) {
+        arrow->setEnabled(true);
+        const QImage look = arrow->grab().toImage();
+        QRect ink;
+        for (int y = 0; y < look.height(); ++y)
+            for (int x = 0; x < look.width(); ++x)
+                if (qGray(look.pixel(x, y)) < 60)
+                    ink |= QRect(x, y, 1, 1);
+        EXPECT_GE(ink.width(), text_height / 2) << arrow->objectName().toStdString();
+        EXPECT_GE(ink.height(), text_height / 4) << arrow->objectName().toStdString();
+    }
+    for (QLabel* value : {window.Panel_speed, window.Panel_giri, window.Panel_offset_giro, window.Panel_corr})
+        faults << value_box_faults(value);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    window.close();
 }
 
 // The list fills the centre between the tool bars and the status bar, and

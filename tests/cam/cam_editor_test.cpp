@@ -303,7 +303,8 @@ TEST_F(CamEditorTest, CountOutsideTheTableIsShownAsTheNearestOneItHolds)
 }
 
 // A drive data file's table with a count the editor cannot hold: the status
-// says, in the window's language and whole in its panel, that it was repaired.
+// says, in the window's language and whole in its panel, clear of its edges,
+// that it was repaired.
 TEST_F(CamEditorTest, ARepairedCountIsToldInTheStatusInEveryLanguage)
 {
     const char* const told[] = {"Tab. riparata", "Table repaired", "Table réparée", "Tablo onarıldı"};
@@ -317,7 +318,9 @@ TEST_F(CamEditorTest, ARepairedCountIsToldInTheStatusInEveryLanguage)
         EXPECT_EQ(text.toStdString(), told[language]);
         QFont bold = editor.stbar->host()->font();
         bold.setBold(true);
-        EXPECT_LE(QFontMetrics(bold).horizontalAdvance(text), editor.stbar->panel(2).width - 2);
+        // Centred between the box's edges with at least 4 pixels clear on each side.
+        constexpr int clear = 4;
+        EXPECT_LE(QFontMetrics(bold).horizontalAdvance(text) + 2 * clear, editor.stbar->panel(2).width - 2);
         editor.close();
     }
 }

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -439,6 +440,21 @@ TEST_F(ServiceSetupPages, TheI2tCurrentsHaveTwoDecimals)
     EXPECT_EQ(queued(), std::vector<Frame>{Frame({0x01, 0x6E, 0x0A, 0x04, 0x02, 0x06, 0x00, 0x02, 0x04, 0xD2, 0x00,
                                                   0x00, 0x7E, 0xD8})});
     EXPECT_EQ(control<QLabel>("Panel_I2t_corr_high")->text(), QStringLiteral("High Current [A]"));
+}
+
+TEST_F(ServiceSetupPages, TheI2tGroupsAreNamedInTheLanguageShown)
+{
+    const char* const titles[4][2] = {{"Corrente Alta", "Corrente Bassa"},
+                                      {"High Current", "Low Current"},
+                                      {"Courant Haute-Intensité", "Courant Faible"},
+                                      {"Yüksek Akım", "Düşük Akım"}};
+    for (uint8_t language = 0; language < 4; ++language) {
+        set_ui_language(language);
+        show(i2t_test, image_live);
+        EXPECT_EQ(control<QGroupBox>("GroupBox_corrente_alta")->title(), QString::fromUtf8(titles[language][0]));
+        EXPECT_EQ(control<QGroupBox>("GroupBox_corrente_bassa")->title(), QString::fromUtf8(titles[language][1]));
+        page_records[i2t_test].ops->destroy(image_live);
+    }
 }
 
 // ---- access ----

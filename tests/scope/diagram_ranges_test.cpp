@@ -17,10 +17,12 @@ TEST_F(DiagramRanges, EmptyChartShowsTheWholeWindowAndUnitRanges)
         EXPECT_DOUBLE_EQ(view().channel[c].max, 1) << c;
     }
     EXPECT_DOUBLE_EQ(view().channel[2].max, 50);
-    // The overview shows only its white outer bar: nothing blue or green.
+    // The overview shows nothing, not even an empty white bar: the header's
+    // grey across where the bar would stand.
     const QImage& header = chart->header_picture();
-    for (int x = 12; x < header.width() - 12; x += 7)
-        EXPECT_EQ(header.pixelColor(x, 16), QColor(Qt::white)) << x;
+    for (int x = 8; x < header.width() - 8; x += 7)
+        for (int y : {10, 16, 21})
+            EXPECT_EQ(header.pixelColor(x, y), QColor(0xDD, 0xDD, 0xDD)) << x << "," << y;
 }
 
 TEST_F(DiagramRanges, AutomaticRangesWidenFlatAndPadRising)

@@ -58,18 +58,23 @@ TEST(Canvas, ColourValuesAreBlueGreenRed)
 
 TEST(Canvas, IndicatorSquareSitsAtTheRightEndOfTheRectangle)
 {
-    QImage image = blank(60, 15);
-    {
-        Canvas canvas(image);
-        draw_indicator(canvas, {0, 0, 60, 15}, color_lime);
+    // However tall the rectangle, the indicator is an 11-pixel square centred on its height.
+    for (const int height : {15, 25}) {
+        SCOPED_TRACE(height);
+        QImage image = blank(60, height);
+        {
+            Canvas canvas(image);
+            draw_indicator(canvas, {0, 0, 60, height}, color_lime);
+        }
+        const int top = (height - 11) / 2, bottom = top + 10, middle = top + 5;
+        // Columns 48..58, rows top..bottom: black outline, lime inside.
+        for (auto [x, y] : {std::pair{48, top}, {58, top}, {48, bottom}, {58, bottom}, {53, top}, {48, middle}})
+            EXPECT_TRUE(is(image, x, y, color_black)) << x << "," << y;
+        for (auto [x, y] : {std::pair{49, top + 1}, {57, bottom - 1}, {53, middle}})
+            EXPECT_TRUE(is(image, x, y, color_lime)) << x << "," << y;
+        for (auto [x, y] : {std::pair{47, middle}, {59, middle}, {53, top - 1}, {53, bottom + 1}})
+            EXPECT_TRUE(is(image, x, y, background)) << x << "," << y;
     }
-    // Columns 48..58, rows 1..13: black outline, lime inside.
-    for (auto [x, y] : {std::pair{48, 1}, {58, 1}, {48, 13}, {58, 13}, {53, 1}, {48, 7}})
-        EXPECT_TRUE(is(image, x, y, color_black)) << x << "," << y;
-    for (auto [x, y] : {std::pair{49, 2}, {57, 12}, {53, 7}})
-        EXPECT_TRUE(is(image, x, y, color_lime)) << x << "," << y;
-    for (auto [x, y] : {std::pair{47, 7}, {59, 7}, {53, 0}, {53, 14}})
-        EXPECT_TRUE(is(image, x, y, background)) << x << "," << y;
 }
 
 TEST(Canvas, TextLandsInsideItsRectangleByAlignment)

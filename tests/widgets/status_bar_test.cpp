@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QWidget>
 #include <array>
+#include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -188,10 +190,9 @@ TEST_F(StatusBar, MainBarPanelTextsAndIndicatorsFollowTheLink)
             EXPECT_EQ(bar.panel_text(i), QString::fromUtf8(c.texts[i])) << c.what << ", panel " << i;
         for (std::uint16_t i = 0; i < 3; ++i)
             EXPECT_EQ(indicator(bar, i), rgb(c.indicators[i])) << c.what << ", panel " << i;
+        // Bus voltage, ratio and version have no state to light: no empty box.
         for (std::uint16_t i = 0; i < 6; ++i)
-            EXPECT_TRUE(has_indicator(bar, i)) << c.what << ", panel " << i;
-        for (std::uint16_t i = 3; i < 6; ++i)
-            EXPECT_EQ(indicator(bar, i), rgb(color_button_face)) << c.what << ", panel " << i;
+            EXPECT_EQ(has_indicator(bar, i), i < 3) << c.what << ", panel " << i;
     }
 }
 
@@ -402,14 +403,39 @@ int screen_width()
 
 TEST_F(StatusBar, PanelsLieSideBySideTwoPixelsApart)
 {
-    Stbarx bar(&host, main_status_panels, true);
-    const int lefts[] = {0, 162, 384, 471, 573, 685};
+    // Painters that know no room keep the table's widths.
+    Stbarx bar(&host, counted_panels, true);
+    const int lefts[] = {0, 602, 694, 796, 878, 900};
     ASSERT_EQ(bar.count(), 6);
     for (std::uint16_t i = 0; i < 6; ++i) {
         EXPECT_EQ(bar.panel(i).left, lefts[i]);
         EXPECT_EQ(bar.panel(i).top, 1);
         EXPECT_EQ(bar.panel(i).height, 20);
     }
+}
+
+// The shared painters' panels are as wide as their widest text in the bar's
+// font, whatever the table says, and the host keeps room for all of them and
+// the grip; a last panel that fills the rest counts with its room only.
+TEST_F(StatusBar, PanelsTakeTheRoomOfTheirPaintersAndTheHostKeepsItForThem)
+{
+    static const stbar_panel narrow[] = {{1, paint_com_state}, {1, paint_drive_state}, {1, paint_operating_mode},
+                                         {1, paint_dc_bus},    {1, paint_axis_ratio},  {1, paint_firmware_version},
+                                         {stbar_fills_rest, count_paint}};
+    Stbarx bar(&host, narrow, true);
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    Canvas canvas(scratch);
+    canvas.set_font(host.font());
+    int right = 0;
+    for (std::uint16_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(bar.panel(i).width, stbar_panel_room(bar.panel(i), canvas)) << i;
+        EXPECT_GT(bar.panel(i).width, 40) << i;
+        EXPECT_EQ(bar.panel(i).left, right == 0 ? 0 : right + 2) << i;
+        right = bar.panel(i).left + bar.panel(i).width;
+    }
+    EXPECT_EQ(bar.panel(6).width, stbar_fills_rest);
+    EXPECT_EQ(bar.least_width(), bar.panel(6).left + 15);
+    EXPECT_EQ(host.minimumWidth(), bar.least_width());
 }
 
 TEST_F(StatusBar, PaintPanelBeyondTheCountDoesNothing)
@@ -453,6 +479,8 @@ TEST_F(StatusBar, ResizeRedrawsOnlyThePanelsNearTheEdges)
     host.resize(700, 20);
     host.show();
     Stbarx bar(&host, counted_panels, true);
+    host.setMinimumWidth(0); // a host its window lets be narrower than the panels
+    host.resize(700, 20);
 
     paint_calls = {};
     host.resize(900, 20);
@@ -474,4 +502,114 @@ TEST_F(StatusBar, BarGoesWithItsHostWindow)
     connect_drive();
     update_operating_mode(); // no bar left to repaint
     EXPECT_EQ(operating_mode_shown, mode_stop);
+}
+
+// ---- room: every text whole in its panel -----------------------------------------
+
+namespace {
+
+bool coloured(QRgb p) // the blue and navy of values
+{
+    return qBlue(p) > qRed(p) + 50 && qBlue(p) > qGreen(p) + 50;
+}
+
+bool dark(QRgb p) // the black of captions
+{
+    return !coloured(p) && qRed(p) < 140 && qGreen(p) < 140 && qBlue(p) < 140;
+}
+
+// Where the panel's text ends short of its lamp: the two columns left of the
+// lamp bare. A text too long for the panel runs under the lamp and shows
+// there.
+QString lamp_column_fault(const Stbarx& bar, std::uint16_t index)
+{
+    const CanvasRect r = stbar_text_rect(bar.panel(index));
+    const QRgb face = bgr_color(color_button_face).rgb();
+    for (int x = r.right - 14; x < r.right - 12; ++x)
+        for (int y = r.top; y < r.bottom; ++y)
+            if (bar.image().pixel(x, y) != face)
+                return QStringLiteral("\"%1\" reaches the lamp of panel %2").arg(bar.panel_text(index)).arg(index);
+    return {};
+}
+
+// Where a caption and its coloured value keep apart: at least two bare
+// columns between the caption's last ink and the value's first.
+QString value_gap_fault(const Stbarx& bar, std::uint16_t index)
+{
+    const CanvasRect r = stbar_text_rect(bar.panel(index));
+    int value_left = r.right;
+    for (int x = r.left; x < r.right; ++x)
+        for (int y = r.top; y < r.bottom; ++y)
+            if (coloured(bar.image().pixel(x, y)))
+                value_left = std::min(value_left, x);
+    int caption_right = r.left;
+    for (int x = r.left; x < value_left; ++x)
+        for (int y = r.top; y < r.bottom; ++y)
+            if (dark(bar.image().pixel(x, y)))
+                caption_right = x;
+    if (value_left == r.right || value_left - caption_right - 1 < 2)
+        return QStringLiteral("\"%1\": caption and value touch in panel %2").arg(bar.panel_text(index)).arg(index);
+    return {};
+}
+
+} // namespace
+
+// Each shared painter's widest texts, in every language, stand whole in the
+// panel the bar gives it however narrow the window's table makes it: none
+// runs under its lamp, no caption into its value.
+TEST_F(StatusBar, EveryPainterShowsItsWidestTextsWholeInItsRoom)
+{
+    static const stbar_panel narrow[] = {{1, paint_com_state},         {1, paint_com_state_short},
+                                         {1, paint_drive_state},       {1, paint_drive_state_short},
+                                         {1, paint_operating_mode},    {1, paint_dc_bus},
+                                         {1, paint_axis_ratio},        {1, paint_firmware_version}};
+    const auto connected = [] {
+        connect_drive(88, 88);
+        set_status_baud_rate(256000);
+        _Stato_Drive status = status_of(0, input_3);
+        status.dc_bus = 8888;
+        status.axis_ratio = -8000;
+        stato_drive.store(status);
+    };
+    struct State {
+        QString what;
+        std::function<void()> set_up;
+    };
+    std::vector<State> states = {
+        {QStringLiteral("link off"), [] {}},
+        {QStringLiteral("no answer, blink on"),
+         [] { tx_state = thread_run; set_status_baud_rate(256000); link_flags.A.set(flag_a::link_blink); }},
+        {QStringLiteral("connected"), connected},
+        {QStringLiteral("answers unreliable"), [connected] { connected(); link_flags.A.set(flag_a::answers_unreliable); }},
+    };
+    for (std::uint8_t mode = mode_none; mode <= mode_running; ++mode)
+        states.push_back({QStringLiteral("mode %1").arg(mode), [connected, mode] { connected(); operating_mode_shown = mode; }});
+    for (unsigned row = 0; row < 26; ++row)
+        for (const bool alarm : {true, false})
+            states.push_back({QStringLiteral("%1 %2").arg(alarm ? "alarm" : "warning").arg(row + 1), [connected, row, alarm] {
+                                  connected();
+                                  link_flags.B.set(flag_b::alarm_blink);
+                                  _Stato_Drive status = stato_drive.load();
+                                  status.status = status_bit::alarm;
+                                  status.alarms = 1u << row;
+                                  status.alarm_kinds = alarm ? 1u << row : 0;
+                                  stato_drive.store(status);
+                              }});
+    QStringList faults;
+    for (std::uint8_t language = 0; language < 4; ++language)
+        for (const State& state : states) {
+            reset_link();
+            state.set_up();
+            set_ui_language(language);
+            Stbarx bar(&host, narrow, false);
+            for (std::uint16_t i = 0; i < 5; ++i)
+                if (const QString fault = lamp_column_fault(bar, i); !fault.isEmpty())
+                    faults << QStringLiteral("language %1, %2: %3").arg(language).arg(state.what, fault);
+            if (state.what == QStringLiteral("connected"))
+                for (std::uint16_t i = 5; i < 8; ++i)
+                    if (const QString fault = value_gap_fault(bar, i); !fault.isEmpty())
+                        faults << QStringLiteral("language %1: %2").arg(language).arg(fault);
+        }
+    faults.removeDuplicates();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }

@@ -16,7 +16,9 @@
 #include "widgets/memo_updwx.h"
 #include "widgets/message_box.h"
 #include "widgets/number_memo.h"
+#include "widgets/arrow_icon.h"
 #include "widgets/spin_arrows.h"
+#include "widgets/value_panel.h"
 #include "widgets/status_painters.h"
 #include "widgets/stbarx.h"
 #include "widgets/text4.h"
@@ -31,7 +33,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollBar>
-#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -195,14 +196,14 @@ QToolButton* tool(QToolBar* bar, const char* name, bool checkable = false)
     return button;
 }
 
-// An arrow is drawn only where a tool button draws its icon; a small one
-// keeps the bar as high as its text buttons.
-QToolButton* arrow_tool(QToolBar* bar, const char* name, Qt::ArrowType arrow)
+// A black arrow as high as the text of the buttons beside it: it reads as
+// enabled, and the bar stays as high as its text buttons.
+QToolButton* arrow_tool(QToolBar* bar, const char* name, ArrowDirection arrow)
 {
     QToolButton* button = tool(bar, name);
-    button->setArrowType(arrow);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    const int side = button->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, button);
+    const int side = button->fontMetrics().height();
+    button->setIcon(arrow_icon(arrow, side));
     button->setIconSize(QSize(side, side));
     return button;
 }
@@ -212,6 +213,14 @@ QLabel* label(QWidget* parent, const char* name)
     auto* l = new QLabel(parent);
     l->setObjectName(QLatin1String(name));
     return l;
+}
+
+// A monitored value in the box the main window's monitor draws its values in.
+QLabel* value_label(QWidget* parent, const char* name)
+{
+    QLabel* value = label(parent, name);
+    set_value_panel_look(value);
+    return value;
 }
 
 bool power_stage_is_on() { return (stato_drive.load().status & status_bit::power_on) != 0; }
@@ -290,8 +299,8 @@ void TForm_pos_quote_test::build_tool_bars()
     ToolBar_due->addSeparator();
     BitBtn_ins = tool(ToolBar_due, "BitBtn_ins");
     BitBtn_canc = tool(ToolBar_due, "BitBtn_canc");
-    BitBtn_list_up = arrow_tool(ToolBar_due, "BitBtn_list_up", Qt::UpArrow);
-    BitBtn_list_dw = arrow_tool(ToolBar_due, "BitBtn_list_dw", Qt::DownArrow);
+    BitBtn_list_up = arrow_tool(ToolBar_due, "BitBtn_list_up", ArrowDirection::up);
+    BitBtn_list_dw = arrow_tool(ToolBar_due, "BitBtn_list_dw", ArrowDirection::down);
     ToolBar_due->addSeparator();
     ToolBar_due->addWidget(new QLabel(QStringLiteral(" N°"), ToolBar_due));
     Panel_numq = label(ToolBar_due, "Panel_numq");
@@ -320,12 +329,12 @@ QWidget* TForm_pos_quote_test::build_right_column()
     GroupBoxmonitor_dati->setObjectName(QStringLiteral("GroupBoxmonitor_dati"));
     auto* monitor = new QGridLayout(GroupBoxmonitor_dati);
     Label_speed = label(GroupBoxmonitor_dati, "Label_speed");
-    Panel_speed = label(GroupBoxmonitor_dati, "Panel_speed");
+    Panel_speed = value_label(GroupBoxmonitor_dati, "Panel_speed");
     Label_pos = label(GroupBoxmonitor_dati, "Label_pos");
-    Panel_giri = label(GroupBoxmonitor_dati, "Panel_giri");
-    Panel_offset_giro = label(GroupBoxmonitor_dati, "Panel_offset_giro");
+    Panel_giri = value_label(GroupBoxmonitor_dati, "Panel_giri");
+    Panel_offset_giro = value_label(GroupBoxmonitor_dati, "Panel_offset_giro");
     Label_current = label(GroupBoxmonitor_dati, "Label_current");
-    Panel_corr = label(GroupBoxmonitor_dati, "Panel_corr");
+    Panel_corr = value_label(GroupBoxmonitor_dati, "Panel_corr");
     monitor->addWidget(Label_speed, 0, 0);
     monitor->addWidget(Panel_speed, 0, 1);
     monitor->addWidget(Label_pos, 1, 0);

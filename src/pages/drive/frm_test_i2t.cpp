@@ -8,8 +8,6 @@
 namespace {
 
 using namespace test_i2t_texts;
-const Text4 high_title = {"Corrente Alta", "Corrente Alta", "Corrente Alta", "Corrente Alta"};
-const Text4 low_title = {"Corrente Bassa", "Corrente Bassa", "Corrente Bassa", "Corrente Bassa"};
 const Text4 enable_test = {"Abilita Test I2t", "Enable I2t Test", "Activer Test I2t", "I2t Test Enable"};
 
 constexpr uint8_t i2t_start = 3; // sub-command 8
@@ -23,12 +21,13 @@ bool test_on()
 // only with the power stage off.
 const PageItem test_i2t_items[] = {
     group("GroupBox_test_I2t", test_title),
-    group("GroupBox_corrente_alta", high_title),
+    // The groups are named by their current's caption, in the language shown.
+    group("GroupBox_corrente_alta", high_current),
     //     image field                         name                 dec min max     access          label         unit
     field(&_Dati_Drive::I2t_time_corr_high, "I2t_time_corr_high", 0, 1, 1000, Access::always, high_time, " [s]"),
     field(&_Dati_Drive::I2t_corr_high, "I2t_corr_high", 2, 1, 60000, Access::always, high_current, " [A]"),
     end_group(),
-    group("GroupBox_corrente_bassa", low_title),
+    group("GroupBox_corrente_bassa", low_current),
     field(&_Dati_Drive::I2t_time_corr_low, "I2t_time_corr_low", 0, 1, 1000, Access::always, low_time, " [s]"),
     field(&_Dati_Drive::I2t_corr_low, "I2t_corr_low", 2, 1, 60000, Access::always, low_current, " [A]"),
     end_group(),
