@@ -617,8 +617,9 @@ void ParamPage::make_room(uint8_t set, std::size_t item)
         row.control_room = widest_text_width(row.onoff, shown);
         break;
     case ItemKind::button:
+        // A button's caption is its own text: no caption column to wrap.
         row.button->setMinimumWidth(button_text_width(row.button, captions));
-        break;
+        return;
     default:
         return;
     }
