@@ -72,6 +72,19 @@ const Text4 transfer_cut_text = {
     "Aktarım sırasında bağlantı koptu: veriler yeniden gönderilene kadar sürücüde eski ve yeni değerler karışık"
     " kalır."};
 
+// Settings held while the link was lost, written to their drive once it
+// answered again; %1 as for the settings not sent.
+const Text4 setting_landed = {
+    "Impostazione scritta dopo il ritorno del collegamento: %1. Il drive l'ha confermata.",
+    "Setting written after the link came back: %1. The drive has acknowledged it.",
+    "Paramètre écrit après le retour de la liaison : %1. Le drive l'a confirmé.",
+    "Bağlantı geri geldikten sonra yazılan ayar: %1. Sürücü onayladı."};
+const Text4 settings_landed = {
+    "Impostazioni scritte dopo il ritorno del collegamento: %1. Il drive le ha confermate.",
+    "Settings written after the link came back: %1. The drive has acknowledged them.",
+    "Paramètres écrits après le retour de la liaison : %1. Le drive les a confirmés.",
+    "Bağlantı geri geldikten sonra yazılan ayarlar: %1. Sürücü onayladı."};
+
 // Input n as the main window names it: "Enable Reference (I.5)", or "I.5"
 // beyond the named inputs.
 QString input_name(int n)
@@ -105,6 +118,12 @@ QString unsent_text(const Unsent_Frames& unsent)
     else if (unsent.reason == Unsent_Reason::other_drive)
         why = one ? &other_drive_one : &other_drive_many;
     return text_now(head).arg(names.join(QStringLiteral(", "))) + QLatin1Char(' ') + text_now(*why);
+}
+
+QString landed_writes_text(const std::vector<int>& words)
+{
+    const QStringList names = named_words(words);
+    return text_now(names.size() == 1 ? setting_landed : settings_landed).arg(names.join(QStringLiteral(", ")));
 }
 
 QString transfer_cut_message(const QString& name, std::uint16_t sent, std::uint16_t total)

@@ -1,7 +1,9 @@
-// What a lost link cuts stays cut, through the real windows against the
-// simulated drive: a start lost with the link never reaches the drive when it
-// answers again, and a transfer cut by the loss sends nothing more, says how
-// far it got, and leaves the views showing what the drive holds.
+// What a lost link cuts stays cut, and what it holds lands where it should,
+// through the real windows against the simulated drive: a start lost with the
+// link never reaches the drive when it answers again, a transfer cut by the
+// loss sends nothing more, says how far it got, and leaves the views showing
+// what the drive holds, and an edit held over the loss shows on its page once
+// the drive has taken it.
 #include "main_window_drive_fixture.h"
 
 #include "app/access_code.h"
@@ -19,8 +21,13 @@
 #include "widgets/ui_language.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QScrollArea>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <cstddef>
 
 namespace {
 
@@ -67,6 +74,19 @@ protected:
         drive.clear_frames();
         drive.set_silent(false);
         ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
+    }
+
+    void show_page(int record)
+    {
+        for (QTreeWidgetItemIterator it(form->TreeView_menu); *it; ++it)
+            if (node_record(*it) == &page_records[record])
+                form->TreeView_menu->setCurrentItem(*it);
+        ASSERT_EQ(current_record(image_live), &page_records[record]);
+    }
+
+    QLineEdit* page_memo(const char* name) const
+    {
+        return form->ScrollBox_Menu->findChild<QLineEdit*>(QLatin1String(name));
     }
 
     static QString text_of(const TForm_tar_resolv& window)
@@ -146,6 +166,65 @@ TEST_F(LinkLossCut, AnI2tTestStartLostWithTheLinkNeverReachesTheDrive)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages.front().text.contains(QStringLiteral("I2t test start"))) << messages.front().text.toStdString();
     page_records[i2t_page].ops->destroy(image_live);
+}
+
+// The write of an edit is the frame lost with the link. The same drive back,
+// its image read anew (the old value there), the held write goes: once the
+// drive has taken it, the page and the live image hold it, also after the
+// page was left, and the technician is told once, the setting named as on
+// its page.
+TEST_F(LinkLossCut, AHeldEditWrittenAfterTheReturnGoesIntoTheImageAndShowsOnItsPage)
+{
+    const struct {
+        const char* what;
+        int record;
+        const char* memo;
+        std::size_t offset; // of the word in the image
+        std::uint16_t typed;
+        const char* told;
+    } cases[] = {
+        {"a stopped-only word of the motor page", 1, "Memo_BR_vel_nom",
+         offsetof(_Dati_Drive, motor) + offsetof(_Dati_Motor, BR_vel_nom), 1234,
+         "Setting written after the link came back: Nominal Speed (w173). The drive has acknowledged it."},
+        {"a word of the speed regulator page", 27, "Memo_PID_speed_kp", offsetof(_Dati_Drive, PID_speed_kp), 321,
+         "Setting written after the link came back: Speed Kp (w5). The drive has acknowledged it."},
+    };
+    set_ui_language(1);
+    connect_and_wait_live();
+    const auto word_in = [](const std::uint8_t* image, std::size_t offset) {
+        std::uint16_t word = 0;
+        std::memcpy(&word, image + offset, 2);
+        return word;
+    };
+    const auto live_bytes = [] { return reinterpret_cast<const std::uint8_t*>(&drive_image[image_live]); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        show_page(c.record);
+        QLineEdit* memo = page_memo(c.memo);
+        ASSERT_NE(memo, nullptr);
+        ASSERT_TRUE(wait_until([memo] { return memo->isEnabled(); }));
+        ASSERT_NE(word_in(drive.image().data(), c.offset), c.typed);
+        drive.lose_with_the_link(sub::write_param, 0);
+        memo->setFocus(Qt::MouseFocusReason);
+        memo->selectAll();
+        QTest::keyClicks(memo, QString::number(c.typed));
+        QTest::keyClick(memo, Qt::Key_Return);
+        ASSERT_EQ(word_in(live_bytes(), c.offset), c.typed);
+        same_drive_back();
+        ASSERT_TRUE(wait_until([&] { return word_in(drive.image().data(), c.offset) == c.typed; }))
+            << "the held write never reached its drive";
+        EXPECT_TRUE(wait_until([&] { return word_in(live_bytes(), c.offset) == c.typed; }))
+            << "the live image keeps the value read at the return";
+        EXPECT_TRUE(wait_until([&] { return memo->text() == QString::number(c.typed); })) << memo->text().toStdString();
+        show_page(0);
+        show_page(c.record);
+        EXPECT_EQ(page_memo(c.memo)->text(), QString::number(c.typed));
+        ASSERT_TRUE(wait_until([this] { return !messages.empty(); }));
+        let_the_link_run();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages.front().text.toStdString(), c.told);
+    }
 }
 
 TEST_F(LinkLossCut, ATransferCutByTheLossEndsSaysHowFarItGotAndThePagesShowTheDrive)

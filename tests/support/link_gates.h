@@ -8,6 +8,7 @@
 #include "link/records/settings_record.h"
 #include "link/expired_frames.h"
 #include "link/frames.h"
+#include "link/held_frames.h"
 #include "link/tx_queue.h"
 
 #include <cstdint>
@@ -34,6 +35,7 @@ inline void reset_link_records()
     queue_clear();
     forget_owed_releases();
     take_expired_frames();
+    take_landed_writes();
     forget_cut_transfer_words();
     xfer_state.update([](_Xfer_State& x) { x = {}; });
     port_open = false;
