@@ -52,9 +52,12 @@ const Text4 resolver_start_name = {"l'avvio della taratura resolver", "the resol
                                    "le démarrage du réglage du résolveur", "resolver ayarlama başlatma komutu"};
 const Text4 i2t_start_name = {"l'avvio del test I2t", "the I2t test start", "le démarrage du test I2t",
                               "I2t testi başlatma komutu"};
+const Text4 scope_start_name = {"l'avvio dell'acquisizione dell'oscilloscopio", "the scope capture start",
+                                "le lancement de l'acquisition de l'oscilloscope", "osiloskop örnekleme başlatma komutu"};
 const std::pair<Start, const Text4&> start_names[] = {
     {Start::resolver_calibration, resolver_start_name},
     {Start::i2t_test, i2t_start_name},
+    {Start::scope_capture, scope_start_name},
 };
 const Text4 other_request_text = {"1 altra richiesta", "1 other request", "1 autre requête", "1 diğer istek"};
 const Text4 other_requests_text = {"%1 altre richieste", "%1 other requests", "%1 autres requêtes",

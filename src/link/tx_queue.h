@@ -30,6 +30,7 @@ enum class Start : std::uint8_t {
     none = 0,
     resolver_calibration = 1,
     i2t_test = 2,
+    scope_capture = 4,
 };
 
 struct _Tx_Msg {

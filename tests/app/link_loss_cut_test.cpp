@@ -16,10 +16,13 @@
 #include "link/expired_frames.h"
 #include "link/frame_n.h"
 #include "link/records/drive_image.h"
+#include "link/records/scope_state.h"
 #include "link/tx_thread.h"
 #include "pages/page_registry.h"
+#include "scope/form_oscx.h"
 #include "widgets/ui_language.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -166,6 +169,60 @@ TEST_F(LinkLossCut, AnI2tTestStartLostWithTheLinkNeverReachesTheDrive)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages.front().text.contains(QStringLiteral("I2t test start"))) << messages.front().text.toStdString();
     page_records[i2t_page].ops->destroy(image_live);
+}
+
+// The scope's capture start (its configuration) is the frame lost with the
+// link: it never reaches the drive when it answers again, and the scope
+// window says that the capture did not start, with Start available again;
+// with the window closed meanwhile, the main window tells it.
+TEST_F(LinkLossCut, AScopeCaptureStartLostWithTheLinkNeverReachesTheDriveAndTheWindowSaysSo)
+{
+    const struct {
+        const char* what;
+        bool window_open; // through the return
+        const char* told;
+    } cases[] = {
+        {"the scope window open", true,
+         "Capture not started: the link was lost before the drive answered the Start. Press Start to start it again."},
+        {"the scope window closed meanwhile", false,
+         "Not sent: the scope capture start. The link was lost first: after a link loss, starts and inputs switched"
+         " on are never sent."},
+    };
+    install_oscx_hooks();
+    set_ui_language(1);
+    connect_and_wait_live();
+    const auto close_scope = [] {
+        if (Form_Oscx != nullptr)
+            Form_Oscx->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        form->BitBtn_oscx->click();
+        TForm_Oscx* scope = Form_Oscx;
+        ASSERT_NE(scope, nullptr);
+        ASSERT_TRUE(wait_until([scope] { return scope->Menu_cmp_start->isEnabled(); }));
+        drive.lose_with_the_link(sub::scope_setup, 0);
+        scope->Menu_cmp_start->trigger();
+        if (!c.window_open) {
+            close_scope();
+            ASSERT_EQ(Form_Oscx, nullptr);
+        }
+        same_drive_back();
+        let_the_link_run();
+        EXPECT_EQ(count_of(sub::scope_setup), 0u) << "a capture started by itself";
+        EXPECT_EQ(capture_on.load(), 0);
+        ASSERT_TRUE(wait_until([this] { return !messages.empty(); }));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages.front().text.toStdString(), c.told);
+        if (c.window_open) {
+            EXPECT_EQ(messages.front().parent, scope);
+            EXPECT_TRUE(wait_until([scope] { return scope->Menu_cmp_start->isEnabled(); }));
+            EXPECT_FALSE(scope->Menu_cmp_stop->isEnabled());
+        }
+        close_scope();
+    }
 }
 
 // The write of an edit is the frame lost with the link. The same drive back,
