@@ -171,6 +171,32 @@ TEST_F(LinkLossCut, AnI2tTestStartLostWithTheLinkNeverReachesTheDrive)
     page_records[i2t_page].ops->destroy(image_live);
 }
 
+// An input switched on from the main window is the frame lost with the link:
+// it leaves the queue at the loss, so the technician is told that it was not
+// sent, the input named as the main window names it, and the drive answering
+// again never receives it; the button is up.
+TEST_F(LinkLossCut, AnInputSwitchedOnAsTheLinkGoesLeavesAtTheLossAndIsTold)
+{
+    constexpr int input = 5;
+    set_ui_language(1);
+    connect_and_wait_live();
+    QToolButton* button = form->SpeedButton_input[input];
+    drive.lose_coil_on_with_the_link();
+    button->setChecked(true); // pressed: its handler writes the coil
+    form->SpeedButton_inputClick(input);
+    ASSERT_TRUE(button->isChecked());
+    same_drive_back();
+    let_the_link_run();
+    for (const Bytes& coil : frames_with(fn_write_coil))
+        EXPECT_EQ(coil[4], 0) << "input I." << int(coil[3]) << " switched on after the return";
+    EXPECT_EQ(drive.coils(), 0);
+    EXPECT_FALSE(button->isChecked());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages.front().text.toStdString(),
+              "Not sent: Enable Reference (I.5). The link was lost first: after a link loss, starts and inputs switched"
+              " on are never sent.");
+}
+
 // The scope's capture start (its configuration) is the frame lost with the
 // link: it never reaches the drive when it answers again, and the scope
 // window says that the capture did not start, with Start available again;

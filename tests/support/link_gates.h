@@ -55,12 +55,13 @@ inline void reset_link_records()
     app.timed_op_running = 0;
 }
 
-// The frames the transmit thread would send, in order; the queue left empty.
+// The frames the transmit thread would send now, in order, each answered;
+// frames held back (for their drive, for the power stage) stay queued.
 inline std::vector<std::vector<std::uint8_t>> take_queued()
 {
     std::vector<std::vector<std::uint8_t>> frames;
-    while (queue_count() > 0) {
-        const Tx_Frame f = queue_peek_next();
+    const Tx_Frame poll = poll_frame.load();
+    for (Tx_Frame f = queue_peek_next(); f && f != poll; f = queue_peek_next()) {
         frames.push_back(f->frame);
         queue_drop_head(f);
     }
