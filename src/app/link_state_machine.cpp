@@ -189,7 +189,8 @@ void take_landed_writes_into_views()
 {
     const std::vector<Landed_Write> landed = take_landed_writes();
     for (const Landed_Write& write : landed) {
-        apply_landed_write(drive_image[image_live], write);
+        if (!newer_write_queued(write))
+            apply_landed_write(drive_image[image_live], write);
         for (int w : write.words())
             if (std::find(landed_words_untold.begin(), landed_words_untold.end(), w) == landed_words_untold.end())
                 landed_words_untold.push_back(w);

@@ -133,16 +133,24 @@ std::vector<int> Landed_Write::words() const
 
 void held_frame_answered(const _Tx_Msg& sent)
 {
-    if (!sent.held_at_loss)
+    const std::vector<int> words = written_words(sent);
+    if (words.empty())
         return;
-    const int w = written_word(sent);
-    if (w < 0)
+    if (!sent.held_at_loss) {
+        // A later write of the same word has landed over it: the image holds that one.
+        landed_writes.update([&words](std::vector<Landed_Write>& all) {
+            std::erase_if(all, [&words](const Landed_Write& landed) {
+                const std::vector<int> own = landed.words();
+                return std::any_of(own.begin(), own.end(), [&words](int w) { return contains(words, w); });
+            });
+        });
         return;
+    }
     const auto& f = sent.frame;
     if (f[1] != fn_write_register && f.size() < 12)
         return;
     Landed_Write landed;
-    landed.word = w;
+    landed.word = words.front();
     if (f[1] == fn_write_register) {
         landed.value = std::uint32_t(f[4]) << 8 | f[5];
     } else {
@@ -156,6 +164,17 @@ void held_frame_answered(const _Tx_Msg& sent)
 std::vector<Landed_Write> take_landed_writes()
 {
     return landed_writes.update([](std::vector<Landed_Write>& all) { return std::exchange(all, {}); });
+}
+
+bool newer_write_queued(const Landed_Write& landed)
+{
+    const std::vector<int> own = landed.words();
+    bool queued = false;
+    queue_for_each([&](const _Tx_Msg& msg) {
+        for (int w : written_words(msg))
+            queued = queued || contains(own, w);
+    });
+    return queued;
 }
 
 void apply_landed_write(_Dati_Drive& image, const Landed_Write& landed)

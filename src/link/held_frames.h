@@ -62,10 +62,14 @@ struct Landed_Write {
     std::vector<int> words() const;
 };
 
-// Transmit thread: the drive answered `sent`; a write held at a loss has landed.
+// Transmit thread: the drive answered `sent`. A write held at a loss has
+// landed; a later write of the same word lands over it and takes it back.
 void held_frame_answered(const _Tx_Msg& sent);
 // Window thread: the held writes that landed since the last call, in their order.
 std::vector<Landed_Write> take_landed_writes();
+// Window thread: a write of the same word queued since, whose value the
+// image holds already, is on its way over it.
+bool newer_write_queued(const Landed_Write& landed);
 // Writes a landed value into `image`.
 void apply_landed_write(_Dati_Drive& image, const Landed_Write& landed);
 // Whether frames held at a loss are still queued (waiting or on their way).

@@ -269,6 +269,36 @@ TEST_F(HeldFrames, WritesHeldAtALossLandInTheImageWithTheValuesTheDriveTook)
     EXPECT_EQ(by_register, 0xBEEF);
     EXPECT_EQ(image.PID_speed_kp, 0);
     EXPECT_TRUE(take_landed_writes().empty());
+    EXPECT_FALSE(newer_write_queued({10, 2, 3}));
+}
+
+// The technician edits the word again while its held write is on the wire:
+// his edit is queued behind it and the image holds it, so the held value
+// must not land over it, neither while the edit waits nor once it is answered.
+TEST_F(HeldFrames, ALaterEditOfTheSameWordLandsOverAHeldWrite)
+{
+    for (const bool edit_answered : {false, true}) {
+        SCOPED_TRACE(edit_answered ? "the edit answered too" : "the edit still queued");
+        queue_clear();
+        live().limite_cor1 = 3;
+        ASSERT_TRUE(send_param(&live().limite_cor1, 2));
+        hold_frames_for_lost_drive();
+        EXPECT_TRUE(settle_held_frames(live(), live()).empty());
+        const Tx_Frame held = queue_peek_next(); // on the wire
+        live().limite_cor1 = 9;
+        ASSERT_TRUE(send_param(&live().limite_cor1, 2));
+        queue_drop_head(held);
+        held_frame_answered(*held);
+        if (edit_answered)
+            EXPECT_EQ(sent_now(), std::vector<std::string>{"w10=9"});
+        const std::vector<Landed_Write> landed = take_landed_writes();
+        if (edit_answered) {
+            EXPECT_TRUE(landed.empty());
+        } else {
+            ASSERT_EQ(landed.size(), 1u);
+            EXPECT_TRUE(newer_write_queued(landed[0]));
+        }
+    }
 }
 
 TEST_F(HeldFrames, StoppedOnlyWordsWaitingForThePowerStageWaitForTheirDriveAgainAfterALoss)
