@@ -73,6 +73,8 @@ bool access_image_taken_shown = false;
 const page_record* access_page_shown = nullptr;
 // Whether the drive panels were last drawn saying the answers cannot be read.
 bool unreliable_answers_shown = false;
+// Words of held writes that landed, to be told once none is left to go.
+std::vector<int> landed_words_untold;
 
 enum class Alarm_Text { off, error, none, ok, alarm };
 
@@ -143,6 +145,9 @@ void draw_offline()
     refresh_outputs_state(false);
     update_page_access(false);
     link_flags.B.clear(flag_b::new_image);
+    // The link stopped: the next connection reads the drive afresh.
+    take_landed_writes();
+    landed_words_untold.clear();
 }
 
 void probing_tick()
@@ -177,9 +182,6 @@ void reload_live_views()
     input_config_shown = input_config_none;
     draw_outputs();
 }
-
-// Words of held writes that landed, to be told once none is left to go.
-std::vector<int> landed_words_untold;
 
 // Writes held at a loss go out after the image read at the return has been
 // taken: each one the drive answers goes into the live image like any edit,
