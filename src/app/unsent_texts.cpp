@@ -53,7 +53,8 @@ const Text4 resolver_start_name = {"l'avvio della taratura resolver", "the resol
 const Text4 i2t_start_name = {"l'avvio del test I2t", "the I2t test start", "le démarrage du test I2t",
                               "I2t testi başlatma komutu"};
 const Text4 scope_start_name = {"l'avvio dell'acquisizione dell'oscilloscopio", "the scope capture start",
-                                "le lancement de l'acquisition de l'oscilloscope", "osiloskop örnekleme başlatma komutu"};
+                                "le lancement de l'acquisition de l'oscilloscope",
+                                "osiloskop örnekleme başlatma komutu"};
 const std::pair<Start, const Text4&> start_names[] = {
     {Start::resolver_calibration, resolver_start_name},
     {Start::i2t_test, i2t_start_name},

@@ -405,8 +405,9 @@ bool scope_setup()
     if (!link_runs() || !full_access())
         return false;
     const auto& ch = set_dat.scope.ch;
+    const std::uint8_t period = set_dat.scope.period_index;
     return queue_start(
-        n_frame(sub::scope_setup, {ch[0].variable, ch[1].variable, ch[2].variable, ch[3].variable, set_dat.scope.period_index}),
+        n_frame(sub::scope_setup, {ch[0].variable, ch[1].variable, ch[2].variable, ch[3].variable, period}),
         Start::scope_capture);
 }
 

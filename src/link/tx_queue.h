@@ -43,8 +43,9 @@ struct _Tx_Msg {
     Start start = Start::none;
     // Only under the queue's lock.
     Hold held = Hold::none;
-    // Held at a link loss, under the queue's lock: once the drive answers it
-    // after its return, what it writes goes into the live image (held_frames.h).
+    // Set under the queue's lock when a link loss holds it, before it can be
+    // sent: once the drive answers it after its return, what it writes goes
+    // into the live image (held_frames.h).
     bool held_at_loss = false;
 
     std::uint16_t len() const { return static_cast<std::uint16_t>(frame.size()); }

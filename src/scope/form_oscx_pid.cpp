@@ -518,8 +518,8 @@ void TForm_Oscx_PID::pid_refresh_access()
                     release_coil(coil);
             apply_access_classes();
             if (generator_lost)
-                show_message({this, QMessageBox::Warning, message_title(ui_language()), lang(oscx_pid_text::generator_lost),
-                              QMessageBox::Ok});
+                show_message({this, QMessageBox::Warning, message_title(ui_language()),
+                              lang(oscx_pid_text::generator_lost), QMessageBox::Ok});
         }
         return;
     }
