@@ -386,7 +386,8 @@ TEST(TransferCut, ACutFoundOnlyAfterTheReturnStillEndsTheFollowUpWithHowFarItGot
         SCOPED_TRACE(c.what);
         open_link_gates();
         bool completed = false;
-        ASSERT_TRUE(xfer_start({Send_Kind::all, std::vector<std::uint8_t>(1092, 7), [&completed] { completed = true; }}));
+        ASSERT_TRUE(
+            xfer_start({Send_Kind::all, std::vector<std::uint8_t>(1092, 7), [&completed] { completed = true; }, {}}));
         xfer_state.update([&](_Xfer_State& x) { x.done = c.acknowledged; });
         expire_frames_at_loss();
         const Xfer_Step step = xfer_follow();
