@@ -35,7 +35,10 @@
 #include <QStringList>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -70,6 +73,8 @@ bool access_image_taken_shown = false;
 const page_record* access_page_shown = nullptr;
 // Whether the drive panels were last drawn saying the answers cannot be read.
 bool unreliable_answers_shown = false;
+// Words of held writes that landed, to be told once none is left to go.
+std::vector<int> landed_words_untold;
 
 enum class Alarm_Text { off, error, none, ok, alarm };
 
@@ -140,6 +145,9 @@ void draw_offline()
     refresh_outputs_state(false);
     update_page_access(false);
     link_flags.B.clear(flag_b::new_image);
+    // The link stopped: the next connection reads the drive afresh.
+    take_landed_writes();
+    landed_words_untold.clear();
 }
 
 void probing_tick()
@@ -157,6 +165,47 @@ void probing_tick()
     }
 }
 
+// Every view of the live image shows it anew: the page shown (in the
+// control-type part of the tree the live control type chooses), the block
+// window's page, the input captions and the output lamps.
+void reload_live_views()
+{
+    force_page_access();
+    const std::uint16_t control_type = drive_image[image_live].type_control;
+    if (current_record(live_set) != nullptr && control_type != control_type_shown)
+        tree_build_control_pages(live_set);
+    control_type_shown = control_type;
+    refresh_current_page(live_set);
+    if (block_page != nullptr && block_page_set == live_set && image_sel.load() == image_live)
+        block_page->ops->refresh(live_set);
+    // Captions and lamps are written anew, whatever image came in.
+    input_config_shown = input_config_none;
+    draw_outputs();
+}
+
+// Writes held at a loss go out after the image read at the return has been
+// taken: each one the drive answers goes into the live image like any edit,
+// so that every view, and a later save, holds what the drive holds. The
+// technician is told once which were written, when none is left to go.
+void take_landed_writes_into_views()
+{
+    const std::vector<Landed_Write> landed = take_landed_writes();
+    for (const Landed_Write& write : landed) {
+        if (!newer_write_queued(write))
+            apply_landed_write(drive_image[image_live], write);
+        for (int w : write.words())
+            if (std::find(landed_words_untold.begin(), landed_words_untold.end(), w) == landed_words_untold.end())
+                landed_words_untold.push_back(w);
+    }
+    if (!landed.empty())
+        reload_live_views();
+    if (landed_words_untold.empty() || held_writes_queued())
+        return;
+    const std::vector<int> words = std::exchange(landed_words_untold, {});
+    show_message({Form_main, QMessageBox::Information, message_title(ui_language()), landed_writes_text(words),
+                  QMessageBox::Ok});
+}
+
 // Every view takes the image the link has just read (or a transfer has just written).
 void take_new_image_into_views()
 {
@@ -171,17 +220,7 @@ void take_new_image_into_views()
     for (int k = 0; k < released_inputs; ++k)
         form->SpeedButton_input[k]->setChecked(false);
     form->enable_image_commands();
-    force_page_access();
-    const std::uint16_t control_type = drive_image[image_live].type_control;
-    if (current_record(live_set) != nullptr && control_type != control_type_shown)
-        tree_build_control_pages(live_set);
-    control_type_shown = control_type;
-    refresh_current_page(live_set);
-    if (block_page != nullptr && block_page_set == live_set && image_sel.load() == image_live)
-        block_page->ops->refresh(live_set);
-    // Captions and lamps are written anew, whatever image came in.
-    input_config_shown = input_config_none;
-    draw_outputs();
+    reload_live_views();
     end_new_image();
     if (capture_on.load() != 0)
         scope_setup();
@@ -225,6 +264,8 @@ void connected_tick()
     show_monitor_values(true);
     refresh_input_panels(true);
     refresh_input_states();
+    // Before a new image is taken, which holds any write that landed before it.
+    take_landed_writes_into_views();
     if (link_flags.B.test(flag_b::new_image))
         take_new_image_into_views();
     tell_unsent(settle_stopped_only_frames());

@@ -52,9 +52,13 @@ const Text4 resolver_start_name = {"l'avvio della taratura resolver", "the resol
                                    "le démarrage du réglage du résolveur", "resolver ayarlama başlatma komutu"};
 const Text4 i2t_start_name = {"l'avvio del test I2t", "the I2t test start", "le démarrage du test I2t",
                               "I2t testi başlatma komutu"};
+const Text4 scope_start_name = {"l'avvio dell'acquisizione dell'oscilloscopio", "the scope capture start",
+                                "le lancement de l'acquisition de l'oscilloscope",
+                                "osiloskop örnekleme başlatma komutu"};
 const std::pair<Start, const Text4&> start_names[] = {
     {Start::resolver_calibration, resolver_start_name},
     {Start::i2t_test, i2t_start_name},
+    {Start::scope_capture, scope_start_name},
 };
 const Text4 other_request_text = {"1 altra richiesta", "1 other request", "1 autre requête", "1 diğer istek"};
 const Text4 other_requests_text = {"%1 altre richieste", "%1 other requests", "%1 autres requêtes",
@@ -71,6 +75,19 @@ const Text4 transfer_cut_text = {
     " jusqu'à ce que les données soient envoyées de nouveau.",
     "Aktarım sırasında bağlantı koptu: veriler yeniden gönderilene kadar sürücüde eski ve yeni değerler karışık"
     " kalır."};
+
+// Settings held while the link was lost, written to their drive once it
+// answered again; %1 as for the settings not sent.
+const Text4 setting_landed = {
+    "Impostazione scritta dopo il ritorno del collegamento: %1. Il drive l'ha confermata.",
+    "Setting written after the link came back: %1. The drive has acknowledged it.",
+    "Paramètre écrit après le retour de la liaison : %1. Le drive l'a confirmé.",
+    "Bağlantı geri geldikten sonra yazılan ayar: %1. Sürücü onayladı."};
+const Text4 settings_landed = {
+    "Impostazioni scritte dopo il ritorno del collegamento: %1. Il drive le ha confermate.",
+    "Settings written after the link came back: %1. The drive has acknowledged them.",
+    "Paramètres écrits après le retour de la liaison : %1. Le drive les a confirmés.",
+    "Bağlantı geri geldikten sonra yazılan ayarlar: %1. Sürücü onayladı."};
 
 // Input n as the main window names it: "Enable Reference (I.5)", or "I.5"
 // beyond the named inputs.
@@ -105,6 +122,12 @@ QString unsent_text(const Unsent_Frames& unsent)
     else if (unsent.reason == Unsent_Reason::other_drive)
         why = one ? &other_drive_one : &other_drive_many;
     return text_now(head).arg(names.join(QStringLiteral(", "))) + QLatin1Char(' ') + text_now(*why);
+}
+
+QString landed_writes_text(const std::vector<int>& words)
+{
+    const QStringList names = named_words(words);
+    return text_now(names.size() == 1 ? setting_landed : settings_landed).arg(names.join(QStringLiteral(", ")));
 }
 
 QString transfer_cut_message(const QString& name, std::uint16_t sent, std::uint16_t total)

@@ -7,8 +7,12 @@
 
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 // What was not sent and why: "Settings not sent: Speed Kp (w5), Speed Ki (w6). The drive ...".
 QString unsent_text(const Unsent_Frames& unsent);
+// Held at a loss and written once the drive answered again: "Settings
+// written after the link came back: Speed Kp (w5), Speed Ki (w6). ...".
+QString landed_writes_text(const std::vector<int>& words);
 // A transfer cut by a lost link: "Load Data Default: 3 of 5 blocks sent. The link was lost ...".
 QString transfer_cut_message(const QString& name, std::uint16_t sent, std::uint16_t total);

@@ -1,9 +1,9 @@
 #pragma once
 // Some requests are intentions that expire with the link. A start (the
-// resolver calibration, the I2t test, an input switched on, which may start
-// motion) and the rest of a block transfer are never sent after a loss, even
-// to the same drive: the technician no longer follows them, and a motor must
-// not start by itself. At the loss they leave the queue. The window that
+// resolver calibration, the I2t test, a scope capture, an input switched on,
+// which may start motion) and the rest of a block transfer are never sent
+// after a loss, even to the same drive: the technician no longer follows
+// them, and a motor must not start by itself. At the loss they leave the queue. The window that
 // asked takes what concerns it and shows that it did not happen; what no
 // window took, the main window tells once the drive answers again.
 #include "link/unsent_frames.h"

@@ -87,6 +87,15 @@ bool queue_n(std::uint8_t sub, std::initializer_list<std::uint8_t> payload = {})
     return queue_put(n_frame(sub, payload));
 }
 
+// A start never outlives the link (expired_frames.h); a cut of an earlier
+// one of its kind is forgotten.
+bool queue_start(std::unique_ptr<_Tx_Msg> msg, Start what)
+{
+    msg->start = what;
+    start_queued(what);
+    return queue_put(std::move(msg));
+}
+
 // The chunk at done: the rest when fewer than 241 bytes are left (the last
 // chunk), else 240 bytes.
 bool next_chunk(std::uint16_t done, std::uint16_t total, std::uint16_t& chunk, bool& last)
@@ -324,10 +333,7 @@ bool send_start_order(std::uint8_t arg, Start what)
 {
     if (!link_runs() || !full_access())
         return false;
-    auto msg = marked(n_frame(sub::cmd_order, {arg}), Word_Class::stopped_only);
-    msg->start = what;
-    start_queued(what);
-    return queue_put(std::move(msg));
+    return queue_start(marked(n_frame(sub::cmd_order, {arg}), Word_Class::stopped_only), what);
 }
 
 bool send_raw_sub9(const std::uint8_t* bytes, std::uint8_t n)
@@ -399,8 +405,10 @@ bool scope_setup()
     if (!link_runs() || !full_access())
         return false;
     const auto& ch = set_dat.scope.ch;
-    return queue_n(sub::scope_setup,
-                   {ch[0].variable, ch[1].variable, ch[2].variable, ch[3].variable, set_dat.scope.period_index});
+    const std::uint8_t period = set_dat.scope.period_index;
+    return queue_start(
+        n_frame(sub::scope_setup, {ch[0].variable, ch[1].variable, ch[2].variable, ch[3].variable, period}),
+        Start::scope_capture);
 }
 
 bool send_scope_param(std::uint8_t index)

@@ -57,7 +57,8 @@ void stop_block_transfer();
 bool queue_scope_poll();
 // 12, P R F; the channels' variables and the sampling period of the scope
 // settings. The receive thread resets its decoder and capture_ack when the
-// drive answers.
+// drive answers. A capture start: never sent after a link loss
+// (expired_frames.h).
 bool scope_setup();
 // 14, P R F and no capture running: index 0 all five generator settings,
 // 1 enable, 2 wave type, 3 period, 4 current amplitude, 5 speed amplitude.

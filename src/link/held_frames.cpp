@@ -3,6 +3,7 @@
 #include "link/expired_frames.h"
 #include "link/frame_n.h"
 #include "link/frames.h"
+#include "link/records/guarded.h"
 #include "link/records/link_records.h"
 #include "link/tx_queue.h"
 
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -19,6 +21,8 @@ std::atomic<std::uint16_t> held_for{0};
 // one more shows its present state.
 std::atomic<std::uint32_t> power_check_after{0};
 std::atomic<bool> power_check_due{false};
+// Held writes answered, not yet taken by the window.
+Guarded<std::vector<Landed_Write>> landed_writes;
 
 std::uint16_t versions_now()
 {
@@ -118,6 +122,80 @@ Unsent_Frames settle_stopped_only_frames()
 bool stopped_only_frames_wait()
 {
     return power_check_due.load();
+}
+
+std::vector<int> Landed_Write::words() const
+{
+    if (size == 4)
+        return {word, word + 1};
+    return {word};
+}
+
+void held_frame_answered(const _Tx_Msg& sent)
+{
+    const std::vector<int> words = written_words(sent);
+    if (words.empty())
+        return;
+    if (!sent.held_at_loss) {
+        // A later write of the same word has landed over it: the image holds that one.
+        landed_writes.update([&words](std::vector<Landed_Write>& all) {
+            std::erase_if(all, [&words](const Landed_Write& landed) {
+                const std::vector<int> own = landed.words();
+                return std::any_of(own.begin(), own.end(), [&words](int w) { return contains(words, w); });
+            });
+        });
+        return;
+    }
+    const auto& f = sent.frame;
+    if (f[1] != fn_write_register && f.size() < 12)
+        return;
+    Landed_Write landed;
+    landed.word = words.front();
+    if (f[1] == fn_write_register) {
+        landed.value = std::uint32_t(f[4]) << 8 | f[5];
+    } else {
+        landed.size = f[7] == 4 ? 4 : 2;
+        for (int i = 0; i < landed.size; ++i)
+            landed.value = landed.value << 8 | f[8 + i];
+    }
+    landed_writes.update([&landed](std::vector<Landed_Write>& all) { all.push_back(landed); });
+}
+
+std::vector<Landed_Write> take_landed_writes()
+{
+    return landed_writes.update([](std::vector<Landed_Write>& all) { return std::exchange(all, {}); });
+}
+
+bool newer_write_queued(const Landed_Write& landed)
+{
+    const std::vector<int> own = landed.words();
+    bool queued = false;
+    queue_for_each([&](const _Tx_Msg& msg) {
+        for (int w : written_words(msg))
+            queued = queued || contains(own, w);
+    });
+    return queued;
+}
+
+void apply_landed_write(_Dati_Drive& image, const Landed_Write& landed)
+{
+    const std::size_t at = image_header_size + 2 * std::size_t(landed.word);
+    if (landed.word < 0 || at + landed.size > sizeof(_Dati_Drive))
+        return;
+    auto* bytes = reinterpret_cast<std::uint8_t*>(&image) + at;
+    if (landed.size == 4) {
+        std::memcpy(bytes, &landed.value, 4);
+    } else {
+        const auto value = static_cast<std::uint16_t>(landed.value);
+        std::memcpy(bytes, &value, 2);
+    }
+}
+
+bool held_writes_queued()
+{
+    bool queued = false;
+    queue_for_each([&queued](const _Tx_Msg& msg) { queued = queued || msg.held_at_loss; });
+    return queued;
 }
 
 bool same_drive_image(const _Dati_Drive& a, const _Dati_Drive& b, const std::function<bool(int word)>& ignored)

@@ -51,6 +51,30 @@ Unsent_Frames settle_stopped_only_frames();
 // tick, since a status that changes nothing wakes nobody.
 bool stopped_only_frames_wait();
 
+// A write held at a loss that the drive answered after its return: the
+// image word it wrote (and with size 4 the next one) and the value in the
+// image's own order. The image read at the return was taken before it went,
+// so the live image takes it like any edit.
+struct Landed_Write {
+    int word = -1;
+    std::uint8_t size = 2;
+    std::uint32_t value = 0;
+    std::vector<int> words() const;
+};
+
+// Transmit thread: the drive answered `sent`. A write held at a loss has
+// landed; a later write of the same word lands over it and takes it back.
+void held_frame_answered(const _Tx_Msg& sent);
+// Window thread: the held writes that landed since the last call, in their order.
+std::vector<Landed_Write> take_landed_writes();
+// Window thread: a write of the same word queued since, whose value the
+// image holds already, is on its way over it.
+bool newer_write_queued(const Landed_Write& landed);
+// Writes a landed value into `image`.
+void apply_landed_write(_Dati_Drive& image, const Landed_Write& landed);
+// Whether frames held at a loss are still queued (waiting or on their way).
+bool held_writes_queued();
+
 // Two images of one drive: every parameter word equal, but those `ignored`
 // picks and the alarm history index (a drive may log an alarm meanwhile).
 bool same_drive_image(const _Dati_Drive& a, const _Dati_Drive& b, const std::function<bool(int word)>& ignored);

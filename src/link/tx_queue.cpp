@@ -297,8 +297,10 @@ std::uint16_t queue_hold_unless(const std::function<bool(const _Tx_Msg&)>& may_g
     std::uint16_t held_before = 0;
     for (const Entry& e : entries) {
         held_before = static_cast<std::uint16_t>(held_before + (e->held != Hold::none ? 1 : 0));
-        if (!may_go(*e))
+        if (!may_go(*e)) {
             e->held = Hold::for_drive;
+            e->held_at_loss = true;
+        }
     }
     return held_before;
 }

@@ -30,6 +30,7 @@ enum class Start : std::uint8_t {
     none = 0,
     resolver_calibration = 1,
     i2t_test = 2,
+    scope_capture = 4,
 };
 
 struct _Tx_Msg {
@@ -42,6 +43,10 @@ struct _Tx_Msg {
     Start start = Start::none;
     // Only under the queue's lock.
     Hold held = Hold::none;
+    // Set under the queue's lock when a link loss holds it, before it can be
+    // sent: once the drive answers it after its return, what it writes goes
+    // into the live image (held_frames.h).
+    bool held_at_loss = false;
 
     std::uint16_t len() const { return static_cast<std::uint16_t>(frame.size()); }
     bool is_n() const { return frame.size() >= 6 && frame[1] == fn_private; }
@@ -94,8 +99,9 @@ std::vector<std::vector<std::uint8_t>> queue_remove_if(const std::function<bool(
 bool queue_put_first(std::vector<std::unique_ptr<_Tx_Msg>> msgs);
 // Frees every queued frame; returns them.
 std::vector<std::vector<std::uint8_t>> queue_clear();
-// Holds for their drive every queued frame the predicate does not let go;
-// returns how many were held before (by an earlier loss).
+// Holds for their drive every queued frame the predicate does not let go,
+// marking it held at a loss; returns how many were held before (by an
+// earlier loss).
 std::uint16_t queue_hold_unless(const std::function<bool(const _Tx_Msg&)>& may_go);
 // Lets the frames held `which` way go, in their places; when `waits_from`
 // picks one of them, it and every one behind it are held for the power stage

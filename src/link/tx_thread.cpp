@@ -253,6 +253,7 @@ void exchange_step()
                 return;
             }
             queue_drop_head(frame); // nothing when it is the status poll
+            held_frame_answered(*frame);
             if (multi)
                 multi_answer_finish(*frame);
             return;

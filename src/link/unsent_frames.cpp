@@ -20,7 +20,7 @@ std::vector<int> written_words(const _Tx_Msg& msg)
     const int w = written_word(msg);
     if (w < 0)
         return {};
-    if (msg.is_n_sub(sub::write_param) && msg.frame.size() >= 8 && msg.frame[7] == 4)
+    if (msg.is_n() && msg.frame.size() >= 8 && msg.frame[7] == 4)
         return {w, w + 1};
     return {w};
 }

@@ -9,6 +9,7 @@
 #include "app/page_tree.h"
 #include "link/answer_scope.h"
 #include "link/dialogs/settings_save.h"
+#include "link/expired_frames.h"
 #include "link/frames.h"
 #include "link/records/drive_image.h"
 #include "link/records/link_records.h"
@@ -698,6 +699,12 @@ void TForm_Oscx::Timer_buffer_overflowTimer()
 
 void TForm_Oscx::Timer_monitorTimer()
 {
+    // A start the loss took out never reached the drive: Start is there
+    // again once it answers. A capture that ran before the loss starts
+    // again by itself then.
+    if (take_start_cut(Start::scope_capture) && capture_on.load() == 0)
+        show_message({this, QMessageBox::Warning, text_now(text_attention), text_now(oscx_text::capture_not_started),
+                      QMessageBox::Ok});
     const bool ready = oscx_drive_ready();
     if (!ready) {
         link_seen = false;

@@ -3,6 +3,7 @@
 #include "app/access_code.h"
 #include "app/main_commands.h"
 #include "app/main_hooks.h"
+#include "app/modal.h"
 #include "app/page_tree.h"
 #include "link/frames.h"
 #include "link/records/drive_image.h"
@@ -25,6 +26,7 @@
 #include "widgets/input_config.h"
 #include "widgets/link_view_state.h"
 #include "widgets/live_edit.h"
+#include "widgets/message_box.h"
 #include "widgets/number_memo.h"
 #include "widgets/page_access.h"
 #include "widgets/spin_arrows.h"
@@ -502,6 +504,8 @@ void TForm_Oscx_PID::pid_refresh_access()
         power_shown = -1; // looked at again when the link is back
         if (link_shown != 0) {
             link_shown = 0;
+            // Lost, not stopped by Disconnect: the technician did not switch it off.
+            const bool generator_lost = waveg_enable.load() != 0 && tx_state.load() == thread_run;
             waveg_enable = 0;
             CheckBox_waveg_enable->setChecked(false);
             // Nothing is forgotten as sent here: the link owes only what the
@@ -512,6 +516,9 @@ void TForm_Oscx_PID::pid_refresh_access()
                 if (forced_coils & (1u << coil))
                     release_coil(coil);
             apply_access_classes();
+            if (generator_lost)
+                show_message({this, QMessageBox::Warning, message_title(ui_language()),
+                              lang(oscx_pid_text::generator_lost), QMessageBox::Ok});
         }
         return;
     }

@@ -34,4 +34,11 @@ inline constexpr Text4 input_modes[4] = {
     {"Esterno", "External", "Extérieur", "Harici"},
     {"Modbus", "Modbus", "Modbus", "Modbus"},
 };
+// The generator was on when the link was lost: unticked, and nothing of it
+// goes to the drive when it answers again.
+inline constexpr Text4 generator_lost{
+    "Generatore Segnali spento: il collegamento si è interrotto. Riabilitarlo quando il drive risponde di nuovo.",
+    "Waves Generator switched off: the link was lost. Enable it again once the drive answers.",
+    "Générateur Signaux désactivé : la liaison a été perdue. Le réactiver quand le drive répond de nouveau.",
+    "Dalga Oluşturucusu kapatıldı: bağlantı koptu. Sürücü yeniden yanıt verdiğinde tekrar etkinleştirin."};
 } // namespace oscx_pid_text

@@ -64,6 +64,15 @@ inline constexpr Text4 overflow_question{"Buffer Overflow! Riprendi Campionament
                                          "Buffer Overflow! Restart Sampling?",
                                          "Buffer Overflow! Relancer Echantillonage?",
                                          "Tampon taşması! Yeniden Örnekleme?"};
+// A capture start taken out by a link loss before the drive answered it.
+inline constexpr Text4 capture_not_started{
+    "Acquisizione non avviata: il collegamento si è interrotto prima che il drive rispondesse allo Start. Premere"
+    " Start per avviarla di nuovo.",
+    "Capture not started: the link was lost before the drive answered the Start. Press Start to start it again.",
+    "Acquisition non lancée : la liaison a été perdue avant que le drive ne réponde au Start. Appuyer sur Start pour"
+    " la relancer.",
+    "Örnekleme başlatılmadı: sürücü Başlat komutuna yanıt vermeden bağlantı koptu. Yeniden başlatmak için Başlat'a"
+    " basın."};
 inline constexpr Text4 power_on_test{"Diabilitare la potenza prima di aprire il test!",
                                      "Disable power before opening the test!",
                                      "Désactiver l'alimentation avant d'ouvrir le test!",

@@ -1,7 +1,9 @@
-// What a lost link cuts stays cut, through the real windows against the
-// simulated drive: a start lost with the link never reaches the drive when it
-// answers again, and a transfer cut by the loss sends nothing more, says how
-// far it got, and leaves the views showing what the drive holds.
+// What a lost link cuts stays cut, and what it holds lands where it should,
+// through the real windows against the simulated drive: a start lost with the
+// link never reaches the drive when it answers again, a transfer cut by the
+// loss sends nothing more, says how far it got, and leaves the views showing
+// what the drive holds, and an edit held over the loss shows on its page once
+// the drive has taken it.
 #include "main_window_drive_fixture.h"
 
 #include "app/access_code.h"
@@ -14,13 +16,21 @@
 #include "link/expired_frames.h"
 #include "link/frame_n.h"
 #include "link/records/drive_image.h"
+#include "link/records/scope_state.h"
 #include "link/tx_thread.h"
 #include "pages/page_registry.h"
+#include "scope/form_oscx.h"
 #include "widgets/ui_language.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QScrollArea>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <cstddef>
 
 namespace {
 
@@ -67,6 +77,19 @@ protected:
         drive.clear_frames();
         drive.set_silent(false);
         ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
+    }
+
+    void show_page(int record)
+    {
+        for (QTreeWidgetItemIterator it(form->TreeView_menu); *it; ++it)
+            if (node_record(*it) == &page_records[record])
+                form->TreeView_menu->setCurrentItem(*it);
+        ASSERT_EQ(current_record(image_live), &page_records[record]);
+    }
+
+    QLineEdit* page_memo(const char* name) const
+    {
+        return form->ScrollBox_Menu->findChild<QLineEdit*>(QLatin1String(name));
     }
 
     static QString text_of(const TForm_tar_resolv& window)
@@ -148,6 +171,145 @@ TEST_F(LinkLossCut, AnI2tTestStartLostWithTheLinkNeverReachesTheDrive)
     page_records[i2t_page].ops->destroy(image_live);
 }
 
+// An input switched on from the main window is the frame lost with the link:
+// it leaves the queue at the loss, so the technician is told that it was not
+// sent, the input named as the main window names it, and the drive answering
+// again never receives it; the button is up.
+TEST_F(LinkLossCut, AnInputSwitchedOnAsTheLinkGoesLeavesAtTheLossAndIsTold)
+{
+    constexpr int input = 5;
+    set_ui_language(1);
+    connect_and_wait_live();
+    QToolButton* button = form->SpeedButton_input[input];
+    drive.lose_coil_on_with_the_link();
+    button->setChecked(true); // pressed: its handler writes the coil
+    form->SpeedButton_inputClick(input);
+    ASSERT_TRUE(button->isChecked());
+    same_drive_back();
+    let_the_link_run();
+    for (const Bytes& coil : frames_with(fn_write_coil))
+        EXPECT_EQ(coil[4], 0) << "input I." << int(coil[3]) << " switched on after the return";
+    EXPECT_EQ(drive.coils(), 0);
+    EXPECT_FALSE(button->isChecked());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages.front().text.toStdString(),
+              "Not sent: Enable Reference (I.5). The link was lost first: after a link loss, starts and inputs switched"
+              " on are never sent.");
+}
+
+// The scope's capture start (its configuration) is the frame lost with the
+// link: it never reaches the drive when it answers again, and the scope
+// window says that the capture did not start, with Start available again;
+// with the window closed meanwhile, the main window tells it.
+TEST_F(LinkLossCut, AScopeCaptureStartLostWithTheLinkNeverReachesTheDriveAndTheWindowSaysSo)
+{
+    const struct {
+        const char* what;
+        bool window_open; // through the return
+        const char* told;
+    } cases[] = {
+        {"the scope window open", true,
+         "Capture not started: the link was lost before the drive answered the Start. Press Start to start it again."},
+        {"the scope window closed meanwhile", false,
+         "Not sent: the scope capture start. The link was lost first: after a link loss, starts and inputs switched"
+         " on are never sent."},
+    };
+    install_oscx_hooks();
+    set_ui_language(1);
+    connect_and_wait_live();
+    const auto close_scope = [] {
+        if (Form_Oscx != nullptr)
+            Form_Oscx->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        form->BitBtn_oscx->click();
+        TForm_Oscx* scope = Form_Oscx;
+        ASSERT_NE(scope, nullptr);
+        ASSERT_TRUE(wait_until([scope] { return scope->Menu_cmp_start->isEnabled(); }));
+        drive.lose_with_the_link(sub::scope_setup, 0);
+        scope->Menu_cmp_start->trigger();
+        if (!c.window_open) {
+            close_scope();
+            ASSERT_EQ(Form_Oscx, nullptr);
+        }
+        same_drive_back();
+        let_the_link_run();
+        EXPECT_EQ(count_of(sub::scope_setup), 0u) << "a capture started by itself";
+        EXPECT_EQ(capture_on.load(), 0);
+        ASSERT_TRUE(wait_until([this] { return !messages.empty(); }));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages.front().text.toStdString(), c.told);
+        if (c.window_open) {
+            EXPECT_EQ(messages.front().parent, scope);
+            EXPECT_TRUE(wait_until([scope] { return scope->Menu_cmp_start->isEnabled(); }));
+            EXPECT_FALSE(scope->Menu_cmp_stop->isEnabled());
+        }
+        close_scope();
+    }
+}
+
+// The write of an edit is the frame lost with the link. The same drive back,
+// its image read anew (the old value there), the held write goes: once the
+// drive has taken it, the page and the live image hold it, also after the
+// page was left, and the technician is told once, the setting named as on
+// its page.
+TEST_F(LinkLossCut, AHeldEditWrittenAfterTheReturnGoesIntoTheImageAndShowsOnItsPage)
+{
+    const struct {
+        const char* what;
+        int record;
+        const char* memo;
+        std::size_t offset; // of the word in the image
+        std::uint16_t typed;
+        const char* told;
+    } cases[] = {
+        {"a stopped-only word of the motor page", 1, "Memo_BR_vel_nom",
+         offsetof(_Dati_Drive, motor) + offsetof(_Dati_Motor, BR_vel_nom), 1234,
+         "Setting written after the link came back: Nominal Speed (w173). The drive has acknowledged it."},
+        {"a word of the speed regulator page", 27, "Memo_PID_speed_kp", offsetof(_Dati_Drive, PID_speed_kp), 321,
+         "Setting written after the link came back: Speed Kp (w5). The drive has acknowledged it."},
+    };
+    set_ui_language(1);
+    connect_and_wait_live();
+    const auto word_in = [](const std::uint8_t* image, std::size_t offset) {
+        std::uint16_t word = 0;
+        std::memcpy(&word, image + offset, 2);
+        return word;
+    };
+    const auto live_bytes = [] { return reinterpret_cast<const std::uint8_t*>(&drive_image[image_live]); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        show_page(c.record);
+        QLineEdit* memo = page_memo(c.memo);
+        ASSERT_NE(memo, nullptr);
+        ASSERT_TRUE(wait_until([memo] { return memo->isEnabled(); }));
+        ASSERT_NE(word_in(drive.image().data(), c.offset), c.typed);
+        drive.lose_with_the_link(sub::write_param, 0);
+        memo->setFocus(Qt::MouseFocusReason);
+        memo->selectAll();
+        QTest::keyClicks(memo, QString::number(c.typed));
+        QTest::keyClick(memo, Qt::Key_Return);
+        ASSERT_EQ(word_in(live_bytes(), c.offset), c.typed);
+        same_drive_back();
+        ASSERT_TRUE(wait_until([&] { return word_in(drive.image().data(), c.offset) == c.typed; }))
+            << "the held write never reached its drive";
+        EXPECT_TRUE(wait_until([&] { return word_in(live_bytes(), c.offset) == c.typed; }))
+            << "the live image keeps the value read at the return";
+        EXPECT_TRUE(wait_until([&] { return memo->text() == QString::number(c.typed); })) << memo->text().toStdString();
+        show_page(0);
+        show_page(c.record);
+        EXPECT_EQ(page_memo(c.memo)->text(), QString::number(c.typed));
+        ASSERT_TRUE(wait_until([this] { return !messages.empty(); }));
+        let_the_link_run();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages.front().text.toStdString(), c.told);
+    }
+}
+
 TEST_F(LinkLossCut, ATransferCutByTheLossEndsSaysHowFarItGotAndThePagesShowTheDrive)
 {
     const struct {
@@ -224,7 +386,8 @@ TEST(TransferCut, ACutFoundOnlyAfterTheReturnStillEndsTheFollowUpWithHowFarItGot
         SCOPED_TRACE(c.what);
         open_link_gates();
         bool completed = false;
-        ASSERT_TRUE(xfer_start({Send_Kind::all, std::vector<std::uint8_t>(1092, 7), [&completed] { completed = true; }}));
+        ASSERT_TRUE(
+            xfer_start({Send_Kind::all, std::vector<std::uint8_t>(1092, 7), [&completed] { completed = true; }, {}}));
         xfer_state.update([&](_Xfer_State& x) { x.done = c.acknowledged; });
         expire_frames_at_loss();
         const Xfer_Step step = xfer_follow();

@@ -216,7 +216,13 @@ TEST_F(MachineSafety, AStoppedOnlyEditHeldOverALossWaitsForThePowerStageOff)
                       QStringLiteral("Setting not sent: Max error tracking (w17). The drive's power stage is on: "
                                      "it may only be written with it off."));
         } else {
-            EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+            // Told once the window has taken the written value into the image.
+            ASSERT_TRUE(wait_until([this] { return !messages.empty(); }));
+            let_the_link_run();
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages.front().text,
+                      QStringLiteral("Setting written after the link came back: Max error tracking (w17). The drive "
+                                     "has acknowledged it."));
         }
         typed = static_cast<std::uint16_t>(typed + 10);
     }

@@ -87,6 +87,9 @@ TEST_F(ModalTopic, ANewerMessageOfTheSameTopicReplacesTheOlderOneAndNoOther)
                 older_hidden = older && !older->isVisible();
                 unrelated_visible = unrelated && unrelated->isVisible();
                 newer.button(QMessageBox::Ok)->click();
+                // Left open, it is answered here, so that the test ends and says so.
+                if (!older_hidden && older)
+                    older->button(QMessageBox::No)->click();
             });
             newer_answer = show_message({nullptr, QMessageBox::Warning, QStringLiteral("Attention"),
                                          QStringLiteral("The drive does not answer."), QMessageBox::Ok, topic});

@@ -616,9 +616,10 @@ TEST_F(PosTestWindow, ALineLostMidEntryLetsOnlyReleasesReachAnotherDriveAndNames
     EXPECT_EQ(drive.image(), image_bytes(other));
 }
 
-// A jog pressed as the line goes: its inputs' switching on never reaches the
-// drive when it answers again, and the window shows the jog released.
-TEST_F(PosTestWindow, AJogLostWithTheLinkNeverStartsWhenTheDriveAnswersAgain)
+// A jog pressed as the line goes: the window shows it released, its input is
+// owed its release, which goes first when the drive answers again, and its
+// switching on never reaches the drive.
+TEST_F(PosTestWindow, AJogLostWithTheLinkIsReleasedFirstAndNeverStartsWhenTheDriveAnswersAgain)
 {
     set_list({{2, 0}});
     open_connected(opening_image());
@@ -634,6 +635,16 @@ TEST_F(PosTestWindow, AJogLostWithTheLinkNeverStartsWhenTheDriveAnswersAgain)
     ASSERT_NO_FATAL_FAILURE(let_the_link_run());
     EXPECT_TRUE(coils_switched_on().empty()) << "the drive jogged by itself";
     EXPECT_EQ(drive.coils(), 0);
+    std::vector<int> released_first;
+    for (const SimDrive::Frame& frame : drive.frames()) {
+        if (frame.is_n(sub::version))
+            continue;
+        if (frame.bytes[1] != fn_write_coil)
+            break;
+        if (frame.bytes[4] == 0)
+            released_first.push_back(frame.bytes[3]);
+    }
+    EXPECT_EQ(std::count(released_first.begin(), released_first.end(), TForm_pos_quote_test::coil_jog_plus), 1);
 }
 
 // Each step queues "I.5 off, target words, I.5 on"; whatever answers come,

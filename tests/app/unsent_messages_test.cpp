@@ -111,6 +111,15 @@ TEST_F(UnsentMessages, NameWhatWasNotSentOneAndSeveralInFourLanguages)
           " liaison, démarrages et entrées activées ne sont jamais envoyés.",
           "Gönderilmedi: resolver ayarlama başlatma komutu. Önce bağlantı koptu: bağlantı kaybından sonra başlatma"
           " komutları ve açılan girişler asla gönderilmez."}},
+        {"the scope capture start", with({}, 0, std::uint8_t(Start::scope_capture), 0, Unsent_Reason::link_lost),
+         {"Non inviato: l'avvio dell'acquisizione dell'oscilloscopio. Il collegamento si è interrotto prima: dopo una"
+          " perdita del collegamento avvii e ingressi attivati non vengono mai inviati.",
+          "Not sent: the scope capture start. The link was lost first: after a link loss, starts and inputs switched"
+          " on are never sent.",
+          "Non envoyé : le lancement de l'acquisition de l'oscilloscope. La liaison a été perdue avant : après une"
+          " perte de liaison, démarrages et entrées activées ne sont jamais envoyés.",
+          "Gönderilmedi: osiloskop örnekleme başlatma komutu. Önce bağlantı koptu: bağlantı kaybından sonra başlatma"
+          " komutları ve açılan girişler asla gönderilmez."}},
         {"a parameter and one other request", with({kp}, 0, 0, 1, Unsent_Reason::other_drive),
          {"Non inviati: Kp Velocità (w5), 1 altra richiesta. Il drive che risponde ora non è quello di destinazione.",
           "Not sent: Speed Kp (w5), 1 other request. The drive that answers now is not the one they were meant for.",
@@ -126,6 +135,34 @@ TEST_F(UnsentMessages, NameWhatWasNotSentOneAndSeveralInFourLanguages)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         expect_in_every_language([&] { return unsent_text(c.unsent); }, c.texts);
+    }
+}
+
+// Held over a loss and written once the drive answered again.
+TEST_F(UnsentMessages, HeldSettingsWrittenAfterTheReturnAreNamedOneAndSeveralInFourLanguages)
+{
+    connect_and_wait_live();
+    const struct {
+        const char* what;
+        std::vector<int> words;
+        Texts texts;
+    } cases[] = {
+        {"one", {5},
+         {"Impostazione scritta dopo il ritorno del collegamento: Kp Velocità (w5). Il drive l'ha confermata.",
+          "Setting written after the link came back: Speed Kp (w5). The drive has acknowledged it.",
+          "Paramètre écrit après le retour de la liaison : Vitesse Kp (w5). Le drive l'a confirmé.",
+          "Bağlantı geri geldikten sonra yazılan ayar: Hız Kp (w5). Sürücü onayladı."}},
+        {"several", {5, 6},
+         {"Impostazioni scritte dopo il ritorno del collegamento: Kp Velocità (w5), Ki Velocità (w6). Il drive le ha"
+          " confermate.",
+          "Settings written after the link came back: Speed Kp (w5), Speed Ki (w6). The drive has acknowledged them.",
+          "Paramètres écrits après le retour de la liaison : Vitesse Kp (w5), Ki Vitesse (w6). Le drive les a"
+          " confirmés.",
+          "Bağlantı geri geldikten sonra yazılan ayarlar: Hız Kp (w5), Hız Ki (w6). Sürücü onayladı."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expect_in_every_language([&] { return landed_writes_text(c.words); }, c.texts);
     }
 }
 

@@ -96,6 +96,7 @@ TEST_F(ExpiredFrames, AStartOrAnInputSwitchedOnLeavesTheQueueAtTheLossAndTheWind
         // The same drive back: the setting goes, the start does not, and the
         // input's owed release goes first.
         std::vector<Bytes> sent = take_queued();
+        EXPECT_EQ(queue_count(), 0) << "the start still waits for its drive";
         if (c.coils != 0) {
             ASSERT_EQ(sent.size(), 2u);
             EXPECT_EQ(sent[0][1], fn_write_coil);

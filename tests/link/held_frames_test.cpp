@@ -56,6 +56,7 @@ protected:
                 sent.push_back("w" + std::to_string(b[5]) + "=" + std::to_string(b[8] << 8 | b[9]));
             coil_write_answered(*f);
             queue_drop_head(f);
+            held_frame_answered(*f);
         }
         return sent;
     }
@@ -229,6 +230,74 @@ TEST_F(HeldFrames, StoppedOnlyWordsReachTheirDriveOnlyAfterAFreshStatusWithThePo
             EXPECT_EQ(unsent.reason, Unsent_Reason::power_on);
         EXPECT_EQ(sent_now(), c.sent);
         EXPECT_EQ(queue_count(), 0);
+    }
+}
+
+// The image read at the return was taken before the held writes went: each
+// one the drive answers lands in the image with the value it carried, a
+// 32-bit value's two words in the image's order; a write queued after the
+// return is the page's own edit and lands nowhere.
+TEST_F(HeldFrames, WritesHeldAtALossLandInTheImageWithTheValuesTheDriveTook)
+{
+    const int register_word = register_to_word_index(12);
+    ASSERT_GE(register_word, 0);
+    live().limite_cor1 = 3; // w10
+    ASSERT_TRUE(send_param(&live().limite_cor1, 2));
+    live().modulo_master = 0x12345678; // w193, w194
+    ASSERT_TRUE(send_param(&live().modulo_master, 4));
+    ASSERT_TRUE(send_modbus_write_reg(12, 0xBEEF));
+    hold_frames_for_lost_drive();
+    EXPECT_TRUE(settle_held_frames(live(), live()).empty());
+    live().PID_speed_kp = 7;
+    ASSERT_TRUE(send_param(&live().PID_speed_kp, 2));
+    EXPECT_TRUE(held_writes_queued());
+
+    EXPECT_EQ(sent_now().size(), 4u);
+    EXPECT_FALSE(held_writes_queued());
+    _Dati_Drive image{};
+    std::vector<int> words;
+    for (const Landed_Write& landed : take_landed_writes()) {
+        apply_landed_write(image, landed);
+        for (int w : landed.words())
+            words.push_back(w);
+    }
+    EXPECT_EQ(words, (std::vector<int>{10, 193, 194, register_word}));
+    EXPECT_EQ(image.limite_cor1, 3);
+    EXPECT_EQ(image.modulo_master, 0x12345678u);
+    std::uint16_t by_register = 0;
+    std::memcpy(&by_register, reinterpret_cast<const std::uint8_t*>(&image) + image_header_size + 2 * register_word, 2);
+    EXPECT_EQ(by_register, 0xBEEF);
+    EXPECT_EQ(image.PID_speed_kp, 0);
+    EXPECT_TRUE(take_landed_writes().empty());
+    EXPECT_FALSE(newer_write_queued({10, 2, 3}));
+}
+
+// The technician edits the word again while its held write is on the wire:
+// his edit is queued behind it and the image holds it, so the held value
+// must not land over it, neither while the edit waits nor once it is answered.
+TEST_F(HeldFrames, ALaterEditOfTheSameWordLandsOverAHeldWrite)
+{
+    for (const bool edit_answered : {false, true}) {
+        SCOPED_TRACE(edit_answered ? "the edit answered too" : "the edit still queued");
+        queue_clear();
+        live().limite_cor1 = 3;
+        ASSERT_TRUE(send_param(&live().limite_cor1, 2));
+        hold_frames_for_lost_drive();
+        EXPECT_TRUE(settle_held_frames(live(), live()).empty());
+        const Tx_Frame held = queue_peek_next(); // on the wire
+        live().limite_cor1 = 9;
+        ASSERT_TRUE(send_param(&live().limite_cor1, 2));
+        queue_drop_head(held);
+        held_frame_answered(*held);
+        if (edit_answered)
+            EXPECT_EQ(sent_now(), std::vector<std::string>{"w10=9"});
+        const std::vector<Landed_Write> landed = take_landed_writes();
+        if (edit_answered) {
+            EXPECT_TRUE(landed.empty());
+        } else {
+            ASSERT_EQ(landed.size(), 1u);
+            EXPECT_TRUE(newer_write_queued(landed[0]));
+        }
     }
 }
 

@@ -353,7 +353,8 @@ TEST_F(OscxPidTest, TheServiceCodeGivesTheCurrentTabAndTheCurrentWaves)
     }
 }
 
-TEST_F(OscxPidTest, ALostLinkUnticksTheGeneratorAndPutsBothInputsUp)
+// The technician is told, once: the generator he switched on is off now.
+TEST_F(OscxPidTest, ALostLinkUnticksTheGeneratorPutsBothInputsUpAndSaysSo)
 {
     TForm_Oscx_PID* pid = open_tuning();
     tick_generator(pid);
@@ -366,6 +367,8 @@ TEST_F(OscxPidTest, ALostLinkUnticksTheGeneratorAndPutsBothInputsUp)
     EXPECT_FALSE(pid->SpeedButton_rif->isChecked());
     EXPECT_FALSE(pid->CheckBox_waveg_enable->isEnabled());
     EXPECT_EQ(waveg_enable.load(), 0);
+    EXPECT_EQ(texts, QStringList{QStringLiteral(
+                         "Waves Generator switched off: the link was lost. Enable it again once the drive answers.")});
     link_flags.A.set(flag_a::full_access);
 }
 
@@ -391,6 +394,7 @@ TEST_F(OscxPidTest, DisconnectSwitchesTheGeneratorOffFirstThenTheInputsBeforeThe
     EXPECT_FALSE(pid->CheckBox_waveg_enable->isChecked());
     EXPECT_FALSE(pid->SpeedButton_power_on_off->isChecked());
     EXPECT_EQ(virtual_inputs, 0);
+    EXPECT_TRUE(texts.isEmpty()) << "switched off by Disconnect, not lost: " << texts.join(' ').toStdString();
 }
 
 TEST_F(OscxPidTest, AfterAReplugTheGeneratorOffAndTheInputReleasesGoFirst)

@@ -8,6 +8,7 @@
 #include "link/records/settings_record.h"
 #include "link/expired_frames.h"
 #include "link/frames.h"
+#include "link/held_frames.h"
 #include "link/tx_queue.h"
 
 #include <cstdint>
@@ -34,6 +35,7 @@ inline void reset_link_records()
     queue_clear();
     forget_owed_releases();
     take_expired_frames();
+    take_landed_writes();
     forget_cut_transfer_words();
     xfer_state.update([](_Xfer_State& x) { x = {}; });
     port_open = false;
@@ -53,12 +55,13 @@ inline void reset_link_records()
     app.timed_op_running = 0;
 }
 
-// The frames the transmit thread would send, in order; the queue left empty.
+// The frames the transmit thread would send now, in order, each answered;
+// frames held back (for their drive, for the power stage) stay queued.
 inline std::vector<std::vector<std::uint8_t>> take_queued()
 {
     std::vector<std::vector<std::uint8_t>> frames;
-    while (queue_count() > 0) {
-        const Tx_Frame f = queue_peek_next();
+    const Tx_Frame poll = poll_frame.load();
+    for (Tx_Frame f = queue_peek_next(); f && f != poll; f = queue_peek_next()) {
         frames.push_back(f->frame);
         queue_drop_head(f);
     }
