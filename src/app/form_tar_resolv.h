@@ -5,6 +5,8 @@
 // motor page shows them). Modal; one at a time.
 #include <QDialog>
 #include <QImage>
+#include "widgets/text4.h"
+
 #include <cstdint>
 
 class QGroupBox;
@@ -78,7 +80,12 @@ private:
     void forget_results();
     void finish(std::uint16_t angle, std::uint8_t pole_pairs);
     void abort_run();
-    void show_not_started();
+    void show_not_started(const Text4& first, const Text4& second);
+    void fit_message();
+    void follow_start_fate();
+    void link_gone();
+    static bool state_request_waits(bool& waits);
+    bool ask_lost_run();
     void step_progress(std::uint32_t now);
     void follow_first_phases(std::uint8_t phase, std::uint16_t angle, std::uint32_t now);
 
@@ -89,6 +96,11 @@ private:
     // Start was pressed and the drive has not yet answered it: answers to
     // requests queued before belong to the run before and are not read.
     bool start_pending = false;
+    // A run the window followed when the link went: the drive is asked about
+    // it once it is known again, and the window shows what it reports.
+    enum class Lost_Run : std::uint8_t { none, running, unconfirmed };
+    Lost_Run lost_run = Lost_Run::none;
+    bool state_asked = false; // the request is queued; its answer not read yet
 };
 
 extern TForm_tar_resolv* Form_tar_resolv;
