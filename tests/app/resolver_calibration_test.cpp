@@ -29,6 +29,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <numbers>
+#include <thread>
 
 namespace {
 
@@ -325,6 +326,69 @@ TEST_F(ResolverWindow, ALostLinkAbortsOnceAndItsReturnEnablesStart)
     EXPECT_TRUE(form->BitBtn_start->isEnabled()) << "the drive reports no run";
     EXPECT_EQ(tar_resolv_running, 0);
     link_flags.B.clear(flag_b::image_taken);
+}
+
+// Another thread holds the queue's lock for as long as the test says.
+class HeldQueueLock {
+public:
+    HeldQueueLock()
+        : thread_([this] {
+            queue_for_each([this](const _Tx_Msg&) {
+                std::unique_lock lock(mutex_);
+                held_ = true;
+                changed_.notify_all();
+                changed_.wait(lock, [this] { return released_; });
+            });
+        })
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return held_; });
+    }
+    ~HeldQueueLock() { release(); }
+    void release()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false, released_ = false;
+    std::thread thread_;
+};
+
+TEST_F(ResolverWindow, ALookThatCannotTakeTheQueueLockLeavesTheStartPending)
+{
+    form->tar_resolv_monitor();
+    QTest::mouseClick(form->BitBtn_start, Qt::LeftButton);
+    {
+        HeldQueueLock held; // holds it while the start waits in the queue
+        form->tar_resolv_monitor();
+    }
+    // Not taken for answered: nothing of the run is asked before the start's answer.
+    form->tar_resolv_monitor();
+    EXPECT_EQ(drain(), std::vector<Bytes>{start_frame});
+
+    // Lost while the lock is held: the start's fate is still to come, no abort is told.
+    form->BitBtn_startClick();
+    {
+        HeldQueueLock held;
+        link_flags.A.clear(flag_a::full_access);
+        form->tar_resolv_monitor();
+        EXPECT_EQ(form->message(), QStringLiteral("Resolver Tun.....")) << "told before its fate is known";
+    }
+    expire_frames_at_loss(); // the loss takes the start out, never sent
+    form->tar_resolv_monitor();
+    EXPECT_EQ(form->message(),
+              QStringLiteral("Tuning not started: the link was lost before the drive received the Start.\n"
+                             "Press Start again once the drive answers."));
+    link_flags.A.set(flag_a::full_access);
 }
 
 TEST_F(ResolverWindow, TextsOfTheLanguage)
