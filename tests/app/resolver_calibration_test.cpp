@@ -427,6 +427,38 @@ TEST_F(ResolverWindow, TextsOfTheLanguage)
     }
 }
 
+TEST_F(ResolverWindow, EveryMessageIsShownWholeInEveryLanguage)
+{
+    const auto whole = [this] {
+        QCoreApplication::processEvents();
+        const QTextEdit* box = form->RichEdit_taratura;
+        return box->document()->size().height() <= box->viewport()->height();
+    };
+    for (std::uint8_t language = 0; language < 4; ++language) {
+        SCOPED_TRACE(int(language));
+        set_ui_language(language);
+        form->tar_resolv_set_language();
+        // Not started: the start never went out.
+        form->tar_resolv_monitor();
+        form->BitBtn_startClick();
+        expire_frames_at_loss();
+        form->tar_resolv_monitor();
+        EXPECT_TRUE(whole()) << form->message().toStdString();
+        // Not confirmed: it went out unanswered.
+        form->BitBtn_startClick();
+        ASSERT_TRUE(queue_peek_next());
+        expire_frames_at_loss();
+        form->tar_resolv_monitor();
+        EXPECT_TRUE(whole()) << form->message().toStdString();
+        // Stopped by the technician.
+        form->BitBtn_startClick();
+        (void)drain();
+        form->BitBtn_stopClick();
+        EXPECT_TRUE(whole()) << form->message().toStdString();
+        (void)drain();
+    }
+}
+
 // ---- against the simulated drive -------------------------------------------------------
 
 // The motor page of the live set shown in a scroll area, the window open.
