@@ -8,6 +8,7 @@
 #include "widgets/word_captions.h"
 
 #include <QStringList>
+#include <array>
 #include <utility>
 
 namespace {
@@ -72,11 +73,16 @@ const Text4 transfer_cut_text = {
     "Aktarım sırasında bağlantı koptu: veriler yeniden gönderilene kadar sürücüde eski ve yeni değerler karışık"
     " kalır."};
 
-// Input n as the main window names it: "Enable Reference (I.5)", or "I.5"
-// beyond the named inputs.
+std::array<const Text4*, 16> input_buttons{};
+
+// Input n as the technician switched it: by the button of the window that
+// pressed it, "Jog+ (I.7)", or as the main window names it, "Enable
+// Reference (I.5)"; "I.5" beyond the named inputs.
 QString input_name(int n)
 {
     const QString input = QStringLiteral("I.%1").arg(n);
+    if (input_buttons[static_cast<std::size_t>(n)] != nullptr)
+        return QStringLiteral("%1 (%2)").arg(text_now(*input_buttons[static_cast<std::size_t>(n)]), input);
     if (n >= input_count)
         return input;
     const std::uint16_t config = input_mode_index(drive_image[image_live]) % input_config_count;
@@ -84,6 +90,12 @@ QString input_name(int n)
 }
 
 } // namespace
+
+void name_input_button(int n, const Text4* caption)
+{
+    if (n >= 0 && n < static_cast<int>(input_buttons.size()))
+        input_buttons[static_cast<std::size_t>(n)] = caption;
+}
 
 QString unsent_text(const Unsent_Frames& unsent)
 {

@@ -634,6 +634,9 @@ TEST_F(PosTestWindow, AJogLostWithTheLinkNeverStartsWhenTheDriveAnswersAgain)
     ASSERT_NO_FATAL_FAILURE(let_the_link_run());
     EXPECT_TRUE(coils_switched_on().empty()) << "the drive jogged by itself";
     EXPECT_EQ(drive.coils(), 0);
+    // Told by the button the technician pressed, not by the main window's name of I.7.
+    ASSERT_FALSE(messages.empty());
+    EXPECT_TRUE(messages.back().text.contains(QStringLiteral("Jog+ (I.7)"))) << messages.back().text.toStdString();
 }
 
 // Each step queues "I.5 off, target words, I.5 on"; whatever answers come,

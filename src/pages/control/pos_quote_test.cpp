@@ -4,6 +4,7 @@
 #include "app/main_commands.h"
 #include "app/modal.h"
 #include "app/page_tree.h"
+#include "app/unsent_texts.h"
 #include "link/dialogs/form_dattxrx.h"
 #include "link/frames.h"
 #include "link/records/drive_image.h"
@@ -42,6 +43,10 @@
 TForm_pos_quote_test* Form_pos_quote_test = nullptr;
 
 namespace {
+
+// The jog buttons, which switch their inputs on themselves.
+const Text4 jog_plus_text = {"Jog+", "Jog+", "Jog+", "Jog+"};
+const Text4 jog_minus_text = {"Jog-", "Jog-", "Jog-", "Jog-"};
 
 constexpr Text4 caption_text = {"Test Posizione", "Position Test", "Test Position", "Pozisyon Test"};
 constexpr Text4 close_text = {"Chiudi", "Close", "Fermer", "Kapalı"};
@@ -621,6 +626,8 @@ void TForm_pos_quote_test::jog_click(QToolButton* self, QToolButton* other, int 
         if (!test_input_down(input_speed_select))
             put_test_input(input_speed_select, true);
         const bool down = self->isChecked();
+        if (down)
+            name_input_button(coil, coil == coil_jog_plus ? &jog_plus_text : &jog_minus_text);
         send_modbus_write_coil(std::uint16_t(coil), down ? coil_on : coil_off);
         if (down)
             virtual_inputs |= std::uint16_t(1u << coil);
@@ -858,8 +865,8 @@ void TForm_pos_quote_test::pos_quote_test_set_texts()
     GroupBox_Pos->setTitle(t(positioner_text));
     FlowPanel_k_pos->setText(t(k_pos_text));
     Panel_type_profilo->setText(t(type_text));
-    SpeedButton_jog_piu->setText(QStringLiteral("Jog+"));
-    SpeedButton_jog_meno->setText(QStringLiteral("Jog-"));
+    SpeedButton_jog_piu->setText(t(jog_plus_text));
+    SpeedButton_jog_meno->setText(t(jog_minus_text));
     BitBtn_set_home->setText(t(set_home_text));
     GroupBoxmonitor_dati->setTitle(t(monitor_text));
     Label_speed->setText(t(speed_text) + QStringLiteral(" [rpm]"));
