@@ -729,8 +729,9 @@ TEST_F(PosTestWindow, AnOwedRestoreWaitsForThePowerStageOffAndTheTechniciansWord
     const MessageRequest question = *std::find_if(messages.begin(), messages.end(), [](const MessageRequest& m) {
         return m.icon == QMessageBox::Question;
     });
-    EXPECT_EQ(question.text.toStdString(), std::string("The drive 7.04 that answers is the one the position test"
-                                                       " changed. Write back the settings ")
+    EXPECT_EQ(question.text.toStdString(), std::string("The drive 7.04 that answers matches the drive the position"
+                                                       " test changed in every setting the test did not write."
+                                                       " Write back the settings ")
                                                + restore_words_text + " now?");
     ASSERT_NO_FATAL_FAILURE(let_the_link_run());
     EXPECT_TRUE(drive_writes().empty());

@@ -117,11 +117,17 @@ TEST_F(UnsentMessages, NameWhatWasNotSentOneAndSeveralInFourLanguages)
           "Non envoyés : Vitesse Kp (w5), 1 autre requête. Le drive qui répond maintenant n'est pas le drive"
           " destinataire.",
           "Gönderilmedi: Hız Kp (w5), 1 diğer istek. Şimdi yanıt veren sürücü, hedeflenen sürücü değil."}},
+        // Requests alone: the heading agrees with "richiesta", "requête".
         {"several other requests", with({}, 0, 0, 3, Unsent_Reason::other_drive),
-         {"Non inviati: 3 altre richieste. Il drive che risponde ora non è quello di destinazione.",
+         {"Non inviate: 3 altre richieste. Il drive che risponde ora non è quello di destinazione.",
           "Not sent: 3 other requests. The drive that answers now is not the one they were meant for.",
-          "Non envoyés : 3 autres requêtes. Le drive qui répond maintenant n'est pas le drive destinataire.",
+          "Non envoyées : 3 autres requêtes. Le drive qui répond maintenant n'est pas le drive destinataire.",
           "Gönderilmedi: 3 diğer istek. Şimdi yanıt veren sürücü, hedeflenen sürücü değil."}},
+        {"one other request", with({}, 0, 0, 1, Unsent_Reason::other_drive),
+         {"Non inviata: 1 altra richiesta. Il drive che risponde ora non è quello di destinazione.",
+          "Not sent: 1 other request. The drive that answers now is not the one it was meant for.",
+          "Non envoyée : 1 autre requête. Le drive qui répond maintenant n'est pas le drive destinataire.",
+          "Gönderilmedi: 1 diğer istek. Şimdi yanıt veren sürücü, hedeflenen sürücü değil."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,18 +150,30 @@ TEST_F(UnsentMessages, ATransferCutSaysHowFarItGotInFourLanguages)
           " un mélange d'anciennes et de nouvelles valeurs jusqu'à ce que les données soient envoyées de nouveau.",
           "Load Data Default: 5 bloktan 3 gönderildi. Aktarım sırasında bağlantı koptu: veriler yeniden gönderilene"
           " kadar sürücüde eski ve yeni değerler karışık kalır."}},
+        // Nothing acknowledged, or one frame in all: a mix is possible, not certain.
         {0, 1,
          {"Load Data Default: 0 di 1 blocco inviato. Il collegamento si è interrotto durante il trasferimento: il"
-          " drive contiene un misto di valori vecchi e nuovi finché i dati non vengono inviati di nuovo.",
-          "Load Data Default: 0 of 1 block sent. The link was lost during the transfer: the drive holds a mix of old"
-          " and new values until the data are sent again.",
-          "Load Data Default : 0 sur 1 bloc envoyé. La liaison a été perdue pendant le transfert : le drive contient"
-          " un mélange d'anciennes et de nouvelles valeurs jusqu'à ce que les données soient envoyées de nouveau.",
+          " drive può contenere un misto di valori vecchi e nuovi finché i dati non vengono inviati di nuovo.",
+          "Load Data Default: 0 of 1 block sent. The link was lost during the transfer: the drive may hold a mix of"
+          " old and new values until the data are sent again.",
+          "Load Data Default : 0 sur 1 bloc envoyé. La liaison a été perdue pendant le transfert : le drive peut"
+          " contenir un mélange d'anciennes et de nouvelles valeurs jusqu'à ce que les données soient envoyées de"
+          " nouveau.",
           "Load Data Default: 1 bloktan 0 gönderildi. Aktarım sırasında bağlantı koptu: veriler yeniden gönderilene"
-          " kadar sürücüde eski ve yeni değerler karışık kalır."}},
+          " kadar sürücüde eski ve yeni değerler karışık kalabilir."}},
+        {0, 5,
+         {"Load Data Default: 0 di 5 blocchi inviati. Il collegamento si è interrotto durante il trasferimento: il"
+          " drive può contenere un misto di valori vecchi e nuovi finché i dati non vengono inviati di nuovo.",
+          "Load Data Default: 0 of 5 blocks sent. The link was lost during the transfer: the drive may hold a mix of"
+          " old and new values until the data are sent again.",
+          "Load Data Default : 0 sur 5 blocs envoyés. La liaison a été perdue pendant le transfert : le drive peut"
+          " contenir un mélange d'anciennes et de nouvelles valeurs jusqu'à ce que les données soient envoyées de"
+          " nouveau.",
+          "Load Data Default: 5 bloktan 0 gönderildi. Aktarım sırasında bağlantı koptu: veriler yeniden gönderilene"
+          " kadar sürücüde eski ve yeni değerler karışık kalabilir."}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.total);
+        SCOPED_TRACE(c.sent * 100 + c.total);
         expect_in_every_language([&] { return transfer_cut_message(QStringLiteral("Load Data Default"), c.sent, c.total); },
                                  c.texts);
     }

@@ -131,11 +131,16 @@ constexpr Text4 restore_power_on_text = {
     " désactivée et après confirmation.",
     "Henüz geri yüklenmemiş ayarlar: %1. Sürücünün gücü açık: güç kapatıldığında ve onaylandığında yazılacaklar."};
 // %1: the drive's version ("7.04"), %2: the words.
+// What the program knows: the version, and every setting the test did not write, as on the drive it changed.
 constexpr Text4 restore_question_text = {
-    "Il drive %1 che risponde è quello modificato dal test di posizione. Riscrivere ora i parametri %2?",
-    "The drive %1 that answers is the one the position test changed. Write back the settings %2 now?",
-    "Le drive %1 qui répond est celui que le test de position a modifié. Réécrire maintenant les paramètres %2 ?",
-    "Yanıt veren %1 sürücüsü, pozisyon testinin değiştirdiği sürücüdür. %2 ayarları şimdi geri yazılsın mı?"};
+    "Il drive %1 che risponde coincide con il drive modificato dal test di posizione in tutti i parametri che il"
+    " test non ha scritto. Riscrivere ora i parametri %2?",
+    "The drive %1 that answers matches the drive the position test changed in every setting the test did not"
+    " write. Write back the settings %2 now?",
+    "Le drive %1 qui répond correspond au drive modifié par le test de position pour tous les paramètres que le"
+    " test n'a pas écrits. Réécrire maintenant les paramètres %2 ?",
+    "Yanıt veren %1 sürücüsü, testin yazmadığı tüm ayarlarda pozisyon testinin değiştirdiği sürücüyle aynı. %2"
+    " ayarları şimdi geri yazılsın mı?"};
 constexpr Text4 not_restored_text = {
     "Il drive non ha ricevuto tutto: ingressi e configurazione potrebbero non essere ripristinati.",
     "The drive did not receive everything: inputs and configuration may not be restored.",
