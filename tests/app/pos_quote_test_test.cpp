@@ -199,9 +199,11 @@ protected:
 
 // Each word by its caption as on its page; words no page names stay raw.
 const char* const restore_words_text =
-    "Control Set (w0), Type (w3), w18, w20, w19, Frequency Mode (w21), Position Profile (w48), Pos-K (w47),"
-    " Jerk (w46), w58, w59, w60, w61, w62, Jog Speed (w30), Accel. cw (w38), Accel. ccw (w40), Decel. cw (w39),"
-    " Decel. ccw (w41), w190, Type (w544)";
+    "Control Set (w0), Type (w3), Input Sources (w18), Input/Output Options (w20), Drive Options (w19),"
+    " Frequency Mode (w21), Position Profile (w48), Pos-K (w47), Jerk (w46), Selection Pos. 1 Revolut. (w58),"
+    " Selection Pos. 1 Offset (w59), Selection Pos. 1 Speed (w60), Selection Pos. 1 Accel. (w61),"
+    " Selection Pos. 1 Decel. (w62), Jog Speed (w30), Accel. cw (w38), Accel. ccw (w40), Decel. cw (w39),"
+    " Decel. ccw (w41), Target Cycle Options (w190), Type (w544)";
 
 TEST_F(PosTestWindow, OpeningReleasesTheInputsThenSendsTheTestConfigurationInOrder)
 {
@@ -608,7 +610,8 @@ TEST_F(PosTestWindow, ALineLostMidEntryLetsOnlyReleasesReachAnotherDriveAndNames
     drive.set_silent(false);
     ASSERT_TRUE(wait_until([&] { return told("Another drive is connected"); }));
     // The start input queued after them was released instead.
-    EXPECT_TRUE(told("Settings not sent: w60, w61, w62, Jerk (w46). The drive that answers now is not the one they"
+    EXPECT_TRUE(told("Settings not sent: Selection Pos. 1 Speed (w60), Selection Pos. 1 Accel. (w61),"
+                     " Selection Pos. 1 Decel. (w62), Jerk (w46). The drive that answers now is not the one they"
                      " were meant for."));
     ASSERT_NO_FATAL_FAILURE(let_the_link_run());
     EXPECT_TRUE(drive_writes().empty());
@@ -682,10 +685,11 @@ TEST_F(PosTestWindow, ARestoreCutOffIsOwedWholeAndGoesOnlyToItsDriveOnceConfirme
     drive.set_image(image_bytes(other));
     drive.clear_frames();
     drive.set_silent(false);
+    // Only what the drive did not acknowledge is told as not restored.
     ASSERT_TRUE(wait_until([&] {
-        return told((std::string("Settings not restored: ") + restore_words_text
-                     + ". The connected drive is not the one they were read from").c_str());
-    }));
+        return told("Settings not restored: Decel. cw (w39), Decel. ccw (w41), Target Cycle Options (w190),"
+                    " Type (w544). The connected drive is not the one they were read from");
+    })) << (messages.empty() ? std::string() : messages.back().text.toStdString());
     ASSERT_NO_FATAL_FAILURE(let_the_link_run());
     EXPECT_TRUE(drive_writes().empty());
     EXPECT_EQ(drive.image(), image_bytes(other));

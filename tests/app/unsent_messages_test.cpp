@@ -83,14 +83,14 @@ TEST_F(UnsentMessages, NameWhatWasNotSentOneAndSeveralInFourLanguages)
           " n'est possible qu'étage éteint.",
           "Gönderilmeyen ayar: Master Modul (w193, w194). Sürücünün güç katı açık: yalnızca güç katı kapalıyken"
           " yazılabilir."}},
-        {"several parameters", with({kp, ki, 190}, 0, 0, 0, Unsent_Reason::power_on),
-         {"Impostazioni non inviate: Kp Velocità (w5), Ki Velocità (w6), w190. Lo stadio di potenza del drive è"
+        {"several parameters", with({kp, ki, 534}, 0, 0, 0, Unsent_Reason::power_on),
+         {"Impostazioni non inviate: Kp Velocità (w5), Ki Velocità (w6), w534. Lo stadio di potenza del drive è"
           " acceso: si possono scrivere solo a stadio spento.",
-          "Settings not sent: Speed Kp (w5), Speed Ki (w6), w190. The drive's power stage is on: they may only be"
+          "Settings not sent: Speed Kp (w5), Speed Ki (w6), w534. The drive's power stage is on: they may only be"
           " written with it off.",
-          "Paramètres non envoyés : Vitesse Kp (w5), Ki Vitesse (w6), w190. L'étage de puissance du drive est"
+          "Paramètres non envoyés : Vitesse Kp (w5), Ki Vitesse (w6), w534. L'étage de puissance du drive est"
           " allumé : l'écriture n'est possible qu'étage éteint.",
-          "Gönderilmeyen ayarlar: Hız Kp (w5), Hız Ki (w6), w190. Sürücünün güç katı açık: yalnızca güç katı"
+          "Gönderilmeyen ayarlar: Hız Kp (w5), Hız Ki (w6), w534. Sürücünün güç katı açık: yalnızca güç katı"
           " kapalıyken yazılabilir."}},
         {"an input", with({}, 1u << 5, 0, 0, Unsent_Reason::link_lost),
          {"Non inviato: Abilita Riferimento (I.5). Il collegamento si è interrotto prima: dopo una perdita del collegamento avvii"
