@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 std::uint8_t tar_resolv_running = 0;
 std::uint8_t tar_resolv_online = 0;
@@ -135,6 +136,18 @@ bool full_access()
 bool alarm_present()
 {
     return (stato_drive.load().status & status_bit::alarm) != 0;
+}
+
+// Whether a state request of the calibration waits in the queue; none when
+// the queue could not be looked at.
+std::optional<bool> state_request_queued()
+{
+    bool queued = false;
+    if (!queue_for_each([&queued](const _Tx_Msg& msg) {
+            queued = queued || (msg.is_n_sub(sub::cmd_value) && msg.frame[4] == value_resolver);
+        }))
+        return std::nullopt;
+    return queued;
 }
 
 } // namespace
@@ -425,14 +438,6 @@ void TForm_tar_resolv::link_gone()
     state_asked = false;
 }
 
-bool TForm_tar_resolv::state_request_waits(bool& waits)
-{
-    waits = false;
-    return queue_for_each([&waits](const _Tx_Msg& msg) {
-        waits = waits || (msg.is_n_sub(sub::cmd_value) && msg.frame[4] == value_resolver);
-    });
-}
-
 bool TForm_tar_resolv::ask_lost_run()
 {
     if (!link_flags.B.test(flag_b::image_taken))
@@ -442,8 +447,8 @@ bool TForm_tar_resolv::ask_lost_run()
         state_asked = send_cmd_sub7(value_resolver);
         return false;
     }
-    bool waits = false;
-    if (!state_request_waits(waits) || waits)
+    const std::optional<bool> waits = state_request_queued();
+    if (!waits || *waits)
         return false;
     const Lost_Run lost = lost_run;
     lost_run = Lost_Run::none;

@@ -3,10 +3,10 @@
 // it on a turning dial while the drive moves the rotor, and at the end takes
 // the motor's pole pairs and the resolver offset into the live image (the
 // motor page shows them). Modal; one at a time.
-#include <QDialog>
-#include <QImage>
 #include "widgets/text4.h"
 
+#include <QDialog>
+#include <QImage>
 #include <cstdint>
 
 class QGroupBox;
@@ -84,7 +84,6 @@ private:
     void fit_message();
     void follow_start_fate();
     void link_gone();
-    static bool state_request_waits(bool& waits);
     bool ask_lost_run();
     void step_progress(std::uint32_t now);
     void follow_first_phases(std::uint8_t phase, std::uint16_t angle, std::uint32_t now);
