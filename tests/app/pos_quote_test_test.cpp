@@ -639,7 +639,8 @@ TEST_F(PosTestWindow, AJogLostWithTheLinkNeverStartsWhenTheDriveAnswersAgain)
     EXPECT_EQ(drive.coils(), 0);
     // Told by the button the technician pressed, not by the main window's name of I.7.
     ASSERT_FALSE(messages.empty());
-    EXPECT_TRUE(messages.back().text.contains(QStringLiteral("Jog+ (I.7)"))) << messages.back().text.toStdString();
+    EXPECT_TRUE(messages.back().text.startsWith(QStringLiteral("Not sent: Jog+ (I.5), Jog+ (I.7), Jog+ (I.8).")))
+        << messages.back().text.toStdString();
 }
 
 // Each step queues "I.5 off, target words, I.5 on"; whatever answers come,

@@ -626,13 +626,16 @@ void TForm_pos_quote_test::jog_click(QToolButton* self, QToolButton* other, int 
             send_modbus_write_coil(std::uint16_t(other_coil), coil_off);
             virtual_inputs &= std::uint16_t(~(1u << other_coil));
         }
-        if (!test_input_down(input_start))
-            put_test_input(input_start, true);
-        if (!test_input_down(input_speed_select))
-            put_test_input(input_speed_select, true);
+        // Every input the jog switches on is told by the jog button, should it not go.
+        const Text4* jog_name = coil == coil_jog_plus ? &jog_plus_text : &jog_minus_text;
+        for (int input : {input_start, input_speed_select})
+            if (!test_input_down(input)) {
+                put_test_input(input, true);
+                name_input_button(input, jog_name);
+            }
         const bool down = self->isChecked();
         if (down)
-            name_input_button(coil, coil == coil_jog_plus ? &jog_plus_text : &jog_minus_text);
+            name_input_button(coil, jog_name);
         send_modbus_write_coil(std::uint16_t(coil), down ? coil_on : coil_off);
         if (down)
             virtual_inputs |= std::uint16_t(1u << coil);
