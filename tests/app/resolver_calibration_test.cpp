@@ -643,6 +643,10 @@ protected:
         drive.clear_frames();
         drive.set_silent(false);
         ASSERT_TRUE(main_window_drive::wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
+        // The image is read before the status: the program has the drive's power stage once a status came.
+        ASSERT_TRUE(main_window_drive::wait_until([power_on] {
+            return ((stato_drive.load().status & status_bit::power_on) != 0) == power_on;
+        }));
     }
 
     // Back, the window no longer waits for what the drive reports: it offers
@@ -703,7 +707,9 @@ TEST_F(ResolverReturn, AStartLostWithTheLinkIsToldAsNotStartedOrUnconfirmedNever
         EXPECT_EQ(window->ProgressBar_tar_resolv->value(), 0);
 
         same_drive_back(c.power_on);
-        ASSERT_TRUE(main_window_drive::wait_until([&] { return settled(); })) << window->message().toStdString();
+        ASSERT_TRUE(main_window_drive::wait_until([&] {
+            return settled() && window->BitBtn_start->isEnabled() == !c.power_on;
+        })) << window->message().toStdString();
         EXPECT_TRUE(window->message().startsWith(QLatin1String(c.after_return))) << window->message().toStdString();
         EXPECT_FALSE(ever_incomplete()) << "a tuning that never began was told as incomplete";
         EXPECT_TRUE(messages.empty()) << "the window tells it; the main window does not";
