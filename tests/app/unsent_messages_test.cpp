@@ -135,6 +135,31 @@ TEST_F(UnsentMessages, NameWhatWasNotSentOneAndSeveralInFourLanguages)
     }
 }
 
+// An input a window's own button switched on is told by that button, until
+// the main window's input button switches it again.
+TEST_F(UnsentMessages, AnInputIsNamedByTheButtonThatSwitchedItOn)
+{
+    const Text4 power = {"Power", "Power", "Puissance", "Güç"};
+    Unsent_Frames unsent;
+    unsent.coils = 1u << 0;
+    unsent.reason = Unsent_Reason::link_lost;
+    name_input_button(0, &power);
+    const Texts named = {
+        "Non inviato: Power (I.0). Il collegamento si è interrotto prima: dopo una perdita del collegamento avvii e"
+        " ingressi attivati non vengono mai inviati.",
+        "Not sent: Power (I.0). The link was lost first: after a link loss, starts and inputs switched on are never"
+        " sent.",
+        "Non envoyé : Puissance (I.0). La liaison a été perdue avant : après une perte de liaison, démarrages et"
+        " entrées activées ne sont jamais envoyés.",
+        "Gönderilmedi: Güç (I.0). Önce bağlantı koptu: bağlantı kaybından sonra başlatma komutları ve açılan girişler"
+        " asla gönderilmez."};
+    expect_in_every_language([&] { return unsent_text(unsent); }, named);
+    name_input_button(0, nullptr);
+    set_ui_language(1);
+    EXPECT_FALSE(unsent_text(unsent).startsWith(QStringLiteral("Not sent: Power (I.0)")))
+        << unsent_text(unsent).toStdString();
+}
+
 TEST_F(UnsentMessages, ATransferCutSaysHowFarItGotInFourLanguages)
 {
     const struct {
