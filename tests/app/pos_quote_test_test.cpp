@@ -3,6 +3,7 @@
 #include "main_window_drive_fixture.h"
 
 #include "app/files/settings_file.h"
+#include "app/unsent_texts.h"
 #include "link/frames.h"
 #include "pages/control/pos_quote_test.h"
 #include "scope/form_oscx.h"
@@ -45,6 +46,9 @@ protected:
     {
         if (Form_pos_quote_test != nullptr)
             Form_pos_quote_test->close();
+        // The inputs a jog named go back to the main window's names for the tests that follow.
+        for (int n = 0; n < 16; ++n)
+            name_input_button(n, nullptr);
         MainWindowDriveTest::TearDown();
     }
 
