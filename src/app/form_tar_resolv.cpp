@@ -30,10 +30,14 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 #include <numbers>
+#include <optional>
 
 std::uint8_t tar_resolv_running = 0;
 std::uint8_t tar_resolv_online = 0;
@@ -67,6 +71,28 @@ const Text4 start_again_text = {"Premere Start quando il drive risponde di nuovo
                                 "Press Start again once the drive answers.",
                                 "Appuyer de nouveau sur Start quand le drive répond.",
                                 "Sürücü yeniden yanıt verdiğinde Başlat'a tekrar basın."};
+// The start went out and no answer came before the link was lost.
+const Text4 unconfirmed_text = {
+    "Avvio della taratura non confermato: il collegamento si è interrotto prima che il drive rispondesse allo Start.",
+    "Tuning start not confirmed: the link was lost before the drive answered the Start.",
+    "Démarrage du réglage non confirmé : la liaison a été perdue avant que le drive réponde au Start.",
+    "Ayarlama başlatması doğrulanamadı: sürücü Başlat komutunu yanıtlamadan bağlantı koptu."};
+const Text4 shown_on_return_text = {
+    "Il drive può averlo ricevuto: quando risponde di nuovo si mostra ciò che riporta.",
+    "The drive may have received it: what it reports is shown once it answers again.",
+    "Le drive a pu le recevoir : son état est affiché dès qu'il répond de nouveau.",
+    "Sürücü komutu almış olabilir: yeniden yanıt verdiğinde bildirdiği durum gösterilir."};
+// Asked after the return about a start it may have received.
+const Text4 not_running_text = {"Il drive non riporta alcuna taratura in corso.", "The drive reports no tuning running.",
+                                "Le drive ne signale aucun réglage en cours.",
+                                "Sürücü devam eden bir ayarlama bildirmiyor."};
+const Text4 press_start_text = {"Premere Start per avviarla.", "Press Start to run it.",
+                                "Appuyer sur Start pour le lancer.", "Başlatmak için Başlat'a basın."};
+// Asked after the return: the calibration runs on in the drive.
+const Text4 runs_on_text = {"Il drive prosegue la taratura: Stop la termina.",
+                            "The drive goes on with the tuning: Stop ends it.",
+                            "Le drive poursuit le réglage : Stop l'arrête.",
+                            "Sürücü ayarlamaya devam ediyor: Durdur ile sonlandırılır."};
 
 const QString no_value = QStringLiteral("-----");
 const QString degrees = QStringLiteral(" °");
@@ -85,6 +111,7 @@ constexpr std::uint16_t poll_queue_limit = 10;
 constexpr std::uint32_t step_ms = 300;
 constexpr int progress_step = 5;
 constexpr int motor_record = 1; // the motor page in the page tree's table
+constexpr int message_min_height = 70;
 
 QLabel* value_panel(const char* name)
 {
@@ -109,6 +136,18 @@ bool full_access()
 bool alarm_present()
 {
     return (stato_drive.load().status & status_bit::alarm) != 0;
+}
+
+// Whether a state request of the calibration waits in the queue; none when
+// the queue could not be looked at.
+std::optional<bool> state_request_queued()
+{
+    bool queued = false;
+    if (!queue_for_each([&queued](const _Tx_Msg& msg) {
+            queued = queued || (msg.is_n_sub(sub::cmd_value) && msg.frame[4] == value_resolver);
+        }))
+        return std::nullopt;
+    return queued;
 }
 
 } // namespace
@@ -158,7 +197,8 @@ TForm_tar_resolv::TForm_tar_resolv(QWidget* parent)
     BitBtn_close->setEnabled(false);
     RichEdit_taratura->setReadOnly(true);
     RichEdit_taratura->setFocusPolicy(Qt::NoFocus);
-    RichEdit_taratura->setFixedHeight(70);
+    RichEdit_taratura->setFixedHeight(message_min_height);
+    RichEdit_taratura->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto* buttons = new QVBoxLayout;
     for (QPushButton* button : {BitBtn_start, BitBtn_stop, BitBtn_close})
@@ -202,6 +242,8 @@ TForm_tar_resolv::TForm_tar_resolv(QWidget* parent)
 
     Form_tar_resolv = this;
     tar_resolv_running = 0;
+    // While open, the window tells what became of its start.
+    follow_start(Start::resolver_calibration, true);
     tar_resolv_set_language();
 }
 
@@ -249,6 +291,8 @@ void TForm_tar_resolv::form_close()
         send_cmd_sub8(order_stop);
         tar_resolv_running = 0;
     }
+    // A start still on its way: the main window tells its cut.
+    follow_start(Start::resolver_calibration, false);
     delete status_bar;
     status_bar = nullptr;
 }
@@ -279,6 +323,16 @@ void TForm_tar_resolv::write_message(std::initializer_list<QString> lines, const
         cursor.insertText(line, format);
         first = false;
     }
+    fit_message();
+}
+
+void TForm_tar_resolv::fit_message()
+{
+    // As high as its message, in any language: the box never hides a line.
+    QTextDocument* text = RichEdit_taratura->document();
+    text->setTextWidth(RichEdit_taratura->viewport()->width());
+    const int needed = static_cast<int>(std::ceil(text->size().height())) + 2 * RichEdit_taratura->frameWidth();
+    RichEdit_taratura->setFixedHeight(std::max(message_min_height, needed));
 }
 
 void TForm_tar_resolv::show_dial(std::uint16_t angle, std::uint8_t mode)
@@ -312,6 +366,9 @@ void TForm_tar_resolv::BitBtn_startClick()
     forget_results();
     show_no_values();
     write_message({text_now(caption) + QStringLiteral("....")}, {color_green, false, 18, false});
+    // A run lost with the link is no longer asked about: this start is the technician's answer.
+    lost_run = Lost_Run::none;
+    state_asked = false;
     // Started only with the power stage off, as the Start button is; never after a link loss.
     if (!send_start_order(order_start, Start::resolver_calibration)) {
         // Not on its way to the drive: what the drive answers would be its last run's.
@@ -339,11 +396,82 @@ void TForm_tar_resolv::abort_run()
     write_message({text_now(incomplete_text)}, {color_red, true, 14, true});
 }
 
-void TForm_tar_resolv::show_not_started()
+void TForm_tar_resolv::show_not_started(const Text4& first, const Text4& second)
 {
     tar_resolv_running = 0;
     start_pending = false;
-    write_message({text_now(not_started_text), text_now(start_again_text)}, {color_red, false, 12, true});
+    ProgressBar_tar_resolv->setValue(0);
+    write_message({text_now(first), text_now(second)}, {color_red, false, 12, true});
+}
+
+void TForm_tar_resolv::follow_start_fate()
+{
+    switch (take_start_fate(Start::resolver_calibration)) {
+    case Start_Fate::unknown:
+    case Start_Fate::queued:
+        return;
+    case Start_Fate::gone:
+        // Answered: from now on the drive's answers are this run's.
+        start_pending = false;
+        forget_results();
+        return;
+    case Start_Fate::cut_unsent:
+        show_not_started(not_started_text, start_again_text);
+        return;
+    case Start_Fate::cut_unanswered:
+        show_not_started(unconfirmed_text, shown_on_return_text);
+        lost_run = Lost_Run::unconfirmed;
+        return;
+    }
+}
+
+void TForm_tar_resolv::link_gone()
+{
+    if (!tar_resolv_online)
+        return;
+    // A start not yet answered is told by its fate, which the loss decides.
+    if (tar_resolv_running && !start_pending) {
+        abort_run();
+        lost_run = Lost_Run::running;
+    }
+    BitBtn_start->setEnabled(false);
+    BitBtn_stop->setEnabled(false);
+    BitBtn_close->setEnabled(true);
+    tar_resolv_online = 0;
+    tar_resolv_running = 0;
+    state_asked = false;
+}
+
+bool TForm_tar_resolv::ask_lost_run()
+{
+    if (!link_flags.B.test(flag_b::image_taken))
+        return false; // the drive known again first
+    if (!state_asked) {
+        forget_results();
+        state_asked = send_cmd_sub7(value_resolver);
+        return false;
+    }
+    const std::optional<bool> waits = state_request_queued();
+    if (!waits || *waits)
+        return false;
+    const Lost_Run lost = lost_run;
+    lost_run = Lost_Run::none;
+    state_asked = false;
+    const _Resolver_Result result = resolver_result.load();
+    const auto phase = static_cast<std::uint8_t>(result.value >> 24);
+    if (result.state == code_running && phase < phase_finished) {
+        // It runs on: followed as a run, and Start would be a second start.
+        tar_resolv_running = 1;
+        BitBtn_start->setEnabled(false);
+        BitBtn_stop->setEnabled(true);
+        write_message({text_now(caption) + QStringLiteral("...."), text_now(runs_on_text)},
+                      {color_green, false, 12, false});
+    } else if (lost == Lost_Run::running && result.state == code_running) {
+        finish(static_cast<std::uint16_t>(result.value), static_cast<std::uint8_t>(result.value >> 16));
+    } else if (lost == Lost_Run::unconfirmed) {
+        write_message({text_now(not_running_text), text_now(press_start_text)}, {color_red, false, 12, true});
+    }
+    return true;
 }
 
 void TForm_tar_resolv::finish(std::uint16_t angle, std::uint8_t pole_pairs)
@@ -392,21 +520,21 @@ void TForm_tar_resolv::tar_resolv_monitor()
 {
     const std::uint16_t status = stato_drive.load().status;
     const bool alarm = (status & status_bit::alarm) != 0;
-    // Whether or not this window saw the link go, a start the loss took out never ran.
-    if (tar_resolv_running && start_pending && take_start_cut(Start::resolver_calibration))
-        show_not_started();
-    if (!full_access()) {
-        if (tar_resolv_online) {
-            if (tar_resolv_running)
-                abort_run();
-            BitBtn_start->setEnabled(false);
-            BitBtn_stop->setEnabled(false);
-            BitBtn_close->setEnabled(true);
-            tar_resolv_online = 0;
-            tar_resolv_running = 0;
-        }
+    // The access is read before the start's fate: a loss takes the start out
+    // before the access goes, so a window that sees the access gone finds the
+    // fate decided, whatever the moment its tick lands.
+    const bool access = full_access();
+    if (start_pending)
+        follow_start_fate();
+    if (!access) {
+        link_gone();
         return;
     }
+
+    tar_resolv_online = 1;
+    // Start waits for what the drive says of a run lost with the link.
+    if (lost_run != Lost_Run::none && !ask_lost_run())
+        return;
 
     if ((status & status_bit::power_on) != 0 || alarm)
         BitBtn_start->setEnabled(false);
@@ -414,21 +542,15 @@ void TForm_tar_resolv::tar_resolv_monitor()
         BitBtn_start->setEnabled(true);
     if (BitBtn_stop->isEnabled() == BitBtn_start->isEnabled())
         BitBtn_stop->setEnabled(!BitBtn_start->isEnabled());
-
-    tar_resolv_online = 1;
     if (!tar_resolv_running) {
         BitBtn_close->setEnabled(true);
         return;
     }
     BitBtn_close->setEnabled(false);
-    if (start_pending) {
-        // Requests queued before the start are answered before it, with the
-        // state of the run before: read nothing until the start is answered.
-        if (queue_has_sub(sub::cmd_order))
-            return;
-        start_pending = false;
-        forget_results();
-    }
+    // Requests queued before the start are answered before it, with the
+    // state of the run before: read nothing until the start is answered.
+    if (start_pending)
+        return;
     if (queue_count() < poll_queue_limit)
         send_cmd_sub7(value_resolver);
 

@@ -3,6 +3,8 @@
 // it on a turning dial while the drive moves the rotor, and at the end takes
 // the motor's pole pairs and the resolver offset into the live image (the
 // motor page shows them). Modal; one at a time.
+#include "widgets/text4.h"
+
 #include <QDialog>
 #include <QImage>
 #include <cstdint>
@@ -78,7 +80,11 @@ private:
     void forget_results();
     void finish(std::uint16_t angle, std::uint8_t pole_pairs);
     void abort_run();
-    void show_not_started();
+    void show_not_started(const Text4& first, const Text4& second);
+    void fit_message();
+    void follow_start_fate();
+    void link_gone();
+    bool ask_lost_run();
     void step_progress(std::uint32_t now);
     void follow_first_phases(std::uint8_t phase, std::uint16_t angle, std::uint32_t now);
 
@@ -89,6 +95,11 @@ private:
     // Start was pressed and the drive has not yet answered it: answers to
     // requests queued before belong to the run before and are not read.
     bool start_pending = false;
+    // A run the window followed when the link went: the drive is asked about
+    // it once it is known again, and the window shows what it reports.
+    enum class Lost_Run : std::uint8_t { none, running, unconfirmed };
+    Lost_Run lost_run = Lost_Run::none;
+    bool state_asked = false; // the request is queued; its answer not read yet
 };
 
 extern TForm_tar_resolv* Form_tar_resolv;

@@ -8,6 +8,7 @@
 #include "app/main_hooks.h"
 #include "link/records/drive_image.h"
 #include "app/modal.h"
+#include "app/unsent_texts.h"
 #include "app/send_commands.h"
 #include "link/dialogs/form_set_ser.h"
 #include "link/dialogs/form_terminal.h"
@@ -282,6 +283,7 @@ void TForm_main::SpeedButton_inputClick(int k)
     }
     if (!port_open.load() || tx_state.load() != thread_run)
         return;
+    name_input_button(k, nullptr);
     send_modbus_write_coil(std::uint16_t(k), coil_on);
     virtual_inputs |= bit;
 }

@@ -20,6 +20,21 @@ const Text4 interrupted = {
     "de nouvelles valeurs jusqu'à ce que les données soient envoyées de nouveau.",
     "Aktarım kesildi: bağlantı koptu. Sürücünün onayladığı: %1. Veriler yeniden gönderilene kadar sürücüde eski ve "
     "yeni değerler karışık kalır."};
+// Nothing acknowledged, or a one-frame record: the frame that went out may have been taken.
+const Text4 interrupted_may = {
+    "Trasferimento interrotto: collegamento perso. Il drive ha confermato %1 e può contenere un misto di valori "
+    "vecchi e nuovi finché i dati non vengono inviati di nuovo.",
+    "Transfer interrupted: the link was lost. The drive acknowledged %1 and may hold a mix of old and new values "
+    "until the data are sent again.",
+    "Transfert interrompu : liaison perdue. Le drive a confirmé %1 et peut contenir un mélange d'anciennes et "
+    "de nouvelles valeurs jusqu'à ce que les données soient envoyées de nouveau.",
+    "Aktarım kesildi: bağlantı koptu. Sürücünün onayladığı: %1. Veriler yeniden gönderilene kadar sürücüde eski ve "
+    "yeni değerler karışık kalabilir."};
+
+bool mix_uncertain(std::uint16_t sent, std::uint16_t total)
+{
+    return sent == 0 || total == 1;
+}
 
 namespace {
 const Text4 blocks_many = {"%1 di %2 blocchi", "%1 of %2 blocks", "%1 sur %2 blocs", "%2 bloktan %1"};

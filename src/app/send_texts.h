@@ -15,6 +15,10 @@ extern const Text4 writing;      // state line while sending
 extern const Text4 finished;     // state line at the end
 extern const Text4 stopped;      // state line when the power stage came on during the transfer
 extern const Text4 interrupted;  // state line when the link was lost during the transfer; %1 blocks_text
+extern const Text4 interrupted_may; // the same when the drive may hold a mix (mix_uncertain)
+// Whether a cut transfer may, rather than does, leave a mix of old and new
+// values: nothing acknowledged, or a record of one frame.
+bool mix_uncertain(std::uint16_t sent, std::uint16_t total);
 
 // What the callers set.
 extern const Text4 load_default;      // Panel_dat_send for the defaults

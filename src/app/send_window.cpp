@@ -244,7 +244,9 @@ void Send_Window::monitor_step()
 
 void Send_Window::show_interrupted(Xfer_Blocks blocks)
 {
-    set_state_line(text_now(send_text::interrupted).arg(send_text::blocks_text(blocks.sent, blocks.total)), color_red);
+    const Text4& text = send_text::mix_uncertain(blocks.sent, blocks.total) ? send_text::interrupted_may
+                                                                            : send_text::interrupted;
+    set_state_line(text_now(text).arg(send_text::blocks_text(blocks.sent, blocks.total)), color_red);
 }
 
 void Send_Window::done(int result)

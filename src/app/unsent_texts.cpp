@@ -8,6 +8,7 @@
 #include "widgets/word_captions.h"
 
 #include <QStringList>
+#include <array>
 #include <utility>
 
 namespace {
@@ -20,6 +21,9 @@ const Text4 settings_not_sent = {"Impostazioni non inviate: %1.", "Settings not 
                                  "Paramètres non envoyés : %1.", "Gönderilmeyen ayarlar: %1."};
 const Text4 one_not_sent = {"Non inviato: %1.", "Not sent: %1.", "Non envoyé : %1.", "Gönderilmedi: %1."};
 const Text4 many_not_sent = {"Non inviati: %1.", "Not sent: %1.", "Non envoyés : %1.", "Gönderilmedi: %1."};
+// Other requests alone: "richiesta" and "requête" are feminine.
+const Text4 request_not_sent = {"Non inviata: %1.", "Not sent: %1.", "Non envoyée : %1.", "Gönderilmedi: %1."};
+const Text4 requests_not_sent = {"Non inviate: %1.", "Not sent: %1.", "Non envoyées : %1.", "Gönderilmedi: %1."};
 // Why, for one thing and for several.
 const Text4 other_drive_one = {
     "Il drive che risponde ora non è quello di destinazione.",
@@ -75,6 +79,15 @@ const Text4 transfer_cut_text = {
     " jusqu'à ce que les données soient envoyées de nouveau.",
     "Aktarım sırasında bağlantı koptu: veriler yeniden gönderilene kadar sürücüde eski ve yeni değerler karışık"
     " kalır."};
+const Text4 transfer_cut_may_text = {
+    "Il collegamento si è interrotto durante il trasferimento: il drive può contenere un misto di valori vecchi e"
+    " nuovi finché i dati non vengono inviati di nuovo.",
+    "The link was lost during the transfer: the drive may hold a mix of old and new values until the data are sent"
+    " again.",
+    "La liaison a été perdue pendant le transfert : le drive peut contenir un mélange d'anciennes et de nouvelles"
+    " valeurs jusqu'à ce que les données soient envoyées de nouveau.",
+    "Aktarım sırasında bağlantı koptu: veriler yeniden gönderilene kadar sürücüde eski ve yeni değerler karışık"
+    " kalabilir."};
 
 // Settings held while the link was lost, written to their drive once it
 // answered again; %1 as for the settings not sent.
@@ -89,11 +102,16 @@ const Text4 settings_landed = {
     "Paramètres écrits après le retour de la liaison : %1. Le drive les a confirmés.",
     "Bağlantı geri geldikten sonra yazılan ayarlar: %1. Sürücü onayladı."};
 
-// Input n as the main window names it: "Enable Reference (I.5)", or "I.5"
-// beyond the named inputs.
+std::array<const Text4*, 16> input_buttons{};
+
+// Input n as the technician switched it: by the button of the window that
+// pressed it, "Jog+ (I.7)", or as the main window names it, "Enable
+// Reference (I.5)"; "I.5" beyond the named inputs.
 QString input_name(int n)
 {
     const QString input = QStringLiteral("I.%1").arg(n);
+    if (input_buttons[static_cast<std::size_t>(n)] != nullptr)
+        return QStringLiteral("%1 (%2)").arg(text_now(*input_buttons[static_cast<std::size_t>(n)]), input);
     if (n >= input_count)
         return input;
     const std::uint16_t config = input_mode_index(drive_image[image_live]) % input_config_count;
@@ -101,6 +119,12 @@ QString input_name(int n)
 }
 
 } // namespace
+
+void name_input_button(int n, const Text4* caption)
+{
+    if (n >= 0 && n < static_cast<int>(input_buttons.size()))
+        input_buttons[static_cast<std::size_t>(n)] = caption;
+}
 
 QString unsent_text(const Unsent_Frames& unsent)
 {
@@ -115,7 +139,10 @@ QString unsent_text(const Unsent_Frames& unsent)
         names << (unsent.others == 1 ? text_now(other_request_text) : text_now(other_requests_text).arg(unsent.others));
     const bool one = names.size() == 1 && unsent.others <= 1;
     const bool settings = unsent.coils == 0 && unsent.starts == 0 && unsent.others == 0;
-    const Text4& head = settings ? (one ? setting_not_sent : settings_not_sent) : (one ? one_not_sent : many_not_sent);
+    const bool requests = names.size() == 1 && unsent.others > 0;
+    const Text4& head = settings   ? (one ? setting_not_sent : settings_not_sent)
+                        : requests ? (one ? request_not_sent : requests_not_sent)
+                                   : (one ? one_not_sent : many_not_sent);
     const Text4* why = &link_lost_why;
     if (unsent.reason == Unsent_Reason::power_on)
         why = one ? &power_on_one : &power_on_many;
@@ -133,6 +160,7 @@ QString landed_writes_text(const std::vector<int>& words)
 QString transfer_cut_message(const QString& name, std::uint16_t sent, std::uint16_t total)
 {
     return text_now(total == 1 ? transfer_sent_one : transfer_sent_many).arg(name, send_text::blocks_text(sent, total))
-        + QStringLiteral(". ") + text_now(transfer_cut_text);
+        + QStringLiteral(". ")
+        + text_now(send_text::mix_uncertain(sent, total) ? transfer_cut_may_text : transfer_cut_text);
 }
 

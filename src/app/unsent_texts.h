@@ -5,9 +5,16 @@
 // how far it got. In the program's language.
 #include "link/unsent_frames.h"
 
+#include "widgets/text4.h"
+
 #include <QString>
 #include <cstdint>
 #include <vector>
+
+// The button that switched input n on last, when it is not the main window's
+// input button (null: that button): a message names the input by the button
+// the technician pressed, "Jog+ (I.7)".
+void name_input_button(int n, const Text4* caption);
 
 // What was not sent and why: "Settings not sent: Speed Kp (w5), Speed Ki (w6). The drive ...".
 QString unsent_text(const Unsent_Frames& unsent);

@@ -12,8 +12,13 @@
 
 namespace {
 
-// Cut at a loss and not taken by a window yet.
+// Cut at a loss and not taken by a window yet; of those, the ones that had
+// gone out unanswered.
 std::atomic<std::uint8_t> starts_cut{0};
+std::atomic<std::uint8_t> starts_cut_unanswered{0};
+// Followed by their window, which tells their cut itself.
+std::atomic<std::uint8_t> starts_followed{0};
+std::function<void()> starts_cut_hook;
 std::atomic<std::uint16_t> coils_cut{0};
 
 // Sub-command 7 asks for the transfer's progress with this kind.
@@ -71,33 +76,71 @@ bool is_start_frame(const _Tx_Msg& msg)
 void expire_frames_at_loss()
 {
     cut_open_transfer();
-    std::uint8_t starts = 0;
-    const auto removed = queue_remove_if([&starts](const _Tx_Msg& msg) {
-        starts = static_cast<std::uint8_t>(starts | static_cast<std::uint8_t>(msg.start));
-        return is_start_frame(msg);
+    const auto removed = queue_remove_if([](const _Tx_Msg& msg) {
+        if (!is_start_frame(msg))
+            return false;
+        // Noted under the queue's lock: whoever finds the start gone finds its cut.
+        const auto start = static_cast<std::uint8_t>(msg.start);
+        if (msg.given)
+            starts_cut_unanswered.fetch_or(start);
+        starts_cut.fetch_or(start);
+        return true;
     });
-    starts_cut.fetch_or(starts);
     coils_cut.fetch_or(describe_unsent(removed).coils);
+    if (starts_cut_hook)
+        starts_cut_hook();
 }
 
 void start_queued(Start what)
 {
-    starts_cut.fetch_and(static_cast<std::uint8_t>(~static_cast<std::uint8_t>(what)));
+    const auto keep = static_cast<std::uint8_t>(~static_cast<std::uint8_t>(what));
+    starts_cut.fetch_and(keep);
+    starts_cut_unanswered.fetch_and(keep);
 }
 
 bool take_start_cut(Start what)
 {
+    const auto keep = static_cast<std::uint8_t>(~static_cast<std::uint8_t>(what));
+    starts_cut_unanswered.fetch_and(keep);
+    return (starts_cut.fetch_and(keep) & ~keep) != 0;
+}
+
+Start_Fate take_start_fate(Start what)
+{
+    bool queued = false;
+    if (!queue_for_each([&queued, what](const _Tx_Msg& msg) { queued = queued || msg.start == what; }))
+        return Start_Fate::unknown;
+    if (queued)
+        return Start_Fate::queued;
+    const bool unanswered = (starts_cut_unanswered.load() & static_cast<std::uint8_t>(what)) != 0;
+    if (!take_start_cut(what))
+        return Start_Fate::gone;
+    return unanswered ? Start_Fate::cut_unanswered : Start_Fate::cut_unsent;
+}
+
+void follow_start(Start what, bool follow)
+{
     const auto bit = static_cast<std::uint8_t>(what);
-    return (starts_cut.fetch_and(static_cast<std::uint8_t>(~bit)) & bit) != 0;
+    if (follow)
+        starts_followed.fetch_or(bit);
+    else
+        starts_followed.fetch_and(static_cast<std::uint8_t>(~bit));
 }
 
 Unsent_Frames take_expired_frames()
 {
     Unsent_Frames unsent;
     unsent.reason = Unsent_Reason::link_lost;
-    unsent.starts = starts_cut.exchange(0);
+    const std::uint8_t followed = starts_followed.load();
+    unsent.starts = starts_cut.fetch_and(followed) & static_cast<std::uint8_t>(~followed);
+    starts_cut_unanswered.fetch_and(followed);
     unsent.coils = coils_cut.exchange(0);
     return unsent;
+}
+
+void set_starts_cut_hook(std::function<void()> hook)
+{
+    starts_cut_hook = std::move(hook);
 }
 
 bool cut_transfer_wrote(int w)

@@ -9,6 +9,7 @@
 #include "link/unsent_frames.h"
 
 #include <cstdint>
+#include <functional>
 
 // A start order, or an input switched on.
 bool is_start_frame(const _Tx_Msg& msg);
@@ -26,9 +27,30 @@ void start_queued(Start what);
 // Window thread: whether the start of `what` left the queue at a loss since
 // it was queued; true once.
 bool take_start_cut(Start what);
+
+// What became of the start of `what` queued last. A loss notes its cut in
+// the same step, under the queue's lock, as it takes the start out, so one
+// look never finds a start gone and its cut not yet noted.
+enum class Start_Fate : std::uint8_t {
+    unknown,          // the queue could not be looked at: look again
+    queued,           // still waiting
+    gone,             // left the queue without a loss: answered by the drive
+    cut_unsent,       // taken out at a loss before it was sent: the drive never had it
+    cut_unanswered,   // taken out at a loss after going out unanswered: the drive may have it
+};
+// Window thread: the fate of the start of `what`; a cut is told once.
+Start_Fate take_start_fate(Start what);
+// Window thread: while a window follows its start of `what`, it tells a cut
+// itself and the main window does not.
+void follow_start(Start what, bool follow);
+
 // Window thread, the drive known again: the cut starts and inputs that no
 // window took, once.
 Unsent_Frames take_expired_frames();
+
+// Tests: called on the transmit thread at every loss right after the starts
+// left the queue, before anything else of the loss; empty: none.
+void set_starts_cut_hook(std::function<void()> hook);
 
 // Whether a transfer cut at a loss may have written image word `w`; until
 // forget_cut_transfer_words.

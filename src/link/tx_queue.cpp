@@ -61,6 +61,7 @@ private:
 Queue_Lock queue_sem;
 std::deque<Entry> entries;          // head first; only under queue_sem
 std::atomic<std::uint16_t> waiting{0}; // entries.size(), for readers without the lock
+Entry given;                        // the frame last given to the transmit thread; only under queue_sem
 
 class Locked {
 public:
@@ -114,6 +115,16 @@ bool merge_into_queued_write(const _Tx_Msg& msg)
         }
     }
     return false;
+}
+
+// The frame the transmit thread sends now; none for the status poll.
+void mark_given(const Entry& next)
+{
+    if (given)
+        given->given = false;
+    given = next;
+    if (given)
+        given->given = true;
 }
 
 bool holds_back_while_busy(const _Tx_Msg& msg)
@@ -222,14 +233,14 @@ Tx_Frame queue_peek_next()
     if (!lock)
         return nullptr;
     auto next = first_not_held();
-    if (next == entries.end())
+    if (next != entries.end() && drive_busy && holds_back_while_busy(**next))
+        next = move_terminal_frame_to_head(next) ? entries.begin() : entries.end();
+    if (next == entries.end()) {
+        mark_given(nullptr);
         return poll;
-    if (drive_busy && holds_back_while_busy(**next)) {
-        if (!move_terminal_frame_to_head(next))
-            return poll;
-        next = entries.begin();
     }
     queue_merge_scope_req(**next);
+    mark_given(*next);
     return *next;
 }
 
@@ -324,12 +335,14 @@ std::uint16_t queue_let_held_go(Hold which, const std::function<bool(const _Tx_M
     return waiting_for_power;
 }
 
-void queue_for_each(const std::function<void(const _Tx_Msg&)>& see)
+bool queue_for_each(const std::function<void(const _Tx_Msg&)>& see)
 {
     Locked lock;
-    if (lock)
-        for (const Entry& e : entries)
-            see(*e);
+    if (!lock)
+        return false;
+    for (const Entry& e : entries)
+        see(*e);
+    return true;
 }
 
 std::uint16_t queue_count()

@@ -47,6 +47,9 @@ struct _Tx_Msg {
     // sent: once the drive answers it after its return, what it writes goes
     // into the live image (held_frames.h).
     bool held_at_loss = false;
+    // Only under the queue's lock: the frame the transmit thread was last
+    // given to send. Unanswered, it may still have reached the drive.
+    bool given = false;
 
     std::uint16_t len() const { return static_cast<std::uint16_t>(frame.size()); }
     bool is_n() const { return frame.size() >= 6 && frame[1] == fn_private; }
@@ -89,6 +92,8 @@ void queue_drop_head(const Tx_Frame& sent);
 // Removes every queued 'n' frame with that sub-command; returns the frames
 // removed.
 std::vector<std::vector<std::uint8_t>> queue_remove_sub(std::uint8_t sub);
+// False also when the lock was not taken: a caller that must not take a
+// frame for gone looks with queue_for_each.
 bool queue_has_sub(std::uint8_t sub);
 // Removes every queued frame the predicate picks (the frame on the wire, if
 // any, included); returns them.
@@ -107,8 +112,9 @@ std::uint16_t queue_hold_unless(const std::function<bool(const _Tx_Msg&)>& may_g
 // picks one of them, it and every one behind it are held for the power stage
 // instead. Returns how many are held so.
 std::uint16_t queue_let_held_go(Hold which, const std::function<bool(const _Tx_Msg&)>& waits_from = nullptr);
-// Applies `see` to every queued frame, under the lock.
-void queue_for_each(const std::function<void(const _Tx_Msg&)>& see);
+// Applies `see` to every queued frame, under the lock; false when the lock
+// was not taken and nothing was seen.
+bool queue_for_each(const std::function<void(const _Tx_Msg&)>& see);
 
 // Frames waiting; read without the lock (windows poll only while fewer than 10 wait).
 std::uint16_t queue_count();

@@ -5,6 +5,7 @@
 #include "app/main_hooks.h"
 #include "app/modal.h"
 #include "app/page_tree.h"
+#include "app/unsent_texts.h"
 #include "link/frames.h"
 #include "link/records/drive_image.h"
 #include "link/records/link_records.h"
@@ -442,6 +443,7 @@ void TForm_Oscx_PID::input_button(QToolButton* button, std::uint16_t coil)
         return;
     }
     const auto bit = static_cast<std::uint16_t>(1u << coil);
+    name_input_button(coil, coil == coil_power ? &oscx_pid_text::power : &oscx_pid_text::reference);
     if (!send_modbus_write_coil(coil, coil_on)) {
         button->setChecked(false); // the input was not forced
         return;

@@ -137,7 +137,8 @@ TEST_F(LinkLossCut, AResolverCalibrationStartLostWithTheLinkNeverReachesTheDrive
         let_the_link_run();
         EXPECT_EQ(orders(resolver_start), 0u) << "the rotor was turned by a start nobody follows";
         if (c.window_open) {
-            EXPECT_TRUE(shown.startsWith(QStringLiteral("Tuning not started: the link was lost"))) << shown.toStdString();
+            // Sent and unanswered: the drive may have it, and is asked.
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("The drive reports no tuning running."))) << shown.toStdString();
             EXPECT_TRUE(start_enabled);
             EXPECT_TRUE(messages.empty());
         } else {

@@ -1,5 +1,13 @@
 #include "app/form_monitor_i2t.h"
 
+#include "main_window_drive_fixture.h"
+
+#include "app/access_code.h"
+#include "app/page_tree.h"
+#include "link/frame_n.h"
+#include "link/tx_thread.h"
+#include "pages/page_registry.h"
+
 #include "link/records/link_records.h"
 #include "link/records/settings_record.h"
 #include "link/frames.h"
@@ -11,6 +19,7 @@
 #include "support/link_gates.h"
 #include "widgets/ui_language.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -198,6 +207,56 @@ TEST_F(MonitorI2tLink, ShowsTheTemperaturesOfTheDrive)
     EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [&](const SimDrive::Frame& f) {
         return f.crc_ok() && SimDrive::Bytes(f.bytes.begin(), f.bytes.end() - 2) == temperature_request;
     }));
+}
+
+// The I2t test page against the simulated drive through the main window:
+// its switch shows what the drive holds as soon as the drive answers again,
+// while the main window's message about the lost start is still open.
+class I2tTestPage : public main_window_drive::MainWindowDriveTest {
+protected:
+    static constexpr int i2t_page = 38;
+    void SetUp() override
+    {
+        install_pages();
+        MainWindowDriveTest::SetUp();
+    }
+    void TearDown() override
+    {
+        i2t_test_on = 0;
+        MainWindowDriveTest::TearDown();
+    }
+};
+
+TEST_F(I2tTestPage, ShowsTheTestOffAsSoonAsTheDriveAnswersAgain)
+{
+    using main_window_drive::wait_until;
+    set_ui_language(1);
+    access_code = test_service_code;
+    connect_and_wait_live();
+    QWidget area;
+    page_records[i2t_page].ops->create(image_live, &area);
+    auto* box = area.findChild<QCheckBox*>(QStringLiteral("CheckBox_test_I2t"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(wait_until([box] { return box->isEnabled(); }));
+    drive.lose_with_the_link(sub::cmd_order, 0);
+    box->click();
+    ASSERT_TRUE(box->isChecked());
+    ASSERT_TRUE(wait_until([] { return !link_flags.A.test(flag_a::drive_answers); }, 10000));
+
+    // The message stays open as long as the technician reads it: the page
+    // shows the test off meanwhile.
+    bool off_while_told = false;
+    set_modal_message_hook([&](const MessageRequest& request) {
+        messages.push_back(request);
+        off_while_told = wait_until([box] { return !box->isChecked(); }, 2000);
+        return int(QMessageBox::Ok);
+    });
+    drive.set_silent(false);
+    ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages.front().text.contains(QStringLiteral("I2t test start"))) << messages.front().text.toStdString();
+    EXPECT_TRUE(off_while_told) << "a ticked test the drive does not run";
+    page_records[i2t_page].ops->destroy(image_live);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "main_window_drive_fixture.h"
 
 #include "app/files/settings_file.h"
+#include "app/unsent_texts.h"
 #include "link/frames.h"
 #include "pages/control/pos_quote_test.h"
 #include "scope/form_oscx.h"
@@ -45,6 +46,9 @@ protected:
     {
         if (Form_pos_quote_test != nullptr)
             Form_pos_quote_test->close();
+        // The inputs a jog named go back to the main window's names for the tests that follow.
+        for (int n = 0; n < 16; ++n)
+            name_input_button(n, nullptr);
         MainWindowDriveTest::TearDown();
     }
 
@@ -199,9 +203,11 @@ protected:
 
 // Each word by its caption as on its page; words no page names stay raw.
 const char* const restore_words_text =
-    "Control Set (w0), Type (w3), w18, w20, w19, Frequency Mode (w21), Position Profile (w48), Pos-K (w47),"
-    " Jerk (w46), w58, w59, w60, w61, w62, Jog Speed (w30), Accel. cw (w38), Accel. ccw (w40), Decel. cw (w39),"
-    " Decel. ccw (w41), w190, Type (w544)";
+    "Control Set (w0), Type (w3), Input Sources (w18), Input/Output Options (w20), Drive Options (w19),"
+    " Frequency Mode (w21), Position Profile (w48), Pos-K (w47), Jerk (w46), Selection Pos. 1 Revolut. (w58),"
+    " Selection Pos. 1 Offset (w59), Selection Pos. 1 Speed (w60), Selection Pos. 1 Accel. (w61),"
+    " Selection Pos. 1 Decel. (w62), Jog Speed (w30), Accel. cw (w38), Accel. ccw (w40), Decel. cw (w39),"
+    " Decel. ccw (w41), Target Cycle Options (w190), Type (w544)";
 
 TEST_F(PosTestWindow, OpeningReleasesTheInputsThenSendsTheTestConfigurationInOrder)
 {
@@ -608,7 +614,8 @@ TEST_F(PosTestWindow, ALineLostMidEntryLetsOnlyReleasesReachAnotherDriveAndNames
     drive.set_silent(false);
     ASSERT_TRUE(wait_until([&] { return told("Another drive is connected"); }));
     // The start input queued after them was released instead.
-    EXPECT_TRUE(told("Settings not sent: w60, w61, w62, Jerk (w46). The drive that answers now is not the one they"
+    EXPECT_TRUE(told("Settings not sent: Selection Pos. 1 Speed (w60), Selection Pos. 1 Accel. (w61),"
+                     " Selection Pos. 1 Decel. (w62), Jerk (w46). The drive that answers now is not the one they"
                      " were meant for."));
     ASSERT_NO_FATAL_FAILURE(let_the_link_run());
     EXPECT_TRUE(drive_writes().empty());
@@ -645,6 +652,10 @@ TEST_F(PosTestWindow, AJogLostWithTheLinkIsReleasedFirstAndNeverStartsWhenTheDri
             released_first.push_back(frame.bytes[3]);
     }
     EXPECT_EQ(std::count(released_first.begin(), released_first.end(), TForm_pos_quote_test::coil_jog_plus), 1);
+    // Told by the button the technician pressed, not by the main window's name of I.7.
+    ASSERT_FALSE(messages.empty());
+    EXPECT_TRUE(messages.back().text.startsWith(QStringLiteral("Not sent: Jog+ (I.5), Jog+ (I.7), Jog+ (I.8).")))
+        << messages.back().text.toStdString();
 }
 
 // Each step queues "I.5 off, target words, I.5 on"; whatever answers come,
@@ -690,10 +701,11 @@ TEST_F(PosTestWindow, ARestoreCutOffIsOwedWholeAndGoesOnlyToItsDriveOnceConfirme
     drive.set_image(image_bytes(other));
     drive.clear_frames();
     drive.set_silent(false);
+    // Only what the drive did not acknowledge is told as not restored.
     ASSERT_TRUE(wait_until([&] {
-        return told((std::string("Settings not restored: ") + restore_words_text
-                     + ". The connected drive is not the one they were read from").c_str());
-    }));
+        return told("Settings not restored: Decel. cw (w39), Decel. ccw (w41), Target Cycle Options (w190),"
+                    " Type (w544). The connected drive is not the one they were read from");
+    })) << (messages.empty() ? std::string() : messages.back().text.toStdString());
     ASSERT_NO_FATAL_FAILURE(let_the_link_run());
     EXPECT_TRUE(drive_writes().empty());
     EXPECT_EQ(drive.image(), image_bytes(other));
@@ -737,8 +749,9 @@ TEST_F(PosTestWindow, AnOwedRestoreWaitsForThePowerStageOffAndTheTechniciansWord
     const MessageRequest question = *std::find_if(messages.begin(), messages.end(), [](const MessageRequest& m) {
         return m.icon == QMessageBox::Question;
     });
-    EXPECT_EQ(question.text.toStdString(), std::string("The drive 7.04 that answers is the one the position test"
-                                                       " changed. Write back the settings ")
+    EXPECT_EQ(question.text.toStdString(), std::string("The drive 7.04 that answers matches the drive the position"
+                                                       " test changed in every setting the test did not write."
+                                                       " Write back the settings ")
                                                + restore_words_text + " now?");
     ASSERT_NO_FATAL_FAILURE(let_the_link_run());
     EXPECT_TRUE(drive_writes().empty());

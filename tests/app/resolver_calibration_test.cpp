@@ -2,11 +2,13 @@
 // live image and the motor page, aborts, stale answers, texts and the dial;
 // first on the transmit queue alone, then against the simulated drive.
 #include "connected_drive_fixture.h"
+#include "main_window_drive_fixture.h"
 
 #include "app/form_tar_resolv.h"
 #include "app/page_tree.h"
 #include "app/rotor_dial.h"
 #include "link/frame_n.h"
+#include "link/expired_frames.h"
 #include "link/frames.h"
 #include "link/link_test_support.h"
 #include "link/tx_queue.h"
@@ -23,7 +25,11 @@
 #include <QScrollArea>
 #include <QTextEdit>
 #include <QTimer>
+#include <QScrollBar>
+#include <condition_variable>
+#include <mutex>
 #include <numbers>
+#include <thread>
 
 namespace {
 
@@ -310,9 +316,79 @@ TEST_F(ResolverWindow, ALostLinkAbortsOnceAndItsReturnEnablesStart)
     form->tar_resolv_monitor();
     EXPECT_TRUE(form->message().isEmpty()) << "only once";
 
+    // Back: the drive is asked what became of the run before Start is offered.
     link_flags.A.set(flag_a::full_access);
+    link_flags.B.set(flag_b::image_taken);
     form->tar_resolv_monitor();
-    EXPECT_TRUE(form->BitBtn_start->isEnabled());
+    EXPECT_FALSE(form->BitBtn_start->isEnabled());
+    EXPECT_EQ(drain(), std::vector<Bytes>{poll_frame_bytes});
+    form->tar_resolv_monitor();
+    EXPECT_TRUE(form->BitBtn_start->isEnabled()) << "the drive reports no run";
+    EXPECT_EQ(tar_resolv_running, 0);
+    link_flags.B.clear(flag_b::image_taken);
+}
+
+// Another thread holds the queue's lock for as long as the test says.
+class HeldQueueLock {
+public:
+    HeldQueueLock()
+        : thread_([this] {
+            queue_for_each([this](const _Tx_Msg&) {
+                std::unique_lock lock(mutex_);
+                held_ = true;
+                changed_.notify_all();
+                changed_.wait(lock, [this] { return released_; });
+            });
+        })
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return held_; });
+    }
+    ~HeldQueueLock() { release(); }
+    void release()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false, released_ = false;
+    std::thread thread_;
+};
+
+TEST_F(ResolverWindow, ALookThatCannotTakeTheQueueLockLeavesTheStartPending)
+{
+    form->tar_resolv_monitor();
+    QTest::mouseClick(form->BitBtn_start, Qt::LeftButton);
+    {
+        HeldQueueLock held; // holds it while the start waits in the queue
+        form->tar_resolv_monitor();
+    }
+    // Not taken for answered: nothing of the run is asked before the start's answer.
+    form->tar_resolv_monitor();
+    EXPECT_EQ(drain(), std::vector<Bytes>{start_frame});
+
+    // Lost while the lock is held: the start's fate is still to come, no abort is told.
+    form->BitBtn_startClick();
+    {
+        HeldQueueLock held;
+        link_flags.A.clear(flag_a::full_access);
+        form->tar_resolv_monitor();
+        EXPECT_EQ(form->message(), QStringLiteral("Resolver Tun.....")) << "told before its fate is known";
+    }
+    expire_frames_at_loss(); // the loss takes the start out, never sent
+    form->tar_resolv_monitor();
+    EXPECT_EQ(form->message(),
+              QStringLiteral("Tuning not started: the link was lost before the drive received the Start.\n"
+                             "Press Start again once the drive answers."));
+    link_flags.A.set(flag_a::full_access);
 }
 
 TEST_F(ResolverWindow, TextsOfTheLanguage)
@@ -341,10 +417,44 @@ TEST_F(ResolverWindow, TextsOfTheLanguage)
         form->tar_resolv_monitor();
         form->BitBtn_startClick();
         EXPECT_EQ(form->message(), utf8(c.caption) + QStringLiteral("...."));
+        (void)drain(); // the start answered
+        form->tar_resolv_monitor();
         link_flags.A.clear(flag_a::full_access);
         form->tar_resolv_monitor();
         EXPECT_EQ(form->message(), utf8(c.incomplete));
         link_flags.A.set(flag_a::full_access);
+        (void)drain();
+    }
+}
+
+TEST_F(ResolverWindow, EveryMessageIsShownWholeInEveryLanguage)
+{
+    const auto whole = [this] {
+        QCoreApplication::processEvents();
+        const QTextEdit* box = form->RichEdit_taratura;
+        return box->document()->size().height() <= box->viewport()->height();
+    };
+    for (std::uint8_t language = 0; language < 4; ++language) {
+        SCOPED_TRACE(int(language));
+        set_ui_language(language);
+        form->tar_resolv_set_language();
+        // Not started: the start never went out.
+        form->tar_resolv_monitor();
+        form->BitBtn_startClick();
+        expire_frames_at_loss();
+        form->tar_resolv_monitor();
+        EXPECT_TRUE(whole()) << form->message().toStdString();
+        // Not confirmed: it went out unanswered.
+        form->BitBtn_startClick();
+        ASSERT_TRUE(queue_peek_next());
+        expire_frames_at_loss();
+        form->tar_resolv_monitor();
+        EXPECT_TRUE(whole()) << form->message().toStdString();
+        // Stopped by the technician.
+        form->BitBtn_startClick();
+        (void)drain();
+        form->BitBtn_stopClick();
+        EXPECT_TRUE(whole()) << form->message().toStdString();
         (void)drain();
     }
 }
@@ -426,10 +536,14 @@ TEST_F(ResolverCalibration, FinishedResultsGoIntoTheLiveImageAndTheMotorPage)
         EXPECT_EQ(page_control<QLineEdit>("Memo_resolver_offset")->text(), utf8(c.page_offset));
         EXPECT_EQ(page_control<QComboBox>("ComboBox_BR_poli_motore")->currentText(), utf8(c.page_poles));
 
-        // Nothing more is asked once finished, and nothing is written to the drive.
+        // Nothing more is asked once finished, and nothing is written to the
+        // drive: once what was queued before the end has gone, status polls
+        // alone follow.
+        ASSERT_TRUE(wait([] { return queue_count() == 0; }));
         const std::size_t asked = frames_of(sub::cmd_value).size();
-        QTest::qWait(50);
-        EXPECT_LE(frames_of(sub::cmd_value).size(), asked + 1);
+        const std::size_t polls = frames_of(sub::status).size();
+        ASSERT_TRUE(wait([&] { return frames_of(sub::status).size() >= polls + 5; }));
+        EXPECT_EQ(frames_of(sub::cmd_value).size(), asked);
         EXPECT_TRUE(frames_of(sub::write_param).empty());
     }
 }
@@ -477,6 +591,248 @@ TEST_F(ResolverCalibration, AnAlarmDuringTheCalibrationLeavesItIncomplete)
     EXPECT_EQ(frames_of(sub::cmd_order), std::vector<Bytes>{start_frame}) << "no stop is sent";
     EXPECT_FALSE(form.BitBtn_start->isEnabled());
     drive.set_status({});
+}
+
+// ---- a lost link, through the main window ----------------------------------------------
+
+// The window over the main window, against the simulated drive: the link lost
+// with a frame of the calibration and the same drive back, as a technician
+// sees it. Every message the window shows is kept.
+class ResolverReturn : public main_window_drive::MainWindowDriveTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowDriveTest::SetUp();
+        set_ui_language(1);
+        connect_and_wait_live();
+        window = std::make_unique<TForm_tar_resolv>(form.get());
+        QObject::connect(window->RichEdit_taratura, &QTextEdit::textChanged,
+                         [this] { shown.push_back(window->message()); });
+        window->show();
+        ASSERT_TRUE(main_window_drive::wait_until([this] { return window->BitBtn_start->isEnabled(); }));
+    }
+    void TearDown() override
+    {
+        set_starts_cut_hook({});
+        window.reset();
+        resolver_result.store({});
+        MainWindowDriveTest::TearDown();
+    }
+
+    std::size_t starts() const
+    {
+        std::size_t n = 0;
+        for (const SimDrive::Frame& frame : drive.frames())
+            n += frame.is_n(sub::cmd_order) && frame.bytes[4] == 0 ? 1 : 0;
+        return n;
+    }
+
+    static bool loss_taken()
+    {
+        return !link_flags.A.test(flag_a::drive_answers) && !link_flags.B.test(flag_b::image_taken);
+    }
+
+    // The same drive answers again, its power stage as given; every view has
+    // taken its image. What reaches it from then on is recorded.
+    void same_drive_back(bool power_on)
+    {
+        ASSERT_TRUE(main_window_drive::wait_until(loss_taken, 10000));
+        SimDrive::Status status;
+        status.status_word = power_on ? status_bit::power_on : 0;
+        drive.set_status(status);
+        drive.clear_frames();
+        drive.set_silent(false);
+        ASSERT_TRUE(main_window_drive::wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
+        // The image is read before the status: the program has the drive's power stage once a status came.
+        ASSERT_TRUE(main_window_drive::wait_until([power_on] {
+            return ((stato_drive.load().status & status_bit::power_on) != 0) == power_on;
+        }));
+    }
+
+    // Back, the window no longer waits for what the drive reports: it offers
+    // Start or Stop again (both stay off while it asks).
+    bool settled() const { return window->BitBtn_start->isEnabled() || window->BitBtn_stop->isEnabled(); }
+
+    bool ever_incomplete() const
+    {
+        return std::any_of(shown.begin(), shown.end(),
+                           [](const QString& text) { return text.contains(QStringLiteral("Incomplete")); });
+    }
+
+    std::unique_ptr<TForm_tar_resolv> window;
+    std::vector<QString> shown;
+};
+
+TEST_F(ResolverReturn, AStartLostWithTheLinkIsToldAsNotStartedOrUnconfirmedNeverAsIncomplete)
+{
+    const struct {
+        const char* what;
+        bool sent;          // the start went out, unanswered; else a request in front of it was lost
+        bool power_on;      // at the return
+        bool drive_runs;    // what the drive reports after the return
+        const char* at_loss;
+        const char* after_return;
+    } cases[] = {
+        {"never sent, back with the power stage on", false, true, false,
+         "Tuning not started: the link was lost before the drive received the Start.",
+         "Tuning not started: the link was lost before the drive received the Start."},
+        {"never sent, back with the power stage off", false, false, false,
+         "Tuning not started: the link was lost before the drive received the Start.",
+         "Tuning not started: the link was lost before the drive received the Start."},
+        {"sent unanswered, back with the power stage on, nothing running", true, true, false,
+         "Tuning start not confirmed: the link was lost before the drive answered the Start.",
+         "The drive reports no tuning running.\nPress Start to run it."},
+        {"sent unanswered, back with the power stage off, nothing running", true, false, false,
+         "Tuning start not confirmed: the link was lost before the drive answered the Start.",
+         "The drive reports no tuning running.\nPress Start to run it."},
+        {"sent unanswered, back with the power stage on, the drive runs it", true, true, true,
+         "Tuning start not confirmed: the link was lost before the drive answered the Start.",
+         "Resolver Tun.....\nThe drive goes on with the tuning: Stop ends it."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        shown.clear();
+        drive.set_resolver(c.drive_runs ? resolver_value(2, 3, 1000) : 0, c.drive_runs ? 2 : 0);
+        if (c.sent) {
+            drive.lose_with_the_link(sub::cmd_order, 0);
+        } else {
+            // A state request waits in front of the start, as one of a run before would.
+            drive.lose_with_the_link(sub::cmd_value, 0);
+            ASSERT_TRUE(send_cmd_sub7(2));
+        }
+        QTest::mouseClick(window->BitBtn_start, Qt::LeftButton);
+        ASSERT_TRUE(main_window_drive::wait_until(loss_taken, 10000));
+        ASSERT_TRUE(main_window_drive::wait_until([&] { return !tar_resolv_running; }));
+        EXPECT_TRUE(window->message().startsWith(QLatin1String(c.at_loss))) << window->message().toStdString();
+        EXPECT_EQ(window->ProgressBar_tar_resolv->value(), 0);
+
+        same_drive_back(c.power_on);
+        ASSERT_TRUE(main_window_drive::wait_until([&] {
+            return settled() && window->BitBtn_start->isEnabled() == !c.power_on;
+        })) << window->message().toStdString();
+        EXPECT_TRUE(window->message().startsWith(QLatin1String(c.after_return))) << window->message().toStdString();
+        EXPECT_FALSE(ever_incomplete()) << "a tuning that never began was told as incomplete";
+        EXPECT_TRUE(messages.empty()) << "the window tells it; the main window does not";
+        if (c.drive_runs) {
+            // Followed as the run it is: Stop offered, Start not, and Enter starts nothing.
+            EXPECT_EQ(tar_resolv_running, 1);
+            EXPECT_FALSE(window->BitBtn_start->isEnabled());
+            EXPECT_TRUE(window->BitBtn_stop->isEnabled());
+            QTest::keyClick(window.get(), Qt::Key_Return);
+            let_the_link_run();
+            EXPECT_EQ(starts(), 0u);
+            QTest::mouseClick(window->BitBtn_stop, Qt::LeftButton);
+        } else {
+            EXPECT_EQ(tar_resolv_running, 0);
+            EXPECT_EQ(window->BitBtn_start->isEnabled(), !c.power_on);
+            let_the_link_run();
+            EXPECT_EQ(starts(), 0u) << "the lost start went after the return";
+        }
+        drive.set_status({});
+        ASSERT_TRUE(main_window_drive::wait_until([&] { return window->BitBtn_start->isEnabled(); }));
+    }
+}
+
+TEST_F(ResolverReturn, ARunAnsweredAndLostWithALaterFrameIsFollowedAgainAfterTheReturn)
+{
+    drive.set_resolver(resolver_value(2, 3, 1000), 2);
+    drive.lose_with_the_link(sub::cmd_value, 2); // the start and two state requests answered
+    QTest::mouseClick(window->BitBtn_start, Qt::LeftButton);
+    ASSERT_TRUE(main_window_drive::wait_until(loss_taken, 10000));
+    ASSERT_TRUE(main_window_drive::wait_until([&] { return !tar_resolv_running; }));
+    EXPECT_EQ(window->message(), QStringLiteral("Attention: Incomplete Tuning!")) << "it did run";
+
+    same_drive_back(false);
+    ASSERT_TRUE(main_window_drive::wait_until([&] { return tar_resolv_running == 1; }));
+    EXPECT_FALSE(window->BitBtn_start->isEnabled());
+    EXPECT_TRUE(window->BitBtn_stop->isEnabled());
+    EXPECT_FALSE(window->BitBtn_close->isEnabled());
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    let_the_link_run();
+    EXPECT_EQ(starts(), 0u) << "a second start";
+
+    drive.set_resolver(resolver_value(9, 3, 61440), 2);
+    ASSERT_TRUE(main_window_drive::wait_until([&] { return window->message() == QStringLiteral("Tuning Ok!"); }));
+    EXPECT_EQ(drive_image[image_live].motor.resolver_offset, 33750);
+    EXPECT_TRUE(window->BitBtn_start->isEnabled());
+}
+
+// The transmit thread held at a loss right after the starts left the queue,
+// before the drive flags go: the window ticks there, and the test sees the
+// flags as they stand at that moment.
+class HeldLoss {
+public:
+    HeldLoss()
+    {
+        set_starts_cut_hook([this] {
+            std::unique_lock lock(mutex_);
+            if (passed_)
+                return;
+            flags_up_ = link_flags.A.test(flag_a::drive_answers) && link_flags.A.test(flag_a::full_access);
+            held_ = true;
+            changed_.notify_all();
+            changed_.wait_for(lock, std::chrono::seconds(10), [this] { return released_; });
+            passed_ = true;
+        });
+    }
+    ~HeldLoss()
+    {
+        release();
+        set_starts_cut_hook({});
+    }
+    bool held()
+    {
+        std::lock_guard lock(mutex_);
+        return held_;
+    }
+    bool flags_up()
+    {
+        std::lock_guard lock(mutex_);
+        return flags_up_;
+    }
+    void release()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false, released_ = false, passed_ = false, flags_up_ = false;
+};
+
+TEST_F(ResolverReturn, AWindowTickBetweenTheLinksTwoStepsStillFindsTheStartCut)
+{
+    HeldLoss loss;
+    drive.lose_with_the_link(sub::cmd_order, 0);
+    QTest::mouseClick(window->BitBtn_start, Qt::LeftButton);
+    ASSERT_TRUE(main_window_drive::wait_until([&] { return loss.held(); }, 10000));
+    // The start is out of the queue, the drive flags still up: the window looks now.
+    window->tar_resolv_monitor();
+    QTest::qWait(20);
+    loss.release();
+    same_drive_back(true);
+    ASSERT_TRUE(main_window_drive::wait_until([&] { return settled(); })) << window->message().toStdString();
+    EXPECT_FALSE(ever_incomplete()) << "the start cut at the loss was taken for answered";
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const QString& text) {
+        return text.startsWith(QStringLiteral("Tuning start not confirmed"));
+    }));
+    EXPECT_EQ(window->message(), QStringLiteral("The drive reports no tuning running.\nPress Start to run it."));
+}
+
+TEST_F(ResolverReturn, TheLossTakesTheStartOutBeforeTheDriveFlagsGo)
+{
+    HeldLoss loss;
+    drive.lose_with_the_link(sub::cmd_order, 0);
+    QTest::mouseClick(window->BitBtn_start, Qt::LeftButton);
+    ASSERT_TRUE(main_window_drive::wait_until([&] { return loss.held(); }, 10000));
+    EXPECT_TRUE(loss.flags_up()) << "a window seeing the drive gone could still find its start queued";
+    loss.release();
+    same_drive_back(false);
 }
 
 } // namespace

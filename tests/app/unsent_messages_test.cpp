@@ -83,14 +83,14 @@ TEST_F(UnsentMessages, NameWhatWasNotSentOneAndSeveralInFourLanguages)
           " n'est possible qu'étage éteint.",
           "Gönderilmeyen ayar: Master Modul (w193, w194). Sürücünün güç katı açık: yalnızca güç katı kapalıyken"
           " yazılabilir."}},
-        {"several parameters", with({kp, ki, 190}, 0, 0, 0, Unsent_Reason::power_on),
-         {"Impostazioni non inviate: Kp Velocità (w5), Ki Velocità (w6), w190. Lo stadio di potenza del drive è"
+        {"several parameters", with({kp, ki, 534}, 0, 0, 0, Unsent_Reason::power_on),
+         {"Impostazioni non inviate: Kp Velocità (w5), Ki Velocità (w6), w534. Lo stadio di potenza del drive è"
           " acceso: si possono scrivere solo a stadio spento.",
-          "Settings not sent: Speed Kp (w5), Speed Ki (w6), w190. The drive's power stage is on: they may only be"
+          "Settings not sent: Speed Kp (w5), Speed Ki (w6), w534. The drive's power stage is on: they may only be"
           " written with it off.",
-          "Paramètres non envoyés : Vitesse Kp (w5), Ki Vitesse (w6), w190. L'étage de puissance du drive est"
+          "Paramètres non envoyés : Vitesse Kp (w5), Ki Vitesse (w6), w534. L'étage de puissance du drive est"
           " allumé : l'écriture n'est possible qu'étage éteint.",
-          "Gönderilmeyen ayarlar: Hız Kp (w5), Hız Ki (w6), w190. Sürücünün güç katı açık: yalnızca güç katı"
+          "Gönderilmeyen ayarlar: Hız Kp (w5), Hız Ki (w6), w534. Sürücünün güç katı açık: yalnızca güç katı"
           " kapalıyken yazılabilir."}},
         {"an input", with({}, 1u << 5, 0, 0, Unsent_Reason::link_lost),
          {"Non inviato: Abilita Riferimento (I.5). Il collegamento si è interrotto prima: dopo una perdita del collegamento avvii"
@@ -126,11 +126,17 @@ TEST_F(UnsentMessages, NameWhatWasNotSentOneAndSeveralInFourLanguages)
           "Non envoyés : Vitesse Kp (w5), 1 autre requête. Le drive qui répond maintenant n'est pas le drive"
           " destinataire.",
           "Gönderilmedi: Hız Kp (w5), 1 diğer istek. Şimdi yanıt veren sürücü, hedeflenen sürücü değil."}},
+        // Requests alone: the heading agrees with "richiesta", "requête".
         {"several other requests", with({}, 0, 0, 3, Unsent_Reason::other_drive),
-         {"Non inviati: 3 altre richieste. Il drive che risponde ora non è quello di destinazione.",
+         {"Non inviate: 3 altre richieste. Il drive che risponde ora non è quello di destinazione.",
           "Not sent: 3 other requests. The drive that answers now is not the one they were meant for.",
-          "Non envoyés : 3 autres requêtes. Le drive qui répond maintenant n'est pas le drive destinataire.",
+          "Non envoyées : 3 autres requêtes. Le drive qui répond maintenant n'est pas le drive destinataire.",
           "Gönderilmedi: 3 diğer istek. Şimdi yanıt veren sürücü, hedeflenen sürücü değil."}},
+        {"one other request", with({}, 0, 0, 1, Unsent_Reason::other_drive),
+         {"Non inviata: 1 altra richiesta. Il drive che risponde ora non è quello di destinazione.",
+          "Not sent: 1 other request. The drive that answers now is not the one it was meant for.",
+          "Non envoyée : 1 autre requête. Le drive qui répond maintenant n'est pas le drive destinataire.",
+          "Gönderilmedi: 1 diğer istek. Şimdi yanıt veren sürücü, hedeflenen sürücü değil."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -166,6 +172,31 @@ TEST_F(UnsentMessages, HeldSettingsWrittenAfterTheReturnAreNamedOneAndSeveralInF
     }
 }
 
+// An input a window's own button switched on is told by that button, until
+// the main window's input button switches it again.
+TEST_F(UnsentMessages, AnInputIsNamedByTheButtonThatSwitchedItOn)
+{
+    const Text4 power = {"Power", "Power", "Puissance", "Güç"};
+    Unsent_Frames unsent;
+    unsent.coils = 1u << 0;
+    unsent.reason = Unsent_Reason::link_lost;
+    name_input_button(0, &power);
+    const Texts named = {
+        "Non inviato: Power (I.0). Il collegamento si è interrotto prima: dopo una perdita del collegamento avvii e"
+        " ingressi attivati non vengono mai inviati.",
+        "Not sent: Power (I.0). The link was lost first: after a link loss, starts and inputs switched on are never"
+        " sent.",
+        "Non envoyé : Puissance (I.0). La liaison a été perdue avant : après une perte de liaison, démarrages et"
+        " entrées activées ne sont jamais envoyés.",
+        "Gönderilmedi: Güç (I.0). Önce bağlantı koptu: bağlantı kaybından sonra başlatma komutları ve açılan girişler"
+        " asla gönderilmez."};
+    expect_in_every_language([&] { return unsent_text(unsent); }, named);
+    name_input_button(0, nullptr);
+    set_ui_language(1);
+    EXPECT_FALSE(unsent_text(unsent).startsWith(QStringLiteral("Not sent: Power (I.0)")))
+        << unsent_text(unsent).toStdString();
+}
+
 TEST_F(UnsentMessages, ATransferCutSaysHowFarItGotInFourLanguages)
 {
     const struct {
@@ -181,18 +212,30 @@ TEST_F(UnsentMessages, ATransferCutSaysHowFarItGotInFourLanguages)
           " un mélange d'anciennes et de nouvelles valeurs jusqu'à ce que les données soient envoyées de nouveau.",
           "Load Data Default: 5 bloktan 3 gönderildi. Aktarım sırasında bağlantı koptu: veriler yeniden gönderilene"
           " kadar sürücüde eski ve yeni değerler karışık kalır."}},
+        // Nothing acknowledged, or one frame in all: a mix is possible, not certain.
         {0, 1,
          {"Load Data Default: 0 di 1 blocco inviato. Il collegamento si è interrotto durante il trasferimento: il"
-          " drive contiene un misto di valori vecchi e nuovi finché i dati non vengono inviati di nuovo.",
-          "Load Data Default: 0 of 1 block sent. The link was lost during the transfer: the drive holds a mix of old"
-          " and new values until the data are sent again.",
-          "Load Data Default : 0 sur 1 bloc envoyé. La liaison a été perdue pendant le transfert : le drive contient"
-          " un mélange d'anciennes et de nouvelles valeurs jusqu'à ce que les données soient envoyées de nouveau.",
+          " drive può contenere un misto di valori vecchi e nuovi finché i dati non vengono inviati di nuovo.",
+          "Load Data Default: 0 of 1 block sent. The link was lost during the transfer: the drive may hold a mix of"
+          " old and new values until the data are sent again.",
+          "Load Data Default : 0 sur 1 bloc envoyé. La liaison a été perdue pendant le transfert : le drive peut"
+          " contenir un mélange d'anciennes et de nouvelles valeurs jusqu'à ce que les données soient envoyées de"
+          " nouveau.",
           "Load Data Default: 1 bloktan 0 gönderildi. Aktarım sırasında bağlantı koptu: veriler yeniden gönderilene"
-          " kadar sürücüde eski ve yeni değerler karışık kalır."}},
+          " kadar sürücüde eski ve yeni değerler karışık kalabilir."}},
+        {0, 5,
+         {"Load Data Default: 0 di 5 blocchi inviati. Il collegamento si è interrotto durante il trasferimento: il"
+          " drive può contenere un misto di valori vecchi e nuovi finché i dati non vengono inviati di nuovo.",
+          "Load Data Default: 0 of 5 blocks sent. The link was lost during the transfer: the drive may hold a mix of"
+          " old and new values until the data are sent again.",
+          "Load Data Default : 0 sur 5 blocs envoyés. La liaison a été perdue pendant le transfert : le drive peut"
+          " contenir un mélange d'anciennes et de nouvelles valeurs jusqu'à ce que les données soient envoyées de"
+          " nouveau.",
+          "Load Data Default: 5 bloktan 0 gönderildi. Aktarım sırasında bağlantı koptu: veriler yeniden gönderilene"
+          " kadar sürücüde eski ve yeni değerler karışık kalabilir."}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.total);
+        SCOPED_TRACE(c.sent * 100 + c.total);
         expect_in_every_language([&] { return transfer_cut_message(QStringLiteral("Load Data Default"), c.sent, c.total); },
                                  c.texts);
     }

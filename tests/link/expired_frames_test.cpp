@@ -141,6 +141,43 @@ TEST_F(ExpiredFrames, AStartIsRefusedWithoutTheDriveAndANewOneForgetsTheCutOfThe
     EXPECT_EQ(take_expired_frames().starts, 0);
 }
 
+// What became of a start, as its window asks: still queued, answered, or
+// cut at a loss before going out or after going out unanswered; a cut once.
+TEST_F(ExpiredFrames, AStartsFateTellsACutStartSentUnansweredFromOneNeverSent)
+{
+    const struct {
+        const char* what;
+        bool sent;     // given to the transmit thread before the loss
+        bool answered; // and answered
+        bool lost;
+        Start_Fate fate;
+    } cases[] = {
+        {"waiting", false, false, false, Start_Fate::queued},
+        {"answered", true, true, false, Start_Fate::gone},
+        {"cut before it went out", false, false, true, Start_Fate::cut_unsent},
+        {"cut after it went out unanswered", true, false, true, Start_Fate::cut_unanswered},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        queue_clear();
+        live().limite_cor1 = 3;
+        ASSERT_TRUE(send_param(&live().limite_cor1, 2)); // in front of the start
+        const Tx_Frame write = queue_peek_next();
+        queue_drop_head(write);
+        ASSERT_TRUE(send_start_order(0, Start::resolver_calibration));
+        if (c.sent) {
+            const Tx_Frame start = queue_peek_next();
+            if (c.answered)
+                queue_drop_head(start);
+        }
+        if (c.lost)
+            expire_frames_at_loss();
+        EXPECT_EQ(take_start_fate(Start::resolver_calibration), c.fate);
+        if (c.lost)
+            EXPECT_EQ(take_start_fate(Start::resolver_calibration), Start_Fate::gone) << "told once";
+    }
+}
+
 TEST_F(ExpiredFrames, ATransferCutAtTheLossSendsNothingMoreAndItsWordsDoNotHideTheDrive)
 {
     struct Case {

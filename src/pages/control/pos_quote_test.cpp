@@ -4,6 +4,7 @@
 #include "app/main_commands.h"
 #include "app/modal.h"
 #include "app/page_tree.h"
+#include "app/unsent_texts.h"
 #include "link/dialogs/form_dattxrx.h"
 #include "link/frames.h"
 #include "link/records/drive_image.h"
@@ -43,6 +44,10 @@
 TForm_pos_quote_test* Form_pos_quote_test = nullptr;
 
 namespace {
+
+// The jog buttons, which switch their inputs on themselves.
+const Text4 jog_plus_text = {"Jog+", "Jog+", "Jog+", "Jog+"};
+const Text4 jog_minus_text = {"Jog-", "Jog-", "Jog-", "Jog-"};
 
 constexpr Text4 caption_text = {"Test Posizione", "Position Test", "Test Position", "Pozisyon Test"};
 constexpr Text4 close_text = {"Chiudi", "Close", "Fermer", "Kapalı"};
@@ -127,11 +132,16 @@ constexpr Text4 restore_power_on_text = {
     " désactivée et après confirmation.",
     "Henüz geri yüklenmemiş ayarlar: %1. Sürücünün gücü açık: güç kapatıldığında ve onaylandığında yazılacaklar."};
 // %1: the drive's version ("7.04"), %2: the words.
+// What the program knows: the version, and every setting the test did not write, as on the drive it changed.
 constexpr Text4 restore_question_text = {
-    "Il drive %1 che risponde è quello modificato dal test di posizione. Riscrivere ora i parametri %2?",
-    "The drive %1 that answers is the one the position test changed. Write back the settings %2 now?",
-    "Le drive %1 qui répond est celui que le test de position a modifié. Réécrire maintenant les paramètres %2 ?",
-    "Yanıt veren %1 sürücüsü, pozisyon testinin değiştirdiği sürücüdür. %2 ayarları şimdi geri yazılsın mı?"};
+    "Il drive %1 che risponde coincide con il drive modificato dal test di posizione in tutti i parametri che il"
+    " test non ha scritto. Riscrivere ora i parametri %2?",
+    "The drive %1 that answers matches the drive the position test changed in every setting the test did not"
+    " write. Write back the settings %2 now?",
+    "Le drive %1 qui répond correspond au drive modifié par le test de position pour tous les paramètres que le"
+    " test n'a pas écrits. Réécrire maintenant les paramètres %2 ?",
+    "Yanıt veren %1 sürücüsü, testin yazmadığı tüm ayarlarda pozisyon testinin değiştirdiği sürücüyle aynı. %2"
+    " ayarları şimdi geri yazılsın mı?"};
 constexpr Text4 not_restored_text = {
     "Il drive non ha ricevuto tutto: ingressi e configurazione potrebbero non essere ripristinati.",
     "The drive did not receive everything: inputs and configuration may not be restored.",
@@ -625,11 +635,16 @@ void TForm_pos_quote_test::jog_click(QToolButton* self, QToolButton* other, int 
             send_modbus_write_coil(std::uint16_t(other_coil), coil_off);
             virtual_inputs &= std::uint16_t(~(1u << other_coil));
         }
-        if (!test_input_down(input_start))
-            put_test_input(input_start, true);
-        if (!test_input_down(input_speed_select))
-            put_test_input(input_speed_select, true);
+        // Every input the jog switches on is told by the jog button, should it not go.
+        const Text4* jog_name = coil == coil_jog_plus ? &jog_plus_text : &jog_minus_text;
+        for (int input : {input_start, input_speed_select})
+            if (!test_input_down(input)) {
+                put_test_input(input, true);
+                name_input_button(input, jog_name);
+            }
         const bool down = self->isChecked();
+        if (down)
+            name_input_button(coil, jog_name);
         send_modbus_write_coil(std::uint16_t(coil), down ? coil_on : coil_off);
         if (down)
             virtual_inputs |= std::uint16_t(1u << coil);
@@ -867,8 +882,8 @@ void TForm_pos_quote_test::pos_quote_test_set_texts()
     GroupBox_Pos->setTitle(t(positioner_text));
     FlowPanel_k_pos->setText(t(k_pos_text));
     Panel_type_profilo->setText(t(type_text));
-    SpeedButton_jog_piu->setText(QStringLiteral("Jog+"));
-    SpeedButton_jog_meno->setText(QStringLiteral("Jog-"));
+    SpeedButton_jog_piu->setText(t(jog_plus_text));
+    SpeedButton_jog_meno->setText(t(jog_minus_text));
     BitBtn_set_home->setText(t(set_home_text));
     GroupBoxmonitor_dati->setTitle(t(monitor_text));
     Label_speed->setText(t(speed_text) + QStringLiteral(" [rpm]"));

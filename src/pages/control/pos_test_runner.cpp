@@ -11,6 +11,7 @@
 #include "link/records/settings_record.h"
 #include "link/frame_n.h"
 #include "link/tx_queue.h"
+#include "link/unsent_frames.h"
 #include "widgets/status_painters.h"
 #include "widgets/word_captions.h"
 
@@ -59,6 +60,27 @@ bool restore_owed = false;
 // A restore was queued and some of its frames may still wait: the link holds
 // them at a loss, and then the whole restore is owed again.
 bool restore_in_flight = false;
+// The words of the owed restore the drive has not acknowledged; empty: all
+// of them (none was written). The restore is written whole all the same.
+std::vector<int> unacknowledged_words;
+
+// The words the test writes that no page names as a whole word, named here as
+// the technician knows them; a message lists them so.
+const Text4 input_sources_name = {"Sorgenti Ingressi", "Input Sources", "Sources Entrées", "Giriş Kaynakları"};
+const Text4 drive_options_name = {"Opzioni Drive", "Drive Options", "Options Drive", "Sürücü Seçenekleri"};
+const Text4 io_options_name = {"Opzioni Ingressi/Uscite", "Input/Output Options", "Options Entrées/Sorties",
+                               "Giriş/Çıkış Seçenekleri"};
+const Text4 cycle_options_name = {"Opzioni Ciclo Quote", "Target Cycle Options", "Options Cycle Cotes",
+                                  "Pozisyon Döngü Seçenekleri"};
+// Selection target 0, row 1 of the selection targets page, by its column.
+const Text4 target0_names[] = {
+    {"Quote Selezione 1 Giri", "Selection Pos. 1 Revolut.", "Cotes Sélection 1 Tours", "Pozisyon Seçimi 1 Devir"},
+    {"Quote Selezione 1 Offset", "Selection Pos. 1 Offset", "Cotes Sélection 1 Offset", "Pozisyon Seçimi 1 Ofset"},
+    {"Quote Selezione 1 Velocità", "Selection Pos. 1 Speed", "Cotes Sélection 1 Vitesse", "Pozisyon Seçimi 1 Hız"},
+    {"Quote Selezione 1 Accel.", "Selection Pos. 1 Accel.", "Cotes Sélection 1 Accél.",
+     "Pozisyon Seçimi 1 Hızlan."},
+    {"Quote Selezione 1 Decel.", "Selection Pos. 1 Decel.", "Cotes Sélection 1 Décél.", "Pozisyon Seçimi 1 Yavaş."},
+};
 
 _Dati_Drive& live() { return drive_image[image_live]; }
 
@@ -133,6 +155,29 @@ bool is_test_drive(const _Dati_Drive& image, const Test_Drive& drive)
         && same_drive_image(image, drive.image, is_test_word);
 }
 
+// The words the removed restore frames would have written.
+std::vector<int> words_of(const std::vector<std::vector<std::uint8_t>>& frames)
+{
+    std::vector<int> words;
+    for (const auto& bytes : frames)
+        for (int w : written_words(_Tx_Msg{bytes}))
+            words.push_back(w);
+    return words;
+}
+
+// Named before main, as the pages name theirs, so every message names them alike.
+const bool test_words_named = [] {
+    static _Dati_Drive scratch{};
+    name_words(word_of(scratch, &scratch.input_src_bits), 1, input_sources_name);
+    name_words(word_of(scratch, &scratch.drive_option_bits), 1, drive_options_name);
+    name_words(word_of(scratch, &scratch.io_option_bits), 1, io_options_name);
+    name_words(word_of(scratch, &scratch.pos_cycle_bits), 1, cycle_options_name);
+    const int target0 = word_of(scratch, &scratch.quote_select[0]);
+    for (int k = 0; k < 5; ++k)
+        name_words(target0 + k, 1, target0_names[k]);
+    return true;
+}();
+
 bool is_restore_frame(const _Tx_Msg& msg)
 {
     static const std::vector<std::uint16_t> registers = [] {
@@ -167,6 +212,7 @@ void owe_restore()
     owed_saved = test_saved;
     owed_drive = test_drive;
     restore_owed = true;
+    unacknowledged_words.clear();
     saved = false;
 }
 
@@ -187,9 +233,10 @@ bool follow_queued_restore(bool queued)
         restore_in_flight = true;
         return true;
     }
-    queue_remove_if(is_restore_frame);
+    const auto taken_back = queue_remove_if(is_restore_frame);
     restore_owed = true;
     restore_in_flight = false;
+    unacknowledged_words = queued ? words_of(taken_back) : std::vector<int>{};
     return false;
 }
 
@@ -290,8 +337,12 @@ Owed_Restore owed_test_restore()
 {
     if (restore_in_flight) {
         // Frames the link held at a loss: the restore was cut off.
-        if (!queue_remove_if([](const _Tx_Msg& msg) { return msg.held == Hold::for_drive && is_restore_frame(msg); }).empty())
+        const auto taken_back =
+            queue_remove_if([](const _Tx_Msg& msg) { return msg.held == Hold::for_drive && is_restore_frame(msg); });
+        if (!taken_back.empty()) {
             restore_owed = true;
+            unacknowledged_words = words_of(taken_back);
+        }
         restore_in_flight = !restore_owed && restore_frames_queued();
     }
     if (!restore_owed)
@@ -320,11 +371,15 @@ QString owed_restore_drive()
 
 QString test_words_not_restored()
 {
-    std::vector<int> words;
     _Dati_Drive& d = live();
+    std::vector<int> words;
     for (const auto& [word, value] : restore_words(d, test_saved))
         words.push_back(word_of(d, word));
     words.push_back(word_of(d, &d.bus_control_type));
+    if (!unacknowledged_words.empty())
+        std::erase_if(words, [](int w) {
+            return std::find(unacknowledged_words.begin(), unacknowledged_words.end(), w) == unacknowledged_words.end();
+        });
     return named_words(words).join(QStringLiteral(", "));
 }
 
