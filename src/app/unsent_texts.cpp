@@ -52,6 +52,17 @@ const Text4 link_lost_why = {
     "La liaison a été perdue avant : après une perte de liaison, démarrages et entrées activées ne sont jamais"
     " envoyés.",
     "Önce bağlantı koptu: bağlantı kaybından sonra başlatma komutları ve açılan girişler asla gönderilmez."};
+// %1: starts that went out and were never answered.
+const Text4 one_unconfirmed = {
+    "Non confermato: %1. Il collegamento si è interrotto prima che il drive rispondesse: può averlo ricevuto.",
+    "Not confirmed: %1. The link was lost before the drive answered: it may have received it.",
+    "Non confirmé : %1. La liaison a été perdue avant que le drive réponde : il a pu le recevoir.",
+    "Doğrulanmadı: %1. Sürücü yanıt vermeden bağlantı koptu: komutu almış olabilir."};
+const Text4 many_unconfirmed = {
+    "Non confermati: %1. Il collegamento si è interrotto prima che il drive rispondesse: può averli ricevuti.",
+    "Not confirmed: %1. The link was lost before the drive answered: it may have received them.",
+    "Non confirmés : %1. La liaison a été perdue avant que le drive réponde : il a pu les recevoir.",
+    "Doğrulanmadı: %1. Sürücü yanıt vermeden bağlantı koptu: komutları almış olabilir."};
 const Text4 resolver_start_name = {"l'avvio della taratura resolver", "the resolver calibration start",
                                    "le démarrage du réglage du résolveur", "resolver ayarlama başlatma komutu"};
 const Text4 i2t_start_name = {"l'avvio del test I2t", "the I2t test start", "le démarrage du test I2t",
@@ -118,23 +129,23 @@ QString input_name(int n)
     return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(input_function_names[config][ui_language()][n]), input);
 }
 
-} // namespace
-
-void name_input_button(int n, const Text4* caption)
+// The names of the starts among `starts`.
+QStringList start_list(std::uint8_t starts)
 {
-    if (n >= 0 && n < static_cast<int>(input_buttons.size()))
-        input_buttons[static_cast<std::size_t>(n)] = caption;
+    QStringList names;
+    for (const auto& [start, name] : start_names)
+        if ((starts & static_cast<std::uint8_t>(start)) != 0)
+            names << text_now(name);
+    return names;
 }
 
-QString unsent_text(const Unsent_Frames& unsent)
+QString not_sent_text(const Unsent_Frames& unsent)
 {
     QStringList names = named_words(unsent.words);
     for (int n = 0; n < 16; ++n)
         if ((unsent.coils & (1u << n)) != 0)
             names << input_name(n);
-    for (const auto& [start, name] : start_names)
-        if ((unsent.starts & static_cast<std::uint8_t>(start)) != 0)
-            names << text_now(name);
+    names << start_list(unsent.starts);
     if (unsent.others > 0)
         names << (unsent.others == 1 ? text_now(other_request_text) : text_now(other_requests_text).arg(unsent.others));
     const bool one = names.size() == 1 && unsent.others <= 1;
@@ -149,6 +160,29 @@ QString unsent_text(const Unsent_Frames& unsent)
     else if (unsent.reason == Unsent_Reason::other_drive)
         why = one ? &other_drive_one : &other_drive_many;
     return text_now(head).arg(names.join(QStringLiteral(", "))) + QLatin1Char(' ') + text_now(*why);
+}
+
+} // namespace
+
+void name_input_button(int n, const Text4* caption)
+{
+    if (n >= 0 && n < static_cast<int>(input_buttons.size()))
+        input_buttons[static_cast<std::size_t>(n)] = caption;
+}
+
+QString unsent_text(const Unsent_Frames& unsent)
+{
+    const QStringList unconfirmed = start_list(unsent.unconfirmed_starts);
+    const QString unconfirmed_text =
+        unconfirmed.isEmpty() ? QString()
+                              : text_now(unconfirmed.size() == 1 ? one_unconfirmed : many_unconfirmed)
+                                    .arg(unconfirmed.join(QStringLiteral(", ")));
+    Unsent_Frames rest = unsent;
+    rest.unconfirmed_starts = 0;
+    if (rest.empty())
+        return unconfirmed_text;
+    const QString unsent_part = not_sent_text(rest);
+    return unconfirmed_text.isEmpty() ? unsent_part : unsent_part + QLatin1Char('\n') + unconfirmed_text;
 }
 
 QString landed_writes_text(const std::vector<int>& words)

@@ -17,6 +17,8 @@
 void name_input_button(int n, const Text4* caption);
 
 // What was not sent and why: "Settings not sent: Speed Kp (w5), Speed Ki (w6). The drive ...".
+// A start that went out unanswered is told apart, as one the drive may have
+// received: "Not confirmed: the resolver calibration start. ...".
 QString unsent_text(const Unsent_Frames& unsent);
 // Held at a loss and written once the drive answered again: "Settings
 // written after the link came back: Speed Kp (w5), Speed Ki (w6). ...".

@@ -132,8 +132,10 @@ Unsent_Frames take_expired_frames()
     Unsent_Frames unsent;
     unsent.reason = Unsent_Reason::link_lost;
     const std::uint8_t followed = starts_followed.load();
-    unsent.starts = starts_cut.fetch_and(followed) & static_cast<std::uint8_t>(~followed);
-    starts_cut_unanswered.fetch_and(followed);
+    const auto untaken = static_cast<std::uint8_t>(starts_cut.fetch_and(followed) & ~followed);
+    const auto unanswered = static_cast<std::uint8_t>(starts_cut_unanswered.fetch_and(followed) & untaken);
+    unsent.starts = static_cast<std::uint8_t>(untaken & ~unanswered);
+    unsent.unconfirmed_starts = unanswered;
     unsent.coils = coils_cut.exchange(0);
     return unsent;
 }

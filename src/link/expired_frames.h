@@ -45,7 +45,8 @@ Start_Fate take_start_fate(Start what);
 void follow_start(Start what, bool follow);
 
 // Window thread, the drive known again: the cut starts and inputs that no
-// window took, once.
+// window took, once; a start that had gone out unanswered apart, since the
+// drive may have it.
 Unsent_Frames take_expired_frames();
 
 // Tests: called on the transmit thread at every loss right after the starts

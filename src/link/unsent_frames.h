@@ -18,9 +18,11 @@ struct Unsent_Frames {
     std::vector<int> words;
     std::uint16_t coils = 0;
     std::uint8_t starts = 0; // Start bits
+    // Start bits that had gone out unanswered: the drive may have them.
+    std::uint8_t unconfirmed_starts = 0;
     int others = 0; // other writes and orders; reads and polls are not counted
     Unsent_Reason reason = Unsent_Reason::other_drive;
-    bool empty() const { return words.empty() && coils == 0 && starts == 0 && others == 0; }
+    bool empty() const { return words.empty() && coils == 0 && starts == 0 && unconfirmed_starts == 0 && others == 0; }
 };
 
 // Describes the removed frames.

@@ -178,6 +178,33 @@ TEST_F(ExpiredFrames, AStartsFateTellsACutStartSentUnansweredFromOneNeverSent)
     }
 }
 
+// Cut with its window closed, the main window tells it: a start that went
+// out unanswered as one the drive may have, never as one not sent.
+TEST_F(ExpiredFrames, ACutStartNoWindowTookIsToldAsNotSentOrUnconfirmed)
+{
+    const struct {
+        const char* what;
+        bool sent;
+        std::uint8_t starts;
+        std::uint8_t unconfirmed;
+    } cases[] = {
+        {"cut before it went out", false, std::uint8_t(Start::resolver_calibration), 0},
+        {"cut after it went out unanswered", true, 0, std::uint8_t(Start::resolver_calibration)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        queue_clear();
+        ASSERT_TRUE(send_start_order(0, Start::resolver_calibration));
+        if (c.sent)
+            queue_peek_next();
+        expire_frames_at_loss();
+        const Unsent_Frames told = take_expired_frames();
+        EXPECT_EQ(told.starts, c.starts);
+        EXPECT_EQ(told.unconfirmed_starts, c.unconfirmed);
+        EXPECT_TRUE(take_expired_frames().empty()) << "told once";
+    }
+}
+
 TEST_F(ExpiredFrames, ATransferCutAtTheLossSendsNothingMoreAndItsWordsDoNotHideTheDrive)
 {
     struct Case {
