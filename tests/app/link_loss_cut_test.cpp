@@ -201,7 +201,8 @@ TEST_F(LinkLossCut, AnInputSwitchedOnAsTheLinkGoesLeavesAtTheLossAndIsTold)
 // The scope's capture start (its configuration) is the frame lost with the
 // link: it never reaches the drive when it answers again, and the scope
 // window says that the capture did not start, with Start available again;
-// with the window closed meanwhile, the main window tells it.
+// with the window closed meanwhile, the main window tells it as a start the
+// drive may have received.
 TEST_F(LinkLossCut, AScopeCaptureStartLostWithTheLinkNeverReachesTheDriveAndTheWindowSaysSo)
 {
     const struct {
@@ -211,9 +212,10 @@ TEST_F(LinkLossCut, AScopeCaptureStartLostWithTheLinkNeverReachesTheDriveAndTheW
     } cases[] = {
         {"the scope window open", true,
          "Capture not started: the link was lost before the drive answered the Start. Press Start to start it again."},
+        // The start went out and was lost unanswered: the drive may have it.
         {"the scope window closed meanwhile", false,
-         "Not sent: the scope capture start. The link was lost first: after a link loss, starts and inputs switched"
-         " on are never sent."},
+         "Not confirmed: the scope capture start. The link was lost before the drive answered: it may have received"
+         " it."},
     };
     install_oscx_hooks();
     set_ui_language(1);
