@@ -41,7 +41,6 @@ void catch_signal(int signal_number, void (*handler)(int))
 {
     struct sigaction action {};
     action.sa_handler = handler;
-    action.sa_flags = SA_RESTART; // a read stopped in the background reads on after `fg`
     sigemptyset(&action.sa_mask);
     for (const int s : ending_signals)
         sigaddset(&action.sa_mask, s);
@@ -136,14 +135,22 @@ enum class LineRead { line, end_of_input, too_long };
 LineRead read_line(std::string& line)
 {
     for (;;) {
-        const int c = std::getchar();
-        if (c == EOF)
+        // A byte at a time, straight from the descriptor: nothing of the
+        // input is kept in a buffer after the line, and a waiting read is a
+        // call the sanitizers know, so they run a handler as its signal comes.
+        char c = 0;
+        const ssize_t got = ::read(STDIN_FILENO, &c, 1);
+        // A signal the command lives through (a stop and `fg`) interrupts
+        // the read, which then reads on.
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
             return line.empty() ? LineRead::end_of_input : LineRead::line;
         if (c == '\n')
             return LineRead::line;
         if (line.size() == longest_line)
             return LineRead::too_long;
-        line.push_back(static_cast<char>(c));
+        line.push_back(c);
     }
 }
 

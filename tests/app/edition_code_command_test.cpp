@@ -211,6 +211,14 @@ TEST(EditionCodeCommand, LeavesTheTerminalAsFoundOnEveryWayOut)
 // the code is not shown once it goes on.
 TEST(EditionCodeCommand, StoppedAndTakenBackByTheShellItNeverShowsTheCode)
 {
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    // ThreadSanitizer holds a signal back until its own code runs again, so a
+    // stop does not stop the command as the system does. This one-thread
+    // command is shown in the plain and the address-sanitized builds.
+    GTEST_SKIP() << "job control under ThreadSanitizer is not the system's";
+#endif
+#endif
     const std::string prompt = "shell-ready> ";
     const std::vector<std::string> bash{"/bin/bash", "--norc", "--noprofile", "--noediting", "-i"};
     const std::vector<std::string> dash{"/bin/dash", "-i"};
