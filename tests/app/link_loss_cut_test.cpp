@@ -79,19 +79,6 @@ protected:
         ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
     }
 
-    void show_page(int record)
-    {
-        for (QTreeWidgetItemIterator it(form->TreeView_menu); *it; ++it)
-            if (node_record(*it) == &page_records[record])
-                form->TreeView_menu->setCurrentItem(*it);
-        ASSERT_EQ(current_record(image_live), &page_records[record]);
-    }
-
-    QLineEdit* page_memo(const char* name) const
-    {
-        return form->ScrollBox_Menu->findChild<QLineEdit*>(QLatin1String(name));
-    }
-
     static QString text_of(const TForm_tar_resolv& window)
     {
         return window.findChild<QTextEdit*>(QStringLiteral("RichEdit_taratura"))->toPlainText();

@@ -60,19 +60,6 @@ protected:
         drive.set_status(status);
     }
 
-    void show_page(int record)
-    {
-        for (QTreeWidgetItemIterator it(form->TreeView_menu); *it; ++it)
-            if (node_record(*it) == &page_records[record])
-                form->TreeView_menu->setCurrentItem(*it);
-        ASSERT_EQ(current_record(image_live), &page_records[record]);
-    }
-
-    QLineEdit* page_memo(const char* name) const
-    {
-        return form->ScrollBox_Menu->findChild<QLineEdit*>(QLatin1String(name));
-    }
-
     void show_active()
     {
         form->show();

@@ -8,19 +8,25 @@
 #include "app/form_main.h"
 #include "app/main_commands.h"
 #include "app/main_hooks.h"
+#include "app/page_tree.h"
 #include "link/crc16.h"
 #include "link/frame_n.h"
 #include "link/dialogs/line_combos.h"
 #include "link/records/image_defaults.h"
 #include "link/records/link_records.h"
 #include "link/records/settings_record.h"
+#include "pages/page_registry.h"
 #include "sim/sim_drive.h"
 #include "support/test_time.h"
 #include "widgets/stbarx.h"
 
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -152,6 +158,20 @@ protected:
         const auto polls = [this] { return count_of(sub::status) + count_of(sub::cmd_value); };
         const std::size_t before = polls();
         ASSERT_TRUE(wait_until([&] { return polls() >= before + 6; }));
+    }
+
+    // Page `record` of the tree shown in the page area, as a click on its node shows it.
+    void show_page(int record)
+    {
+        for (QTreeWidgetItemIterator it(form->TreeView_menu); *it; ++it)
+            if (node_record(*it) == &page_records[record])
+                form->TreeView_menu->setCurrentItem(*it);
+        ASSERT_EQ(current_record(image_live), &page_records[record]);
+    }
+
+    QLineEdit* page_memo(const char* name) const
+    {
+        return form->ScrollBox_Menu->findChild<QLineEdit*>(QLatin1String(name));
     }
 
     SimDrive drive;
