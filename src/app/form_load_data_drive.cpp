@@ -171,29 +171,14 @@ void TForm_load_data_drive::build_tool_bar()
 
 QWidget* TForm_load_data_drive::build_page_area()
 {
-    Panel_menu_dati_slave = new QSplitter(Qt::Horizontal, this);
+    const Tree_And_Page area = build_tree_and_page();
+    Panel_menu_dati_slave = area.splitter;
+    Panel_menu_dati_slave->setParent(this);
     Panel_menu_dati_slave->setObjectName(QStringLiteral("Panel_menu_dati_slave"));
-
-    GroupBox_menu = new QGroupBox(Panel_menu_dati_slave);
-    GroupBox_menu->setObjectName(QStringLiteral("GroupBox_menu"));
-    TreeView_menu = new QTreeWidget(GroupBox_menu);
-    TreeView_menu->setObjectName(QStringLiteral("TreeView_menu"));
-    TreeView_menu->setHeaderHidden(true);
-    TreeView_menu->setIndentation(25);
-    (new QVBoxLayout(GroupBox_menu))->addWidget(TreeView_menu);
-
-    GroupBox_dati_drive = new QGroupBox(Panel_menu_dati_slave);
-    GroupBox_dati_drive->setObjectName(QStringLiteral("GroupBox_dati_drive"));
-    ScrollBox_Menu = new QScrollArea(GroupBox_dati_drive);
-    ScrollBox_Menu->setObjectName(QStringLiteral("ScrollBox_Menu"));
-    ScrollBox_Menu->setWidgetResizable(true);
-    (new QVBoxLayout(GroupBox_dati_drive))->addWidget(ScrollBox_Menu);
-
-    Panel_menu_dati_slave->addWidget(GroupBox_menu);
-    Panel_menu_dati_slave->addWidget(GroupBox_dati_drive);
-    Panel_menu_dati_slave->setStretchFactor(0, 0);
-    Panel_menu_dati_slave->setStretchFactor(1, 1);
-    Panel_menu_dati_slave->setSizes({200, 400});
+    GroupBox_menu = area.GroupBox_menu;
+    TreeView_menu = area.TreeView_menu;
+    GroupBox_dati_drive = area.GroupBox_dati_drive;
+    ScrollBox_Menu = area.ScrollBox_Menu;
     return Panel_menu_dati_slave;
 }
 

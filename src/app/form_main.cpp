@@ -563,35 +563,12 @@ QWidget* TForm_main::build_monitor_column()
 
 QWidget* TForm_main::build_page_area()
 {
-    // The page area takes every pixel the monitor column and the tree leave: the groups around
-    // the tree and the page hold them without margins, and the tree is as wide as its longest caption.
-    constexpr int tree_indentation = 12;
-    auto* splitter = new QSplitter(Qt::Horizontal);
-
-    GroupBox_menu = named(new QGroupBox, "GroupBox_menu");
-    TreeView_menu = named(new QTreeWidget, "TreeView_menu");
-    TreeView_menu->setHeaderHidden(true);
-    TreeView_menu->setIndentation(tree_indentation);
-    auto* menu_layout = new QVBoxLayout(GroupBox_menu);
-    menu_layout->setContentsMargins(0, 0, 0, 0);
-    menu_layout->addWidget(TreeView_menu);
-
-    // The page's group frames the page: the scroll area draws no frame of its own.
-    GroupBox_dati_drive = named(new QGroupBox, "GroupBox_dati_drive");
-    ScrollBox_Menu = named(new QScrollArea, "ScrollBox_Menu");
-    ScrollBox_Menu->setWidgetResizable(true);
-    ScrollBox_Menu->setFrameShape(QFrame::NoFrame);
-    auto* page_layout = new QVBoxLayout(GroupBox_dati_drive);
-    page_layout->setContentsMargins(0, 0, 0, 0);
-    page_layout->addWidget(ScrollBox_Menu);
-
-    splitter->addWidget(GroupBox_menu);
-    splitter->addWidget(GroupBox_dati_drive);
-    splitter->setStretchFactor(0, 0);
-    splitter->setStretchFactor(1, 1);
-    const QMargins frame = GroupBox_menu->contentsMargins();
-    splitter->setSizes({tree_width(TreeView_menu) + frame.left() + frame.right(), QWIDGETSIZE_MAX});
-    return splitter;
+    const Tree_And_Page area = build_tree_and_page();
+    GroupBox_menu = area.GroupBox_menu;
+    TreeView_menu = area.TreeView_menu;
+    GroupBox_dati_drive = area.GroupBox_dati_drive;
+    ScrollBox_Menu = area.ScrollBox_Menu;
+    return area.splitter;
 }
 
 void TForm_main::report_settings_load(const settings_load& load)

@@ -6,8 +6,12 @@
 #include "link/records/drive_image.h"
 #include "widgets/ui_language.h"
 
+#include <QGroupBox>
 #include <QPointer>
+#include <QScrollArea>
+#include <QSplitter>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <array>
 #include <span>
@@ -422,4 +426,41 @@ void add_reserved_pages()
     add_entries(tree, service, 0, nullptr);
     if (QTreeWidgetItem* reserved = find_node(tree, record_reserved))
         reserved->setExpanded(true);
+}
+
+Tree_And_Page build_tree_and_page()
+{
+    // The groups around the tree and the page hold them without margins.
+    constexpr int tree_indentation = 12;
+    Tree_And_Page area{};
+    area.splitter = new QSplitter(Qt::Horizontal);
+
+    area.GroupBox_menu = new QGroupBox;
+    area.GroupBox_menu->setObjectName(QStringLiteral("GroupBox_menu"));
+    area.TreeView_menu = new QTreeWidget;
+    area.TreeView_menu->setObjectName(QStringLiteral("TreeView_menu"));
+    area.TreeView_menu->setHeaderHidden(true);
+    area.TreeView_menu->setIndentation(tree_indentation);
+    auto* menu_layout = new QVBoxLayout(area.GroupBox_menu);
+    menu_layout->setContentsMargins(0, 0, 0, 0);
+    menu_layout->addWidget(area.TreeView_menu);
+
+    // The page's group frames the page: the scroll area draws no frame of its own.
+    area.GroupBox_dati_drive = new QGroupBox;
+    area.GroupBox_dati_drive->setObjectName(QStringLiteral("GroupBox_dati_drive"));
+    area.ScrollBox_Menu = new QScrollArea;
+    area.ScrollBox_Menu->setObjectName(QStringLiteral("ScrollBox_Menu"));
+    area.ScrollBox_Menu->setWidgetResizable(true);
+    area.ScrollBox_Menu->setFrameShape(QFrame::NoFrame);
+    auto* page_layout = new QVBoxLayout(area.GroupBox_dati_drive);
+    page_layout->setContentsMargins(0, 0, 0, 0);
+    page_layout->addWidget(area.ScrollBox_Menu);
+
+    area.splitter->addWidget(area.GroupBox_menu);
+    area.splitter->addWidget(area.GroupBox_dati_drive);
+    area.splitter->setStretchFactor(0, 0);
+    area.splitter->setStretchFactor(1, 1);
+    const QMargins frame = area.GroupBox_menu->contentsMargins();
+    area.splitter->setSizes({tree_width(area.TreeView_menu) + frame.left() + frame.right(), QWIDGETSIZE_MAX});
+    return area;
 }

@@ -11,6 +11,9 @@
 
 #include <cstdint>
 
+class QGroupBox;
+class QScrollArea;
+class QSplitter;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -57,6 +60,17 @@ void set_access_current_page(uint8_t state);
 // The width `tree` needs to show every record's caption whole, in every
 // language, at the deepest level a record stands in any tree.
 int tree_width(const QTreeWidget* tree);
+
+// The page tree beside the page it shows, as every window with a tree has
+// them: the tree as wide as its captions, the page taking every pixel left.
+struct Tree_And_Page {
+    QSplitter* splitter;
+    QGroupBox* GroupBox_menu;
+    QTreeWidget* TreeView_menu;
+    QGroupBox* GroupBox_dati_drive;
+    QScrollArea* ScrollBox_Menu;
+};
+Tree_And_Page build_tree_and_page();
 
 // Every node of the tree of `set` takes its record's caption in `language`.
 void tree_relabel(uint8_t set, uint8_t language);

@@ -16,6 +16,7 @@
 #include "page_test_support.h"
 
 #include "app/app_fixture.h"
+#include "app/form_load_data_drive.h"
 #include "app/form_main.h"
 #include "app/page_frame.h"
 #include "app/page_tree.h"
@@ -397,6 +398,48 @@ TEST_F(PageLayout, TheTreeShowsEveryCaptionWholeAtTheOpeningSize)
     }
     drive_image[image_live].type_control = saved_type;
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// The drive data window opens at the same size and shows the same pages
+// beside its own tree: a page drawn no wider than its view shows whole there
+// too, in every language.
+TEST_F(PageLayout, TheDriveDataWindowShowsEveryPageDrawnNarrowWholeAtTheOpeningSize)
+{
+    TForm_load_data_drive form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.setUpdatesEnabled(false);
+    form.resize(default_window_width, default_window_height);
+    const QuietPopupNotes quiet;
+    tree_drop_page(image_file);
+    QScrollArea* area = form.ScrollBox_Menu;
+    QStringList faults;
+    int fitting = 0;
+    for (uint8_t language = 0; language < 4; ++language) {
+        set_ui_language(language);
+        for (int record = 0; record < page_record_count; ++record) {
+            PageOps* ops = page_records[record].ops;
+            ops->create(image_file, area);
+            settle();
+            const auto* drawn = dynamic_cast<const ParamPage*>(ops);
+            if (auto* frame = qobject_cast<PageFrame*>(area->widget());
+                frame != nullptr && drawn != nullptr && drawn->panel_size().width() > 0
+                && drawn->panel_size().width() <= area->viewport()->width()) {
+                ++fitting;
+                Checker checker;
+                checker.where = QStringLiteral("language %1, \"%2\"")
+                                    .arg(language).arg(text_in(*page_records[record].caption, 1));
+                checker.area = area;
+                checker.fits = true;
+                checker.check_width(layout_check::collect(frame));
+                faults << checker.faults;
+            }
+            ops->destroy(image_file);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    EXPECT_GT(fitting, 4 * 20) << "most pages are drawn no wider than the view";
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
