@@ -28,6 +28,21 @@ extern char** environ;
 
 namespace {
 
+// ThreadSanitizer holds a signal back until its own code runs again, so the
+// signals a terminal sends do not reach the command as the system brings
+// them. The cases that send one are shown in the plain and the
+// address-sanitized builds of this one-thread command.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define LUNARO_SIGNALS_HELD_BACK 1
+#endif
+#endif
+#ifdef LUNARO_SIGNALS_HELD_BACK
+constexpr bool signals_held_back = true;
+#else
+constexpr bool signals_held_back = false;
+#endif
+
 using Clock = std::chrono::steady_clock;
 
 std::string tool_path()
@@ -185,6 +200,8 @@ TEST(EditionCodeCommand, LeavesTheTerminalAsFoundOnEveryWayOut)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (signals_held_back && c.exit_code == -1)
+            continue;
         CommandOnTerminal command;
         ASSERT_TRUE(command.started());
         ASSERT_TRUE(command.wait_until([&] {
@@ -211,14 +228,8 @@ TEST(EditionCodeCommand, LeavesTheTerminalAsFoundOnEveryWayOut)
 // the code is not shown once it goes on.
 TEST(EditionCodeCommand, StoppedAndTakenBackByTheShellItNeverShowsTheCode)
 {
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-    // ThreadSanitizer holds a signal back until its own code runs again, so a
-    // stop does not stop the command as the system does. This one-thread
-    // command is shown in the plain and the address-sanitized builds.
-    GTEST_SKIP() << "job control under ThreadSanitizer is not the system's";
-#endif
-#endif
+    if (signals_held_back)
+        GTEST_SKIP() << "job control under ThreadSanitizer is not the system's";
     const std::string prompt = "shell-ready> ";
     const std::vector<std::string> bash{"/bin/bash", "--norc", "--noprofile", "--noediting", "-i"};
     const std::vector<std::string> dash{"/bin/dash", "-i"};
