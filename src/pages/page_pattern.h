@@ -194,6 +194,7 @@ private:
     QWidget* build_value(uint8_t set, std::size_t item, QBoxLayout* column);
     QWidget* build_grid(PageFrame& frame, std::size_t item, QBoxLayout* column);
     void build_timer(PageFrame& frame, std::size_t item);
+    void follow_command_states(uint8_t set);
     void build_editors(PageFrame& frame, std::size_t item);
     void load_rows(uint8_t set, std::size_t from, std::size_t to);
     void load_row(uint8_t set, std::size_t item);

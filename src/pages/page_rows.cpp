@@ -543,9 +543,24 @@ void ParamPage::build_timer(PageFrame& frame, std::size_t i)
         PageFrame* page = this->frame(set);
         if (page != nullptr && page_ready_) {
             PageFrame::Busy busy(page);
+            follow_command_states(set);
             tick(*page);
         }
     });
+}
+
+// A switch that shows a command's state shows it as it changes, also when
+// the link changes it: at once, not at the next refresh, which may wait
+// behind a message.
+void ParamPage::follow_command_states(uint8_t set)
+{
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Row& row = rows_[set][i];
+        if (items_[i].kind != ItemKind::command_check || row.box == nullptr || row.box->isChecked() == items_[i].state())
+            continue;
+        NotReady filling(*this);
+        load_row(set, i);
+    }
 }
 
 void ParamPage::build_editors(PageFrame& frame, std::size_t item)

@@ -4,11 +4,6 @@
 #include "link/tx_queue.h"
 #include "link/tx_thread.h"
 #include "pages/texts/test_i2t_texts.h"
-#include "widgets/onoff_label.h"
-#include "widgets/page_access.h"
-
-#include <QCheckBox>
-#include <QLabel>
 
 namespace {
 
@@ -16,7 +11,7 @@ using namespace test_i2t_texts;
 const Text4 enable_test = {"Abilita Test I2t", "Enable I2t Test", "Activer Test I2t", "I2t Test Enable"};
 
 constexpr uint8_t i2t_start = 3; // sub-command 8
-constexpr int follow_ms = 30;    // as the main window's monitor
+constexpr int follow_ms = 30; // the switch follows the test as the main window's monitor does
 
 bool test_on()
 {
@@ -50,17 +45,6 @@ TFrame_test_I2t Frame_test_I2t;
 TFrame_test_I2t::TFrame_test_I2t()
     : ParamPage("Frame_test_I2t", {314, 321}, test_i2t_items)
 {
-}
-
-void TFrame_test_I2t::tick(PageFrame& frame)
-{
-    // The link switches the test off whenever the drive answers anew: shown
-    // at once, not at the next refresh, which may wait behind a message.
-    auto* box = frame.findChild<QCheckBox*>(QStringLiteral("CheckBox_test_I2t"));
-    if (frame.set() != live_set || box == nullptr || box->isChecked() == test_on())
-        return;
-    const NotReady filling(*this);
-    set_onoff_label(box, frame.findChild<QLabel*>(QStringLiteral("Panel_test_I2t_on_off")), test_on());
 }
 
 bool TFrame_test_I2t::clicked(PageFrame&, const PageItem&, bool on)

@@ -11,8 +11,6 @@ public:
 protected:
     // The switch starts or stops the test; it stays as it was when nothing could be queued.
     bool clicked(PageFrame& frame, const PageItem& item, bool on) override;
-    // The switch follows the test's state, which the link also changes.
-    void tick(PageFrame& frame) override;
 };
 
 extern TFrame_test_I2t Frame_test_I2t;
