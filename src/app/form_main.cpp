@@ -280,10 +280,15 @@ void TForm_main::Timer_comTimer()
     const std::uint32_t mark = window_changes();
     last_main_tick = tick_ms();
     in_main_tick = true;
-    terminal_refresh();
-    update_answer_rate();
-    monitor_tick();
-    refresh_port_list(ComboBox_porta_com);
+    {
+        // What it tells shows once every view has followed the drive.
+        const Window_Tick tick;
+        terminal_refresh();
+        update_answer_rate();
+        monitor_tick();
+        refresh_port_list(ComboBox_porta_com);
+    }
+    // Not a tick's message: what the close tells is read before the program ends.
     deferred_close_check();
     in_main_tick = false;
     if (!Timer_com->isActive())
@@ -294,7 +299,7 @@ void TForm_main::Timer_comTimer()
 
 void TForm_main::tick_soon()
 {
-    // A tick running (a message box inside it) looks again at its end.
+    // A tick running (a question of the close inside it) looks again at its end.
     if (in_main_tick || !Timer_com->isActive())
         return;
     const std::uint32_t since = tick_ms() - last_main_tick;

@@ -214,9 +214,8 @@ void take_new_image_into_views()
     take_new_image(drive_image[image_live]);
     // Before any other write: settings a closed position test owes this drive.
     pay_owed_pos_test_restore();
-    tell_unsent(settle_held_frames(drive_image[image_live], known));
-    tell_unsent(take_expired_frames());
-    tell_untold_transfer_cuts();
+    const Unsent_Frames not_for_this_drive = settle_held_frames(drive_image[image_live], known);
+    const Unsent_Frames expired = take_expired_frames();
     for (int k = 0; k < released_inputs; ++k)
         form->SpeedButton_input[k]->setChecked(false);
     form->enable_image_commands();
@@ -225,6 +224,10 @@ void take_new_image_into_views()
     if (capture_on.load() != 0)
         scope_setup();
     link_flags.B.set(flag_b::image_taken);
+    // Told once the views show what the drive holds.
+    tell_unsent(not_for_this_drive);
+    tell_unsent(expired);
+    tell_untold_transfer_cuts();
 }
 
 void alarm_tick()

@@ -1,9 +1,13 @@
 #include "app/modal.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QPointer>
 
 #include <algorithm>
+#include <deque>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -11,65 +15,160 @@ namespace {
 ModalMessageHook message_hook;
 ModalDialogHook dialog_hook;
 
-// A message on screen (or in a test's hook); open messages nest, each box
-// in the event loop of the one under it.
+// A message raised and not yet answered: a box on screen, one a test's hook
+// holds, or a tell waiting for its turn.
 struct Open_Message {
-    QString topic;
-    QPointer<QMessageBox> box{}; // none while a test's hook answers
+    MessageRequest request;
+    QPointer<QWidget> parent; // a tell may outlive the window that raised it
+    QPointer<QMessageBox> box{};
+    QEventLoop* wait = nullptr; // the code waits on a held message's answer
+    bool held = false;
     bool withdrawn = false;
+    int answer = QMessageBox::NoButton;
 };
-std::vector<Open_Message*> open_messages;
+using Message = std::shared_ptr<Open_Message>;
+std::vector<Message> open_messages;
 
-// Keeps a message in the open list while it is shown.
-class Shown {
-public:
-    explicit Shown(Open_Message& message)
-        : message_(message)
-    {
-        open_messages.push_back(&message_);
+// The tells raised by the ticks now running, the innermost tick's last.
+std::vector<std::vector<Message>> tick_tells;
+// Tells whose ticks have ended, in the order they were raised.
+std::deque<Message> tells_waiting;
+// The tell on screen (or held), none between two.
+Message tell_shown;
+
+Message raise(const MessageRequest& request)
+{
+    if (!request.topic.isEmpty())
+        withdraw_messages(request.topic);
+    auto message = std::make_shared<Open_Message>();
+    message->request = request;
+    message->parent = request.parent;
+    open_messages.push_back(message);
+    return message;
+}
+
+void close_message(const Message& message)
+{
+    std::erase(open_messages, message);
+}
+
+int hook_answer(Open_Message& message)
+{
+    MessageRequest request = message.request;
+    request.parent = message.parent;
+    const int answer = message_hook(request);
+    message.held = answer == message_held && !message.withdrawn;
+    return answer;
+}
+
+void show_next_tell();
+
+void tell_closed(const Message& message)
+{
+    if (message != tell_shown)
+        return;
+    close_message(message);
+    tell_shown.reset();
+    show_next_tell();
+}
+
+void show_next_tell()
+{
+    while (!tell_shown && !tells_waiting.empty()) {
+        const Message message = tells_waiting.front();
+        tells_waiting.pop_front();
+        if (message->withdrawn)
+            continue;
+        tell_shown = message;
+        if (message_hook) {
+            if (hook_answer(*message) == message_held && message->held)
+                return;
+            close_message(message);
+            tell_shown.reset();
+            continue;
+        }
+        const MessageRequest& request = message->request;
+        auto* box = new QMessageBox(request.icon, request.title, request.text, request.buttons, message->parent);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::ApplicationModal);
+        message->box = box;
+        QObject::connect(box, &QDialog::finished, box, [message] { tell_closed(message); });
+        // Gone with its window, unanswered: the next one shows once that window's end is over.
+        QObject::connect(box, &QObject::destroyed, [message] {
+            if (QCoreApplication* app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(app, [message] { tell_closed(message); }, Qt::QueuedConnection);
+        });
+        box->show();
     }
-    ~Shown() { std::erase(open_messages, &message_); }
-    Shown(const Shown&) = delete;
-    Shown& operator=(const Shown&) = delete;
+}
 
-private:
-    Open_Message& message_;
-};
+// Waits for the answer of a message the code cannot go on without.
+int wait_for_answer(Open_Message& message)
+{
+    if (message_hook) {
+        const int answer = hook_answer(message);
+        if (!message.held)
+            return answer;
+        QEventLoop loop;
+        message.wait = &loop;
+        loop.exec();
+        message.wait = nullptr;
+        return message.answer;
+    }
+    const MessageRequest& request = message.request;
+    QMessageBox box(request.icon, request.title, request.text, request.buttons, request.parent);
+    message.box = &box;
+    return box.exec();
+}
+
+// Ends an open message with `answer`: its box closes, the code waiting on it
+// goes on, the next tell shows.
+void settle(const Message& message, int answer)
+{
+    message->answer = answer;
+    message->held = false;
+    if (message->box) {
+        message->box->done(answer);
+    } else if (message->wait != nullptr) {
+        message->wait->quit();
+    } else if (message == tell_shown) {
+        tell_closed(message);
+    } else {
+        close_message(message);
+    }
+}
 
 } // namespace
 
 int show_message(const MessageRequest& request)
 {
-    if (!request.topic.isEmpty())
-        withdraw_messages(request.topic);
-    Open_Message message{request.topic};
-    const Shown shown(message);
-    int answer = 0;
-    if (message_hook) {
-        answer = message_hook(request);
-    } else {
-        QMessageBox box(request.icon, request.title, request.text, request.buttons, request.parent);
-        message.box = &box;
-        answer = box.exec();
+    const Message message = raise(request);
+    if (request.buttons == QMessageBox::Ok && !tick_tells.empty()) {
+        tick_tells.back().push_back(message);
+        return QMessageBox::Ok;
     }
-    return message.withdrawn ? int(QMessageBox::NoButton) : answer;
+    const int answer = wait_for_answer(*message);
+    close_message(message);
+    return message->withdrawn ? int(QMessageBox::NoButton) : answer;
 }
 
 void withdraw_messages(const QString& topic)
 {
-    for (Open_Message* message : open_messages) {
-        if (message->topic != topic || message->withdrawn)
-            continue;
-        message->withdrawn = true;
-        if (message->box)
-            message->box->done(QMessageBox::NoButton);
+    std::vector<Message> withdrawn;
+    for (const Message& message : open_messages) {
+        if (message->request.topic == topic && !message->withdrawn) {
+            message->withdrawn = true;
+            withdrawn.push_back(message);
+        }
     }
+    for (const Message& message : withdrawn)
+        settle(message, QMessageBox::NoButton);
 }
 
 bool message_open(const QString& topic)
 {
-    return std::any_of(open_messages.begin(), open_messages.end(), [&topic](const Open_Message* message) {
-        return message->topic == topic && !message->withdrawn;
+    return std::any_of(open_messages.begin(), open_messages.end(), [&topic](const Message& message) {
+        return message->request.topic == topic && !message->withdrawn;
     });
 }
 
@@ -80,6 +179,19 @@ int run_dialog(QDialog& dialog)
     return dialog.exec();
 }
 
+Window_Tick::Window_Tick()
+{
+    tick_tells.emplace_back();
+}
+
+Window_Tick::~Window_Tick()
+{
+    std::vector<Message> tells = std::move(tick_tells.back());
+    tick_tells.pop_back();
+    tells_waiting.insert(tells_waiting.end(), tells.begin(), tells.end());
+    show_next_tell();
+}
+
 void set_modal_message_hook(ModalMessageHook hook)
 {
     message_hook = std::move(hook);
@@ -88,4 +200,15 @@ void set_modal_message_hook(ModalMessageHook hook)
 void set_dialog_hook(ModalDialogHook hook)
 {
     dialog_hook = std::move(hook);
+}
+
+bool answer_held_message(int answer)
+{
+    const auto newest = std::find_if(open_messages.rbegin(), open_messages.rend(),
+                                     [](const Message& message) { return message->held; });
+    if (newest == open_messages.rend())
+        return false;
+    const Message message = *newest; // settling takes it out of the list
+    settle(message, answer);
+    return true;
 }

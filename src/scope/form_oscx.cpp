@@ -699,6 +699,7 @@ void TForm_Oscx::Timer_buffer_overflowTimer()
 
 void TForm_Oscx::Timer_monitorTimer()
 {
+    const Window_Tick tick;
     // A start the loss took out never reached the drive: Start is there
     // again once it answers. A capture that ran before the loss starts
     // again by itself then.

@@ -495,6 +495,7 @@ void TForm_Oscx_PID::input_mode_change(int input, int index)
 
 void TForm_Oscx_PID::Timer_monitorTimer()
 {
+    const Window_Tick tick;
     pid_refresh_access();
     refresh_main_pid_page();
 }

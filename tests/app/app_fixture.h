@@ -84,6 +84,9 @@ protected:
 
     void TearDown() override
     {
+        // A message a test left open is answered, or the next ones would wait behind it.
+        while (answer_held_message(QMessageBox::Ok)) {
+        }
         reset_link_records();
         set_modal_message_hook({});
         set_dialog_hook({});

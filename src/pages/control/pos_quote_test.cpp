@@ -744,6 +744,7 @@ void TForm_pos_quote_test::Timer_testTimer()
     // this timer goes on firing.
     if (step_running)
         return;
+    const Window_Tick tick;
     step_running = true;
     // A Disconnect released them; after a link loss the link releases them
     // when the drive answers again.
