@@ -133,9 +133,11 @@ TEST_F(ViewsBehindMessage, AnotherDriveBackThePageShowsItsValuesWhileTheUnsentSe
             std::memcpy(reinterpret_cast<std::uint8_t*>(&other) + field.offset, &field.at_other_drive, 2);
         drive.set_image(image_bytes(other));
         hold_open(QStringLiteral("not the one"), [&] {
-            for (const Held_Field& field : c.fields)
+            for (const Held_Field& field : c.fields) {
                 EXPECT_EQ(page_memo(field.memo)->text().toStdString(), field.shown)
                     << "the page shows what was typed, not what the drive holds";
+                EXPECT_TRUE(page_memo(field.memo)->isEnabled()) << field.memo << " is shown as without a drive";
+            }
             expect_the_monitor_follows();
             // The power stage comes on: the stopped-only fields close while the message is open.
             SimDrive::Status status = drive.status();
