@@ -144,7 +144,7 @@ constexpr int bevel = 1;
 constexpr int capture_state_drawn = 40;
 constexpr int trigger_state_drawn = 170;
 
-// A box whose bevel holds `text` wide a text centred with the style's margin on both sides.
+// The width of a box whose bevel holds a text `text` pixels wide, centred with the style's margin on both sides.
 int boxed_text_width(int text)
 {
     return text + 2 * (box_text_margin + bevel);
