@@ -165,7 +165,10 @@ TForm_load_motor_BR::TForm_load_motor_BR(QWidget* parent)
     body->setContentsMargins(margin.left(), margin.top(), margin.right(), 0);
     build_tool_bar();
     body->addWidget(ToolBar2);
-    body->addWidget(build_fields(), 1);
+    // The fields and their frames keep their own height; a taller window
+    // leaves the room below them.
+    body->addWidget(build_fields());
+    body->addStretch(1);
     layout->addLayout(body, 1);
 
     Panel_Load_dat_MOTSBar = new QWidget(this);
@@ -231,6 +234,7 @@ void TForm_load_motor_BR::build_tool_bar()
 QWidget* TForm_load_motor_BR::build_fields()
 {
     GroupBox_dati_motore = new QGroupBox(this);
+    GroupBox_dati_motore->setObjectName(QStringLiteral("GroupBox_dati_motore"));
     auto* grid = new QGridLayout(GroupBox_dati_motore);
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const QString name = QString::fromLatin1(motor_fields[i].name);
@@ -240,6 +244,8 @@ QWidget* TForm_load_motor_BR::build_fields()
         memo->setObjectName(QStringLiteral("Memo_") + name);
         auto* updown = new SpinArrows(GroupBox_dati_motore);
         updown->setObjectName(QStringLiteral("UpDown_") + name);
+        // As high as its field from the start: the window opens at the height of its rows.
+        updown->set_field(memo);
         fields[i] = {panel, memo, updown};
         // Two columns of five fields.
         const int row = static_cast<int>(i % 5);

@@ -324,9 +324,9 @@ QWidget* TForm_Oscx::build_bottom()
     PanelOscxStb = new QWidget(bottom);
     PanelOscxStb->setMinimumHeight(22);
     row->addWidget(PanelOscxStb, 1);
-    Image_trigger_state = new DrawnImage(bottom, QSize(170, 22));
+    Image_trigger_state = new DrawnImage(bottom, QSize(trigger_state_width(), 22));
     Image_buf_cmp = new DrawnImage(bottom, QSize(100, 22));
-    Image_stato_cmp = new DrawnImage(bottom, QSize(40, 22));
+    Image_stato_cmp = new DrawnImage(bottom, QSize(capture_state_width(), 22));
     for (DrawnImage* image : {Image_trigger_state, Image_buf_cmp, Image_stato_cmp}) {
         image->setFixedSize(image->image.size());
         row->addWidget(image);

@@ -6,6 +6,7 @@
 #include "scope/capture/scope_feed.h"
 #include "scope/oscx_texts.h"
 #include "widgets/status_painters.h"
+#include "widgets/text_room.h"
 #include "widgets/ui_language.h"
 
 #include <algorithm>
@@ -136,6 +137,56 @@ const stbar_panel oscx_status_panels[5] = {{130, paint_com_state_short},
                                            {65, paint_sample_period, room_sample_period},
                                            {66, paint_operating_mode}};
 
+namespace {
+
+constexpr int bevel = 1;
+// The widths the window draws its state images at; a language may need more.
+constexpr int capture_state_drawn = 40;
+constexpr int trigger_state_drawn = 170;
+
+// The width of a box whose bevel holds a text `text` pixels wide, centred with the style's margin on both sides.
+int boxed_text_width(int text)
+{
+    return text + 2 * (box_text_margin + bevel);
+}
+
+// The widest of the texts in every language, in the canvas's font.
+int widest_text(Canvas& canvas, std::initializer_list<Text4> texts)
+{
+    int width = 0;
+    for (const Text4& text : texts)
+        for (int language = 0; language < 4; ++language)
+            width = std::max(width, canvas.text_width(text_in(text, language)));
+    return width;
+}
+
+// The wider of "On" and "Off" in the language, in the canvas's font, boxed: the state box keeps
+// its place as the state changes.
+int state_box_width(Canvas& canvas, std::uint8_t language)
+{
+    return boxed_text_width(std::max(canvas.text_width(text_in(oscx_text::on, language)),
+                                     canvas.text_width(text_in(oscx_text::off, language))));
+}
+
+struct Scratch {
+    QImage image{1, 1, QImage::Format_RGB32};
+    Canvas canvas{image};
+};
+
+} // namespace
+
+int capture_state_width()
+{
+    Scratch scratch;
+    Canvas& canvas = scratch.canvas;
+    canvas.set_font(arial(true));
+    const int bold = std::max(canvas.text_width(QStringLiteral("--")), widest_text(canvas, {oscx_text::on}));
+    canvas.set_font(arial(false));
+    const int text = std::max(bold, widest_text(canvas, {oscx_text::off}));
+    // The box runs from 2 pixels in to 2 pixels before the right edge.
+    return std::max(capture_state_drawn, 2 + boxed_text_width(text) + 2);
+}
+
 void draw_capture_state(QImage& image, std::uint8_t shown, bool blink_on)
 {
     image.fill(bgr_color(color_button_face));
@@ -145,16 +196,16 @@ void draw_capture_state(QImage& image, std::uint8_t shown, bool blink_on)
     switch (shown) {
     case capture_shown_down:
         canvas.set_font_color(color_white);
-        draw_bevel_box(canvas, box, 0xC0C0C0, 1, 1, 0, align_centre, QStringLiteral("--"));
+        draw_bevel_box(canvas, box, 0xC0C0C0, bevel, 1, 0, align_centre, QStringLiteral("--"));
         break;
     case capture_shown_on:
         canvas.set_font_color(color_white);
-        draw_bevel_box(canvas, box, color_green, 1, 1, 0, align_centre,
+        draw_bevel_box(canvas, box, color_green, bevel, 1, 0, align_centre,
                        blink_on ? in_language(oscx_text::on) : QString());
         break;
     default:
         canvas.set_font_color(color_black);
-        draw_bevel_box(canvas, box, 0xC0C0C0, 1, 1, 0, align_centre, in_language(oscx_text::off));
+        draw_bevel_box(canvas, box, 0xC0C0C0, bevel, 1, 0, align_centre, in_language(oscx_text::off));
         break;
     }
 }
@@ -201,6 +252,36 @@ std::uint32_t trigger_state_look(std::uint8_t mode, std::uint8_t trigger_state, 
            | std::uint32_t(capturing) << 17 | std::uint32_t(blinks && blink_on) << 18;
 }
 
+namespace {
+
+// "CMP:" two pixels inside the outer box, the mode name two pixels after it; returns where the
+// mode name ends.
+int paint_trigger_texts(Canvas& canvas, CanvasRect box, std::uint8_t mode, std::uint8_t language)
+{
+    const int x = text_piece(canvas, box, box.left + 2, QStringLiteral("CMP:"), color_black, true);
+    return text_piece(canvas, box, x + 2, text_in(oscx_text::mode_names[mode < 3 ? mode : 0], language),
+                      color_blue, true);
+}
+
+} // namespace
+
+int trigger_state_width()
+{
+    Scratch scratch;
+    Canvas& canvas = scratch.canvas;
+    canvas.set_font(arial(true));
+    int width = 0;
+    for (std::uint8_t language = 0; language < 4; ++language)
+        for (std::uint8_t mode = 0; mode < 3; ++mode) {
+            // Measured where the picture draws them: the outer box 2 pixels inside the image.
+            const int texts = paint_trigger_texts(canvas, {2, 2, 2, 2}, mode, language);
+            // The mode name keeps the margin before the state box, which ends 2 pixels inside the
+            // outer box.
+            width = std::max(width, texts + box_text_margin + state_box_width(canvas, language) + 2 + 2);
+        }
+    return std::max(trigger_state_drawn, width);
+}
+
 void draw_trigger_state(QImage& image, std::uint8_t mode, std::uint8_t trigger_state, bool link_up,
                         bool capturing, bool blink_on)
 {
@@ -210,8 +291,7 @@ void draw_trigger_state(QImage& image, std::uint8_t mode, std::uint8_t trigger_s
     draw_bevel_box(canvas, box, color_window, 1, 0, 0, align_left, QString());
     canvas.set_font(arial(true));
     canvas.clear_brush();
-    int x = text_piece(canvas, box, box.left + 2, QStringLiteral("CMP:"), color_black, true);
-    text_piece(canvas, box, x + 2, in_language(oscx_text::mode_names[mode < 3 ? mode : 0]), color_blue, true);
+    paint_trigger_texts(canvas, box, mode, ui_language());
 
     std::uint32_t face = color_window;
     QString text;
@@ -228,13 +308,9 @@ void draw_trigger_state(QImage& image, std::uint8_t mode, std::uint8_t trigger_s
     } else if (link_up && trigger_state == trigger_done) {
         face = 0xE3DBC4, text = in_language(oscx_text::off), text_colour = color_black;
     }
-    // Room inside the bevel for the wider of "On" and "Off" in the language,
-    // five pixels to spare: no text is cut, and the box keeps its place as
-    // the state changes.
-    constexpr int bevel = 1;
-    const int text_room =
-        std::max(canvas.text_width(in_language(oscx_text::on)), canvas.text_width(in_language(oscx_text::off))) + 5;
-    const int width = text_room + 2 * (bevel + 1);
+    // Room for the wider of "On" and "Off" in the language with the margin on both sides: no text
+    // is cut, and the box keeps its place as the state changes.
+    const int width = state_box_width(canvas, ui_language());
     const CanvasRect state{box.right - 2 - width, box.top + 2, box.right - 2, box.bottom - 2};
     canvas.set_font_color(text_colour);
     if (text.isEmpty()) {

@@ -34,6 +34,12 @@ inline constexpr std::uint8_t capture_shown_idle = 1;
 inline constexpr std::uint8_t capture_shown_on = 2;
 inline constexpr std::uint8_t capture_shown_none = 255;
 
+// The widths of the capture-state and trigger-state images: at least as
+// drawn, and room for their widest texts in every language with the
+// style's margin.
+int capture_state_width();
+int trigger_state_width();
+
 // The box of the capture-state image: grey "--" with the link down, green
 // "On" (or empty in the off phase) while capturing, grey "Off" when idle.
 void draw_capture_state(QImage& image, std::uint8_t shown, bool blink_on);

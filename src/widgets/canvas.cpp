@@ -111,6 +111,12 @@ int Canvas::text_width(const QString& text) const
     return QFontMetrics(device_font(), painter_->device()).horizontalAdvance(text);
 }
 
+int Canvas::ink_width(const QString& text) const
+{
+    const QFontMetrics metrics(device_font(), painter_->device());
+    return std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).right() + 1);
+}
+
 int Canvas::text_height(const QString&) const
 {
     return QFontMetrics(device_font(), painter_->device()).height();

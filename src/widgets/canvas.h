@@ -72,6 +72,9 @@ public:
     void set_font_color(std::uint32_t color) { font_color_ = color; }
     std::uint32_t font_color() const { return font_color_; }
     int text_width(const QString& text) const;
+    // From the text's origin to the right end of its ink: past its width
+    // where the last glyph overhangs.
+    int ink_width(const QString& text) const;
     int text_height(const QString& text) const;
 
     // The clipping rectangle, or the whole device when nothing clips.

@@ -6,6 +6,7 @@
 #include "widgets/alarm_names.h"
 #include "widgets/input_config.h"
 #include "widgets/link_view_state.h"
+#include "widgets/text_room.h"
 #include "widgets/ui_language.h"
 
 #include <QLocale>
@@ -145,13 +146,13 @@ QString paint_drive(Canvas& canvas, CanvasRect rect, bool long_form)
 
 // ---- rooms: the widest of what a painter draws, in every language ---------
 
-// The widest of the texts in the canvas's font, bold or regular.
+// The widest of the texts in the canvas's font, bold or regular, to the end of its ink.
 int widest(Canvas& canvas, bool bold, std::initializer_list<QString> texts)
 {
     canvas.set_bold(bold);
     int width = 0;
     for (const QString& t : texts)
-        width = std::max(width, canvas.text_width(t));
+        width = std::max(width, canvas.ink_width(t));
     return width;
 }
 
@@ -160,7 +161,7 @@ int widest(Canvas& canvas, bool bold, const Texts& texts)
     canvas.set_bold(bold);
     int width = 0;
     for (int language = 0; language < 4; ++language)
-        width = std::max(width, canvas.text_width(text_in(texts, language)));
+        width = std::max(width, canvas.ink_width(text_in(texts, language)));
     return width;
 }
 
@@ -220,9 +221,9 @@ int room_dc_bus(Canvas& canvas)
     const int caption = widest(canvas, false, {dc_bus_caption});
     // A bus voltage has at most four digits.
     const int value = widest(canvas, true, {QStringLiteral("8888"), no_value});
-    // The caption one pixel in; the value and its unit end 2 pixels before
-    // the right, one more than the room keeps clear.
-    return stbar_room_for_text(1 + caption + value_gap + value + unit + 1, false);
+    // The caption one pixel in; the value and its unit's box end 2 pixels
+    // before the right, the unit centred in its box with 2 more.
+    return stbar_room_for_text(1 + caption + value_gap + value + unit + 2 - box_text_margin, false);
 }
 
 int room_axis_ratio(Canvas& canvas)
@@ -230,9 +231,8 @@ int room_axis_ratio(Canvas& canvas)
     const int caption = widest(canvas, false, axis_ratio_text);
     // The ratios the drive can be given lie within -8.000..8.000.
     const int value = widest(canvas, true, {QLocale().toString(-8.888, 'f', 3), no_value});
-    // The caption one pixel in; the value ends 3 pixels before the right,
-    // two more than the room keeps clear.
-    return stbar_room_for_text(1 + caption + value_gap + value + 2, false);
+    // The caption one pixel in; the value right-aligned where the room keeps its margin.
+    return stbar_room_for_text(1 + caption + value_gap + value, false);
 }
 
 int room_firmware_version(Canvas& canvas)
@@ -345,9 +345,10 @@ QString paint_axis_ratio(Canvas& canvas, const stbar_panel* panels, std::uint16_
     const CanvasRect rect = stbar_text_rect(panels[index]);
     const QString caption = text(axis_ratio_text);
     canvas.set_bold(false);
-    draw_text_rect(canvas, {rect.left, rect.top, rect.right - 3, rect.bottom}, align_left, caption);
-    const CanvasRect value_rect{rect.left + canvas.text_width(caption), rect.top, rect.right - 3,
-                                rect.bottom};
+    // The value keeps the style's margin from the box's right edge.
+    const int right = rect.right - box_text_margin;
+    draw_text_rect(canvas, {rect.left, rect.top, right, rect.bottom}, align_left, caption);
+    const CanvasRect value_rect{rect.left + canvas.text_width(caption), rect.top, right, rect.bottom};
     canvas.set_bold(true);
     QString value = no_value;
     if (full_access()) {

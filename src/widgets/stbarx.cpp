@@ -1,6 +1,7 @@
 #include "widgets/stbarx.h"
 
 #include "widgets/status_painters.h"
+#include "widgets/text_room.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -48,6 +49,7 @@ QImage bar_image(int width, int height)
     return QImage(width, height, QImage::Format_RGB32);
 }
 
+constexpr qreal bar_point_size = 8;
 constexpr int grip_band = 15; // the grip covers this many pixels next to the corner
 constexpr int edge_band = 18; // a resize redraws the panels this close to an edge
 
@@ -61,12 +63,12 @@ CanvasRect stbar_text_rect(const stbar_panel& panel)
 
 int stbar_room_for_text(int extent, bool lamp)
 {
-    // The box's edge at the left; at the right its edge and a column clear
-    // of it, or two columns clear of the lamp, the lamp's 11, a bare column
-    // and the edge.
-    constexpr int right_edge = 2;
-    constexpr int lamp_room = 2 + 11 + 1 + 1;
-    return 1 + extent + (lamp ? lamp_room : right_edge);
+    // The text from one pixel inside the box's left edge; on its right the
+    // style's margin clear of the box's edge, or of the lamp, which takes
+    // its 11 columns, a bare column and the edge.
+    constexpr int lamp_room = 11 + 1 + 1;
+    constexpr int edge = 1;
+    return 1 + extent + box_text_margin + (lamp ? lamp_room : edge);
 }
 
 int stbar_height(const QFont& font)
@@ -83,7 +85,13 @@ Stbarx::Stbarx(QWidget* host, std::span<const stbar_panel> panels, bool grip)
     view_ = new StbarView(host, image_);
     view_->setGeometry(host->rect());
     view_->show();
+    // The panel tables are drawn for an 8 pt font: a larger one would push
+    // the main window's bar past the width the window opens at. The host
+    // takes the bar's font, so that what it tells is what the bar draws with.
     font_ = host->font();
+    if (font_.pointSizeF() > bar_point_size)
+        font_.setPointSizeF(bar_point_size);
+    host->setFont(font_);
     // One allocation at screen width + 10 that later widths rarely outgrow.
     image_ = bar_image(std::max(screen_width() + 10, host->width()), host->height());
     last_width_ = host->width();
@@ -105,10 +113,10 @@ void Stbarx::layout()
 {
     int x = 0;
     for (stbar_panel& panel : panels_) {
-        // A panel whose painter knows its room is as wide as that: the
-        // table's width was made for another font.
-        if (const int room = room_of(panel); room > 0 && panel.width < stbar_fills_rest)
-            panel.width = std::uint16_t(room);
+        // As wide as the table draws it, and wider where its painter's
+        // texts need more in the bar's font.
+        if (const int room = room_of(panel); panel.width < stbar_fills_rest)
+            panel.width = std::uint16_t(std::max<int>(panel.width, room));
         panel.left = std::uint16_t(x);
         panel.top = 1;
         panel.height = std::uint16_t(image_.height());

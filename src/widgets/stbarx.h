@@ -38,8 +38,8 @@ using stbar_room = int (*)(Canvas& canvas);
 inline constexpr std::uint16_t stbar_fills_rest = 1000;
 
 struct stbar_panel {
-    // Pixels, given by the window; the layout makes it the room its painter
-    // asks for in the bar's font where the painter knows it.
+    // Pixels, given by the window; the layout widens it to the room its
+    // painter asks for in the bar's font where that is more.
     std::uint16_t width = 0;
     stbar_painter painter = nullptr; // may be null: an empty box
     // A painter of the window's own names its room here; the shared
@@ -56,8 +56,9 @@ struct stbar_panel {
 CanvasRect stbar_text_rect(const stbar_panel& panel);
 
 // The panel width whose text rectangle (stbar_text_rect) holds `extent`
-// pixels of text from its left edge, clear of the box's right edge, or of a
-// state square (draw_indicator) at its right end when `lamp` is set.
+// pixels of text from its left edge, the style's margin (box_text_margin)
+// clear of the box's right edge, or of a state square (draw_indicator) at
+// its right end when `lamp` is set.
 int stbar_room_for_text(int extent, bool lamp);
 
 // A host height that fits one line of the font.

@@ -11,6 +11,10 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 
+// The room a text keeps clear of the edges of the box that draws it, and of
+// a lamp beside it: a field's text margin and its cursor.
+inline constexpr int box_text_margin = 4;
+
 // The texts in all four languages.
 QStringList in_all_languages(std::span<const Text4> texts);
 

@@ -1,16 +1,10 @@
 #include "widgets/value_panel.h"
 
+#include "widgets/text_room.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
-
-namespace {
-
-// The room a field leaves between its frame and a right-aligned number: its
-// text margin and its cursor.
-constexpr int field_text_margin = 4;
-
-} // namespace
 
 void set_value_panel_look(QLabel* panel)
 {
@@ -19,7 +13,7 @@ void set_value_panel_look(QLabel* panel)
     panel->setBackgroundRole(QPalette::Base);
     panel->setAutoFillBackground(true);
     panel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    panel->setIndent(field_text_margin);
+    panel->setIndent(box_text_margin);
     // As high as a field, so that a value row reads like a field row.
     QLineEdit field;
     field.setFont(panel->font());

@@ -31,14 +31,18 @@
 #include "widgets/ui_language.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QGroupBox>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -106,6 +110,7 @@ protected:
             checker.check_controls(window, collect(window));
             check_status_bars(checker, window);
             check_buttons(checker, window);
+            check_group_heights(checker, window);
             for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
                 const int shown = tabs->currentIndex();
                 for (int k = 0; k < tabs->count(); ++k) {
@@ -123,6 +128,22 @@ protected:
             close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+    }
+
+    // A frame is as high as what it holds and its own margins: no taller
+    // frame around empty room. One around a view that scrolls (a tree, a
+    // page area) takes what the window gives it.
+    static void check_group_heights(Checker& checker, QWidget* window)
+    {
+        const auto holds_view = [](const QGroupBox* group) {
+            const QList<QAbstractScrollArea*> views = group->findChildren<QAbstractScrollArea*>();
+            return std::any_of(views.begin(), views.end(), [](const QAbstractScrollArea* v) { return v->isVisible(); });
+        };
+        for (QGroupBox* group : window->findChildren<QGroupBox*>())
+            if (group->isVisible() && group->layout() != nullptr && !holds_view(group)
+                && group->height() > group->sizeHint().height())
+                checker.fault(group, QStringLiteral("%1 high, what it holds and its frame need %2")
+                                         .arg(group->height()).arg(group->sizeHint().height()));
     }
 
     // A button that shows nothing leaves the technician a gap with no way to
@@ -188,6 +209,15 @@ TEST_F(WindowLayout, EveryControlOfTheSecondaryWindowsIsWholeInEveryLanguage)
             return cam.get();
         },
         [&cam] { cam.reset(); });
+    std::unique_ptr<TForm_load_motor_BR> motor;
+    check_window(
+        "motor data",
+        [&motor] {
+            motor = std::make_unique<TForm_load_motor_BR>();
+            motor->show();
+            return motor.get();
+        },
+        [&motor] { motor.reset(); });
     std::unique_ptr<TForm_load_data_drive> editor;
     check_window(
         "drive data editor",
@@ -223,6 +253,112 @@ TEST_F(WindowLayoutBars, EveryOtherStatusBarIsWholeInEveryLanguage)
     check_bars("scope file viewer", [] { return std::make_unique<TForm_Oscx_load_dat>(); });
     faults.removeDuplicates();
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// Every status panel of every window is at least as wide as its window's
+// table draws it, and as its widest texts need with the style's margin (the
+// painters' own test shows that room holds them); the main window keeps
+// opening at its 800 px with them all whole.
+TEST_F(WindowLayoutBars, EveryStatusPanelIsAtLeastAsWideAsItsWindowDrawsIt)
+{
+    const QuietPopupNotes quiet;
+    struct Drawn {
+        const char* name;
+        std::function<QWidget*()> open;
+        std::vector<int> widths; // the panels the window draws; a last one filling the rest left out
+    };
+    std::unique_ptr<QWidget> owned;
+    const auto made = [&owned](auto window) {
+        return [&owned, window] {
+            owned = window();
+            owned->show();
+            return owned.get();
+        };
+    };
+    const Drawn windows[] = {
+        {"main window", made([] {
+             auto form = std::make_unique<TForm_main>();
+             form->resize(800, 560);
+             return form;
+         }),
+         {160, 220, 85, 100, 110, 90}},
+        {"terminal", made([] { return std::make_unique<TForm_terminal>(); }), {140, 198, 80}},
+        {"position test", [] { open_pos_quote_test(); return static_cast<QWidget*>(Form_pos_quote_test); }, {160, 220, 85}},
+        {"drive send", made([] { return std::make_unique<TForm_send_drive>(); }), {130, 140}},
+        {"motor send", made([] { return std::make_unique<TForm_send_motor>(); }), {130, 140}},
+        {"resolver calibration", made([] { return std::make_unique<TForm_tar_resolv>(); }), {130, 140}},
+        {"motor data", made([] { return std::make_unique<TForm_load_motor_BR>(); }), {130, 140, 120}},
+        {"drive data editor", made([] { return std::make_unique<TForm_load_data_drive>(); }), {130, 140, 120}},
+        {"scope", [] { open_oscx(); return static_cast<QWidget*>(Form_Oscx); }, {130, 140, 165, 65, 66}},
+        {"tuning", [] { open_oscx(); open_oscx_pid(); return static_cast<QWidget*>(Form_Oscx_PID); }, {100, 105, 65}},
+        {"cam editor", made([] { return std::make_unique<TForm_Camx>(nullptr, image_live); }), {130, 140, 100}},
+        {"partial compatibility", made([] { return std::make_unique<TForm_com_parz>([] {}); }), {184, 184}},
+        {"incompatible drive", made([] { return std::make_unique<TForm_com_off>([] {}); }), {184, 184}},
+        {"scope file viewer", made([] { return std::make_unique<TForm_Oscx_load_dat>(); }), {70}},
+    };
+    for (const Drawn& drawn : windows)
+        for (uint8_t language = 0; language < 4; ++language) {
+            set_ui_language(language);
+            QWidget* window = drawn.open();
+            set_ui_language(language); // the main window takes its language from the settings
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << drawn.name;
+            settle();
+            Checker checker;
+            checker.where = QStringLiteral("%1, language %2").arg(QLatin1String(drawn.name)).arg(language);
+            check_status_bars(checker, window);
+            const QList<Stbarx*> bars = window->findChildren<Stbarx*>();
+            Stbarx* bar = nullptr;
+            for (Stbarx* b : bars)
+                if (b->host()->window() == window)
+                    bar = b;
+            if (bar == nullptr) {
+                ADD_FAILURE() << checker.where.toStdString() << ": no status bar";
+                continue;
+            }
+            EXPECT_GE(bar->count(), drawn.widths.size()) << checker.where.toStdString();
+            for (std::uint16_t k = 0; k < std::min<std::size_t>(bar->count(), drawn.widths.size()); ++k)
+                if (bar->panel(k).width < drawn.widths[k])
+                    checker.fault(bar->host(), QStringLiteral("status panel %1 (\"%2\") is %3 wide, drawn %4")
+                                                   .arg(k).arg(bar->panel_text(k)).arg(bar->panel(k).width)
+                                                   .arg(drawn.widths[k]));
+            if (QLatin1String(drawn.name) == QLatin1String("main window"))
+                EXPECT_EQ(window->width(), 800) << checker.where.toStdString();
+            faults << checker.faults;
+            if (Form_Oscx != nullptr)
+                Form_Oscx->close();
+            if (Form_pos_quote_test != nullptr)
+                Form_pos_quote_test->close();
+            owned.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    faults.removeDuplicates();
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// The motor data window opens no taller than its rows need, and its frames
+// hold their fields and lists and no empty room, in every language, at the
+// size it opens at and in a taller window.
+TEST_F(WindowLayout, MotorDataFramesAreAsHighAsWhatTheyHold)
+{
+    for (uint8_t language = 0; language < 4; ++language) {
+        set_ui_language(language);
+        TForm_load_motor_BR window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        settle();
+        Checker checker;
+        checker.where = QStringLiteral("motor data, language %1").arg(language);
+        check_group_heights(checker, &window);
+        // It opens as drawn, or as high as its rows need where that is more.
+        EXPECT_EQ(window.height(), std::max(305, window.minimumSizeHint().height())) << checker.where.toStdString();
+        window.resize(window.width(), window.height() + 150);
+        settle();
+        checker.where += QStringLiteral(", 150 px taller");
+        check_group_heights(checker, &window);
+        EXPECT_EQ(window.findChildren<QGroupBox*>().size(), 3) << checker.where.toStdString();
+        faults << checker.faults;
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 // The cursor read-outs of the scope and of the cam editor look like the

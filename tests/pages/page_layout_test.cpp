@@ -21,8 +21,11 @@
 #include "app/page_frame.h"
 #include "app/page_tree.h"
 #include "app/files/settings_file.h"
+#include "pages/control/control_pages.h"
+#include "pages/control/diagram_view.h"
 #include "pages/page_pattern.h"
 #include "support/layout_checks.h"
+#include "widgets/flow_layout.h"
 #include "widgets/text4.h"
 
 #include <QCheckBox>
@@ -67,12 +70,13 @@ protected:
 
 using namespace layout_check;
 
-// The line a control stands in: its row, or the rows side by side that hold it.
+// The line a control stands in: its row, or the rows side by side that hold
+// it (a tool bar's, also where it wraps them onto further lines).
 QWidget* line_of(QWidget* control, QWidget* holder)
 {
     QWidget* line = control;
     for (QWidget* up = control->parentWidget(); up != nullptr && up != holder; up = up->parentWidget()) {
-        if (qobject_cast<QHBoxLayout*>(up->layout()) == nullptr)
+        if (qobject_cast<QHBoxLayout*>(up->layout()) == nullptr && dynamic_cast<FlowLayout*>(up->layout()) == nullptr)
             break;
         line = up;
     }
@@ -439,6 +443,80 @@ TEST_F(PageLayout, TheDriveDataWindowShowsEveryPageDrawnNarrowWholeAtTheOpeningS
         }
     }
     EXPECT_GT(fitting, 4 * 20) << "most pages are drawn no wider than the view";
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// The control diagrams at the size the program opens at, in both windows that show pages and in
+// every language: the diagram's box fills the page and is the one thing that scrolls, so the page
+// area shows no bar of its own, the box's bars lie whole in the view, arrows included, and every
+// control of the tool bar above it lies whole in the view, its text whole.
+TEST_F(PageLayout, TheControlDiagramsScrollOnceWithTheirToolBarWhole)
+{
+    TForm_main main_window;
+    TForm_load_data_drive data_window;
+    struct Window {
+        QWidget* form;
+        QScrollArea* area;
+        uint8_t set;
+        const char* name;
+    };
+    const Window windows[] = {{&main_window, main_window.ScrollBox_Menu, image_live, "main window"},
+                              {&data_window, data_window.ScrollBox_Menu, image_file, "drive data window"}};
+    const ControlPage* const diagram_pages[] = {&Frame_control_speed, &Frame_control_position,
+                                                &Frame_control_axis_eletric};
+    const QuietPopupNotes quiet;
+    QStringList faults;
+    int pages = 0;
+    for (const Window& window : windows) {
+        window.form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.form));
+        window.form->resize(default_window_width, default_window_height);
+        tree_drop_page(window.set);
+        QScrollArea* area = window.area;
+        for (uint8_t language = 0; language < 4; ++language) {
+            set_ui_language(language);
+            for (const page_record& record : page_records) {
+                if (std::find(std::begin(diagram_pages), std::end(diagram_pages), record.ops) == std::end(diagram_pages))
+                    continue;
+                record.ops->create(window.set, area);
+                settle();
+                ++pages;
+                Checker checker;
+                checker.where = QStringLiteral("%1, language %2, \"%3\"")
+                                    .arg(QLatin1String(window.name)).arg(language).arg(text_in(*record.caption, 1));
+                checker.area = area;
+                QWidget* frame = area->widget();
+                QWidget* view = area->viewport();
+                if (area->horizontalScrollBar()->maximum() > 0 || area->verticalScrollBar()->maximum() > 0)
+                    checker.faults << checker.where + QStringLiteral(": the page area scrolls %1 px sideways, %2 px down")
+                                                          .arg(area->horizontalScrollBar()->maximum())
+                                                          .arg(area->verticalScrollBar()->maximum());
+                auto* diagram = frame->findChild<DiagramView*>();
+                ASSERT_NE(diagram, nullptr) << checker.where.toStdString();
+                if (diagram->image().width() > diagram->viewport()->width() && !diagram->horizontalScrollBar()->isVisible())
+                    checker.fault(diagram, QStringLiteral("hides part of its diagram with no bar to reach it"));
+                std::vector<QWidget*> shown = {diagram};
+                for (QScrollBar* bar : {diagram->horizontalScrollBar(), diagram->verticalScrollBar()})
+                    if (bar->isVisible())
+                        shown.push_back(bar);
+                QWidget* tool_bar = frame->findChild<QWidget*>(QStringLiteral("ToolBar"));
+                ASSERT_NE(tool_bar, nullptr) << checker.where.toStdString();
+                const std::vector<QWidget*> tools = collect(tool_bar);
+                checker.check_controls(tool_bar, tools);
+                shown.insert(shown.end(), tools.begin(), tools.end());
+                for (QWidget* w : shown)
+                    if (!view->rect().contains(rect_in(w, view)))
+                        checker.fault(w, QStringLiteral("at x %1 to %2, y %3 to %4 of a view %5x%6")
+                                             .arg(rect_in(w, view).left()).arg(rect_in(w, view).right())
+                                             .arg(rect_in(w, view).top()).arg(rect_in(w, view).bottom())
+                                             .arg(view->width()).arg(view->height()));
+                faults << checker.faults;
+                record.ops->destroy(window.set);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+        }
+    }
+    EXPECT_EQ(pages, 2 * 4 * 3);
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -5,6 +5,7 @@
 #include "support/link_gates.h"
 #include "widgets/link_view_state.h"
 #include "widgets/status_painters.h"
+#include "widgets/text_room.h"
 #include "widgets/ui_language.h"
 
 #include <QGuiApplication>
@@ -414,9 +415,10 @@ TEST_F(StatusBar, PanelsLieSideBySideTwoPixelsApart)
     }
 }
 
-// The shared painters' panels are as wide as their widest text in the bar's
-// font, whatever the table says, and the host keeps room for all of them and
-// the grip; a last panel that fills the rest counts with its room only.
+// The shared painters' panels are as wide as their window's table draws them
+// and as their widest text in the bar's font needs, and the host keeps room
+// for all of them and the grip; a last panel that fills the rest counts with
+// its room only.
 TEST_F(StatusBar, PanelsTakeTheRoomOfTheirPaintersAndTheHostKeepsItForThem)
 {
     static const stbar_panel narrow[] = {{1, paint_com_state}, {1, paint_drive_state}, {1, paint_operating_mode},
@@ -436,6 +438,12 @@ TEST_F(StatusBar, PanelsTakeTheRoomOfTheirPaintersAndTheHostKeepsItForThem)
     EXPECT_EQ(bar.panel(6).width, stbar_fills_rest);
     EXPECT_EQ(bar.least_width(), bar.panel(6).left + 15);
     EXPECT_EQ(host.minimumWidth(), bar.least_width());
+
+    static const stbar_panel wide[] = {{300, paint_com_state_short}, {300, paint_drive_state_short}};
+    QWidget other;
+    Stbarx drawn_wide(&other, wide, false);
+    EXPECT_EQ(drawn_wide.panel(0).width, 300);
+    EXPECT_EQ(drawn_wide.panel(1).width, 300);
 }
 
 TEST_F(StatusBar, PaintPanelBeyondTheCountDoesNothing)
@@ -518,17 +526,19 @@ bool dark(QRgb p) // the black of captions
     return !coloured(p) && qRed(p) < 140 && qGreen(p) < 140 && qBlue(p) < 140;
 }
 
-// Where the panel's text ends short of its lamp: the two columns left of the
-// lamp bare. A text too long for the panel runs under the lamp and shows
-// there.
-QString lamp_column_fault(const Stbarx& bar, std::uint16_t index)
+// Where the panel's text ends short of its lamp, or of the box's right edge
+// in a panel without one, by the style's margin: as many columns bare
+// before it. A text too long for the panel runs into them and shows there.
+QString margin_fault(const Stbarx& bar, std::uint16_t index, bool lamp)
 {
     const CanvasRect r = stbar_text_rect(bar.panel(index));
+    const int end = lamp ? r.right - 12 : r.right; // the lamp's left edge, or the box's right edge
     const QRgb face = bgr_color(color_button_face).rgb();
-    for (int x = r.right - 14; x < r.right - 12; ++x)
+    for (int x = end - box_text_margin; x < end; ++x)
         for (int y = r.top; y < r.bottom; ++y)
             if (bar.image().pixel(x, y) != face)
-                return QStringLiteral("\"%1\" reaches the lamp of panel %2").arg(bar.panel_text(index)).arg(index);
+                return QStringLiteral("\"%1\" ends %2 px before the %3 of panel %4")
+                    .arg(bar.panel_text(index)).arg(end - 1 - x).arg(lamp ? "lamp" : "edge").arg(index);
     return {};
 }
 
@@ -555,8 +565,9 @@ QString value_gap_fault(const Stbarx& bar, std::uint16_t index)
 } // namespace
 
 // Each shared painter's widest texts, in every language, stand whole in the
-// panel the bar gives it however narrow the window's table makes it: none
-// runs under its lamp, no caption into its value.
+// panel the bar gives it however narrow the window's table makes it, the
+// style's margin clear of its lamp or its box's edge; no caption runs into
+// its value.
 TEST_F(StatusBar, EveryPainterShowsItsWidestTextsWholeInItsRoom)
 {
     static const stbar_panel narrow[] = {{1, paint_com_state},         {1, paint_com_state_short},
@@ -602,8 +613,8 @@ TEST_F(StatusBar, EveryPainterShowsItsWidestTextsWholeInItsRoom)
             state.set_up();
             set_ui_language(language);
             Stbarx bar(&host, narrow, false);
-            for (std::uint16_t i = 0; i < 5; ++i)
-                if (const QString fault = lamp_column_fault(bar, i); !fault.isEmpty())
+            for (std::uint16_t i = 0; i < 8; ++i)
+                if (const QString fault = margin_fault(bar, i, i < 5); !fault.isEmpty())
                     faults << QStringLiteral("language %1, %2: %3").arg(language).arg(state.what, fault);
             if (state.what == QStringLiteral("connected"))
                 for (std::uint16_t i = 5; i < 8; ++i)

@@ -4,11 +4,11 @@
 #include "pages/control/diagram_view.h"
 #include "pages/texts/axis_el_type_ratio_texts.h"
 #include "pages/texts/control_type_texts.h"
+#include "widgets/flow_layout.h"
 #include "widgets/link_view_state.h"
 #include "widgets/page_access.h"
 
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QVBoxLayout>
@@ -94,21 +94,21 @@ bool ControlPage::redraw(uint8_t set)
 
 void ControlPage::build(PageFrame& frame)
 {
-    // The option rows go side by side in a tool bar; the diagram fills the rest.
+    // The option rows go side by side in a tool bar, on further lines where
+    // the page is narrower than they are: the diagram fills the rest and is
+    // the one thing that scrolls.
     QFrame* panel = frame.panel();
     frame.layout()->setAlignment(panel, Qt::Alignment());
     // The pattern's column sits in the panel's outer grid.
     auto* column = static_cast<QVBoxLayout*>(panel->layout()->itemAt(0)->layout());
     auto* bar = new QWidget(panel);
     bar->setObjectName(QStringLiteral("ToolBar"));
-    auto* bar_layout = new QHBoxLayout(bar);
-    bar_layout->setContentsMargins(0, 0, 0, 0);
+    auto* bar_layout = new FlowLayout(bar);
     while (QLayoutItem* item = column->takeAt(0)) {
         if (QWidget* row = item->widget())
             bar_layout->addWidget(row);
         delete item;
     }
-    bar_layout->addStretch(1);
     column->addWidget(bar);
     column->addWidget(new DiagramView(frame.set(), panel), 1);
 }
