@@ -57,17 +57,32 @@ const Text4 settings_damaged = {
     "Bozuk dosya şu adla saklandı:\n%1",
 };
 
+// %1, %2: the first and the last name a damaged copy may take.
+const Text4 no_free_copy_name = {
+    "Nessun nome libero per conservare il file danneggiato: da %1 a %2 sono tutti presi",
+    "No free name to keep the damaged file under: %1 to %2 are all taken",
+    "Aucun nom libre pour conserver le fichier endommagé : de %1 à %2, tous sont pris",
+    "Bozuk dosyayı saklamak için boş ad kalmadı: %1 ile %2 arasındaki adların hepsi kullanılıyor",
+};
+
 QString path_shown(const std::filesystem::path& path)
 {
     return QString::fromStdString(path.string());
 }
 
+// Why a file cannot be written, in the language.
+QString reason_in(std::error_code code, int lang)
+{
+    if (code == no_free_damaged_settings_name())
+        return text_in(no_free_copy_name, lang)
+            .arg(path_shown(damaged_settings_name(1)), path_shown(damaged_settings_name(last_damaged_settings_number)));
+    return QString::fromStdString(write_failure_reason(static_cast<std::uint8_t>(lang), code));
+}
+
 // The path and, in brackets, why it cannot be written, in the language.
 QString where_and_why(const file_error& error, int lang)
 {
-    return path_shown(error.path) + QStringLiteral(" (")
-        + QString::fromStdString(write_failure_reason(static_cast<std::uint8_t>(lang), error.code))
-        + QLatin1Char(')');
+    return path_shown(error.path) + QStringLiteral(" (") + reason_in(error.code, lang) + QLatin1Char(')');
 }
 
 } // namespace
@@ -79,9 +94,7 @@ QString settings_save_failure(const file_error& error)
     if (!error || told)
         return {};
     const int lang = ui_language();
-    return text_in(not_saved_text, lang)
-        .arg(path_shown(error.path),
-             QString::fromStdString(write_failure_reason(static_cast<std::uint8_t>(lang), error.code)));
+    return text_in(not_saved_text, lang).arg(path_shown(error.path), reason_in(error.code, lang));
 }
 
 void report_settings_save(QWidget* parent, const file_error& error)
