@@ -90,7 +90,7 @@ const FileTexts* reason_text(std::error_code error)
     case ENOTDIR:
     case EEXIST: // a folder to be made is a file already
         return &reason_not_a_folder;
-    case ENOENT: // where a link leads
+    case ENOENT: // the folder the file goes in, where a link leads
         return &reason_no_folder;
     case EISDIR:
         return &reason_is_a_folder;
