@@ -22,7 +22,7 @@ namespace {
 constexpr std::size_t longest_line = 64;
 
 // The terminal as the command found it, given back on every way out: the
-// end of the line, the end of input, the signals that end the command, and
+// end of the line, the end of input, every signal that ends the command, and
 // the stops of job control (Ctrl-Z, a read or a change of the terminal from
 // the background), after which the input is hidden again when the command
 // goes on in the foreground. A shell that keeps no terminal modes of its own
@@ -31,23 +31,53 @@ constexpr std::size_t longest_line = 64;
 termios found_terminal{};
 termios quiet_terminal{};
 volatile std::sig_atomic_t echo_turned_off = 0;
-constexpr int ending_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 constexpr int stopping_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
+// Whether the default action of `signal_number` ends the command: all but
+// job control, the ones ignored by default, and SIGKILL, which no handler sees.
+bool ends_by_default(int signal_number)
+{
+    switch (signal_number) {
+    case SIGKILL:
+    case SIGSTOP:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+    case SIGCONT:
+    case SIGCHLD:
+    case SIGURG:
+    case SIGWINCH:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// What each signal did before the prompt caught it, put back once the input
+// shows again: a signal the command was started with ignored (`nohup`, a
+// job in the background of a shell) is left ignored, since it ends nothing.
+struct sigaction found_actions[NSIG]{};
+bool caught[NSIG]{};
+
 // A change of the terminal from the background would stop the command with
-// SIGTTOU: every handler runs with the stopping signals blocked, which lets
-// the change through.
+// SIGTTOU: every handler runs with the other signals blocked, which lets the
+// change through and keeps one handler from breaking into another.
 void catch_signal(int signal_number, void (*handler)(int))
 {
     struct sigaction action {};
     action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    for (const int s : ending_signals)
-        sigaddset(&action.sa_mask, s);
-    for (const int s : stopping_signals)
-        sigaddset(&action.sa_mask, s);
-    sigaddset(&action.sa_mask, SIGCONT);
+    sigfillset(&action.sa_mask);
     ::sigaction(signal_number, &action, nullptr);
+}
+
+void catch_while_hidden(int signal_number, void (*handler)(int))
+{
+    // Numbers the C library keeps for itself cannot be asked about.
+    struct sigaction& found = found_actions[signal_number];
+    if (::sigaction(signal_number, nullptr, &found) != 0 || found.sa_handler == SIG_IGN)
+        return;
+    caught[signal_number] = true;
+    catch_signal(signal_number, handler);
 }
 
 void give_terminal_back(int when = TCSANOW)
@@ -108,11 +138,13 @@ void turn_echo_off()
         return;
     quiet_terminal = found_terminal;
     quiet_terminal.c_lflag &= ~tcflag_t(ECHO);
-    for (const int s : ending_signals)
-        catch_signal(s, end_on_signal);
+    for (int s = 1; s < NSIG; ++s) {
+        if (ends_by_default(s))
+            catch_while_hidden(s, end_on_signal);
+    }
     for (const int s : stopping_signals)
-        catch_signal(s, stop_on_signal);
-    catch_signal(SIGCONT, go_on_after_stop);
+        catch_while_hidden(s, stop_on_signal);
+    catch_while_hidden(SIGCONT, go_on_after_stop);
     // Marked before the change: a stop in between gives the terminal back.
     echo_turned_off = 1;
     ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet_terminal);
@@ -127,6 +159,10 @@ void turn_echo_on()
     echo_turned_off = 0;
     // Unread input goes too, so that the rest of a long line never reaches the shell.
     ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &found_terminal);
+    for (int s = 1; s < NSIG; ++s) {
+        if (caught[s])
+            ::sigaction(s, &found_actions[s], nullptr);
+    }
 }
 
 enum class LineRead { line, end_of_input, too_long };

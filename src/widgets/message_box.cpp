@@ -15,17 +15,18 @@ QString message_title(uint8_t language)
     return QString::fromUtf8(titles[language <= 3 ? language : 1]);
 }
 
-void show_warning(QWidget* parent, const QString& text)
+QMessageBox* show_warning(QWidget* parent, const QString& text)
 {
     const QString title = message_title(ui_language());
     if (message_hook) {
         message_hook(parent, title, text);
-        return;
+        return nullptr;
     }
     auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
     box->show();
+    return box;
 }
 
 MessageHook set_message_hook(MessageHook hook)

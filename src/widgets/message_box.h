@@ -5,13 +5,16 @@
 #include <cstdint>
 #include <functional>
 
+class QMessageBox;
 class QWidget;
 
 QString message_title(uint8_t language);
 
 // Shows the warning in the current language's title. The box is modal but
 // does not run an event loop of its own, so it is safe from focus handlers.
-void show_warning(QWidget* parent, const QString& text);
+// Returns the box, which deletes itself once answered (null while a test's
+// hook takes the warnings).
+QMessageBox* show_warning(QWidget* parent, const QString& text);
 
 // Tests take the warnings here instead of boxes; an empty hook restores the
 // boxes. Returns the hook it replaces.

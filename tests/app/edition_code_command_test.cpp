@@ -221,6 +221,55 @@ TEST(EditionCodeCommand, LeavesTheTerminalAsFoundOnEveryWayOut)
     }
 }
 
+// A signal the command does not live through, sent at the prompt: it gives
+// the terminal back first, and then ends by that signal as it would have, so
+// a shell that keeps no modes of its own (dash) is not left without echo.
+// One it was started with ignored stays ignored.
+TEST(EditionCodeCommand, EverySignalThatEndsItAtThePromptGivesTheTerminalBack)
+{
+    if (signals_held_back)
+        GTEST_SKIP() << "a signal under ThreadSanitizer does not reach the command as the system sends it";
+    const struct {
+        const char* name;
+        int signal;
+    } cases[] = {
+        {"SIGUSR1", SIGUSR1},     {"SIGALRM", SIGALRM}, {"SIGUSR2", SIGUSR2},   {"SIGTERM", SIGTERM},
+        {"SIGHUP", SIGHUP},       {"SIGPROF", SIGPROF}, {"SIGVTALRM", SIGVTALRM}, {"SIGIO", SIGIO},
+        {"SIGPWR", SIGPWR},       {"SIGRTMIN", SIGRTMIN}, {"SIGRTMAX", SIGRTMAX},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommandOnTerminal command;
+        ASSERT_TRUE(command.started());
+        ASSERT_TRUE(command.wait_until([&] {
+            return command.output.find("Service access code: ") != std::string::npos && command.echo_is_off();
+        })) << command.output;
+        command.type("XY");
+        command.signal_foreground(c.signal);
+        ASSERT_TRUE(command.ended()) << command.output;
+        EXPECT_TRUE(WIFSIGNALED(*command.status) && WTERMSIG(*command.status) == c.signal) << *command.status;
+        EXPECT_TRUE(command.left_as_found()) << "echo left off";
+        EXPECT_EQ(command.output.find("XY"), std::string::npos) << command.output;
+    }
+
+    // One it was started with ignored (`nohup`) ends nothing: the code is read on.
+    struct sigaction ignore {}, before {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGHUP, &ignore, &before), 0);
+    CommandOnTerminal command;
+    ::sigaction(SIGHUP, &before, nullptr);
+    ASSERT_TRUE(command.started());
+    ASSERT_TRUE(command.wait_until([&] {
+        return command.output.find("Service access code: ") != std::string::npos && command.echo_is_off();
+    })) << command.output;
+    command.signal_foreground(SIGHUP);
+    command.type("ABC1234\r");
+    ASSERT_TRUE(command.ended()) << command.output;
+    EXPECT_TRUE(WIFEXITED(*command.status) && WEXITSTATUS(*command.status) == 0) << *command.status;
+    EXPECT_TRUE(command.said("service_code_argon2id=")) << command.output;
+    EXPECT_TRUE(command.left_as_found());
+}
+
 // Stopped at the prompt, then `fg`, under the two shells a maker may have:
 // bash sets its own terminal modes while it has the terminal (echo on), dash
 // keeps whatever it finds. After Ctrl-Z the shell gets its terminal back as

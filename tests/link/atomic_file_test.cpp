@@ -135,6 +135,41 @@ TEST_F(AtomicSave, NewFileTakesTheUsersDefaultModeAndAChainOfLinksIsFollowed)
     EXPECT_EQ(write_file_atomic(dir / "loop", "x", 1).code, std::errc::too_many_symbolic_link_levels);
 }
 
+// A link whose target is not there yet: the file is made where the link
+// leads when that folder is there, and nothing is made when it is not (a
+// disk not mounted), the target named as what could not be written.
+TEST_F(AtomicSave, ALinkToAMissingFileMakesNoFolder)
+{
+    fs::create_directory(dir / "there");
+    const struct {
+        const char* what;
+        fs::path target;
+        std::error_code error;
+    } cases[] = {
+        {"folder there", dir / "there" / "new.ivt", {}},
+        {"folder missing", dir / "gone" / "deeper" / "new.ivt",
+         std::make_error_code(std::errc::no_such_file_or_directory)},
+        {"a file where the folder goes", dir / "plain" / "new.ivt", std::make_error_code(std::errc::not_a_directory)},
+    };
+    put(dir / "plain", "x");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path link = dir / (std::string("link, ") + c.what);
+        fs::create_symlink(c.target, link);
+        const file_error error = write_file_atomic(link, "new", 3);
+        EXPECT_EQ(error.code, c.error) << error.code.message();
+        if (c.error) {
+            EXPECT_EQ(error.path, c.target);
+        } else {
+            EXPECT_EQ(contents(c.target), "new");
+        }
+        EXPECT_TRUE(fs::is_symlink(link));
+    }
+    EXPECT_FALSE(fs::exists(dir / "gone"));
+    EXPECT_EQ(names(), (std::vector<std::string>{"link, a file where the folder goes", "link, folder missing",
+                                                 "link, folder there", "plain", "there"}));
+}
+
 TEST_F(AtomicSave, OwnerAndGroupKept)
 {
     if (::geteuid() != 0)

@@ -133,6 +133,15 @@ fs::path folder_of(const fs::path& path)
     return path.parent_path().empty() ? fs::path(".") : path.parent_path();
 }
 
+// Why `folder` is no folder to save in: missing, or a file.
+std::error_code not_a_folder(const fs::path& folder)
+{
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0)
+        return last_error();
+    return S_ISDIR(st.st_mode) ? std::error_code{} : std::make_error_code(std::errc::not_a_directory);
+}
+
 // What the file at `path` (links followed) is refused for before any byte
 // is written; `old` is what is there, if `replacing`.
 std::error_code target_refusal(const fs::path& path, struct stat& old, bool& replacing)
@@ -172,9 +181,14 @@ file_error write_file_atomic(const fs::path& link, const void* bytes, std::size_
         return {link, error};
     const auto folder = folder_of(path);
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error)
+    // A link leads where its maker put it: a folder missing there (a disk
+    // not mounted) is not made on whatever disk holds the path now.
+    if (path != link) {
+        if ((error = not_a_folder(folder)))
+            return {path, error};
+    } else if (fs::create_directories(folder, error); error) {
         return {folder, error};
+    }
 
     struct stat old {};
     bool replacing = false;

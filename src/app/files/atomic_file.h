@@ -19,9 +19,11 @@ std::error_code not_a_regular_file();
 // file in the same folder, reach the disk, and only then take the file's
 // name. The folder is created with its missing parents. The replaced file's
 // mode, owner and group are kept; a symbolic link is followed, the target
-// replaced and the link left in place; a file the user may not write is
-// refused with the system's reason (permission denied, read-only file
-// system), and so is anything but a regular file. On an error the old file is left as it was.
+// replaced and the link left in place, but a folder missing where the link
+// leads is not made (the target is the error's path); a file the user may
+// not write is refused with the system's reason (permission denied,
+// read-only file system), and so is anything but a regular file. On an
+// error the old file is left as it was.
 // Every save of the program goes through here.
 file_error write_file_atomic(const std::filesystem::path& path, const void* bytes, std::size_t length);
 

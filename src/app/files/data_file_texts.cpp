@@ -58,6 +58,8 @@ const FileTexts reason_name_too_long = {"Nome del file troppo lungo", "File name
                                         "Dosya adı çok uzun"};
 const FileTexts reason_not_a_folder = {"Una parte del percorso non è una cartella", "A part of the path is not a folder",
                                        "Une partie du chemin n’est pas un dossier", "Yolun bir parçası klasör değil"};
+const FileTexts reason_no_folder = {"Una cartella del percorso non esiste", "A folder of the path does not exist",
+                                    "Un dossier du chemin n’existe pas", "Yoldaki bir klasör yok"};
 const FileTexts reason_is_a_folder = {"Il nome è quello di una cartella", "The name is that of a folder",
                                       "Le nom est celui d’un dossier", "Bu ad bir klasöre ait"};
 const FileTexts reason_links = {"Troppi collegamenti simbolici", "Too many symbolic links", "Trop de liens symboliques",
@@ -88,6 +90,8 @@ const FileTexts* reason_text(std::error_code error)
     case ENOTDIR:
     case EEXIST: // a folder to be made is a file already
         return &reason_not_a_folder;
+    case ENOENT: // the folder the file goes in, where a link leads
+        return &reason_no_folder;
     case EISDIR:
         return &reason_is_a_folder;
     case ELOOP:

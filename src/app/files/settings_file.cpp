@@ -309,20 +309,31 @@ std::filesystem::path damaged_settings_name(int number)
     return number <= 1 ? "set_dat.damaged.dat" : "set_dat.damaged-" + std::to_string(number) + ".dat";
 }
 
+std::error_code no_free_damaged_settings_name()
+{
+    class NameCategory : public std::error_category {
+    public:
+        const char* name() const noexcept override { return "damaged settings copy"; }
+        std::string message(int) const override { return "every name for a copy of the damaged file is taken"; }
+    };
+    static const NameCategory category;
+    return {1, category};
+}
+
 namespace {
 
 // Moves the damaged file to the first damaged-copy name not taken, never
 // over an earlier copy; the file keeps its bytes, owner and mode.
 std::error_code set_aside(const std::filesystem::path& file, std::filesystem::path& kept)
 {
-    for (int number = 1; number <= 1000; ++number) {
+    for (int number = 1; number <= last_damaged_settings_number; ++number) {
         kept = file.parent_path() / damaged_settings_name(number);
         if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0)
             return {};
         if (errno != EEXIST)
             return {errno, std::generic_category()};
     }
-    return std::make_error_code(std::errc::file_exists);
+    return no_free_damaged_settings_name();
 }
 
 // A damaged file goes aside before the defaults take its name; false when
@@ -360,7 +371,7 @@ void take_settings(settings_load& load)
     if (!read_error && !keep_damaged_file(load))
         return;
     if (const auto error = save_set_dat())
-        load.settings = {set_dat_path, error.code};
+        load.settings = error;
 }
 
 } // namespace

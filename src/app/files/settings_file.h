@@ -23,7 +23,7 @@ extern std::filesystem::path motor_dir;
 // What the start-up load found, for the main window to tell once.
 struct settings_load {
     file_error folder;   // a data folder that could not be made
-    file_error settings; // why the settings file cannot be written (path: the settings file)
+    file_error settings; // why the settings file cannot be written (path: the file, or where its link leads)
     bool from_file = false; // the settings in force are the file's, else the defaults
     // The file held a wrong size or check byte: it was set aside as
     // `damaged_copy` before the defaults were written, or, when it could not
@@ -34,8 +34,12 @@ struct settings_load {
 };
 
 // The name a damaged settings file is kept under: "set_dat.damaged.dat",
-// then "set_dat.damaged-2.dat" and on, the first one not taken.
+// then "set_dat.damaged-2.dat" and on, the first one not taken, up to the
+// last number.
 std::filesystem::path damaged_settings_name(int number);
+constexpr int last_damaged_settings_number = 1000;
+// Why a damaged file stays under its own name when every name above is taken.
+std::error_code no_free_damaged_settings_name();
 
 // Start-up: takes `start_dir` (the current folder) as `base_dir`, creates a
 // missing "Inverter" or "Motor" folder and loads the settings. A missing

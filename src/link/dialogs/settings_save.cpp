@@ -5,11 +5,19 @@
 #include "widgets/text4.h"
 #include "widgets/ui_language.h"
 
+#include <QMessageBox>
+#include <QPointer>
 #include <QStringList>
+#include <memory>
 
 namespace {
 
 bool failure_told = false;
+// The box of a failure, while it waits for its answer.
+QPointer<QMessageBox> standing_box;
+// Saves that worked, each the end of a run: a box of a run already ended
+// that goes unanswered leaves the run after it as it is.
+unsigned saves_that_worked = 0;
 
 // %1: the settings file; %2: why it could not be written.
 const Text4 not_saved_text = {
@@ -57,37 +65,82 @@ const Text4 settings_damaged = {
     "Bozuk dosya şu adla saklandı:\n%1",
 };
 
+// %1, %2: the first and the last name a damaged copy may take.
+const Text4 no_free_copy_name = {
+    "Nessun nome libero per conservare il file danneggiato: da %1 a %2 sono tutti presi",
+    "No free name to keep the damaged file under: %1 to %2 are all taken",
+    "Aucun nom libre pour conserver le fichier endommagé : de %1 à %2, tous sont pris",
+    "Bozuk dosyayı saklamak için boş ad kalmadı: %1 ile %2 arasındaki adların hepsi kullanılıyor",
+};
+
 QString path_shown(const std::filesystem::path& path)
 {
     return QString::fromStdString(path.string());
 }
 
+// Why a file cannot be written, in the language.
+QString reason_in(std::error_code code, int lang)
+{
+    if (code == no_free_damaged_settings_name())
+        return text_in(no_free_copy_name, lang)
+            .arg(path_shown(damaged_settings_name(1)), path_shown(damaged_settings_name(last_damaged_settings_number)));
+    return QString::fromStdString(write_failure_reason(static_cast<std::uint8_t>(lang), code));
+}
+
 // The path and, in brackets, why it cannot be written, in the language.
 QString where_and_why(const file_error& error, int lang)
 {
-    return path_shown(error.path) + QStringLiteral(" (")
-        + QString::fromStdString(write_failure_reason(static_cast<std::uint8_t>(lang), error.code))
-        + QLatin1Char(')');
+    return path_shown(error.path) + QStringLiteral(" (") + reason_in(error.code, lang) + QLatin1Char(')');
+}
+
+// The window under the asker's, or none: the box is then a window of its own.
+QWidget* window_under(QWidget* asker)
+{
+    QWidget* under = asker != nullptr ? asker->window()->parentWidget() : nullptr;
+    return under != nullptr ? under->window() : nullptr;
 }
 
 } // namespace
 
 QString settings_save_failure(const file_error& error)
 {
-    const bool told = failure_told;
-    failure_told = static_cast<bool>(error);
-    if (!error || told)
+    if (!error) {
+        failure_told = false;
+        ++saves_that_worked;
         return {};
+    }
+    if (failure_told && standing_box.isNull())
+        return {};
+    // A box still waiting takes no second one beside it: the newer one, in
+    // the language now, takes its place (at the end of the run it waits for
+    // its answer, where the one standing would go with the program).
+    if (!standing_box.isNull())
+        standing_box->done(QMessageBox::Ok);
+    failure_told = true;
     const int lang = ui_language();
-    return text_in(not_saved_text, lang)
-        .arg(path_shown(error.path),
-             QString::fromStdString(write_failure_reason(static_cast<std::uint8_t>(lang), error.code)));
+    return text_in(not_saved_text, lang).arg(path_shown(error.path), reason_in(error.code, lang));
 }
 
-void report_settings_save(QWidget* parent, const file_error& error)
+void report_settings_save(QWidget* asker, const file_error& error)
 {
-    if (const QString text = settings_save_failure(error); !text.isEmpty())
-        show_warning(parent, text);
+    const QString text = settings_save_failure(error);
+    if (text.isEmpty())
+        return;
+    QMessageBox* box = show_warning(window_under(asker), text);
+    if (box == nullptr)
+        return;
+    standing_box = box;
+    const unsigned run = saves_that_worked;
+    const auto answered = std::make_shared<bool>(false);
+    QObject::connect(box, &QDialog::finished, box, [answered, box] {
+        *answered = true;
+        if (standing_box == box)
+            standing_box = nullptr;
+    });
+    QObject::connect(box, &QObject::destroyed, [answered, run] {
+        if (!*answered && run == saves_that_worked)
+            failure_told = false;
+    });
 }
 
 QString settings_load_report(const settings_load& load)
