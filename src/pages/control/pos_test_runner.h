@@ -34,8 +34,8 @@ bool test_params_saved();
 void keep_test_drive_image();
 // The views hold the image of the drive the words were saved from.
 bool test_drive_shown();
-// The test configuration, sent by register writes (w544 by parameter write),
-// then the transfer window.
+// The test configuration, sent by register writes (w544 by parameter write)
+// as the test's own frames, then the transfer window.
 void apply_test_config();
 
 enum class Restore_Result { restored, no_drive, other_drive };
@@ -75,7 +75,8 @@ std::uint16_t next_test_index(std::uint16_t index);
 // Every field of the entry within what its drive word and the list's editor take.
 bool test_entry_in_range(const pos_test_entry& entry);
 // Writes the entry into selection target 0 and jerk_pos of the live image and
-// sends them; false, sending nothing, for an entry out of range.
+// sends them, as the test's own frames; false, sending nothing, for an entry
+// out of range.
 bool write_test_entry(std::uint16_t index);
 
 // Alarms that stop the advancing: the active ones, the position error only when it is an alarm.
