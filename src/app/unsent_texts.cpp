@@ -230,7 +230,8 @@ QString landed_writes_text(const std::vector<int>& words, const std::vector<std:
     QStringList lines;
     const QStringList settings = named_words(words);
     if (!settings.isEmpty())
-        lines << text_now(settings.size() == 1 ? setting_landed : settings_landed).arg(settings.join(QStringLiteral(", ")));
+        lines << text_now(settings.size() == 1 ? setting_landed : settings_landed)
+                     .arg(settings.join(QStringLiteral(", ")));
     int unnamed = 0;
     QStringList buttons = order_list(orders, unnamed);
     if (unnamed > 0)
