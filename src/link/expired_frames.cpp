@@ -91,7 +91,6 @@ bool is_start_frame(const _Tx_Msg& msg)
 void expire_frames_at_loss()
 {
     cut_open_transfer();
-    cut_owned_frames();
     const auto removed = queue_remove_if([](const _Tx_Msg& msg) {
         if (!is_start_frame(msg))
             return false;
@@ -103,6 +102,8 @@ void expire_frames_at_loss()
         return true;
     });
     coils_cut.fetch_or(describe_unsent(removed).coils);
+    // After the starts: an input the window's sequence switched on is told as cut.
+    cut_owned_frames();
     if (starts_cut_hook)
         starts_cut_hook();
 }

@@ -8,6 +8,7 @@
 #include "pages/control/pos_quote_test.h"
 #include "scope/form_oscx.h"
 #include "pages/control/pos_test_runner.h"
+#include "pages/page_registry.h"
 #include "support/layout_checks.h"
 #include "widgets/drawn_grid.h"
 #include "widgets/ui_language.h"
@@ -647,6 +648,51 @@ TEST_F(PosTestWindow, ClosedWhileItsConfigurationWaitsOnlyTheRestoreReachesTheDr
     ASSERT_NO_FATAL_FAILURE(let_the_link_run());
     expect_restore(drive_writes());
     EXPECT_EQ(drive.image(), image_bytes(opening_image()));
+}
+
+// The pages installed, for a technician's edit beside the test.
+class PosTestWithPages : public PosTestWindow {
+protected:
+    void SetUp() override
+    {
+        install_pages();
+        PosTestWindow::SetUp();
+    }
+};
+
+// A busy drive holds back parameter writes: the technician's edit of Speed Kp
+// on its page waits at the head of the queue, and the run's first entry and
+// its start wait behind it as the window closes. The entry and its start
+// leave with the window, the edit stays the technician's: the drive gets the
+// edit, the releases and the restore, and never starts a target.
+TEST_F(PosTestWithPages, ClosedWithAnEntryQueuedNeitherItsWordsNorItsStartReachTheDrive)
+{
+    set_list({{2, 0}, {4, 0}});
+    open_connected(opening_image());
+    ASSERT_TRUE(frames_arrived(15));
+    drive.set_busy(true);
+    ASSERT_TRUE(wait_until([] { return (stato_drive.load().status & status_bit::busy) != 0; }));
+    show_page(27);
+    QLineEdit* kp = page_memo("Memo_PID_speed_kp");
+    ASSERT_NE(kp, nullptr);
+    kp->setFocus(Qt::MouseFocusReason);
+    kp->selectAll();
+    QTest::keyClicks(kp, QStringLiteral("321"));
+    QTest::keyClick(kp, Qt::Key_Return);
+    drive.clear_frames();
+    Form_pos_quote_test->SpeedButton_test_on_off->click();
+
+    QTimer::singleShot(scaled_ms(300), [this] { drive.set_busy(false); });
+    Form_pos_quote_test->close();
+    ASSERT_TRUE(frames_arrived(1 + 21));
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+    Frames writes = drive_writes();
+    ASSERT_FALSE(writes.empty());
+    EXPECT_TRUE(writes.front()[1] == fn_private && writes.front()[5] == 5) << "the edit first";
+    writes.erase(writes.begin());
+    expect_restore(writes);
+    EXPECT_TRUE(coils_switched_on().empty()) << "the drive was started";
+    EXPECT_EQ(drive.coils(), 0);
 }
 
 // The run's next entry cut by a loss after two of its words (w58 and w59

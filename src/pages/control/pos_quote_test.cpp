@@ -614,8 +614,7 @@ void TForm_pos_quote_test::SpeedButton_test_on_offClick()
             app.test_status = app.test_status_prev = stato_drive.load().status;
             put_test_input(input_start, false);
             test_pause_ms(30);
-            write_test_entry(app.test_entry);
-            put_test_input(input_start, true);
+            start_test_entry(app.test_entry);
             app.test_entry = std::min<std::uint16_t>(app.test_entry, list_count() - 1);
             select_entry(app.test_entry);
         } else if (!running) {
@@ -782,8 +781,7 @@ void TForm_pos_quote_test::Timer_testTimer()
         const std::uint16_t i = next_test_index(next);
         if (i != no_test_index) {
             app.test_entry = i;
-            write_test_entry(i);
-            put_test_input(input_start, true);
+            start_test_entry(i);
             app.test_entry = std::min<std::uint16_t>(app.test_entry, list_count() - 1);
             StringGrid_pos_dati->viewport()->update();
         }

@@ -456,7 +456,6 @@ bool write_test_entry(std::uint16_t index)
     // A value is never cut to fit its word: an entry out of range stays off the drive.
     if (!test_entry_in_range(entry))
         return false;
-    const Owned_Frames test_frames(Owner::position_test);
     position_target& target = live().quote_select[0];
     target.turns = std::int16_t(entry.turns);
     send_bus_register(&target.turns);
@@ -466,6 +465,13 @@ bool write_test_entry(std::uint16_t index)
     set_and_send(target.decel, std::uint16_t(entry.deceleration));
     set_and_send(live().jerk_pos, std::uint16_t(entry.jerk));
     return true;
+}
+
+void start_test_entry(std::uint16_t index)
+{
+    const Owned_Frames test_frames(Owner::position_test);
+    write_test_entry(index);
+    put_test_input(input_start, true);
 }
 
 std::uint32_t counted_alarms(const _Stato_Drive& status)

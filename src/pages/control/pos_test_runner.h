@@ -75,9 +75,13 @@ std::uint16_t next_test_index(std::uint16_t index);
 // Every field of the entry within what its drive word and the list's editor take.
 bool test_entry_in_range(const pos_test_entry& entry);
 // Writes the entry into selection target 0 and jerk_pos of the live image and
-// sends them, as the test's own frames; false, sending nothing, for an entry
-// out of range.
+// sends them; false, sending nothing, for an entry out of range.
 bool write_test_entry(std::uint16_t index);
+// Writes the entry, then switches the "Start Quota" input on, all as the
+// test's own frames: what the window's close or a loss finds still queued
+// leaves, the start with it, so the drive never starts a target it got only
+// in part.
+void start_test_entry(std::uint16_t index);
 
 // Alarms that stop the advancing: the active ones, the position error only when it is an alarm.
 std::uint32_t counted_alarms(const _Stato_Drive& status);
