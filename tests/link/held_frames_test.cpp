@@ -52,6 +52,8 @@ protected:
                 sent.push_back("reg" + std::to_string(b[3]) + "=" + std::to_string(b[4] << 8 | b[5]));
             else if (f->is_n_sub(sub::block))
                 sent.push_back("block");
+            else if (f->is_n_sub(sub::cmd_order))
+                sent.push_back("order" + std::to_string(b[4]));
             else
                 sent.push_back("w" + std::to_string(b[5]) + "=" + std::to_string(b[8] << 8 | b[9]));
             coil_write_answered(*f);
@@ -284,7 +286,7 @@ TEST_F(HeldFrames, AnOrderHeldAtALossLandsWhenItsDriveAnswersIt)
     EXPECT_TRUE(settle_held_frames(live(), live()).empty());
     ASSERT_TRUE(send_cmd_sub8(1));
     EXPECT_TRUE(held_writes_queued());
-    EXPECT_EQ(sent_now().size(), 2u);
+    EXPECT_EQ(sent_now(), (std::vector<std::string>{"order2", "order1"}));
     EXPECT_FALSE(held_writes_queued());
     EXPECT_EQ(take_landed_orders(), std::vector<std::uint8_t>{2});
     EXPECT_TRUE(take_landed_orders().empty());
