@@ -4,6 +4,7 @@
 #include "app/modal.h"
 #include "app/page_tree.h"
 #include "app/rotor_dial.h"
+#include "app/unsent_texts.h"
 #include "link/frame_n.h"
 #include "link/expired_frames.h"
 #include "link/frames.h"
@@ -101,6 +102,10 @@ const QString degrees = QStringLiteral(" °");
 // asks for its state.
 constexpr std::uint8_t order_start = 0;
 constexpr std::uint8_t order_stop = 1;
+// A stop held at a loss is told by its button when it goes after the return.
+const bool stop_named = (name_order(order_stop, [] {
+    return QStringLiteral("%1 (%2)").arg(text_now(stop_caption), text_now(caption));
+}), true);
 constexpr std::uint8_t value_resolver = 2;
 constexpr std::uint8_t code_running = 2;
 constexpr std::uint8_t phase_finished = 9;

@@ -73,8 +73,10 @@ bool access_image_taken_shown = false;
 const page_record* access_page_shown = nullptr;
 // Whether the drive panels were last drawn saying the answers cannot be read.
 bool unreliable_answers_shown = false;
-// Words of held writes that landed, to be told once none is left to go.
+// Words of held writes and held orders that landed, to be told once none is
+// left to go.
 std::vector<int> landed_words_untold;
+std::vector<std::uint8_t> landed_orders_untold;
 
 enum class Alarm_Text { off, error, none, ok, alarm };
 
@@ -147,7 +149,9 @@ void draw_offline()
     link_flags.B.clear(flag_b::new_image);
     // The link stopped: the next connection reads the drive afresh.
     take_landed_writes();
+    take_landed_orders();
     landed_words_untold.clear();
+    landed_orders_untold.clear();
 }
 
 void probing_tick()
@@ -186,7 +190,8 @@ void reload_live_views()
 // Writes held at a loss go out after the image read at the return has been
 // taken: each one the drive answers goes into the live image like any edit,
 // so that every view, and a later save, holds what the drive holds. The
-// technician is told once which were written, when none is left to go.
+// technician is told once which were written, and which held orders went,
+// when none is left to go.
 void take_landed_writes_into_views()
 {
     const std::vector<Landed_Write> landed = take_landed_writes();
@@ -199,10 +204,14 @@ void take_landed_writes_into_views()
     }
     if (!landed.empty())
         reload_live_views();
-    if (landed_words_untold.empty() || held_writes_queued())
+    for (std::uint8_t order : take_landed_orders())
+        if (std::find(landed_orders_untold.begin(), landed_orders_untold.end(), order) == landed_orders_untold.end())
+            landed_orders_untold.push_back(order);
+    if ((landed_words_untold.empty() && landed_orders_untold.empty()) || held_writes_queued())
         return;
     const std::vector<int> words = std::exchange(landed_words_untold, {});
-    show_message({Form_main, QMessageBox::Information, message_title(ui_language()), landed_writes_text(words),
+    const std::vector<std::uint8_t> orders = std::exchange(landed_orders_untold, {});
+    show_message({Form_main, QMessageBox::Information, message_title(ui_language()), landed_writes_text(words, orders),
                   QMessageBox::Ok});
 }
 

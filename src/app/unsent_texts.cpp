@@ -113,7 +113,40 @@ const Text4 settings_landed = {
     "Paramètres écrits après le retour de la liaison : %1. Le drive les a confirmés.",
     "Bağlantı geri geldikten sonra yazılan ayarlar: %1. Sürücü onayladı."};
 
+// Orders held while the link was lost, sent to their drive once it answered
+// again; %1: their buttons, "Canc. Allarmi".
+const Text4 order_landed = {
+    "Comando inviato dopo il ritorno del collegamento: %1. Il drive l'ha confermato.",
+    "Command sent after the link came back: %1. The drive has acknowledged it.",
+    "Commande envoyée après le retour de la liaison : %1. Le drive l'a confirmée.",
+    "Bağlantı geri geldikten sonra gönderilen komut: %1. Sürücü onayladı."};
+const Text4 orders_landed = {
+    "Comandi inviati dopo il ritorno del collegamento: %1. Il drive li ha confermati.",
+    "Commands sent after the link came back: %1. The drive has acknowledged them.",
+    "Commandes envoyées après le retour de la liaison : %1. Le drive les a confirmées.",
+    "Bağlantı geri geldikten sonra gönderilen komutlar: %1. Sürücü onayladı."};
+
 std::array<const Text4*, 16> input_buttons{};
+// Constant-initialised: the pages name their orders before main.
+std::array<Order_Name, 256> order_names{};
+
+// The orders' buttons; `unnamed` counts those no button names.
+QStringList order_list(const std::vector<std::uint8_t>& orders, int& unnamed)
+{
+    QStringList names;
+    for (std::uint8_t order : orders) {
+        if (order_names[order] != nullptr)
+            names << order_names[order]();
+        else
+            ++unnamed;
+    }
+    return names;
+}
+
+QString other_requests(int count)
+{
+    return count == 1 ? text_now(other_request_text) : text_now(other_requests_text).arg(count);
+}
 
 // Input n as the technician switched it: by the button of the window that
 // pressed it, "Jog+ (I.7)", or as the main window names it, "Enable
@@ -146,11 +179,13 @@ QString not_sent_text(const Unsent_Frames& unsent)
         if ((unsent.coils & (1u << n)) != 0)
             names << input_name(n);
     names << start_list(unsent.starts);
-    if (unsent.others > 0)
-        names << (unsent.others == 1 ? text_now(other_request_text) : text_now(other_requests_text).arg(unsent.others));
-    const bool one = names.size() == 1 && unsent.others <= 1;
-    const bool settings = unsent.coils == 0 && unsent.starts == 0 && unsent.others == 0;
-    const bool requests = names.size() == 1 && unsent.others > 0;
+    int others = unsent.others;
+    names << order_list(unsent.orders, others);
+    if (others > 0)
+        names << other_requests(others);
+    const bool one = names.size() == 1 && others <= 1;
+    const bool settings = unsent.coils == 0 && unsent.starts == 0 && unsent.orders.empty() && others == 0;
+    const bool requests = names.size() == 1 && others > 0;
     const Text4& head = settings   ? (one ? setting_not_sent : settings_not_sent)
                         : requests ? (one ? request_not_sent : requests_not_sent)
                                    : (one ? one_not_sent : many_not_sent);
@@ -163,6 +198,11 @@ QString not_sent_text(const Unsent_Frames& unsent)
 }
 
 } // namespace
+
+void name_order(std::uint8_t order, Order_Name name)
+{
+    order_names[order] = name;
+}
 
 void name_input_button(int n, const Text4* caption)
 {
@@ -185,10 +225,22 @@ QString unsent_text(const Unsent_Frames& unsent)
     return unconfirmed_text.isEmpty() ? unsent_part : unsent_part + QLatin1Char('\n') + unconfirmed_text;
 }
 
-QString landed_writes_text(const std::vector<int>& words)
+QString landed_writes_text(const std::vector<int>& words, const std::vector<std::uint8_t>& orders)
 {
-    const QStringList names = named_words(words);
-    return text_now(names.size() == 1 ? setting_landed : settings_landed).arg(names.join(QStringLiteral(", ")));
+    QStringList lines;
+    const QStringList settings = named_words(words);
+    if (!settings.isEmpty())
+        lines << text_now(settings.size() == 1 ? setting_landed : settings_landed)
+                     .arg(settings.join(QStringLiteral(", ")));
+    int unnamed = 0;
+    QStringList buttons = order_list(orders, unnamed);
+    if (unnamed > 0)
+        buttons << other_requests(unnamed);
+    if (!buttons.isEmpty()) {
+        const bool one = buttons.size() == 1 && unnamed <= 1;
+        lines << text_now(one ? order_landed : orders_landed).arg(buttons.join(QStringLiteral(", ")));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString transfer_cut_message(const QString& name, std::uint16_t sent, std::uint16_t total)

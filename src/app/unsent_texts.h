@@ -16,12 +16,21 @@
 // the technician pressed, "Jog+ (I.7)".
 void name_input_button(int n, const Text4* caption);
 
+// An order (sub-command 8, by its argument) as a message names it: by the
+// button that queues it, "Canc. Allarmi", in the program's language. Named
+// by the window or page that owns the button, before main; an order no
+// button names is counted among the other requests.
+using Order_Name = QString (*)();
+void name_order(std::uint8_t order, Order_Name name);
+
 // What was not sent and why: "Settings not sent: Speed Kp (w5), Speed Ki (w6). The drive ...".
 // A start that went out unanswered is told apart, as one the drive may have
 // received: "Not confirmed: the resolver calibration start. ...".
 QString unsent_text(const Unsent_Frames& unsent);
 // Held at a loss and written once the drive answered again: "Settings
-// written after the link came back: Speed Kp (w5), Speed Ki (w6). ...".
-QString landed_writes_text(const std::vector<int>& words);
+// written after the link came back: Speed Kp (w5), Speed Ki (w6). ...";
+// orders likewise, on a line of their own: "Command sent after the link came
+// back: Canc. Allarmi. ...".
+QString landed_writes_text(const std::vector<int>& words, const std::vector<std::uint8_t>& orders = {});
 // A transfer cut by a lost link: "Load Data Default: 3 of 5 blocks sent. The link was lost ...".
 QString transfer_cut_message(const QString& name, std::uint16_t sent, std::uint16_t total);

@@ -66,6 +66,21 @@ void cut_open_transfer()
     });
 }
 
+// The frames of a window's own sequence: cut with the run. Whether the one
+// on the wire reached the drive is not known, and the others set the live
+// image already.
+void cut_owned_frames()
+{
+    const auto removed = queue_remove_if([](const _Tx_Msg& msg) { return msg.owner != Owner::none; });
+    if (removed.empty())
+        return;
+    cut_words.update([&removed](Word_Set& words) {
+        for (const auto& bytes : removed)
+            for (int w : written_words(_Tx_Msg{bytes}))
+                mark_words(words, w, w + 1);
+    });
+}
+
 } // namespace
 
 bool is_start_frame(const _Tx_Msg& msg)
@@ -87,6 +102,8 @@ void expire_frames_at_loss()
         return true;
     });
     coils_cut.fetch_or(describe_unsent(removed).coils);
+    // After the starts: an input the window's sequence switched on is told as cut.
+    cut_owned_frames();
     if (starts_cut_hook)
         starts_cut_hook();
 }
@@ -145,13 +162,13 @@ void set_starts_cut_hook(std::function<void()> hook)
     starts_cut_hook = std::move(hook);
 }
 
-bool cut_transfer_wrote(int w)
+bool cut_frames_wrote(int w)
 {
     return w >= 0 && w < image_param_word_count
         && cut_words.update([w](const Word_Set& words) { return words.test(static_cast<std::size_t>(w)); });
 }
 
-void forget_cut_transfer_words()
+void forget_cut_words()
 {
     cut_words.store({});
 }

@@ -6,6 +6,10 @@
 // them, and a motor must not start by itself. At the loss they leave the queue. The window that
 // asked takes what concerns it and shows that it did not happen; what no
 // window took, the main window tells once the drive answers again.
+//
+// So do the frames of a window's own sequence (tx_queue.h, Owner): the loss
+// cuts its run, the window starts it again or gives the drive back what it
+// changed; nothing of it goes by itself.
 #include "link/unsent_frames.h"
 
 #include <cstdint>
@@ -15,11 +19,11 @@
 bool is_start_frame(const _Tx_Msg& msg);
 
 // Transmit thread, at a loss, before the frames left are held for their
-// drive: the starts and the open transfer's frames leave the queue. The
-// transfer is marked cut (its record keeps how far the drive acknowledged it,
-// and no acknowledgement queues another chunk), and the words it may have
-// written are noted, since the image read after the return differs there
-// from the image the program knew.
+// drive: the starts, the owned frames and the open transfer's frames leave
+// the queue. The transfer is marked cut (its record keeps how far the drive
+// acknowledged it, and no acknowledgement queues another chunk). The words
+// the transfer and the owned frames may have written are noted, since the
+// image read after the return may differ there from the image the program knew.
 void expire_frames_at_loss();
 
 // Window thread: a start of `what` queued; one cut earlier is forgotten.
@@ -53,7 +57,7 @@ Unsent_Frames take_expired_frames();
 // left the queue, before anything else of the loss; empty: none.
 void set_starts_cut_hook(std::function<void()> hook);
 
-// Whether a transfer cut at a loss may have written image word `w`; until
-// forget_cut_transfer_words.
-bool cut_transfer_wrote(int w);
-void forget_cut_transfer_words();
+// Whether a transfer or an owned frame cut at a loss may have written image
+// word `w`; until forget_cut_words.
+bool cut_frames_wrote(int w);
+void forget_cut_words();

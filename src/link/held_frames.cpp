@@ -21,8 +21,9 @@ std::atomic<std::uint16_t> held_for{0};
 // one more shows its present state.
 std::atomic<std::uint32_t> power_check_after{0};
 std::atomic<bool> power_check_due{false};
-// Held writes answered, not yet taken by the window.
+// Held writes and orders answered, not yet taken by the window.
 Guarded<std::vector<Landed_Write>> landed_writes;
+Guarded<std::vector<std::uint8_t>> landed_orders;
 
 std::uint16_t versions_now()
 {
@@ -86,13 +87,13 @@ bool frames_held()
 Unsent_Frames settle_held_frames(const _Dati_Drive& read, const _Dati_Drive& known)
 {
     if (!frames_held()) {
-        forget_cut_transfer_words();
+        forget_cut_words();
         return {};
     }
     const std::vector<int> written = held_words();
-    const auto ignored = [&written](int w) { return contains(written, w) || cut_transfer_wrote(w); };
+    const auto ignored = [&written](int w) { return contains(written, w) || cut_frames_wrote(w); };
     const bool same_drive = held_for.load() == versions_now() && same_drive_image(read, known, ignored);
-    forget_cut_transfer_words();
+    forget_cut_words();
     if (same_drive) {
         power_check_after = status_records_in.load();
         if (queue_let_held_go(Hold::for_drive, [](const _Tx_Msg& msg) { return msg.stopped_only; }) > 0)
@@ -133,6 +134,10 @@ std::vector<int> Landed_Write::words() const
 
 void held_frame_answered(const _Tx_Msg& sent)
 {
+    if (sent.held_at_loss && sent.is_n_sub(sub::cmd_order) && sent.len() > 4) {
+        landed_orders.update([&sent](std::vector<std::uint8_t>& all) { all.push_back(sent.frame[4]); });
+        return;
+    }
     const std::vector<int> words = written_words(sent);
     if (words.empty())
         return;
@@ -164,6 +169,11 @@ void held_frame_answered(const _Tx_Msg& sent)
 std::vector<Landed_Write> take_landed_writes()
 {
     return landed_writes.update([](std::vector<Landed_Write>& all) { return std::exchange(all, {}); });
+}
+
+std::vector<std::uint8_t> take_landed_orders()
+{
+    return landed_orders.update([](std::vector<std::uint8_t>& all) { return std::exchange(all, {}); });
 }
 
 bool newer_write_queued(const Landed_Write& landed)

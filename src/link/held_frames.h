@@ -7,8 +7,8 @@
 // were meant for (the same version and release, and the image the program
 // knew, outside the words they write), they go in their places; otherwise
 // they leave the queue, and the window tells the technician what was not sent.
-// Starts and the rest of a transfer never wait for their drive: they leave
-// the queue at the loss (expired_frames.h).
+// Starts, a window's own sequence and the rest of a transfer never wait for
+// their drive: they leave the queue at the loss (expired_frames.h).
 //
 // A stopped-only word (the sender marks its frame) may have been queued with
 // the power stage off and find it on now: known again, its drive still gets
@@ -38,8 +38,8 @@ bool frames_held();
 // image as the program knew the drive until then. The held frames go when it
 // is their drive (the stopped-only ones and those behind them wait for the
 // power stage); otherwise they leave the queue and are described. The words
-// the held frames write, and those a transfer cut at the loss may have
-// written, are not compared.
+// the held frames write, and those a transfer or a window's own sequence cut
+// at the loss may have written, are not compared.
 Unsent_Frames settle_held_frames(const _Dati_Drive& read, const _Dati_Drive& known);
 
 // Window thread, on every tick while the drive answers: once a status newer
@@ -62,11 +62,16 @@ struct Landed_Write {
     std::vector<int> words() const;
 };
 
-// Transmit thread: the drive answered `sent`. A write held at a loss has
-// landed; a later write of the same word lands over it and takes it back.
+// Transmit thread: the drive answered `sent`. A write or an order held at a
+// loss has landed; a later write of the same word lands over it and takes it
+// back.
 void held_frame_answered(const _Tx_Msg& sent);
 // Window thread: the held writes that landed since the last call, in their order.
 std::vector<Landed_Write> take_landed_writes();
+// Window thread: the held orders (sub-command 8, by their argument) that
+// landed since the last call, in their order. Each changed the drive after
+// its return as a held write does, and is told as one.
+std::vector<std::uint8_t> take_landed_orders();
 // Window thread: a write of the same word queued since, whose value the
 // image holds already, is on its way over it.
 bool newer_write_queued(const Landed_Write& landed);

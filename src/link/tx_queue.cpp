@@ -2,6 +2,7 @@
 
 #include "link/crc16.h"
 #include "link/expired_frames.h"
+#include "link/frames.h"
 #include "link/records/link_records.h"
 #include "link/records/window_wake.h"
 #include "link/records/scope_state.h"
@@ -12,6 +13,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <utility>
 
 Guarded<Tx_Frame> poll_frame;
 Guarded<Tx_Frame> probe_frame;
@@ -62,6 +64,7 @@ Queue_Lock queue_sem;
 std::deque<Entry> entries;          // head first; only under queue_sem
 std::atomic<std::uint16_t> waiting{0}; // entries.size(), for readers without the lock
 Entry given;                        // the frame last given to the transmit thread; only under queue_sem
+thread_local Owner queuing_for = Owner::none; // the Owned_Frames of the calling thread
 
 class Locked {
 public:
@@ -107,7 +110,8 @@ bool merge_into_queued_write(const _Tx_Msg& msg)
         _Tx_Msg& queued = **it;
         if (it == next)
             continue;
-        if (is_word_write(queued) && queued.frame[4] == msg.frame[4] && queued.frame[5] == msg.frame[5]) {
+        if (is_word_write(queued) && queued.owner == msg.owner && queued.frame[4] == msg.frame[4]
+            && queued.frame[5] == msg.frame[5]) {
             std::copy_n(msg.frame.begin() + 8, 4, queued.frame.begin() + 8);
             queued.stopped_only = queued.stopped_only || msg.stopped_only;
             put_crc(queued);
@@ -174,7 +178,7 @@ bool put(std::unique_ptr<_Tx_Msg> msg, Queue_Mode mode)
     Locked lock;
     if (!lock || entries.size() >= queue_limit)
         return false;
-    if (is_start_frame(*msg) && !link_flags.A.test(flag_a::full_access))
+    if ((is_start_frame(*msg) || msg->owner != Owner::none) && !link_flags.A.test(flag_a::full_access))
         return false;
     if (mode == Queue_Mode::merge && !entries.empty() && merge_into_queued_write(*msg))
         return true;
@@ -215,8 +219,21 @@ void queue_lock_close()
     queue_sem.set_exists(false);
 }
 
+Owned_Frames::Owned_Frames(Owner owner)
+    : outer_(std::exchange(queuing_for, owner))
+{
+}
+
+Owned_Frames::~Owned_Frames()
+{
+    queuing_for = outer_;
+}
+
 bool queue_put(std::unique_ptr<_Tx_Msg> msg, Queue_Mode mode)
 {
+    // A release goes to whatever drive answers, whoever queued it.
+    if (msg && !is_release_frame(*msg))
+        msg->owner = queuing_for;
     if (!put(std::move(msg), mode))
         return false;
     // What was asked of the drive is shown at once (lamps, captions, modes).
@@ -285,6 +302,11 @@ std::vector<std::vector<std::uint8_t>> queue_remove_if(const std::function<bool(
             return true;
         });
     return removed;
+}
+
+std::vector<std::vector<std::uint8_t>> queue_withdraw(Owner owner)
+{
+    return queue_remove_if([owner](const _Tx_Msg& e) { return e.owner == owner; });
 }
 
 bool queue_put_first(std::vector<std::unique_ptr<_Tx_Msg>> msgs)

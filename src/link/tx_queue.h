@@ -25,6 +25,15 @@ enum class Hold : std::uint8_t {
     for_power_off, // its drive known again: until a fresh status shows the power stage off
 };
 
+// The window whose own sequence a frame belongs to (a test's configuration
+// and entries): such a frame leaves the queue when its window withdraws it
+// (at its close) or a link loss cuts the run (expired_frames.h). A
+// technician's edit on a page and a release belong to no window.
+enum class Owner : std::uint8_t {
+    none,
+    position_test,
+};
+
 // What a start order starts (a bit each), for the window that asked.
 enum class Start : std::uint8_t {
     none = 0,
@@ -41,6 +50,8 @@ struct _Tx_Msg {
     // Set by its sender: the frame starts a procedure of the drive, which
     // never goes after a link loss (expired_frames.h).
     Start start = Start::none;
+    // Set by queue_put from the thread's Owned_Frames.
+    Owner owner = Owner::none;
     // Only under the queue's lock.
     Hold held = Hold::none;
     // Set under the queue's lock when a link loss holds it, before it can be
@@ -73,11 +84,25 @@ enum class Queue_Mode : std::uint8_t {
 void queue_lock_create();
 void queue_lock_close();
 
-// Queues msg (or merges it, see Queue_Mode). Returns false when it was
-// discarded: lock not taken, queue full, an empty message, or a start
-// (expired_frames.h) without full access: decided under the
-// queue's lock, so that a start queued as the link is lost is either taken
-// out by the loss or refused.
+// While one lives, every frame its thread queues, releases apart, belongs to
+// `owner`. Only around the queuing itself: a modal wait inside it would give
+// the owner whatever other windows queue meanwhile.
+class Owned_Frames {
+public:
+    explicit Owned_Frames(Owner owner);
+    ~Owned_Frames();
+    Owned_Frames(const Owned_Frames&) = delete;
+    Owned_Frames& operator=(const Owned_Frames&) = delete;
+
+private:
+    Owner outer_;
+};
+
+// Queues msg (or merges it, see Queue_Mode; a write merges only into one of
+// the same owner). Returns false when it was discarded: lock not taken, queue
+// full, an empty message, or a start or an owned frame (expired_frames.h)
+// without full access: decided under the queue's lock, so that such a frame
+// queued as the link is lost is either taken out by the loss or refused.
 bool queue_put(std::unique_ptr<_Tx_Msg> msg, Queue_Mode mode = Queue_Mode::append);
 
 // The frame to send now: the first frame not held, or poll_frame when there
@@ -98,6 +123,9 @@ bool queue_has_sub(std::uint8_t sub);
 // Removes every queued frame the predicate picks (the frame on the wire, if
 // any, included); returns them.
 std::vector<std::vector<std::uint8_t>> queue_remove_if(const std::function<bool(const _Tx_Msg&)>& pick);
+// Removes every queued frame of `owner` (the frame on the wire, if any,
+// included); returns them.
+std::vector<std::vector<std::uint8_t>> queue_withdraw(Owner owner);
 // Puts the frames, in their order, before every queued one. Only the
 // transmit thread, between two exchanges, so that no frame is on the wire.
 // False when the lock was not taken or the queue would overflow.

@@ -33,7 +33,7 @@ bool is_coil_on(const _Tx_Msg& msg)
 namespace {
 
 // A request of the technician's: a register or parameter write without an
-// image word, a terminal key, an order, a block or a record.
+// image word, a terminal key, a block or a record (an order is told apart).
 // Reads and polls are the program's own and go again by themselves;
 // releases are never held.
 bool is_request(const _Tx_Msg& msg)
@@ -41,8 +41,8 @@ bool is_request(const _Tx_Msg& msg)
     const auto& f = msg.frame;
     if (f.size() == 8 && f[1] == fn_write_register)
         return true;
-    for (std::uint8_t s : {sub::terminal, sub::write_param, sub::write_and_poll, sub::cmd_order, sub::block,
-                           sub::motor_record, sub::cam_block, sub::defaults_block})
+    for (std::uint8_t s : {sub::terminal, sub::write_param, sub::write_and_poll, sub::block, sub::motor_record,
+                           sub::cam_block, sub::defaults_block})
         if (msg.is_n_sub(s))
             return true;
     return false;
@@ -62,6 +62,9 @@ Unsent_Frames describe_unsent(const std::vector<std::vector<std::uint8_t>>& remo
         } else if (is_coil_on(msg)) {
             if (bytes[2] == 0 && bytes[3] < 16)
                 unsent.coils = static_cast<std::uint16_t>(unsent.coils | 1u << bytes[3]);
+        } else if (msg.is_n_sub(sub::cmd_order) && msg.len() > 4) {
+            if (std::find(unsent.orders.begin(), unsent.orders.end(), bytes[4]) == unsent.orders.end())
+                unsent.orders.push_back(bytes[4]);
         } else if (is_request(msg)) {
             ++unsent.others;
         }

@@ -1,8 +1,8 @@
 #pragma once
 // What left the transmit queue without reaching the drive, for the message
 // that tells the technician: the image words written (by parameter or
-// register writes), the inputs that were to be switched on, the starts, and
-// how many other requests.
+// register writes), the inputs that were to be switched on, the starts, the
+// orders, and how many other requests.
 #include "link/tx_queue.h"
 
 #include <cstdint>
@@ -20,9 +20,13 @@ struct Unsent_Frames {
     std::uint8_t starts = 0; // Start bits
     // Start bits that had gone out unanswered: the drive may have them.
     std::uint8_t unconfirmed_starts = 0;
-    int others = 0; // other writes and orders; reads and polls are not counted
+    std::vector<std::uint8_t> orders; // orders (sub-command 8) by their argument, each once
+    int others = 0; // other writes and requests; reads and polls are not counted
     Unsent_Reason reason = Unsent_Reason::other_drive;
-    bool empty() const { return words.empty() && coils == 0 && starts == 0 && unconfirmed_starts == 0 && others == 0; }
+    bool empty() const
+    {
+        return words.empty() && coils == 0 && starts == 0 && unconfirmed_starts == 0 && orders.empty() && others == 0;
+    }
 };
 
 // Describes the removed frames.

@@ -30,6 +30,7 @@
 #include <QScrollArea>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -297,6 +298,51 @@ TEST_F(LinkLossCut, AHeldEditWrittenAfterTheReturnGoesIntoTheImageAndShowsOnItsP
         let_the_link_run();
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages.front().text.toStdString(), c.told);
+    }
+}
+
+// "Canc. Allarmi" pressed as the line goes: its order is the frame lost with
+// the link. The same drive back, the held order goes and clears the drive's
+// history, and the technician is told once, as of a held setting, the order
+// named as its button, in each language.
+TEST_F(LinkLossCut, AHeldOrderThatGoesAfterTheReturnIsToldByItsButton)
+{
+    constexpr int alarm_history_page = 30;
+    const struct {
+        std::uint8_t language;
+        const char* told;
+    } cases[] = {
+        {0, "Comando inviato dopo il ritorno del collegamento: Canc. Allarmi. Il drive l'ha confermato."},
+        {1, "Command sent after the link came back: Canc. Allarmi. The drive has acknowledged it."},
+        {2, "Commande envoyée après le retour de la liaison : Effacer Alarmes. Le drive l'a confirmée."},
+        {3, "Bağlantı geri geldikten sonra gönderilen komut: Alarmı İptal. Sürücü onayladı."},
+    };
+    const auto history_empty = [this] {
+        const SimDrive::Image image = drive.image();
+        return std::all_of(image.begin() + 2, image.begin() + 18, [](std::uint8_t b) { return b == 0; });
+    };
+    access_code = test_service_code;
+    connect_and_wait_live();
+    show_page(alarm_history_page);
+    auto* clear = form->ScrollBox_Menu->findChild<QPushButton*>(QStringLiteral("BitBtn_canc_mem_alarm"));
+    ASSERT_NE(clear, nullptr);
+    ASSERT_TRUE(clear->isVisibleTo(form.get()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        set_ui_language(c.language);
+        SimDrive::Image image = drive.image();
+        image[2] = 0x83; // an overcurrent alarm logged
+        drive.set_image(image);
+        messages.clear();
+        drive.lose_with_the_link(sub::cmd_order, 0);
+        clear->click();
+        same_drive_back();
+        ASSERT_TRUE(wait_until(history_empty)) << "the held order never reached its drive";
+        ASSERT_TRUE(wait_until([this] { return !messages.empty(); }));
+        let_the_link_run();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages.front().text.toStdString(), c.told);
+        EXPECT_EQ(messages.front().icon, QMessageBox::Information);
     }
 }
 

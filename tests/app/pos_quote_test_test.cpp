@@ -8,6 +8,7 @@
 #include "pages/control/pos_quote_test.h"
 #include "scope/form_oscx.h"
 #include "pages/control/pos_test_runner.h"
+#include "pages/page_registry.h"
 #include "support/layout_checks.h"
 #include "widgets/drawn_grid.h"
 #include "widgets/ui_language.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTimer>
 #include <QToolButton>
 #include <cstring>
 
@@ -594,7 +596,9 @@ TEST_F(PosTestWindow, WithoutADriveAnswerTheMonitorShowsDashes)
 
 // The line is lost while a test step's frames wait, and another drive of the
 // same version, loaded from the same file, answers: it receives releases only.
-TEST_F(PosTestWindow, ALineLostMidEntryLetsOnlyReleasesReachAnotherDriveAndNamesWhatWasNotSent)
+// The entry's frames left the queue with the run the loss cut: the window
+// tells that the test stopped, and nothing holds them for any drive.
+TEST_F(PosTestWindow, ALineLostMidEntryLetsOnlyReleasesReachAnotherDriveAndHoldsNothingOfTheEntry)
 {
     set_list({{2, 0}, {4, 0}});
     open_connected(opening_image());
@@ -613,14 +617,134 @@ TEST_F(PosTestWindow, ALineLostMidEntryLetsOnlyReleasesReachAnotherDriveAndNames
     drive.clear_frames();
     drive.set_silent(false);
     ASSERT_TRUE(wait_until([&] { return told("Another drive is connected"); }));
-    // The start input queued after them was released instead.
-    EXPECT_TRUE(told("Settings not sent: Selection Pos. 1 Speed (w60), Selection Pos. 1 Accel. (w61),"
-                     " Selection Pos. 1 Decel. (w62), Jerk (w46). The drive that answers now is not the one they"
-                     " were meant for."));
     ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+    EXPECT_FALSE(told("Settings not sent")) << "the cut entry was held for its drive";
     EXPECT_TRUE(drive_writes().empty());
     EXPECT_TRUE(coils_switched_on().empty());
     EXPECT_EQ(drive.image(), image_bytes(other));
+}
+
+// The drive reports itself busy, which holds back parameter writes: the
+// configuration's w544 and the w20 behind it still wait when the window
+// closes. They leave with it; the drive gets the restore alone, in its order.
+TEST_F(PosTestWindow, ClosedWhileItsConfigurationWaitsOnlyTheRestoreReachesTheDrive)
+{
+    drive.set_image(image_bytes(opening_image()));
+    connect_and_wait_live();
+    drive.set_busy(true);
+    ASSERT_TRUE(wait_until([] { return (stato_drive.load().status & status_bit::busy) != 0; }));
+    drive.clear_frames();
+    open_pos_quote_test();
+    ASSERT_NE(Form_pos_quote_test, nullptr);
+    ASSERT_TRUE(frames_arrived(13));
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+    ASSERT_EQ(drive_writes().size(), 13u) << "w544 and w20 wait for the drive";
+
+    drive.clear_frames();
+    // Busy no longer, once the restore waits as well.
+    QTimer::singleShot(scaled_ms(300), [this] { drive.set_busy(false); });
+    Form_pos_quote_test->close();
+    ASSERT_TRUE(frames_arrived(21));
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+    expect_restore(drive_writes());
+    EXPECT_EQ(drive.image(), image_bytes(opening_image()));
+}
+
+// The pages installed, for a technician's edit beside the test.
+class PosTestWithPages : public PosTestWindow {
+protected:
+    void SetUp() override
+    {
+        install_pages();
+        PosTestWindow::SetUp();
+    }
+};
+
+// A busy drive holds back parameter writes: the technician's edit of Speed Kp
+// on its page waits at the head of the queue, and the run's first entry and
+// its start wait behind it as the window closes. The entry and its start
+// leave with the window, the edit stays the technician's: the drive gets the
+// edit, the releases and the restore, and never starts a target.
+TEST_F(PosTestWithPages, ClosedWithAnEntryQueuedNeitherItsWordsNorItsStartReachTheDrive)
+{
+    set_list({{2, 0}, {4, 0}});
+    open_connected(opening_image());
+    ASSERT_TRUE(frames_arrived(15));
+    drive.set_busy(true);
+    ASSERT_TRUE(wait_until([] { return (stato_drive.load().status & status_bit::busy) != 0; }));
+    show_page(27);
+    QLineEdit* kp = page_memo("Memo_PID_speed_kp");
+    ASSERT_NE(kp, nullptr);
+    kp->setFocus(Qt::MouseFocusReason);
+    kp->selectAll();
+    QTest::keyClicks(kp, QStringLiteral("321"));
+    QTest::keyClick(kp, Qt::Key_Return);
+    drive.clear_frames();
+    Form_pos_quote_test->SpeedButton_test_on_off->click();
+
+    QTimer::singleShot(scaled_ms(300), [this] { drive.set_busy(false); });
+    Form_pos_quote_test->close();
+    ASSERT_TRUE(frames_arrived(1 + 21));
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+    Frames writes = drive_writes();
+    ASSERT_FALSE(writes.empty());
+    EXPECT_TRUE(writes.front()[1] == fn_private && writes.front()[5] == 5) << "the edit first";
+    writes.erase(writes.begin());
+    expect_restore(writes);
+    EXPECT_TRUE(coils_switched_on().empty()) << "the drive was started";
+    EXPECT_EQ(drive.coils(), 0);
+}
+
+// The run's next entry cut by a loss after two of its words (w58 and w59
+// taken, w60 unanswered, w61, w62 and w46 still queued), the window closed in
+// the silence, the same drive back: nothing of the test reaches it, neither
+// with its power stage on nor off. The restore it owes is told and asked for
+// as before, and goes whole once confirmed.
+TEST_F(PosTestWindow, ATestClosedInASilenceThatCutAnEntryWritesNothingOfItWhenItsDriveIsBack)
+{
+    for (const bool power_on : {true, false}) {
+        SCOPED_TRACE(power_on ? "back with its power stage on" : "back with its power stage off");
+        messages.clear();
+        answer_questions(QMessageBox::No);
+        set_list({{2, 0}, {4, 0}});
+        open_connected(opening_image());
+        start_run();
+        drive.fall_silent_after_writes(2);
+        drive.clear_frames();
+        set_drive_status(status_bit::power_on | 0x10, 4);
+        ASSERT_TRUE(wait_until([] { return !link_flags.A.test(flag_a::drive_answers); }));
+        ASSERT_GE(drive_writes().size(), 3u);
+        Form_pos_quote_test->close();
+        EXPECT_TRUE(told((std::string("Settings not restored: ") + restore_words_text
+                          + ". The drive does not answer").c_str()));
+
+        SimDrive::Status back;
+        back.status_word = power_on ? status_bit::power_on : 0;
+        drive.set_status(back);
+        drive.clear_frames();
+        messages.clear();
+        drive.set_silent(false);
+        ASSERT_TRUE(wait_until([&] {
+            return power_on ? told((std::string("Settings still to be restored: ") + restore_words_text
+                                    + ". The power stage of the drive is on").c_str())
+                            : questions() == 1;
+        }));
+        ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+        EXPECT_TRUE(drive_writes().empty()) << "the closed test wrote " << drive_writes().size() << " words";
+        EXPECT_EQ(questions(), power_on ? 0 : 1);
+        if (power_on) {
+            set_drive_status(0);
+            ASSERT_TRUE(wait_until([&] { return questions() == 1; }));
+            ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+            EXPECT_TRUE(drive_writes().empty());
+        }
+        disconnect();
+        messages.clear();
+        drive.clear_frames();
+        ASSERT_NO_FATAL_FAILURE(confirm_the_owed_restore());
+        EXPECT_EQ(questions(), 1);
+        disconnect();
+    }
 }
 
 // A jog pressed as the line goes: the window shows it released, its input is

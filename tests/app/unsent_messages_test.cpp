@@ -203,6 +203,57 @@ TEST_F(UnsentMessages, HeldSettingsWrittenAfterTheReturnAreNamedOneAndSeveralInF
     }
 }
 
+// An order held over a loss is named by the button that queued it, whether
+// it went after the return or was not sent; sent, on a line of its own after
+// the settings.
+TEST_F(UnsentMessages, HeldOrdersAreNamedByTheirButtonsOneAndSeveralInFourLanguages)
+{
+    constexpr std::uint8_t resolver_stop = 1, clear_history = 2, i2t_off = 4;
+    const struct {
+        const char* what;
+        std::vector<int> words;
+        std::vector<std::uint8_t> orders;
+        Texts texts;
+    } landed[] = {
+        {"one order", {}, {clear_history},
+         {"Comando inviato dopo il ritorno del collegamento: Canc. Allarmi. Il drive l'ha confermato.",
+          "Command sent after the link came back: Canc. Allarmi. The drive has acknowledged it.",
+          "Commande envoyée après le retour de la liaison : Effacer Alarmes. Le drive l'a confirmée.",
+          "Bağlantı geri geldikten sonra gönderilen komut: Alarmı İptal. Sürücü onayladı."}},
+        {"two orders", {}, {clear_history, i2t_off},
+         {"Comandi inviati dopo il ritorno del collegamento: Canc. Allarmi, Abilita Test I2t (Off). Il drive li ha"
+          " confermati.",
+          "Commands sent after the link came back: Canc. Allarmi, Enable I2t Test (Off). The drive has acknowledged"
+          " them.",
+          "Commandes envoyées après le retour de la liaison : Effacer Alarmes, Activer Test I2t (Off). Le drive les a"
+          " confirmées.",
+          "Bağlantı geri geldikten sonra gönderilen komutlar: Alarmı İptal, I2t Test Enable (Kapalı). Sürücü"
+          " onayladı."}},
+        {"a setting and an order", {5}, {resolver_stop},
+         {"Impostazione scritta dopo il ritorno del collegamento: Kp Velocità (w5). Il drive l'ha confermata.\n"
+          "Comando inviato dopo il ritorno del collegamento: Stop (Tar. Resolver). Il drive l'ha confermato.",
+          "Setting written after the link came back: Speed Kp (w5). The drive has acknowledged it.\n"
+          "Command sent after the link came back: Stop (Resolver Tun.). The drive has acknowledged it.",
+          "Paramètre écrit après le retour de la liaison : Vitesse Kp (w5). Le drive l'a confirmé.\n"
+          "Commande envoyée après le retour de la liaison : Stop (Régl. Résolveur). Le drive l'a confirmée.",
+          "Bağlantı geri geldikten sonra yazılan ayar: Hız Kp (w5). Sürücü onayladı.\n"
+          "Bağlantı geri geldikten sonra gönderilen komut: Durdur (Resolv. Ayarlama). Sürücü onayladı."}},
+    };
+    connect_and_wait_live();
+    for (const auto& c : landed) {
+        SCOPED_TRACE(c.what);
+        expect_in_every_language([&] { return landed_writes_text(c.words, c.orders); }, c.texts);
+    }
+    Unsent_Frames unsent;
+    unsent.orders = {clear_history};
+    expect_in_every_language([&] { return unsent_text(unsent); },
+                             {"Non inviato: Canc. Allarmi. Il drive che risponde ora non è quello di destinazione.",
+                              "Not sent: Canc. Allarmi. The drive that answers now is not the one it was meant for.",
+                              "Non envoyé : Effacer Alarmes. Le drive qui répond maintenant n'est pas le drive"
+                              " destinataire.",
+                              "Gönderilmedi: Alarmı İptal. Şimdi yanıt veren sürücü, hedeflenen sürücü değil."});
+}
+
 // An input a window's own button switched on is told by that button, until
 // the main window's input button switches it again.
 TEST_F(UnsentMessages, AnInputIsNamedByTheButtonThatSwitchedItOn)

@@ -205,6 +205,76 @@ TEST_F(ExpiredFrames, ACutStartNoWindowTookIsToldAsNotSentOrUnconfirmed)
     }
 }
 
+// A window's own sequence (the position test's next entry, and its write of
+// a word the technician edited too) queued among the technician's edit and a
+// release. Withdrawn at the window's close or cut by a loss, none of it
+// reaches the drive, which then still holds the old values of its words: the
+// same drive back is known all the same, and gets the edit; the release goes
+// whatever happens.
+TEST_F(ExpiredFrames, AWindowsOwnFramesLeaveWithItsCloseOrTheLossAndNeverHideItsDrive)
+{
+    const struct {
+        const char* what;
+        bool closed;
+        bool lost;
+    } cases[] = {
+        {"closed while the drive answers", true, false},
+        {"the run cut by a loss, the same drive back", false, true},
+        {"closed in the silence, the same drive back", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        queue_clear();
+        std::memset(&live(), 0, sizeof(_Dati_Drive));
+        const _Dati_Drive drive_holds = live();
+        ASSERT_TRUE(send_modbus_write_coil(6, coil_off));
+        live().limite_cor1 = 3; // w10, the technician's edit
+        ASSERT_TRUE(send_param(&live().limite_cor1, 2));
+        {
+            const Owned_Frames test(Owner::position_test);
+            live().limite_cor1 = 9; // merged into the edit, it would go with it
+            ASSERT_TRUE(send_param(&live().limite_cor1, 2));
+            ASSERT_TRUE(send_modbus_write_coil(5, coil_off));
+            live().quote_select[0].accel = 800; // w61
+            ASSERT_TRUE(send_bus_register(&live().quote_select[0].accel));
+            live().jerk_pos = 5000; // w46
+            ASSERT_TRUE(send_bus_register(&live().jerk_pos));
+        }
+        int owned = 0;
+        queue_for_each([&owned](const _Tx_Msg& msg) { owned += msg.owner == Owner::position_test ? 1 : 0; });
+        EXPECT_EQ(owned, 3) << "the releases belong to no window";
+        if (c.lost) {
+            expire_frames_at_loss();
+            link_flags.A.clear(flag_a::full_access);
+            hold_frames_for_lost_drive();
+        }
+        if (c.closed)
+            EXPECT_EQ(queue_withdraw(Owner::position_test).size(), c.lost ? 0u : 3u);
+        if (c.lost) {
+            link_flags.A.set(flag_a::full_access);
+            queue_owed_releases_first();
+            EXPECT_TRUE(settle_held_frames(drive_holds, live()).empty()) << "taken for another drive";
+        }
+        const std::vector<Bytes> sent = take_queued();
+        ASSERT_EQ(sent.size(), 3u);
+        EXPECT_EQ(sent[0][1], fn_write_coil);
+        EXPECT_EQ(sent[1][3], sub::write_param);
+        EXPECT_EQ(sent[1][9], 3) << "the test's value went in the edit's frame";
+        EXPECT_EQ(sent[2][1], fn_write_coil);
+    }
+    // Queued as the link goes, an owned frame is refused under the queue's
+    // lock, as a start is; a release never belongs to the window.
+    link_flags.A.clear(flag_a::full_access);
+    const Owned_Frames test(Owner::position_test);
+    _Tx_Msg write{{1, fn_write_register, 0, 61, 0, 1, 0, 0}};
+    put_crc(write);
+    EXPECT_FALSE(queue_put(std::make_unique<_Tx_Msg>(write)));
+    _Tx_Msg release{{1, fn_write_coil, 0, 5, 0, 0, 0, 0}};
+    put_crc(release);
+    EXPECT_TRUE(queue_put(std::make_unique<_Tx_Msg>(release)));
+    link_flags.A.set(flag_a::full_access);
+}
+
 TEST_F(ExpiredFrames, ATransferCutAtTheLossSendsNothingMoreAndItsWordsDoNotHideTheDrive)
 {
     struct Case {
@@ -239,7 +309,7 @@ TEST_F(ExpiredFrames, ATransferCutAtTheLossSendsNothingMoreAndItsWordsDoNotHideT
         // A late acknowledgement of the chunk queues nothing more.
         EXPECT_NE(first_sub_command(), sub::defaults_block);
         // The words are compared again at the next return.
-        EXPECT_FALSE(cut_transfer_wrote(0));
+        EXPECT_FALSE(cut_frames_wrote(0));
         queue_clear();
     }
 }

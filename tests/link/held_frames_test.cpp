@@ -52,6 +52,8 @@ protected:
                 sent.push_back("reg" + std::to_string(b[3]) + "=" + std::to_string(b[4] << 8 | b[5]));
             else if (f->is_n_sub(sub::block))
                 sent.push_back("block");
+            else if (f->is_n_sub(sub::cmd_order))
+                sent.push_back("order" + std::to_string(b[4]));
             else
                 sent.push_back("w" + std::to_string(b[5]) + "=" + std::to_string(b[8] << 8 | b[9]));
             coil_write_answered(*f);
@@ -137,7 +139,8 @@ TEST_F(HeldFrames, ADriveThatIsNotTheOneTheyWereMeantForGetsNoneAndTheyAreNamed)
         EXPECT_EQ(unsent.empty(), c.go);
         if (!c.go) {
             EXPECT_EQ(unsent.words, (std::vector<int>{59, 10}));
-            EXPECT_EQ(unsent.others, 1);
+            EXPECT_EQ(unsent.orders, std::vector<std::uint8_t>{4});
+            EXPECT_EQ(unsent.others, 0);
             EXPECT_EQ(sent_now(), (std::vector<std::string>{"coil5 off"}));
         }
         // The start input's switching on left the queue at the loss, whatever drive came back.
@@ -150,7 +153,7 @@ TEST_F(HeldFrames, ADriveThatIsNotTheOneTheyWereMeantForGetsNoneAndTheyAreNamed)
 }
 
 // The message counts what the technician asked for, not the program's own
-// reads and polls, which it repeats by itself.
+// reads and polls, which it repeats by itself; an order is told by itself.
 TEST_F(HeldFrames, OnlyRequestsAreCountedAsOtherRequests)
 {
     std::uint16_t left = 40;
@@ -166,7 +169,8 @@ TEST_F(HeldFrames, OnlyRequestsAreCountedAsOtherRequests)
     drive_version = 8;
     const Unsent_Frames unsent = settle_held_frames(live(), live());
     EXPECT_EQ(unsent.words, std::vector<int>{10});
-    EXPECT_EQ(unsent.others, 2); // the order and the terminal key
+    EXPECT_EQ(unsent.orders, std::vector<std::uint8_t>{4});
+    EXPECT_EQ(unsent.others, 1); // the terminal key
     EXPECT_EQ(unsent.coils, 0);
     EXPECT_FALSE(frames_held());
 }
@@ -270,6 +274,23 @@ TEST_F(HeldFrames, WritesHeldAtALossLandInTheImageWithTheValuesTheDriveTook)
     EXPECT_EQ(image.PID_speed_kp, 0);
     EXPECT_TRUE(take_landed_writes().empty());
     EXPECT_FALSE(newer_write_queued({10, 2, 3}));
+}
+
+// An order held at a loss changes the drive when it goes after the return,
+// as a held write does: it lands, to be told; one queued after the return is
+// the technician's own and lands nowhere.
+TEST_F(HeldFrames, AnOrderHeldAtALossLandsWhenItsDriveAnswersIt)
+{
+    ASSERT_TRUE(send_cmd_sub8(2));
+    hold_frames_for_lost_drive();
+    EXPECT_TRUE(settle_held_frames(live(), live()).empty());
+    ASSERT_TRUE(send_cmd_sub8(1));
+    EXPECT_TRUE(held_writes_queued());
+    EXPECT_EQ(sent_now(), (std::vector<std::string>{"order2", "order1"}));
+    EXPECT_FALSE(held_writes_queued());
+    EXPECT_EQ(take_landed_orders(), std::vector<std::uint8_t>{2});
+    EXPECT_TRUE(take_landed_orders().empty());
+    EXPECT_TRUE(take_landed_writes().empty());
 }
 
 // The technician edits the word again while its held write is on the wire:

@@ -36,7 +36,8 @@ inline void reset_link_records()
     forget_owed_releases();
     take_expired_frames();
     take_landed_writes();
-    forget_cut_transfer_words();
+    take_landed_orders();
+    forget_cut_words();
     xfer_state.update([](_Xfer_State& x) { x = {}; });
     port_open = false;
     tx_state = thread_stop;

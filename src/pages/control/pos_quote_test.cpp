@@ -9,6 +9,7 @@
 #include "link/frames.h"
 #include "link/records/drive_image.h"
 #include "link/records/settings_record.h"
+#include "link/tx_queue.h"
 #include "pages/control/pos_test_runner.h"
 #include "widgets/canvas.h"
 #include "widgets/center_on_screen.h"
@@ -236,11 +237,13 @@ QLabel* value_label(QWidget* parent, const char* name)
 bool power_stage_is_on() { return (stato_drive.load().status & status_bit::power_on) != 0; }
 
 // The drive words a setting is written to, by register write, while the test
-// configuration holds (before it, closing would not give them back).
+// configuration holds (before it, closing would not give them back). Part of
+// the configuration, they are the test's own frames.
 bool send_setting(std::initializer_list<std::uint16_t*> words, std::uint16_t value)
 {
     if (app.test_config_applied == 0)
         return false;
+    const Owned_Frames test_frames(Owner::position_test);
     bool queued = true;
     for (std::uint16_t* word : words) {
         *word = value;
@@ -566,6 +569,9 @@ void TForm_pos_quote_test::closeEvent(QCloseEvent* event)
 QString TForm_pos_quote_test::FormDestroy()
 {
     Timer_test->stop();
+    // Whatever of the test is still queued never goes: its releases and its
+    // restore take its place.
+    queue_withdraw(Owner::position_test);
     const bool released = release_test_inputs();
     const Restore_Result restored = restore_test_params(app.test_config_applied != 0);
     app.test_config_applied = 0;
@@ -608,8 +614,7 @@ void TForm_pos_quote_test::SpeedButton_test_on_offClick()
             app.test_status = app.test_status_prev = stato_drive.load().status;
             put_test_input(input_start, false);
             test_pause_ms(30);
-            write_test_entry(app.test_entry);
-            put_test_input(input_start, true);
+            start_test_entry(app.test_entry);
             app.test_entry = std::min<std::uint16_t>(app.test_entry, list_count() - 1);
             select_entry(app.test_entry);
         } else if (!running) {
@@ -777,8 +782,7 @@ void TForm_pos_quote_test::Timer_testTimer()
         const std::uint16_t i = next_test_index(next);
         if (i != no_test_index) {
             app.test_entry = i;
-            write_test_entry(i);
-            put_test_input(input_start, true);
+            start_test_entry(i);
             app.test_entry = std::min<std::uint16_t>(app.test_entry, list_count() - 1);
             StringGrid_pos_dati->viewport()->update();
         }

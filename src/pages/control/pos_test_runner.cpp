@@ -178,8 +178,12 @@ const bool test_words_named = [] {
     return true;
 }();
 
+// A write of a test word that no window owns: the test's own frames are
+// its configuration and entries.
 bool is_restore_frame(const _Tx_Msg& msg)
 {
+    if (msg.owner != Owner::none)
+        return false;
     static const std::vector<std::uint16_t> registers = [] {
         std::vector<std::uint16_t> found;
         for (const auto& [word, value] : restore_words(drive_image[image_live], Test_Saved{}))
@@ -240,6 +244,32 @@ bool follow_queued_restore(bool queued)
     return false;
 }
 
+// The test configuration, the test's own frames: a loss or the window's
+// close takes them out of the queue.
+void queue_test_config()
+{
+    const Owned_Frames test_frames(Owner::position_test);
+    _Dati_Drive& d = live();
+    set_and_send(d.type_control, 2);
+    set_and_send(d.input_src_bits, d.input_src_bits | 0xFFC3);
+    const std::uint16_t io_options = d.io_option_bits | 0x30A0;
+    set_and_send(d.drive_option_bits, d.drive_option_bits | 0x0082);
+    set_and_send(d.rif_pos_type, 0);
+    set_and_send(d.pos_option_bits, std::uint16_t((d.pos_option_bits | 0x0002) & ~0x0414));
+    set_and_send(d.type_profilo, set_dat.test_profile);
+    set_and_send(d.k_pos, set_dat.test_k_pos);
+    set_and_send(d.vel_main_jog, set_dat.test_jog_speed);
+    set_and_send(d.accel_cw, set_dat.test_jog_accel);
+    set_and_send(d.accel_ccw, set_dat.test_jog_accel);
+    set_and_send(d.decel_cw, set_dat.test_jog_decel);
+    set_and_send(d.decel_ccw, set_dat.test_jog_decel);
+    set_and_send(d.pos_cycle_bits, std::uint16_t(d.pos_cycle_bits & ~0x0001));
+    d.bus_control_type = 1; // no Modbus register
+    send_param(&d.bus_control_type, 2, Word_Class::stopped_only);
+    mark_displays_stale();
+    set_and_send(d.io_option_bits, io_options);
+}
+
 } // namespace
 
 // The control type, the reference type, the input sources, the option bits,
@@ -295,25 +325,7 @@ bool test_drive_shown()
 
 void apply_test_config()
 {
-    _Dati_Drive& d = live();
-    set_and_send(d.type_control, 2);
-    set_and_send(d.input_src_bits, d.input_src_bits | 0xFFC3);
-    const std::uint16_t io_options = d.io_option_bits | 0x30A0;
-    set_and_send(d.drive_option_bits, d.drive_option_bits | 0x0082);
-    set_and_send(d.rif_pos_type, 0);
-    set_and_send(d.pos_option_bits, std::uint16_t((d.pos_option_bits | 0x0002) & ~0x0414));
-    set_and_send(d.type_profilo, set_dat.test_profile);
-    set_and_send(d.k_pos, set_dat.test_k_pos);
-    set_and_send(d.vel_main_jog, set_dat.test_jog_speed);
-    set_and_send(d.accel_cw, set_dat.test_jog_accel);
-    set_and_send(d.accel_ccw, set_dat.test_jog_accel);
-    set_and_send(d.decel_cw, set_dat.test_jog_decel);
-    set_and_send(d.decel_ccw, set_dat.test_jog_decel);
-    set_and_send(d.pos_cycle_bits, std::uint16_t(d.pos_cycle_bits & ~0x0001));
-    d.bus_control_type = 1; // no Modbus register
-    send_param(&d.bus_control_type, 2, Word_Class::stopped_only);
-    mark_displays_stale();
-    set_and_send(d.io_option_bits, io_options);
+    queue_test_config();
     show_data_transfer();
 }
 
@@ -453,6 +465,13 @@ bool write_test_entry(std::uint16_t index)
     set_and_send(target.decel, std::uint16_t(entry.deceleration));
     set_and_send(live().jerk_pos, std::uint16_t(entry.jerk));
     return true;
+}
+
+void start_test_entry(std::uint16_t index)
+{
+    const Owned_Frames test_frames(Owner::position_test);
+    write_test_entry(index);
+    put_test_input(input_start, true);
 }
 
 std::uint32_t counted_alarms(const _Stato_Drive& status)

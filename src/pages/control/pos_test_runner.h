@@ -34,8 +34,8 @@ bool test_params_saved();
 void keep_test_drive_image();
 // The views hold the image of the drive the words were saved from.
 bool test_drive_shown();
-// The test configuration, sent by register writes (w544 by parameter write),
-// then the transfer window.
+// The test configuration, sent by register writes (w544 by parameter write)
+// as the test's own frames, then the transfer window.
 void apply_test_config();
 
 enum class Restore_Result { restored, no_drive, other_drive };
@@ -77,6 +77,11 @@ bool test_entry_in_range(const pos_test_entry& entry);
 // Writes the entry into selection target 0 and jerk_pos of the live image and
 // sends them; false, sending nothing, for an entry out of range.
 bool write_test_entry(std::uint16_t index);
+// Writes the entry, then switches the "Start Quota" input on, all as the
+// test's own frames: what the window's close or a loss finds still queued
+// leaves, the start with it, so the drive never starts a target it got only
+// in part.
+void start_test_entry(std::uint16_t index);
 
 // Alarms that stop the advancing: the active ones, the position error only when it is an alarm.
 std::uint32_t counted_alarms(const _Stato_Drive& status);

@@ -1,5 +1,6 @@
 #include "pages/drive/frm_mem_alarm.h"
 
+#include "app/unsent_texts.h"
 #include "link/frames.h"
 #include "link/records/image_handover.h"
 #include "link/records/link_records.h"
@@ -32,6 +33,8 @@ const QString dashes = QStringLiteral("-----");
 constexpr int poll_ms = 200;
 constexpr uint16_t poll_queue_limit = 10;
 constexpr uint8_t clear_history = 2;
+// A clear held at a loss is told by its button when it goes after the return.
+const bool clear_named = (name_order(clear_history, [] { return text_now(clear_alarms); }), true);
 constexpr uint8_t alarm_bit = 0x80;
 constexpr uint8_t code_bits = 0x3F;
 

@@ -1,9 +1,11 @@
 #include "pages/drive/frm_test_i2t.h"
 
+#include "app/unsent_texts.h"
 #include "link/frames.h"
 #include "link/tx_queue.h"
 #include "link/tx_thread.h"
 #include "pages/texts/test_i2t_texts.h"
+#include "widgets/onoff_label.h"
 
 namespace {
 
@@ -11,6 +13,10 @@ using namespace test_i2t_texts;
 const Text4 enable_test = {"Abilita Test I2t", "Enable I2t Test", "Activer Test I2t", "I2t Test Enable"};
 
 constexpr uint8_t i2t_start = 3; // sub-command 8
+// A switch-off held at a loss is told by its switch when it goes after the return.
+const bool off_named = (name_order(order_i2t_off, [] {
+    return QStringLiteral("%1 (%2)").arg(text_now(enable_test), onoff_text(false));
+}), true);
 constexpr int follow_ms = 30; // the switch follows the test as the main window's monitor does
 
 bool test_on()
