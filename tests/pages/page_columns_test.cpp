@@ -318,10 +318,12 @@ TEST_F(NarrowPage, CaptionsWrapOntoASecondLineWhereThePageIsDrawnNarrower)
 
 // A switch declared to stand in the panel before it does so only after a
 // value row; as a page's first row, or after another switch, it keeps a
-// line of its own.
+// line of its own. A page may be read from inside a longer table: the entry
+// before its first row is then a value row that is not the page's.
 namespace {
 
 const PageItem stray_switch_items[] = {
+    value("Panel_not_on_the_page", first, short_text),
     check({&D::bus_control_type, 0, 1}, "CheckBox_first", "Panel_first", Access::always, switch_caption)
         .in_panel_before(),
     check({&D::bus_control_type, 1, 1}, "CheckBox_after_switch", "Panel_after_switch", Access::always,
@@ -335,7 +337,8 @@ const PageItem stray_switch_items[] = {
 class StraySwitchPage : public PageTest
 {
 protected:
-    ParamPage page{"Frame_stray_switch_test", {300, 200}, stray_switch_items};
+    // From the table's second entry on.
+    ParamPage page{"Frame_stray_switch_test", {300, 200}, std::span(stray_switch_items).subspan(1)};
 
     void TearDown() override
     {
@@ -350,6 +353,7 @@ TEST_F(StraySwitchPage, ASwitchStandsOnlyInAValuePanel)
     layout_check::settle();
     const auto* host = control<QLabel>("Panel_host");
     EXPECT_EQ(control<QCheckBox>("CheckBox_in_host")->parentWidget(), host);
+    EXPECT_EQ(control<QLabel>("Panel_not_on_the_page"), nullptr);
     for (const char* own_line : {"CheckBox_first", "CheckBox_after_switch"}) {
         const QWidget* line = control<QCheckBox>(own_line)->parentWidget();
         EXPECT_EQ(qobject_cast<const QLabel*>(line), nullptr) << own_line;
