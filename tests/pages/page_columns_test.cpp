@@ -19,6 +19,12 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <map>
+#include <memory>
+#include <span>
+#include <system_error>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -318,12 +324,12 @@ TEST_F(NarrowPage, CaptionsWrapOntoASecondLineWhereThePageIsDrawnNarrower)
 
 // A switch declared to stand in the panel before it does so only after a
 // value row; as a page's first row, or after another switch, it keeps a
-// line of its own. A page may be read from inside a longer table: the entry
-// before its first row is then a value row that is not the page's.
+// line of its own. Whatever lies before the page's table is not the page's:
+// the table stands right after memory that may not be read, so that a look
+// before its first row stops the test in any build.
 namespace {
 
 const PageItem stray_switch_items[] = {
-    value("Panel_not_on_the_page", first, short_text),
     check({&D::bus_control_type, 0, 1}, "CheckBox_first", "Panel_first", Access::always, switch_caption)
         .in_panel_before(),
     check({&D::bus_control_type, 1, 1}, "CheckBox_after_switch", "Panel_after_switch", Access::always,
@@ -334,11 +340,44 @@ const PageItem stray_switch_items[] = {
         .in_panel_before(),
 };
 
+// A copy of a table at the start of a page of memory whose page before may
+// not be read.
+class FencedTable
+{
+public:
+    explicit FencedTable(std::span<const PageItem> items)
+        : size_(items.size())
+    {
+        const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        mapped_ = page + (size_ * sizeof(PageItem) + page - 1) / page * page;
+        base_ = ::mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (base_ == MAP_FAILED || ::mprotect(base_, page, PROT_NONE) != 0)
+            throw std::system_error(errno, std::generic_category(), "fenced table");
+        first_ = reinterpret_cast<PageItem*>(static_cast<char*>(base_) + page);
+        std::uninitialized_copy(items.begin(), items.end(), first_);
+    }
+    ~FencedTable()
+    {
+        std::destroy_n(first_, size_);
+        ::munmap(base_, mapped_);
+    }
+    FencedTable(const FencedTable&) = delete;
+    FencedTable& operator=(const FencedTable&) = delete;
+
+    std::span<const PageItem> items() const { return {first_, size_}; }
+
+private:
+    std::size_t size_;
+    std::size_t mapped_ = 0;
+    void* base_ = nullptr;
+    PageItem* first_ = nullptr;
+};
+
 class StraySwitchPage : public PageTest
 {
 protected:
-    // From the table's second entry on.
-    ParamPage page{"Frame_stray_switch_test", {300, 200}, std::span(stray_switch_items).subspan(1)};
+    FencedTable table{stray_switch_items};
+    ParamPage page{"Frame_stray_switch_test", {300, 200}, table.items()};
 
     void TearDown() override
     {
@@ -353,7 +392,6 @@ TEST_F(StraySwitchPage, ASwitchStandsOnlyInAValuePanel)
     layout_check::settle();
     const auto* host = control<QLabel>("Panel_host");
     EXPECT_EQ(control<QCheckBox>("CheckBox_in_host")->parentWidget(), host);
-    EXPECT_EQ(control<QLabel>("Panel_not_on_the_page"), nullptr);
     for (const char* own_line : {"CheckBox_first", "CheckBox_after_switch"}) {
         const QWidget* line = control<QCheckBox>(own_line)->parentWidget();
         EXPECT_EQ(qobject_cast<const QLabel*>(line), nullptr) << own_line;
