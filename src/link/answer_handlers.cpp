@@ -182,7 +182,7 @@ void rx_n_block_next(const _Tx_Msg& request)
             x.dest = static_cast<std::uint16_t>(x.dest + n);
         if (x.done >= x.total)
             return;
-        // Before it is queued: the transmit thread never finds it free to go.
+        // Noted before the chunk is queued: the transmit thread never finds it without the rule.
         next_chunk_waits_for_status();
         bool queued;
         if (sub == sub::block)

@@ -96,11 +96,11 @@ bool queue_start(std::unique_ptr<_Tx_Msg> msg, Start what)
     return queue_put(std::move(msg));
 }
 
-// The chunk at done: the rest when fewer than 241 bytes are left (the last
-// chunk), else 240 bytes.
 // A chunk was acknowledged and no status answer has come since.
 std::atomic<bool> chunk_status_due{false};
 
+// The chunk at done: the rest when fewer than 241 bytes are left (the last
+// chunk), else 240 bytes.
 bool next_chunk(std::uint16_t done, std::uint16_t total, std::uint16_t& chunk, bool& last)
 {
     if (done >= total || total > xfer_block_size)
@@ -398,7 +398,8 @@ void block_transfer_status(std::uint16_t status)
 
 bool chunk_waits_for_status(const _Tx_Msg& frame)
 {
-    const bool chunk = frame.is_n_sub(sub::block) || frame.is_n_sub(sub::defaults_block) || frame.is_n_sub(sub::cam_block);
+    const bool chunk =
+        frame.is_n_sub(sub::block) || frame.is_n_sub(sub::defaults_block) || frame.is_n_sub(sub::cam_block);
     return chunk && chunk_status_due.load();
 }
 
