@@ -116,8 +116,7 @@ std::uint16_t take_status_record(const std::uint8_t* record)
     status_from_wire(copy.data(), stato_drive);
     const std::uint16_t status = be16(record + 8);
     // Before the transmit thread sends the next frame, which may be a chunk.
-    if (status & status_bit::power_on)
-        stop_block_transfer();
+    block_transfer_status(status);
     return status;
 }
 
@@ -183,6 +182,8 @@ void rx_n_block_next(const _Tx_Msg& request)
             x.dest = static_cast<std::uint16_t>(x.dest + n);
         if (x.done >= x.total)
             return;
+        // Noted before the chunk is queued: the transmit thread never finds it without the rule.
+        next_chunk_waits_for_status();
         bool queued;
         if (sub == sub::block)
             queued = send_block_sub6(x.done, x.chunk, x.total, x.block.data());

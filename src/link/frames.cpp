@@ -96,6 +96,9 @@ bool queue_start(std::unique_ptr<_Tx_Msg> msg, Start what)
     return queue_put(std::move(msg));
 }
 
+// A chunk was acknowledged and no status answer has come since.
+std::atomic<bool> chunk_status_due{false};
+
 // The chunk at done: the rest when fewer than 241 bytes are left (the last
 // chunk), else 240 bytes.
 bool next_chunk(std::uint16_t done, std::uint16_t total, std::uint16_t& chunk, bool& last)
@@ -378,6 +381,26 @@ void stop_block_transfer()
         x.total = x.done;
         x.stopped = queued || chunks_left;
     });
+}
+
+void next_chunk_waits_for_status()
+{
+    chunk_status_due = true;
+}
+
+void block_transfer_status(std::uint16_t status)
+{
+    if (status & status_bit::power_on)
+        stop_block_transfer();
+    else
+        chunk_status_due = false;
+}
+
+bool chunk_waits_for_status(const _Tx_Msg& frame)
+{
+    const bool chunk =
+        frame.is_n_sub(sub::block) || frame.is_n_sub(sub::defaults_block) || frame.is_n_sub(sub::cam_block);
+    return chunk && chunk_status_due.load();
 }
 
 bool queue_scope_poll()

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct _Tx_Msg;
+
 // Whether a word may reach the drive while its power stage is on, as the
 // page access classes say. A stopped-only word's frame is marked so, and the
 // queue keeps it from a drive found with its power stage on after a link
@@ -48,6 +50,18 @@ bool send_block_sub18(std::uint16_t done, std::uint16_t dest, std::uint16_t& chu
 // waiting frames leave the queue, no acknowledgement queues another chunk)
 // and is marked stopped when something of it was left unsent. Any thread.
 void stop_block_transfer();
+
+// The power stage may come on between two chunks, and the window's progress
+// requests may come late: so once the drive has acknowledged a chunk, the
+// next one goes to the wire only after a status answer has shown the power
+// stage off (the status poll goes first when none has); an answer that shows
+// it on stops the transfer.
+// Receive thread: a chunk was acknowledged, the next is about to be queued.
+void next_chunk_waits_for_status();
+// Receive thread: a status record came in with this status word.
+void block_transfer_status(std::uint16_t status);
+// Transmit thread: `frame` is a chunk that must wait for that status.
+bool chunk_waits_for_status(const _Tx_Msg& frame);
 
 // ---- oscilloscope and signal generator ----------------------------------------
 
@@ -98,7 +112,6 @@ bool send_modbus_write_reg(std::uint16_t reg, std::uint16_t value,
 // other frame: the generator off, then each coil, whether or not a window
 // asked for it, since no window's forcing outlives a link loss.
 
-struct _Tx_Msg;
 // The drive answered a coil write (receive thread): a release is paid when it
 // is the last write queued for its coil.
 void coil_write_answered(const _Tx_Msg& request);

@@ -233,6 +233,9 @@ void exchange_step()
     // Switched off since: it still goes before what was queued behind it.
     if (generator_off_first())
         frame = queue_peek_next();
+    // A transfer's next chunk waits for a status that shows the power stage off.
+    if (frame && chunk_waits_for_status(*frame))
+        frame = poll_frame.load();
     if (!frame) {
         sleep_ms(idle_ms);
         return;

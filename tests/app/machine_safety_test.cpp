@@ -25,6 +25,9 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <chrono>
+#include <thread>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -37,6 +40,19 @@ bool is_write(const SimDrive::Frame& frame)
 {
     const std::uint8_t function = frame.bytes.size() > 1 ? frame.bytes[1] : 0;
     return frame.is_n(sub::write_param) || frame.is_n(sub::write_and_poll) || function == 5 || function == 6;
+}
+
+// Waits without processing events, as a window's thread held up by a busy
+// machine; false after the time-out.
+bool hold_thread_until(const std::function<bool()>& done, int timeout_ms = 5000)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(scaled_ms(timeout_ms));
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
 }
 
 class MachineSafety : public MainWindowDriveTest {
@@ -217,18 +233,29 @@ TEST_F(MachineSafety, AStoppedOnlyEditHeldOverALossWaitsForThePowerStageOff)
 
 // ---- a transfer under way when the power stage comes on -------------------------------
 
+// The power stage comes on after a block: the transfer stops there, whether
+// the window follows it as it goes or its thread is held (a busy machine)
+// and asks for no progress until the link has done with it.
 TEST_F(MachineSafety, PowerOnAfterTheFirstBlockStopsTheTransfer)
 {
+    const auto load_default = [](TForm_main& form) { form.BitBtn_carica_default->click(); };
+    const auto data_file = [](TForm_main& form) {
+        _Dati_Drive file = drive_image[image_live];
+        file.PID_speed_kp = 4321;
+        send_file_image_to_drive(&form, file);
+    };
     const struct {
         const char* what;
         std::function<void(TForm_main&)> start;
+        bool window_held; // from the click until the link has ended the transfer
+        int blocks;       // the drive takes before its power stage comes on
     } cases[] = {
-        {"Load Default", [](TForm_main& form) { form.BitBtn_carica_default->click(); }},
-        {"data file", [](TForm_main& form) {
-             _Dati_Drive file = drive_image[image_live];
-             file.PID_speed_kp = 4321;
-             send_file_image_to_drive(&form, file);
-         }},
+        {"Load Default", load_default, false, 1},
+        {"data file", data_file, false, 1},
+        // The window's first progress request goes after the first block;
+        // no other asks for the status before the third.
+        {"Load Default, the window held", load_default, true, 2},
+        {"data file, the window held", data_file, true, 2},
     };
     connect_and_wait_live();
     for (const auto& c : cases) {
@@ -240,13 +267,15 @@ TEST_F(MachineSafety, PowerOnAfterTheFirstBlockStopsTheTransfer)
         const _Dati_Drive live_before = drive_image[image_live];
         const SimDrive::Image drive_before = drive.image();
         drive.clear_frames();
-        drive.power_on_after(sub::block, 1);
+        drive.power_on_after(sub::block, c.blocks);
         QString state;
         set_dialog_hook([&](QDialog& dialog) {
             auto& window = dynamic_cast<TForm_send_drive&>(dialog);
             window.show();
             EXPECT_TRUE(wait_until([&] { return window.BitBtn_send_all->isEnabled(); }));
             QTest::mouseClick(window.BitBtn_send_all, Qt::LeftButton);
+            if (c.window_held)
+                EXPECT_TRUE(hold_thread_until([] { return !xfer_state.load().open; }));
             EXPECT_TRUE(wait_until([&] { return !xfer_in_progress(); }));
             state = window.state_line();
             return 1;
@@ -254,10 +283,11 @@ TEST_F(MachineSafety, PowerOnAfterTheFirstBlockStopsTheTransfer)
         c.start(*form);
         let_the_link_run();
         EXPECT_EQ(state, QStringLiteral("Transfer stopped: power stage enabled !"));
-        EXPECT_EQ(count_of(sub::block), 1u) << "a block went to the running drive";
-        // Only the first block reached the drive, and the views kept their image.
+        EXPECT_EQ(count_of(sub::block), std::size_t(c.blocks)) << "a block went to the running drive";
+        // Only the blocks before reached the drive, and the views kept their image.
+        const std::size_t taken = 18 + 240 * std::size_t(c.blocks);
         const SimDrive::Image drive_now = drive.image();
-        EXPECT_EQ(std::memcmp(drive_now.data() + 18 + 240, drive_before.data() + 18 + 240, 1092 - 240), 0);
+        EXPECT_EQ(std::memcmp(drive_now.data() + taken, drive_before.data() + taken, 18 + 1092 - taken), 0);
         EXPECT_EQ(std::memcmp(&drive_image[image_live], &live_before, sizeof live_before), 0);
         EXPECT_FALSE(link_flags.B.test(flag_b::new_image));
     }
@@ -342,6 +372,43 @@ TEST_F(MachineSafety, ForcedInputsAreReleasedBeforeTheLinkStops)
         EXPECT_FALSE(form->SpeedButton_input[5]->isChecked());
         drive.set_answer_delay(0ms);
         drive.clear_frames();
+    }
+}
+
+// An input released as the link goes: its release is the frame lost with the
+// link. It can only stop something, so whatever drive answers next gets it
+// first, also one of another data version, to which the frames held for
+// their drive never go.
+TEST_F(MachineSafety, AnInputReleasedAsTheLinkGoesReachesWhateverDriveAnswers)
+{
+    constexpr int input = 3;
+    const Bytes off = with_crc({1, 5, 0, input, 0x00, 0x00});
+    const struct {
+        const char* what;
+        std::uint8_t version; // of the drive that answers
+    } cases[] = {
+        {"the same drive", 7},
+        {"a drive of an older data version", 6}, // last: the link stays partial
+    };
+    connect_and_wait_live();
+    QToolButton* button = form->SpeedButton_input[input];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
+        button->setChecked(true);
+        form->SpeedButton_inputClick(input);
+        ASSERT_TRUE(wait_until([this] { return drive.coils() == 1u << input; }));
+        drive.lose_coil_off_with_the_link();
+        button->setChecked(false);
+        form->SpeedButton_inputClick(input);
+        ASSERT_TRUE(wait_until([] { return !link_flags.A.test(flag_a::drive_answers); }, 10000));
+        drive.clear_frames();
+        drive.set_version(c.version, 4);
+        drive.set_silent(false);
+        ASSERT_TRUE(wait_until([this] { return drive.coils() == 0; }, 10000));
+        EXPECT_EQ(frames_with(fn_write_coil), std::vector<Bytes>{off});
+        EXPECT_FALSE(button->isChecked());
+        EXPECT_EQ(virtual_inputs, 0u);
     }
 }
 

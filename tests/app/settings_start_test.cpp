@@ -167,6 +167,27 @@ TEST_F(SettingsAtStart, ADamagedFileIsKeptByteForByteAndToldOnce)
     }
 }
 
+// A copy kept at an earlier start is the technician's too: the file found
+// damaged now takes the next name, and the message names that one.
+TEST_F(SettingsAtStart, ADamagedFileNeverTakesTheNameOfAnEarlierCopy)
+{
+    Bytes earlier = file_of(technicians_settings(2));
+    earlier[0] ^= 0x01;
+    Bytes damaged = file_of(technicians_settings(1));
+    damaged.resize(700);
+    fill_after_a_first_run(folder, damaged);
+    write_bytes(folder / "set_dat.damaged.dat", earlier);
+    _Set_Dat defaults;
+    set_dat_fill_defaults(defaults, system_language());
+    EXPECT_EQ(start_in(folder),
+              QStringList{QStringLiteral("The settings file was damaged: the program runs on default settings.\n"
+                                         "The damaged file is kept as:\n")
+                          + shown(folder / "set_dat.damaged-2.dat")});
+    EXPECT_EQ(file_bytes(folder / "set_dat.damaged.dat"), earlier);
+    EXPECT_EQ(file_bytes(folder / "set_dat.damaged-2.dat"), damaged);
+    EXPECT_EQ(file_bytes(folder / "set_dat.dat"), file_of(defaults));
+}
+
 TEST_F(SettingsAtStart, ADamagedFileInAReadOnlyFolderStaysWhereItIs)
 {
     Bytes damaged = file_of(technicians_settings(1));

@@ -281,6 +281,65 @@ TEST_F(LinkThreads, WritesLeftFromALostDriveDoNotGoToADriveOfAnotherVersion)
     EXPECT_TRUE(frames_held()); // until a drive's image shows it is theirs
 }
 
+// A transfer's chunks queue each other from the receive thread, and nothing
+// else need come between them: the window that follows it may be late with
+// its progress requests. So each chunk after the first goes only once a status
+// answer since the last one has shown the power stage off, and a drive that
+// switched it on after a chunk gets no other.
+TEST_F(LinkThreads, EachFurtherChunkWaitsForAStatusWithThePowerStageOff)
+{
+    const struct {
+        const char* what;
+        bool power_on;      // after the first chunk
+        std::size_t chunks; // that reach the drive
+    } cases[] = {
+        {"power stage off", false, 3},
+        {"power stage on after the first chunk", true, 1},
+    };
+    constexpr std::uint16_t total = 600; // 240 + 240 + 120
+    connect_and_read_image();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        drive.clear_frames();
+        if (c.power_on)
+            drive.power_on_after(sub::block, 1);
+        const bool queued = xfer_state.update([](_Xfer_State& x) {
+            x = {};
+            x.total = total;
+            x.sub = sub::block;
+            x.block.fill(0x5A);
+            x.open = send_block_sub6(0, x.chunk, x.total, x.block.data());
+            return x.open;
+        });
+        ASSERT_TRUE(queued);
+        const auto ended = [] {
+            const _Xfer_State x = xfer_state.load();
+            return !x.open || x.done == total;
+        };
+        ASSERT_TRUE(eventually(ended));
+        const auto blocks = [](const Frames& f) {
+            return static_cast<std::size_t>(
+                std::count_if(f.begin(), f.end(), [](const SimDrive::Frame& x) { return x.is_n(sub::block); }));
+        };
+        // Whatever would come next has had its chance.
+        const std::size_t seen = drive.frame_count();
+        ASSERT_TRUE(drive.wait_for([seen](const Frames& f) { return f.size() >= seen + 5; }, 10s));
+        const Frames frames = drive.frames();
+        EXPECT_EQ(blocks(frames), c.chunks);
+        EXPECT_EQ(xfer_state.load().stopped, c.power_on);
+        // Between two chunks, a status poll.
+        bool status_since_chunk = true;
+        for (const SimDrive::Frame& f : frames) {
+            if (f.is_n(sub::block)) {
+                EXPECT_TRUE(status_since_chunk) << "a chunk right after another";
+                status_since_chunk = false;
+            }
+            status_since_chunk = status_since_chunk || f.bytes == status_poll;
+        }
+        drive.set_status({});
+    }
+}
+
 TEST_F(LinkThreads, AnswerCutByMoreThan80MsOfSilenceIsNoAnswer)
 {
     // At 9600 baud the time-out is 1200 ms: every split answer arrives within it.

@@ -19,6 +19,12 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <map>
+#include <memory>
+#include <span>
+#include <system_error>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -318,7 +324,9 @@ TEST_F(NarrowPage, CaptionsWrapOntoASecondLineWhereThePageIsDrawnNarrower)
 
 // A switch declared to stand in the panel before it does so only after a
 // value row; as a page's first row, or after another switch, it keeps a
-// line of its own.
+// line of its own. Whatever lies before the page's table is not the page's:
+// the table stands right after memory that may not be read, so that a look
+// before its first row stops the test in any build.
 namespace {
 
 const PageItem stray_switch_items[] = {
@@ -332,10 +340,44 @@ const PageItem stray_switch_items[] = {
         .in_panel_before(),
 };
 
+// A copy of a table at the start of a page of memory whose page before may
+// not be read.
+class FencedTable
+{
+public:
+    explicit FencedTable(std::span<const PageItem> items)
+        : size_(items.size())
+    {
+        const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        mapped_ = page + (size_ * sizeof(PageItem) + page - 1) / page * page;
+        base_ = ::mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (base_ == MAP_FAILED || ::mprotect(base_, page, PROT_NONE) != 0)
+            throw std::system_error(errno, std::generic_category(), "fenced table");
+        first_ = reinterpret_cast<PageItem*>(static_cast<char*>(base_) + page);
+        std::uninitialized_copy(items.begin(), items.end(), first_);
+    }
+    ~FencedTable()
+    {
+        std::destroy_n(first_, size_);
+        ::munmap(base_, mapped_);
+    }
+    FencedTable(const FencedTable&) = delete;
+    FencedTable& operator=(const FencedTable&) = delete;
+
+    std::span<const PageItem> items() const { return {first_, size_}; }
+
+private:
+    std::size_t size_;
+    std::size_t mapped_ = 0;
+    void* base_ = nullptr;
+    PageItem* first_ = nullptr;
+};
+
 class StraySwitchPage : public PageTest
 {
 protected:
-    ParamPage page{"Frame_stray_switch_test", {300, 200}, stray_switch_items};
+    FencedTable table{stray_switch_items};
+    ParamPage page{"Frame_stray_switch_test", {300, 200}, table.items()};
 
     void TearDown() override
     {

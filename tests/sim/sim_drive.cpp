@@ -163,6 +163,7 @@ void SimDrive::lose_with_the_link(std::uint8_t sub, int count)
     });
 }
 void SimDrive::lose_coil_on_with_the_link() { locked([&] { lose_coil_on_ = true; }); }
+void SimDrive::lose_coil_off_with_the_link() { locked([&] { lose_coil_off_ = true; }); }
 void SimDrive::set_answer_delay(ms delay) { locked([&] { delay_ = delay; }); }
 void SimDrive::set_answer_address(std::optional<std::uint8_t> address) { locked([&] { answer_address_ = address; }); }
 void SimDrive::corrupt_next_crc(int count) { locked([&] { corrupt_ = count; }); }
@@ -327,8 +328,9 @@ void SimDrive::end_frame(std::size_t length, Clock::time_point now)
             frames_.push_back({frame, now});
         if (lost_after_ >= 0 && frame.size() > 3 && frame[1] == fn_n && frame[3] == lost_sub_ && lost_after_-- == 0)
             silent_ = true;
-        if (lose_coil_on_ && frame.size() == 8 && frame[1] == fn_write_coil && frame[4] != 0) {
-            lose_coil_on_ = false;
+        const bool coil_write = frame.size() == 8 && frame[1] == fn_write_coil;
+        if (coil_write && (frame[4] != 0 ? lose_coil_on_ : lose_coil_off_)) {
+            lose_coil_on_ = lose_coil_off_ = false;
             silent_ = true;
         }
         if (auto answer = answer_to(frame)) {

@@ -102,8 +102,9 @@ public:
     // neither takes nor answers, and falls silent: that frame is lost with
     // the link. set_silent(false) brings it back.
     void lose_with_the_link(std::uint8_t sub, int count);
-    // The same for the next coil write that switches an input on.
+    // The same for the next coil write that switches an input on, or off.
     void lose_coil_on_with_the_link();
+    void lose_coil_off_with_the_link();
     void set_answer_delay(ms delay);
     void set_answer_address(std::optional<std::uint8_t> address);  // answers as another drive
     void corrupt_next_crc(int count = 1);
@@ -206,6 +207,7 @@ private:
     std::uint8_t lost_sub_ = 0;
     int lost_after_ = -1; // frames of lost_sub_ still answered; -1: none lost
     bool lose_coil_on_ = false;
+    bool lose_coil_off_ = false;
     std::uint16_t coils_ = 0;
     ms delay_{0};
     std::optional<std::uint8_t> answer_address_;
