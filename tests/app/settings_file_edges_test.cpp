@@ -2,7 +2,7 @@
 // nowhere, and a damaged file with no name left to keep it under. Nothing is
 // made where the technician did not put it, nothing of theirs is lost, and
 // the message says what happened, in the technician's language.
-#include "app_fixture.h"
+#include "settings_start_fixture.h"
 
 #include "app/files/settings_file.h"
 #include "app/form_main.h"
@@ -16,40 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString shown(const fs::path& path)
-{
-    return QString::fromStdString(path.string());
-}
-
-class SettingsFileEdges : public AppFixture {
+class SettingsFileEdges : public SettingsAtStart {
 protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        folder = dir.path().toStdString();
-        settings_save_failure({}); // no run of failures left by an earlier test
-    }
-    void TearDown() override
-    {
-        set_ui_language(1);
-        AppFixture::TearDown();
-    }
-
-    // Starts the main window in `start`; the texts it told there.
-    QStringList start_in(const fs::path& start)
-    {
-        EXPECT_TRUE(QDir::setCurrent(shown(start)));
-        messages.clear();
-        {
-            TForm_main form;
-        }
-        QDir::setCurrent(dir.path());
-        QStringList texts;
-        for (const auto& m : messages)
-            texts << m.text;
-        return texts;
-    }
-
     // What the start found told in each language, Italian first.
     static QStringList load_report_in_every_language(const settings_load& load)
     {
@@ -61,8 +29,6 @@ protected:
         set_ui_language(1);
         return texts;
     }
-
-    fs::path folder;
 };
 
 } // namespace

@@ -3,7 +3,7 @@
 // technician's language, whether the settings in force are the file's or the
 // defaults, and where a damaged file was kept. Nothing of the technician's
 // is lost on the way.
-#include "app_fixture.h"
+#include "settings_start_fixture.h"
 #include "read_only_mount.h"
 
 #include "app/files/settings_file.h"
@@ -32,11 +32,6 @@ Bytes file_of(const _Set_Dat& record)
     return bytes;
 }
 
-QString shown(const fs::path& path)
-{
-    return QString::fromStdString(path.string());
-}
-
 // The settings a technician left: another port, and the language given.
 _Set_Dat technicians_settings(std::uint8_t language)
 {
@@ -54,38 +49,6 @@ void fill_after_a_first_run(const fs::path& folder, const Bytes& settings)
     fs::create_directories(folder / "Motor");
     write_bytes(folder / "set_dat.dat", settings);
 }
-
-class SettingsAtStart : public AppFixture {
-protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        folder = dir.path().toStdString();
-        settings_save_failure({}); // no run of failures left by an earlier test
-    }
-    void TearDown() override
-    {
-        set_ui_language(1);
-        AppFixture::TearDown();
-    }
-
-    // Starts the main window in `start`; the texts it told there.
-    QStringList start_in(const fs::path& start)
-    {
-        EXPECT_TRUE(QDir::setCurrent(shown(start)));
-        messages.clear();
-        {
-            TForm_main form;
-        }
-        QDir::setCurrent(dir.path());
-        QStringList texts;
-        for (const auto& m : messages)
-            texts << m.text;
-        return texts;
-    }
-
-    fs::path folder;
-};
 
 } // namespace
 
