@@ -3,6 +3,7 @@
 #include "app/form_main.h"
 #include "app/modal.h"
 #include "app/page_tree.h"
+#include "app/return_duties.h"
 #include "app/rotor_dial.h"
 #include "app/unsent_texts.h"
 #include "link/frame_n.h"
@@ -13,6 +14,7 @@
 #include "link/tx_queue.h"
 #include "platform/tick.h"
 #include "widgets/canvas.h"
+#include "widgets/message_box.h"
 #include "widgets/number_text.h"
 #include "widgets/page_access.h"
 #include "widgets/status_painters.h"
@@ -39,6 +41,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <utility>
 
 std::uint8_t tar_resolv_running = 0;
 std::uint8_t tar_resolv_online = 0;
@@ -94,6 +97,24 @@ const Text4 runs_on_text = {"Il drive prosegue la taratura: Stop la termina.",
                             "The drive goes on with the tuning: Stop ends it.",
                             "Le drive poursuit le réglage : Stop l'arrête.",
                             "Sürücü ayarlamaya devam ediyor: Durdur ile sonlandırılır."};
+
+// Told by the main window when the window was closed before the drive
+// answered again and could be asked about the run lost with the link.
+const Text4 stopped_on_return_text = {
+    "Taratura resolver: dopo il ritorno del collegamento il drive proseguiva la taratura; è stato inviato lo Stop.",
+    "Resolver calibration: after the link came back the drive was still running the tuning; Stop has been sent.",
+    "Réglage du résolveur : après le retour de la liaison, le drive poursuivait le réglage ; le Stop a été envoyé.",
+    "Resolver ayarlama: bağlantı geri geldikten sonra sürücü ayarlamaya devam ediyordu; Durdur gönderildi."};
+const Text4 none_on_return_text = {
+    "Taratura resolver: il drive non riporta alcuna taratura in corso.",
+    "Resolver calibration: the drive reports no tuning running.",
+    "Réglage du résolveur : le drive ne signale aucun réglage en cours.",
+    "Resolver ayarlama: sürücü devam eden bir ayarlama bildirmiyor."};
+const Text4 finished_on_return_text = {
+    "Taratura resolver: il drive ha terminato la taratura mentre il collegamento era interrotto. Taratura  Ok!",
+    "Resolver calibration: the drive finished the tuning while the link was lost. Tuning Ok!",
+    "Réglage du résolveur : le drive a terminé le réglage pendant la perte de liaison. Réglage Ok!",
+    "Resolver ayarlama: sürücü, bağlantı kopukken ayarlamayı tamamladı. Ayarlama Tamam!"};
 
 const QString no_value = QStringLiteral("-----");
 const QString degrees = QStringLiteral(" °");
@@ -153,6 +174,90 @@ std::optional<bool> state_request_queued()
         }))
         return std::nullopt;
     return queued;
+}
+
+std::uint8_t phase_of(const _Resolver_Result& result)
+{
+    return static_cast<std::uint8_t>(result.value >> 24);
+}
+
+// What the drive reports of a run lost with the link.
+bool runs_on(const _Resolver_Result& result)
+{
+    return result.state == code_running && phase_of(result) < phase_finished;
+}
+
+bool finished_meanwhile(const _Resolver_Result& result)
+{
+    return result.state == code_running && phase_of(result) >= phase_finished;
+}
+
+// Asks the drive, once it is known again, for the state of a calibration
+// lost with the link: the request queued, then, once it has left the queue,
+// the drive's answer. `asked` holds the step between ticks.
+std::optional<_Resolver_Result> ask_run_state(bool& asked)
+{
+    if (!link_flags.B.test(flag_b::image_taken))
+        return std::nullopt; // the drive known again first
+    if (!asked) {
+        resolver_result.store({});
+        asked = send_cmd_sub7(value_resolver);
+        return std::nullopt;
+    }
+    const std::optional<bool> waits = state_request_queued();
+    if (!waits || *waits)
+        return std::nullopt;
+    asked = false;
+    return resolver_result.load();
+}
+
+// The drive's results into the live image only (the drive holds them
+// already), and the motor page shows them.
+void take_results(std::uint16_t angle, std::uint8_t pole_pairs)
+{
+    _Dati_Motor& motor = drive_image[image_live].motor;
+    motor.BR_poli_motore = pole_pairs;
+    motor.resolver_offset = resolver_offset_of(angle);
+    if (PageOps* page = page_records[motor_record].ops)
+        page->refresh(live_set);
+}
+
+// A run lost with the link that a window closed in the silence handed on; a
+// window opened again takes it back before anything else.
+Lost_Run handed_run = Lost_Run::none;
+bool handed_asked = false;
+bool handed_duty_queued = false;
+
+void tell_from_main(QMessageBox::Icon icon, const Text4& text)
+{
+    show_message({Form_main, icon, message_title(ui_language()), text_now(text), QMessageBox::Ok});
+}
+
+// The main window does what the window would have done at the return: a run
+// that goes on is stopped (no one follows it), one that finished meanwhile
+// gives its results, and the technician is told what the drive reported.
+bool serve_handed_run()
+{
+    if (handed_run == Lost_Run::none) {
+        handed_duty_queued = false;
+        return true;
+    }
+    const std::optional<_Resolver_Result> report = ask_run_state(handed_asked);
+    if (!report)
+        return false;
+    if (runs_on(*report) && !send_cmd_sub8(order_stop))
+        return false; // asked again at the next tick
+    const Lost_Run lost = std::exchange(handed_run, Lost_Run::none);
+    handed_duty_queued = false;
+    if (runs_on(*report)) {
+        tell_from_main(QMessageBox::Warning, stopped_on_return_text);
+    } else if (lost == Lost_Run::running && finished_meanwhile(*report)) {
+        take_results(static_cast<std::uint16_t>(report->value), static_cast<std::uint8_t>(report->value >> 16));
+        tell_from_main(QMessageBox::Information, finished_on_return_text);
+    } else if (lost == Lost_Run::unconfirmed) {
+        tell_from_main(QMessageBox::Information, none_on_return_text);
+    }
+    return true;
 }
 
 } // namespace
@@ -247,8 +352,10 @@ TForm_tar_resolv::TForm_tar_resolv(QWidget* parent)
 
     Form_tar_resolv = this;
     tar_resolv_running = 0;
-    // While open, the window tells what became of its start.
+    // While open, the window tells what became of its start, and asks about
+    // a run a window closed earlier handed on.
     follow_start(Start::resolver_calibration, true);
+    lost_run = std::exchange(handed_run, Lost_Run::none);
     tar_resolv_set_language();
 }
 
@@ -295,9 +402,13 @@ void TForm_tar_resolv::form_close()
     if (full_access() && tar_resolv_running) {
         send_cmd_sub8(order_stop);
         tar_resolv_running = 0;
+    } else if (!full_access()) {
+        // Its last look: a loss its tick has not seen yet is handed on too.
+        tar_resolv_monitor();
     }
     // A start still on its way: the main window tells its cut.
     follow_start(Start::resolver_calibration, false);
+    hand_on_lost_run();
     delete status_bar;
     status_bar = nullptr;
 }
@@ -419,6 +530,11 @@ void TForm_tar_resolv::follow_start_fate()
         // Answered: from now on the drive's answers are this run's.
         start_pending = false;
         forget_results();
+        // The window saw the link go before it knew: the run went with it.
+        if (!tar_resolv_online) {
+            abort_run();
+            lost_run = Lost_Run::running;
+        }
         return;
     case Start_Fate::cut_unsent:
         show_not_started(not_started_text, start_again_text);
@@ -449,34 +565,39 @@ void TForm_tar_resolv::link_gone()
 
 bool TForm_tar_resolv::ask_lost_run()
 {
-    if (!link_flags.B.test(flag_b::image_taken))
-        return false; // the drive known again first
-    if (!state_asked) {
-        forget_results();
-        state_asked = send_cmd_sub7(value_resolver);
+    const std::optional<_Resolver_Result> report = ask_run_state(state_asked);
+    if (!report)
         return false;
-    }
-    const std::optional<bool> waits = state_request_queued();
-    if (!waits || *waits)
-        return false;
-    const Lost_Run lost = lost_run;
-    lost_run = Lost_Run::none;
-    state_asked = false;
-    const _Resolver_Result result = resolver_result.load();
-    const auto phase = static_cast<std::uint8_t>(result.value >> 24);
-    if (result.state == code_running && phase < phase_finished) {
+    const Lost_Run lost = std::exchange(lost_run, Lost_Run::none);
+    const _Resolver_Result result = *report;
+    tar_resolv_last_poles = 0;
+    tar_resolv_last_code = 0;
+    if (runs_on(result)) {
         // It runs on: followed as a run, and Start would be a second start.
         tar_resolv_running = 1;
         BitBtn_start->setEnabled(false);
         BitBtn_stop->setEnabled(true);
         write_message({text_now(caption) + QStringLiteral("...."), text_now(runs_on_text)},
                       {color_green, false, 12, false});
-    } else if (lost == Lost_Run::running && result.state == code_running) {
+    } else if (lost == Lost_Run::running && finished_meanwhile(result)) {
         finish(static_cast<std::uint16_t>(result.value), static_cast<std::uint8_t>(result.value >> 16));
     } else if (lost == Lost_Run::unconfirmed) {
         write_message({text_now(not_running_text), text_now(press_start_text)}, {color_red, false, 12, true});
     }
     return true;
+}
+
+void TForm_tar_resolv::hand_on_lost_run()
+{
+    if (lost_run == Lost_Run::none)
+        return;
+    handed_run = std::exchange(lost_run, Lost_Run::none);
+    handed_asked = false;
+    state_asked = false;
+    if (!handed_duty_queued) {
+        handed_duty_queued = true;
+        hand_return_duty(serve_handed_run);
+    }
 }
 
 void TForm_tar_resolv::finish(std::uint16_t angle, std::uint8_t pole_pairs)
@@ -486,15 +607,10 @@ void TForm_tar_resolv::finish(std::uint16_t angle, std::uint8_t pole_pairs)
     BitBtn_close->setEnabled(true);
     Panel_posizione->setText(resolver_angle_text(angle));
     Panel_offset_resolv->setText(QString::number(angle));
-    // Into the live image only: the drive holds its results already.
-    _Dati_Motor& motor = drive_image[image_live].motor;
-    motor.BR_poli_motore = pole_pairs;
-    motor.resolver_offset = resolver_offset_of(angle);
     show_dial(angle, dial_pointer);
     ProgressBar_tar_resolv->setValue(ProgressBar_tar_resolv->maximum());
     write_message({text_now(finished_text)}, {color_green, true, 18, false});
-    if (PageOps* page = page_records[motor_record].ops)
-        page->refresh(live_set);
+    take_results(angle, pole_pairs);
 }
 
 void TForm_tar_resolv::step_progress(std::uint32_t now)
@@ -525,9 +641,6 @@ void TForm_tar_resolv::tar_resolv_monitor()
 {
     const std::uint16_t status = stato_drive.load().status;
     const bool alarm = (status & status_bit::alarm) != 0;
-    // The access is read before the start's fate: a loss takes the start out
-    // before the access goes, so a window that sees the access gone finds the
-    // fate decided, whatever the moment its tick lands.
     const bool access = full_access();
     if (start_pending)
         follow_start_fate();

@@ -24,6 +24,15 @@ extern std::uint8_t tar_resolv_blink;      // pointer shown in the first phase
 extern std::uint8_t tar_resolv_last_code;  // state code last seen
 extern std::uint8_t tar_resolv_last_poles; // pole pairs last shown
 
+// A run the window followed when the link went: the drive is asked about it
+// once it is known again, by the window or, the window closed, by the main
+// window.
+enum class Lost_Run : std::uint8_t {
+    none,
+    running,     // it ran: it may go on, or have finished, meanwhile
+    unconfirmed, // its start went out unanswered: the drive may have it
+};
+
 // The drive's angle (65536 a turn) in 0.01 degree, truncated: 35999 for 65535.
 std::uint16_t resolver_offset_of(std::uint16_t angle);
 // The angle in degrees as the window shows it: "359.99 °" for 65535.
@@ -43,7 +52,9 @@ public:
     // Every tick of Timer_monitor_seriale.
     void tar_resolv_monitor();
 
-    // FormClose: a running calibration is stopped first; closing is always allowed.
+    // FormClose: a running calibration is stopped first; closing is always
+    // allowed. What the window still owes the drive's return (a question
+    // about a run lost with the link) passes to the main window.
     void done(int result) override;
 
     // The message shown (all its lines).
@@ -85,6 +96,7 @@ private:
     void follow_start_fate();
     void link_gone();
     bool ask_lost_run();
+    void hand_on_lost_run();
     void step_progress(std::uint32_t now);
     void follow_first_phases(std::uint8_t phase, std::uint16_t angle, std::uint32_t now);
 
@@ -95,9 +107,7 @@ private:
     // Start was pressed and the drive has not yet answered it: answers to
     // requests queued before belong to the run before and are not read.
     bool start_pending = false;
-    // A run the window followed when the link went: the drive is asked about
-    // it once it is known again, and the window shows what it reports.
-    enum class Lost_Run : std::uint8_t { none, running, unconfirmed };
+    // Asked about once the drive is known again; the window shows what it reports.
     Lost_Run lost_run = Lost_Run::none;
     bool state_asked = false; // the request is queued; its answer not read yet
 };

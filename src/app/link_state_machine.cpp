@@ -7,6 +7,7 @@
 #include "app/monitor_panels.h"
 #include "app/modal.h"
 #include "app/page_tree.h"
+#include "app/return_duties.h"
 #include "app/send_transfer.h"
 #include "app/unsent_texts.h"
 #include "link/dialogs/form_com_off.h"
@@ -280,6 +281,8 @@ void connected_tick()
     take_landed_writes_into_views();
     if (link_flags.B.test(flag_b::new_image))
         take_new_image_into_views();
+    if (link_flags.B.test(flag_b::image_taken))
+        serve_return_duties();
     tell_unsent(settle_stopped_only_frames());
     unreliable_answers_tick();
     refresh_outputs_state(true);

@@ -52,7 +52,7 @@ const Text4 link_lost_why = {
     "La liaison a été perdue avant : après une perte de liaison, démarrages et entrées activées ne sont jamais"
     " envoyés.",
     "Önce bağlantı koptu: bağlantı kaybından sonra başlatma komutları ve açılan girişler asla gönderilmez."};
-// %1: starts that went out and were never answered.
+// %1: starts and inputs switched on that went out and were never answered.
 const Text4 one_unconfirmed = {
     "Non confermato: %1. Il collegamento si è interrotto prima che il drive rispondesse: può averlo ricevuto.",
     "Not confirmed: %1. The link was lost before the drive answered: it may have received it.",
@@ -162,6 +162,16 @@ QString input_name(int n)
     return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(input_function_names[config][ui_language()][n]), input);
 }
 
+// The names of the inputs among `coils`.
+QStringList input_names(std::uint16_t coils)
+{
+    QStringList names;
+    for (int n = 0; n < 16; ++n)
+        if ((coils & (1u << n)) != 0)
+            names << input_name(n);
+    return names;
+}
+
 // The names of the starts among `starts`.
 QStringList start_list(std::uint8_t starts)
 {
@@ -175,9 +185,7 @@ QStringList start_list(std::uint8_t starts)
 QString not_sent_text(const Unsent_Frames& unsent)
 {
     QStringList names = named_words(unsent.words);
-    for (int n = 0; n < 16; ++n)
-        if ((unsent.coils & (1u << n)) != 0)
-            names << input_name(n);
+    names << input_names(unsent.coils);
     names << start_list(unsent.starts);
     int others = unsent.others;
     names << order_list(unsent.orders, others);
@@ -212,12 +220,13 @@ void name_input_button(int n, const Text4* caption)
 
 QString unsent_text(const Unsent_Frames& unsent)
 {
-    const QStringList unconfirmed = start_list(unsent.unconfirmed_starts);
+    const QStringList unconfirmed = input_names(unsent.unconfirmed_coils) + start_list(unsent.unconfirmed_starts);
     const QString unconfirmed_text =
         unconfirmed.isEmpty() ? QString()
                               : text_now(unconfirmed.size() == 1 ? one_unconfirmed : many_unconfirmed)
                                     .arg(unconfirmed.join(QStringLiteral(", ")));
     Unsent_Frames rest = unsent;
+    rest.unconfirmed_coils = 0;
     rest.unconfirmed_starts = 0;
     if (rest.empty())
         return unconfirmed_text;

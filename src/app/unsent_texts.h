@@ -24,7 +24,7 @@ using Order_Name = QString (*)();
 void name_order(std::uint8_t order, Order_Name name);
 
 // What was not sent and why: "Settings not sent: Speed Kp (w5), Speed Ki (w6). The drive ...".
-// A start that went out unanswered is told apart, as one the drive may have
+// A start or an input that went out unanswered is told apart, as one the drive may have
 // received: "Not confirmed: the resolver calibration start. ...".
 QString unsent_text(const Unsent_Frames& unsent);
 // Held at a loss and written once the drive answered again: "Settings

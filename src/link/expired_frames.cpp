@@ -9,6 +9,7 @@
 #include <atomic>
 #include <bitset>
 #include <cstddef>
+#include <vector>
 
 namespace {
 
@@ -19,7 +20,9 @@ std::atomic<std::uint8_t> starts_cut_unanswered{0};
 // Followed by their window, which tells their cut itself.
 std::atomic<std::uint8_t> starts_followed{0};
 std::function<void()> starts_cut_hook;
+// Inputs switched on, cut at a loss: never sent, or gone out unanswered.
 std::atomic<std::uint16_t> coils_cut{0};
+std::atomic<std::uint16_t> coils_cut_unanswered{0};
 
 // Sub-command 7 asks for the transfer's progress with this kind.
 constexpr std::uint8_t value_progress = 1;
@@ -91,16 +94,20 @@ bool is_start_frame(const _Tx_Msg& msg)
 void expire_frames_at_loss()
 {
     cut_open_transfer();
-    const auto removed = queue_remove_if([](const _Tx_Msg& msg) {
+    std::vector<std::vector<std::uint8_t>> unanswered;
+    const auto removed = queue_remove_if([&unanswered](const _Tx_Msg& msg) {
         if (!is_start_frame(msg))
             return false;
         // Noted under the queue's lock: whoever finds the start gone finds its cut.
         const auto start = static_cast<std::uint8_t>(msg.start);
-        if (msg.given)
+        if (msg.given) {
             starts_cut_unanswered.fetch_or(start);
+            unanswered.push_back(msg.frame);
+        }
         starts_cut.fetch_or(start);
         return true;
     });
+    coils_cut_unanswered.fetch_or(describe_unsent(unanswered).coils);
     coils_cut.fetch_or(describe_unsent(removed).coils);
     // After the starts: an input the window's sequence switched on is told as cut.
     cut_owned_frames();
@@ -153,7 +160,8 @@ Unsent_Frames take_expired_frames()
     const auto unanswered = static_cast<std::uint8_t>(starts_cut_unanswered.fetch_and(followed) & untaken);
     unsent.starts = static_cast<std::uint8_t>(untaken & ~unanswered);
     unsent.unconfirmed_starts = unanswered;
-    unsent.coils = coils_cut.exchange(0);
+    unsent.unconfirmed_coils = coils_cut_unanswered.exchange(0);
+    unsent.coils = static_cast<std::uint16_t>(coils_cut.exchange(0) & ~unsent.unconfirmed_coils);
     return unsent;
 }
 

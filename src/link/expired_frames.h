@@ -4,8 +4,9 @@
 // which may start motion) and the rest of a block transfer are never sent
 // after a loss, even to the same drive: the technician no longer follows
 // them, and a motor must not start by itself. At the loss they leave the queue. The window that
-// asked takes what concerns it and shows that it did not happen; what no
-// window took, the main window tells once the drive answers again.
+// asked takes what concerns it and shows that it did not happen or, when it
+// had gone out unanswered, that the drive may have it; what no window took,
+// the main window tells once the drive answers again, in the same words.
 //
 // So do the frames of a window's own sequence (tx_queue.h, Owner): the loss
 // cuts its run, the window starts it again or gives the drive back what it
@@ -49,8 +50,8 @@ Start_Fate take_start_fate(Start what);
 void follow_start(Start what, bool follow);
 
 // Window thread, the drive known again: the cut starts and inputs that no
-// window took, once; a start that had gone out unanswered apart, since the
-// drive may have it.
+// window took, once; a start or an input that had gone out unanswered apart,
+// since the drive may have it.
 Unsent_Frames take_expired_frames();
 
 // Tests: called on the transmit thread at every loss right after the starts

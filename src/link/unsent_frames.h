@@ -18,14 +18,16 @@ struct Unsent_Frames {
     std::vector<int> words;
     std::uint16_t coils = 0;
     std::uint8_t starts = 0; // Start bits
-    // Start bits that had gone out unanswered: the drive may have them.
+    // Inputs and Start bits that had gone out unanswered: the drive may have them.
+    std::uint16_t unconfirmed_coils = 0;
     std::uint8_t unconfirmed_starts = 0;
     std::vector<std::uint8_t> orders; // orders (sub-command 8) by their argument, each once
     int others = 0; // other writes and requests; reads and polls are not counted
     Unsent_Reason reason = Unsent_Reason::other_drive;
     bool empty() const
     {
-        return words.empty() && coils == 0 && starts == 0 && unconfirmed_starts == 0 && orders.empty() && others == 0;
+        return words.empty() && coils == 0 && starts == 0 && unconfirmed_coils == 0 && unconfirmed_starts == 0
+            && orders.empty() && others == 0;
     }
 };
 

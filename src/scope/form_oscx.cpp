@@ -700,12 +700,7 @@ void TForm_Oscx::Timer_buffer_overflowTimer()
 void TForm_Oscx::Timer_monitorTimer()
 {
     const Window_Tick tick;
-    // A start the loss took out never reached the drive: Start is there
-    // again once it answers. A capture that ran before the loss starts
-    // again by itself then.
-    if (take_start_cut(Start::scope_capture) && capture_on.load() == 0)
-        show_message({this, QMessageBox::Warning, text_now(text_attention), text_now(oscx_text::capture_not_started),
-                      QMessageBox::Ok});
+    tell_capture_start_cut();
     const bool ready = oscx_drive_ready();
     if (!ready) {
         link_seen = false;
@@ -718,6 +713,20 @@ void TForm_Oscx::Timer_monitorTimer()
     paint_cmp_state();
     if (Panel_debug->isVisible())
         Panel_debug->refresh();
+}
+
+void TForm_Oscx::tell_capture_start_cut()
+{
+    // A start the loss took out: Start is there again once the drive
+    // answers. One that had gone out unanswered may have reached the drive,
+    // and the window says so. A capture that ran before the loss starts
+    // again by itself then.
+    const Start_Fate fate = take_start_fate(Start::scope_capture);
+    if ((fate != Start_Fate::cut_unsent && fate != Start_Fate::cut_unanswered) || capture_on.load() != 0)
+        return;
+    const Text4& text =
+        fate == Start_Fate::cut_unanswered ? oscx_text::capture_unconfirmed : oscx_text::capture_not_started;
+    show_message({this, QMessageBox::Warning, text_now(text_attention), text_now(text), QMessageBox::Ok});
 }
 
 void TForm_Oscx::set_enabled(QAction* action, bool enabled)

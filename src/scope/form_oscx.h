@@ -150,6 +150,8 @@ private:
     QWidget* build_trigger_tab();
     QWidget* build_bottom();
     void FormShow();
+    // A capture start taken out by a link loss, told as the drive may have it or not.
+    void tell_capture_start_cut();
     void update_enables();
     void set_enabled(QAction* action, bool enabled);
     void release_generator();

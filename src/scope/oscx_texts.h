@@ -64,15 +64,25 @@ inline constexpr Text4 overflow_question{"Buffer Overflow! Riprendi Campionament
                                          "Buffer Overflow! Restart Sampling?",
                                          "Buffer Overflow! Relancer Echantillonage?",
                                          "Tampon taşması! Yeniden Örnekleme?"};
-// A capture start taken out by a link loss before the drive answered it.
+// A capture start taken out by a link loss before it went out: the drive never had it.
 inline constexpr Text4 capture_not_started{
-    "Acquisizione non avviata: il collegamento si è interrotto prima che il drive rispondesse allo Start. Premere"
-    " Start per avviarla di nuovo.",
-    "Capture not started: the link was lost before the drive answered the Start. Press Start to start it again.",
-    "Acquisition non lancée : la liaison a été perdue avant que le drive ne réponde au Start. Appuyer sur Start pour"
-    " la relancer.",
-    "Örnekleme başlatılmadı: sürücü Başlat komutuna yanıt vermeden bağlantı koptu. Yeniden başlatmak için Başlat'a"
+    "Acquisizione non avviata: il collegamento si è interrotto prima che il drive ricevesse lo Start. Premere Start"
+    " per avviarla di nuovo.",
+    "Capture not started: the link was lost before the drive received the Start. Press Start to start it again.",
+    "Acquisition non lancée : la liaison a été perdue avant que le drive reçoive le Start. Appuyer sur Start pour la"
+    " relancer.",
+    "Örnekleme başlatılmadı: sürücü Başlat komutunu almadan bağlantı koptu. Yeniden başlatmak için Başlat'a"
     " basın."};
+// A capture start that went out and was taken out by a link loss unanswered: the drive may have it.
+inline constexpr Text4 capture_unconfirmed{
+    "Avvio dell'acquisizione non confermato: il collegamento si è interrotto prima che il drive rispondesse allo"
+    " Start; il drive può averlo ricevuto. Premere Start per avviarla di nuovo.",
+    "Capture start not confirmed: the link was lost before the drive answered the Start; the drive may have"
+    " received it. Press Start to start it again.",
+    "Lancement de l'acquisition non confirmé : la liaison a été perdue avant que le drive réponde au Start ; le"
+    " drive a pu le recevoir. Appuyer sur Start pour la relancer.",
+    "Örnekleme başlatması doğrulanamadı: sürücü Başlat komutunu yanıtlamadan bağlantı koptu; sürücü komutu almış"
+    " olabilir. Yeniden başlatmak için Başlat'a basın."};
 inline constexpr Text4 power_on_test{"Diabilitare la potenza prima di aprire il test!",
                                      "Disable power before opening the test!",
                                      "Désactiver l'alimentation avant d'ouvrir le test!",

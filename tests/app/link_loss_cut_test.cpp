@@ -15,6 +15,7 @@
 #include "app/send_transfer.h"
 #include "link/expired_frames.h"
 #include "link/frame_n.h"
+#include "link/frames.h"
 #include "link/records/drive_image.h"
 #include "link/records/scope_state.h"
 #include "link/tx_thread.h"
@@ -160,50 +161,78 @@ TEST_F(LinkLossCut, AnI2tTestStartLostWithTheLinkNeverReachesTheDrive)
     page_records[i2t_page].ops->destroy(image_live);
 }
 
-// An input switched on from the main window is the frame lost with the link:
-// it leaves the queue at the loss, so the technician is told that it was not
-// sent, the input named as the main window names it, and the drive answering
-// again never receives it; the button is up.
+// An input switched on from the main window is lost with the link: it leaves
+// the queue at the loss, so the drive answering again never receives it, the
+// button is up, and the technician is told, the input named as the main
+// window names it: as not sent when it never went out, as one the drive may
+// have received when it went out unanswered.
 TEST_F(LinkLossCut, AnInputSwitchedOnAsTheLinkGoesLeavesAtTheLossAndIsTold)
 {
     constexpr int input = 5;
+    const struct {
+        const char* what;
+        bool sent; // the coil write went out unanswered; else a request in front of it was lost
+        const char* told;
+    } cases[] = {
+        {"sent unanswered", true,
+         "Not confirmed: Enable Reference (I.5). The link was lost before the drive answered: it may have received"
+         " it."},
+        {"never sent", false,
+         "Not sent: Enable Reference (I.5). The link was lost first: after a link loss, starts and inputs switched"
+         " on are never sent."},
+    };
     set_ui_language(1);
     connect_and_wait_live();
     QToolButton* button = form->SpeedButton_input[input];
-    drive.lose_coil_on_with_the_link();
-    button->setChecked(true); // pressed: its handler writes the coil
-    form->SpeedButton_inputClick(input);
-    ASSERT_TRUE(button->isChecked());
-    same_drive_back();
-    let_the_link_run();
-    for (const Bytes& coil : frames_with(fn_write_coil))
-        EXPECT_EQ(coil[4], 0) << "input I." << int(coil[3]) << " switched on after the return";
-    EXPECT_EQ(drive.coils(), 0);
-    EXPECT_FALSE(button->isChecked());
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages.front().text.toStdString(),
-              "Not sent: Enable Reference (I.5). The link was lost first: after a link loss, starts and inputs switched"
-              " on are never sent.");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        if (c.sent) {
+            drive.lose_coil_on_with_the_link();
+        } else {
+            drive.lose_with_the_link(sub::cmd_value, 0);
+            ASSERT_TRUE(send_cmd_sub7(2));
+        }
+        button->setChecked(true); // pressed: its handler writes the coil
+        form->SpeedButton_inputClick(input);
+        ASSERT_TRUE(button->isChecked());
+        same_drive_back();
+        let_the_link_run();
+        for (const Bytes& coil : frames_with(fn_write_coil))
+            EXPECT_EQ(coil[4], 0) << "input I." << int(coil[3]) << " switched on after the return";
+        EXPECT_EQ(drive.coils(), 0);
+        EXPECT_FALSE(button->isChecked());
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages.front().text.toStdString(), c.told);
+    }
 }
 
-// The scope's capture start (its configuration) is the frame lost with the
-// link: it never reaches the drive when it answers again, and the scope
-// window says that the capture did not start, with Start available again;
-// with the window closed meanwhile, the main window tells it as a start the
-// drive may have received.
+// The scope's capture start (its configuration) is lost with the link: it
+// never reaches the drive when it answers again. The scope window says that
+// the capture did not start when the start never went out, and that the
+// drive may have received it when it went out unanswered, with Start
+// available again; with the window closed meanwhile, the main window tells
+// it in the same words.
 TEST_F(LinkLossCut, AScopeCaptureStartLostWithTheLinkNeverReachesTheDriveAndTheWindowSaysSo)
 {
     const struct {
         const char* what;
         bool window_open; // through the return
+        bool sent;        // the start went out unanswered; else a request in front of it was lost
         const char* told;
     } cases[] = {
-        {"the scope window open", true,
-         "Capture not started: the link was lost before the drive answered the Start. Press Start to start it again."},
-        // The start went out and was lost unanswered: the drive may have it.
-        {"the scope window closed meanwhile", false,
+        {"the scope window open, the start sent unanswered", true, true,
+         "Capture start not confirmed: the link was lost before the drive answered the Start; the drive may have"
+         " received it. Press Start to start it again."},
+        {"the scope window open, the start never sent", true, false,
+         "Capture not started: the link was lost before the drive received the Start. Press Start to start it"
+         " again."},
+        {"the scope window closed meanwhile, the start sent unanswered", false, true,
          "Not confirmed: the scope capture start. The link was lost before the drive answered: it may have received"
          " it."},
+        {"the scope window closed meanwhile, the start never sent", false, false,
+         "Not sent: the scope capture start. The link was lost first: after a link loss, starts and inputs switched"
+         " on are never sent."},
     };
     install_oscx_hooks();
     set_ui_language(1);
@@ -220,7 +249,12 @@ TEST_F(LinkLossCut, AScopeCaptureStartLostWithTheLinkNeverReachesTheDriveAndTheW
         TForm_Oscx* scope = Form_Oscx;
         ASSERT_NE(scope, nullptr);
         ASSERT_TRUE(wait_until([scope] { return scope->Menu_cmp_start->isEnabled(); }));
-        drive.lose_with_the_link(sub::scope_setup, 0);
+        if (c.sent) {
+            drive.lose_with_the_link(sub::scope_setup, 0);
+        } else {
+            drive.lose_with_the_link(sub::cmd_value, 0);
+            ASSERT_TRUE(send_cmd_sub7(2));
+        }
         scope->Menu_cmp_start->trigger();
         if (!c.window_open) {
             close_scope();

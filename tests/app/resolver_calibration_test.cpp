@@ -391,6 +391,37 @@ TEST_F(ResolverWindow, ALookThatCannotTakeTheQueueLockLeavesTheStartPending)
     link_flags.A.set(flag_a::full_access);
 }
 
+// The window sees the link gone before it learns that the drive answered the
+// start (the look at the start's fate could not take the queue's lock in that
+// tick): the run went with the link, so it is told as incomplete and the drive
+// is asked about it once it is known again, whatever order the looks take.
+TEST_F(ResolverWindow, AStartFoundAnsweredAfterTheLinkWasSeenGoneIsARunLostWithIt)
+{
+    form->tar_resolv_monitor();
+    QTest::mouseClick(form->BitBtn_start, Qt::LeftButton);
+    ASSERT_EQ(drain(), std::vector<Bytes>{start_frame}); // answered, and no tick has seen it yet
+    ASSERT_TRUE(send_cmd_sub7(3)); // a frame for the lock's holder to look at
+    {
+        HeldQueueLock held;
+        link_flags.A.clear(flag_a::full_access);
+        form->tar_resolv_monitor();
+    }
+    (void)drain();
+    form->tar_resolv_monitor();
+    EXPECT_EQ(form->message(), QStringLiteral("Attention: Incomplete Tuning!"));
+    EXPECT_EQ(tar_resolv_running, 0);
+
+    link_flags.A.set(flag_a::full_access);
+    link_flags.B.set(flag_b::image_taken);
+    form->tar_resolv_monitor();
+    EXPECT_EQ(drain(), std::vector<Bytes>{poll_frame_bytes}) << "the drive is not asked about the run";
+    resolver_result.store({resolver_value(2, 3, 1000), 2});
+    form->tar_resolv_monitor();
+    EXPECT_EQ(tar_resolv_running, 1);
+    EXPECT_TRUE(form->BitBtn_stop->isEnabled());
+    link_flags.B.clear(flag_b::image_taken);
+}
+
 TEST_F(ResolverWindow, TextsOfTheLanguage)
 {
     const struct {
@@ -606,8 +637,10 @@ protected:
         set_ui_language(1);
         connect_and_wait_live();
         window = std::make_unique<TForm_tar_resolv>(form.get());
-        QObject::connect(window->RichEdit_taratura, &QTextEdit::textChanged,
-                         [this] { shown.push_back(window->message()); });
+        QObject::connect(window->RichEdit_taratura, &QTextEdit::textChanged, [this] {
+            if (window)
+                shown.push_back(window->message());
+        });
         window->show();
         ASSERT_TRUE(main_window_drive::wait_until([this] { return window->BitBtn_start->isEnabled(); }));
     }
@@ -619,13 +652,14 @@ protected:
         MainWindowDriveTest::TearDown();
     }
 
-    std::size_t starts() const
+    std::size_t orders(std::uint8_t order) const
     {
         std::size_t n = 0;
         for (const SimDrive::Frame& frame : drive.frames())
-            n += frame.is_n(sub::cmd_order) && frame.bytes[4] == 0 ? 1 : 0;
+            n += frame.is_n(sub::cmd_order) && frame.bytes[4] == order ? 1 : 0;
         return n;
     }
+    std::size_t starts() const { return orders(0); }
 
     static bool loss_taken()
     {
@@ -755,6 +789,88 @@ TEST_F(ResolverReturn, ARunAnsweredAndLostWithALaterFrameIsFollowedAgainAfterThe
     ASSERT_TRUE(main_window_drive::wait_until([&] { return window->message() == QStringLiteral("Tuning Ok!"); }));
     EXPECT_EQ(drive_image[image_live].motor.resolver_offset, 33750);
     EXPECT_TRUE(window->BitBtn_start->isEnabled());
+}
+
+// Closed during the silence, the window hands what it owed the return to the
+// main window: the drive is asked, a run that goes on is stopped, and the
+// technician is told what the drive reported. A window opened again before
+// the return takes it back.
+TEST_F(ResolverReturn, AWindowClosedInTheSilenceHandsItsLookAtTheReturnToTheMainWindow)
+{
+    enum class Close { after_its_look, before_its_look, and_reopen };
+    const struct {
+        const char* what;
+        bool start_answered; // else it went out unanswered
+        Close close;
+        std::uint32_t reported; // the calibration as the drive reports it after the return
+        bool stopped;
+        const char* told; // by the main window; none: by the window opened again
+    } cases[] = {
+        {"start unconfirmed, back running", false, Close::after_its_look, resolver_value(2, 3, 1000), true,
+         "Resolver calibration: after the link came back the drive was still running the tuning; Stop has been"
+         " sent."},
+        {"start unconfirmed, back idle", false, Close::after_its_look, 0, false,
+         "Resolver calibration: the drive reports no tuning running."},
+        {"start unconfirmed, closed before the window saw the loss", false, Close::before_its_look,
+         resolver_value(2, 3, 1000), true,
+         "Resolver calibration: after the link came back the drive was still running the tuning; Stop has been"
+         " sent."},
+        {"a run followed, finished meanwhile", true, Close::after_its_look, resolver_value(9, 3, 61440), false,
+         "Resolver calibration: the drive finished the tuning while the link was lost. Tuning Ok!"},
+        {"start unconfirmed, the window opened again", false, Close::and_reopen, resolver_value(2, 3, 1000), false,
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!window) {
+            window = std::make_unique<TForm_tar_resolv>(form.get());
+            window->show();
+        }
+        ASSERT_TRUE(main_window_drive::wait_until([this] { return window->BitBtn_start->isEnabled(); }));
+        messages.clear();
+        drive_image[image_live].motor.resolver_offset = 0;
+        drive.set_resolver(resolver_value(2, 3, 1000), 2);
+        drive.lose_with_the_link(c.start_answered ? sub::cmd_value : sub::cmd_order, c.start_answered ? 2 : 0);
+        QTest::mouseClick(window->BitBtn_start, Qt::LeftButton);
+        if (c.close == Close::before_its_look)
+            window->Timer_monitor_seriale->stop();
+        ASSERT_TRUE(main_window_drive::wait_until(loss_taken, 10000));
+        if (c.close != Close::before_its_look)
+            ASSERT_TRUE(main_window_drive::wait_until([&] {
+                return window->message().startsWith(QLatin1String(c.start_answered ? "Attention: Incomplete"
+                                                                                    : "Tuning start not confirmed"));
+            })) << window->message().toStdString();
+        window->reject();
+        window.reset();
+        if (c.close == Close::and_reopen) {
+            window = std::make_unique<TForm_tar_resolv>(form.get());
+            window->show();
+        }
+        drive.set_resolver(c.reported, c.reported != 0 ? 2 : 0);
+        same_drive_back((c.reported >> 24) < 9 && c.reported != 0);
+        if (c.told != nullptr) {
+            ASSERT_TRUE(main_window_drive::wait_until([this] { return !messages.empty(); }));
+            let_the_link_run();
+            ASSERT_EQ(messages.size(), 1u) << messages.back().text.toStdString();
+            EXPECT_EQ(messages.front().text.toStdString(), c.told);
+            EXPECT_EQ(messages.front().parent, form.get());
+        } else {
+            ASSERT_TRUE(main_window_drive::wait_until([this] { return window->BitBtn_stop->isEnabled(); }));
+            EXPECT_EQ(window->message(),
+                      QStringLiteral("Resolver Tun.....\nThe drive goes on with the tuning: Stop ends it."));
+            let_the_link_run();
+            EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+        }
+        EXPECT_EQ(orders(1), c.stopped ? 1u : 0u) << "the stop";
+        EXPECT_EQ(starts(), 0u);
+        if (c.start_answered)
+            EXPECT_EQ(drive_image[image_live].motor.resolver_offset, 33750) << "the results taken";
+        if (window) {
+            QTest::mouseClick(window->BitBtn_stop, Qt::LeftButton);
+            drive.set_resolver(0, 0);
+        }
+        drive.set_status({});
+    }
 }
 
 // The transmit thread held at a loss right after the starts left the queue,

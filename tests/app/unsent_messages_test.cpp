@@ -147,6 +147,20 @@ TEST_F(UnsentMessages, NameWhatWasNotSentOneAndSeveralInFourLanguages)
           " il a pu le recevoir.",
           "Doğrulanmadı: resolver ayarlama başlatma komutu. Sürücü yanıt vermeden bağlantı koptu: komutu almış"
           " olabilir."}},
+        // So may an input switched on.
+        {"an input the drive may have",
+         [&with] {
+             Unsent_Frames unsent = with({}, 0, 0, 0, Unsent_Reason::link_lost);
+             unsent.unconfirmed_coils = 1u << 5;
+             return unsent;
+         }(),
+         {"Non confermato: Abilita Riferimento (I.5). Il collegamento si è interrotto prima che il drive"
+          " rispondesse: può averlo ricevuto.",
+          "Not confirmed: Enable Reference (I.5). The link was lost before the drive answered: it may have received"
+          " it.",
+          "Non confirmé : Activer Référence (I.5). La liaison a été perdue avant que le drive réponde : il a pu le"
+          " recevoir.",
+          "Doğrulanmadı: Kaynak Enable (I.5). Sürücü yanıt vermeden bağlantı koptu: komutu almış olabilir."}},
         {"an input not sent and two starts the drive may have",
          unconfirmed(1u << 5, Start(std::uint8_t(Start::resolver_calibration) | std::uint8_t(Start::i2t_test))),
          {"Non inviato: Abilita Riferimento (I.5). Il collegamento si è interrotto prima: dopo una perdita del"

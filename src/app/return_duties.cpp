@@ -1,0 +1,27 @@
+#include "app/return_duties.h"
+
+#include <deque>
+#include <utility>
+
+namespace {
+
+std::deque<Return_Duty> duties;
+
+} // namespace
+
+void hand_return_duty(Return_Duty duty)
+{
+    duties.push_back(std::move(duty));
+}
+
+void serve_return_duties()
+{
+    // Each duty is out of the list while its step runs: a tick inside a
+    // message the step shows serves the others, never the same step twice.
+    for (std::size_t n = duties.size(); n > 0 && !duties.empty(); --n) {
+        Return_Duty duty = std::move(duties.front());
+        duties.pop_front();
+        if (!duty())
+            duties.push_back(std::move(duty));
+    }
+}

@@ -1,0 +1,18 @@
+#pragma once
+// A window that follows something on the drive may owe the drive's return a
+// look: ask what became of a run lost with the link, stop one that goes on,
+// tell the technician. Closed before the drive answers again, it hands that
+// duty here, and the main window's tick serves it once the drive is known
+// again, so that nothing a closed window owed is forgotten. Window thread only.
+#include <functional>
+
+// One step of a duty, taken on every main tick while the drive is connected
+// and its image taken; true once the duty is done. A step does what the
+// drive needs before it tells the technician: a message it shows keeps the
+// other duties served meanwhile.
+using Return_Duty = std::function<bool()>;
+
+void hand_return_duty(Return_Duty duty);
+
+// The main window's tick, the drive known again.
+void serve_return_duties();
