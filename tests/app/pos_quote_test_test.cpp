@@ -776,15 +776,14 @@ TEST_F(PosTestWindow, AJogLostWithTheLinkIsReleasedFirstAndNeverStartsWhenTheDri
             released_first.push_back(frame.bytes[3]);
     }
     EXPECT_EQ(std::count(released_first.begin(), released_first.end(), TForm_pos_quote_test::coil_jog_plus), 1);
-    // Told by the button the technician pressed, not by the main window's name of I.7. A restore an
-    // earlier test left owed may be asked about too, before or after it.
-    const auto texts = [this] {
-        std::string all;
-        for (const MessageRequest& m : messages)
-            all += m.text.toStdString() + '\n';
-        return all;
-    };
-    EXPECT_TRUE(told("Not sent: Jog+ (I.5), Jog+ (I.7), Jog+ (I.8).")) << texts();
+    // Told by the button the technician pressed, not by the main window's name of I.7: as not sent, or,
+    // the one on the wire when the drive fell silent, as one it may have received. A restore an earlier
+    // test left owed may be asked about too, before or after it.
+    std::string all;
+    for (const MessageRequest& m : messages)
+        all += m.text.toStdString() + '\n';
+    for (const char* input : {"Jog+ (I.5)", "Jog+ (I.7)", "Jog+ (I.8)"})
+        EXPECT_NE(all.find(input), std::string::npos) << input << " not told in:\n" << all;
 }
 
 // Each step queues "I.5 off, target words, I.5 on"; whatever answers come,
