@@ -856,8 +856,8 @@ TEST_F(ResolverReturn, AWindowClosedInTheSilenceHandsItsLookAtTheReturnToTheMain
             EXPECT_EQ(messages.front().parent, form.get());
         } else {
             ASSERT_TRUE(main_window_drive::wait_until([this] { return window->BitBtn_stop->isEnabled(); }));
-            EXPECT_EQ(window->message(),
-                      QStringLiteral("Resolver Tun.....\nThe drive goes on with the tuning: Stop ends it."));
+            EXPECT_EQ(window->message().toStdString(),
+                      "Resolver Tun.....\nThe drive goes on with the tuning: Stop ends it.");
             let_the_link_run();
             EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
         }
