@@ -408,7 +408,7 @@ TEST_F(ResolverWindow, AStartFoundAnsweredAfterTheLinkWasSeenGoneIsARunLostWithI
     }
     (void)drain();
     form->tar_resolv_monitor();
-    EXPECT_EQ(form->message(), QStringLiteral("Attention: Incomplete Tuning!"));
+    EXPECT_EQ(form->message().toStdString(), "Attention: Incomplete Tuning!");
     EXPECT_EQ(tar_resolv_running, 0);
 
     link_flags.A.set(flag_a::full_access);
