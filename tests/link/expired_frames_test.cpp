@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -178,29 +179,38 @@ TEST_F(ExpiredFrames, AStartsFateTellsACutStartSentUnansweredFromOneNeverSent)
     }
 }
 
-// Cut with its window closed, the main window tells it: a start that went
-// out unanswered as one the drive may have, never as one not sent.
+// Cut with its window closed, the main window tells it: a start or an input
+// switched on that went out unanswered as one the drive may have, never as
+// one not sent; those queued behind it as not sent.
 TEST_F(ExpiredFrames, ACutStartNoWindowTookIsToldAsNotSentOrUnconfirmed)
 {
+    constexpr auto resolver = std::uint8_t(Start::resolver_calibration);
+    const auto start = [] { return send_start_order(0, Start::resolver_calibration); };
+    const auto inputs = [] { return send_modbus_write_coil(5, coil_on) && send_modbus_write_coil(7, coil_on); };
     const struct {
         const char* what;
-        bool sent;
-        std::uint8_t starts;
-        std::uint8_t unconfirmed;
+        std::function<bool()> queue;
+        bool sent; // the first of them given to the transmit thread before the loss
+        std::uint8_t starts, unconfirmed_starts;
+        std::uint16_t coils, unconfirmed_coils;
     } cases[] = {
-        {"cut before it went out", false, std::uint8_t(Start::resolver_calibration), 0},
-        {"cut after it went out unanswered", true, 0, std::uint8_t(Start::resolver_calibration)},
+        {"a start cut before it went out", start, false, resolver, 0, 0, 0},
+        {"a start cut after it went out unanswered", start, true, 0, resolver, 0, 0},
+        {"inputs cut before they went out", inputs, false, 0, 0, 1u << 5 | 1u << 7, 0},
+        {"inputs cut after the first went out unanswered", inputs, true, 0, 0, 1u << 7, 1u << 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         queue_clear();
-        ASSERT_TRUE(send_start_order(0, Start::resolver_calibration));
+        ASSERT_TRUE(c.queue());
         if (c.sent)
             queue_peek_next();
         expire_frames_at_loss();
         const Unsent_Frames told = take_expired_frames();
         EXPECT_EQ(told.starts, c.starts);
-        EXPECT_EQ(told.unconfirmed_starts, c.unconfirmed);
+        EXPECT_EQ(told.unconfirmed_starts, c.unconfirmed_starts);
+        EXPECT_EQ(told.coils, c.coils);
+        EXPECT_EQ(told.unconfirmed_coils, c.unconfirmed_coils);
         EXPECT_TRUE(take_expired_frames().empty()) << "told once";
     }
 }
