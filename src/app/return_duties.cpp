@@ -16,8 +16,8 @@ void hand_return_duty(Return_Duty duty)
 
 void serve_return_duties()
 {
-    // Each duty is out of the list while its step runs: a tick inside a
-    // message the step shows serves the others, never the same step twice.
+    // Each duty is out of the list while its step runs: a tick nested in a
+    // box's loop never runs the same step twice.
     for (std::size_t n = duties.size(); n > 0 && !duties.empty(); --n) {
         Return_Duty duty = std::move(duties.front());
         duties.pop_front();

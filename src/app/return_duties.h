@@ -8,8 +8,7 @@
 
 // One step of a duty, taken on every main tick while the drive is connected
 // and its image taken; true once the duty is done. A step does what the
-// drive needs before it tells the technician: a message it shows keeps the
-// other duties served meanwhile.
+// drive needs (a stop) before it tells the technician.
 using Return_Duty = std::function<bool()>;
 
 void hand_return_duty(Return_Duty duty);
