@@ -162,9 +162,10 @@ TEST_F(ViewsBehindMessage, AnotherDriveBackThePageShowsItsValuesWhileTheUnsentSe
 }
 
 // An input switched on from the main window, its coil write lost with the
-// link: at the return the input is switched off on the drive and "Not sent"
-// is told; the button is up before OK.
-TEST_F(ViewsBehindMessage, AnInputLostWithTheLinkShowsReleasedWhileItsNotSentIsTold)
+// link: at the return the input is switched off on the drive and the
+// technician is told that the drive may have received it; the button is up
+// before OK.
+TEST_F(ViewsBehindMessage, AnInputLostWithTheLinkShowsReleasedWhileItsLossIsTold)
 {
     const struct {
         const char* what;
@@ -192,7 +193,7 @@ TEST_F(ViewsBehindMessage, AnInputLostWithTheLinkShowsReleasedWhileItsNotSentIsT
             expect_the_monitor_follows();
         });
         drive_back();
-        EXPECT_TRUE(messages.back().text.startsWith(QStringLiteral("Not sent: "))) << messages.back().text.toStdString();
+        EXPECT_TRUE(messages.back().text.startsWith(QStringLiteral("Not confirmed: "))) << messages.back().text.toStdString();
         EXPECT_EQ(drive.coils(), 0);
     }
 }
