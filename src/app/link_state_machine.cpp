@@ -281,8 +281,6 @@ void connected_tick()
     take_landed_writes_into_views();
     if (link_flags.B.test(flag_b::new_image))
         take_new_image_into_views();
-    if (link_flags.B.test(flag_b::image_taken))
-        serve_return_duties();
     tell_unsent(settle_stopped_only_frames());
     unreliable_answers_tick();
     refresh_outputs_state(true);
@@ -343,6 +341,7 @@ void monitor_tick()
     } else {
         answering_tick();
     }
+    serve_return_duties();
     update_operating_mode();
 }
 

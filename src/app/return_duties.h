@@ -6,12 +6,12 @@
 // again, so that nothing a closed window owed is forgotten. Window thread only.
 #include <functional>
 
-// One step of a duty, taken on every main tick while the drive is connected
-// and its image taken; true once the duty is done. A step does what the
-// drive needs (a stop) before it tells the technician.
+// One step of a duty, taken on every main tick; true once the duty is done.
+// A step waits for what it needs (the drive known again, its image taken),
+// and does what the drive needs (a stop) before it tells the technician.
 using Return_Duty = std::function<bool()>;
 
 void hand_return_duty(Return_Duty duty);
 
-// The main window's tick, the drive known again.
+// The main window's tick.
 void serve_return_duties();

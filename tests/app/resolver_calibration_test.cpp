@@ -873,6 +873,38 @@ TEST_F(ResolverReturn, AWindowClosedInTheSilenceHandsItsLookAtTheReturnToTheMain
     }
 }
 
+// The main window's question about a handed-on run is lost with the link
+// again, and another drive answers then: that drive is asked in turn, never
+// taken for one that reported nothing.
+TEST_F(ResolverReturn, AHandedOnQuestionLostWithTheLinkIsAskedAgainOfWhateverDriveAnswers)
+{
+    drive.lose_with_the_link(sub::cmd_order, 0);
+    QTest::mouseClick(window->BitBtn_start, Qt::LeftButton);
+    ASSERT_TRUE(main_window_drive::wait_until(loss_taken, 10000));
+    ASSERT_TRUE(main_window_drive::wait_until(
+        [this] { return window->message().startsWith(QLatin1String("Tuning start not confirmed")); }));
+    window->reject();
+    window.reset();
+
+    drive.lose_with_the_link(sub::cmd_value, 0); // the main window's question
+    same_drive_back(false);
+    ASSERT_TRUE(main_window_drive::wait_until(loss_taken, 10000));
+    EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+
+    _Dati_Drive other = main_window_drive::sane_image();
+    other.rif_main_vel = 4321;
+    drive.set_image(main_window_drive::image_bytes(other));
+    drive.set_resolver(resolver_value(2, 3, 1000), 2);
+    same_drive_back(true);
+    ASSERT_TRUE(main_window_drive::wait_until([this] { return !messages.empty(); }));
+    EXPECT_EQ(messages.front().text.toStdString(),
+              "Resolver calibration: after the link came back the drive was still running the tuning; Stop has been"
+              " sent.");
+    EXPECT_EQ(orders(1), 1u) << "the stop";
+    drive.set_resolver(0, 0);
+    drive.set_status({});
+}
+
 // The transmit thread held at a loss right after the starts left the queue,
 // before the drive flags go: the window ticks there, and the test sees the
 // flags as they stand at that moment.
