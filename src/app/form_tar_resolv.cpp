@@ -194,7 +194,9 @@ bool finished_meanwhile(const _Resolver_Result& result)
 
 // Asks the drive, once it is known again, for the state of a calibration
 // lost with the link: the request queued, then, once it has left the queue,
-// the drive's answer. `asked` holds the step between ticks.
+// the drive's answer. `asked` holds the step between ticks. A request that
+// left unanswered (lost with the link again, then dropped for another drive)
+// is asked anew of whatever drive answers.
 std::optional<_Resolver_Result> ask_run_state(bool& asked)
 {
     if (!link_flags.B.test(flag_b::image_taken))
@@ -208,7 +210,10 @@ std::optional<_Resolver_Result> ask_run_state(bool& asked)
     if (!waits || *waits)
         return std::nullopt;
     asked = false;
-    return resolver_result.load();
+    const _Resolver_Result result = resolver_result.load();
+    if (!result.answered)
+        return std::nullopt;
+    return result;
 }
 
 // The drive's results into the live image only (the drive holds them

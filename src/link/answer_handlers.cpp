@@ -140,7 +140,7 @@ void rx_n_command(const std::uint8_t* payload)
         link_flags.B.set(flag_b::progress_in);
         break;
     case 2:
-        resolver_result.store({be32(value), value[4]});
+        resolver_result.store({be32(value), value[4], true});
         break;
     case 3:
         i2t_temps.store({value[0], value[1]});

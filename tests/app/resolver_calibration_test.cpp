@@ -322,6 +322,7 @@ TEST_F(ResolverWindow, ALostLinkAbortsOnceAndItsReturnEnablesStart)
     form->tar_resolv_monitor();
     EXPECT_FALSE(form->BitBtn_start->isEnabled());
     EXPECT_EQ(drain(), std::vector<Bytes>{poll_frame_bytes});
+    resolver_result.store({0, 0, true}); // the drive's answer
     form->tar_resolv_monitor();
     EXPECT_TRUE(form->BitBtn_start->isEnabled()) << "the drive reports no run";
     EXPECT_EQ(tar_resolv_running, 0);
@@ -415,7 +416,7 @@ TEST_F(ResolverWindow, AStartFoundAnsweredAfterTheLinkWasSeenGoneIsARunLostWithI
     link_flags.B.set(flag_b::image_taken);
     form->tar_resolv_monitor();
     EXPECT_EQ(drain(), std::vector<Bytes>{poll_frame_bytes}) << "the drive is not asked about the run";
-    resolver_result.store({resolver_value(2, 3, 1000), 2});
+    resolver_result.store({resolver_value(2, 3, 1000), 2, true}); // the drive's answer
     form->tar_resolv_monitor();
     EXPECT_EQ(tar_resolv_running, 1);
     EXPECT_TRUE(form->BitBtn_stop->isEnabled());

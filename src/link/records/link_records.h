@@ -175,6 +175,9 @@ extern std::atomic<std::uint8_t> xfer_started; // 1 once an answer queued the ne
 struct _Resolver_Result {
     std::uint32_t value = 0; // 31..24 phase (9 finished), 23..16 pole pairs, 15..0 angle
     std::uint8_t state = 0;  // 2: running normally
+    // Written by an answer: a window that clears the record before it asks
+    // knows whether the drive answered or the request was dropped.
+    bool answered = false;
 };
 extern Guarded<_Resolver_Result> resolver_result;
 extern Guarded<std::array<std::uint8_t, 2>> i2t_temps; // shown as byte + 25
