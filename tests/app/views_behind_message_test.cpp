@@ -193,7 +193,8 @@ TEST_F(ViewsBehindMessage, AnInputLostWithTheLinkShowsReleasedWhileItsLossIsTold
             expect_the_monitor_follows();
         });
         drive_back();
-        EXPECT_TRUE(messages.back().text.startsWith(QStringLiteral("Not confirmed: "))) << messages.back().text.toStdString();
+        EXPECT_TRUE(messages.back().text.startsWith(QStringLiteral("Not confirmed: ")))
+            << messages.back().text.toStdString();
         EXPECT_EQ(drive.coils(), 0);
     }
 }
