@@ -137,6 +137,20 @@ protected:
         ASSERT_TRUE(frames_arrived(15 + 6));
     }
 
+    // A run on two entries whose next entry the loss cuts: the drive takes
+    // two of its words (w58, w59), then falls silent with w60 unanswered.
+    void lose_link_mid_entry()
+    {
+        set_list({{2, 0}, {4, 0}});
+        open_connected(opening_image());
+        start_run();
+        drive.fall_silent_after_writes(2);
+        drive.clear_frames();
+        set_drive_status(status_bit::power_on | 0x10, 4);
+        ASSERT_TRUE(wait_until([] { return !link_flags.A.test(flag_a::drive_answers); }));
+        ASSERT_GE(drive_writes().size(), 3u);
+    }
+
     void disconnect()
     {
         form->BitBtn_disconnect->click();
@@ -600,15 +614,7 @@ TEST_F(PosTestWindow, WithoutADriveAnswerTheMonitorShowsDashes)
 // tells that the test stopped, and nothing holds them for any drive.
 TEST_F(PosTestWindow, ALineLostMidEntryLetsOnlyReleasesReachAnotherDriveAndHoldsNothingOfTheEntry)
 {
-    set_list({{2, 0}, {4, 0}});
-    open_connected(opening_image());
-    start_run();
-    // The next step: the drive takes two of its words, then falls silent.
-    drive.fall_silent_after_writes(2);
-    drive.clear_frames();
-    set_drive_status(status_bit::power_on | 0x10, 4);
-    ASSERT_TRUE(wait_until([] { return !link_flags.A.test(flag_a::drive_answers); }));
-    ASSERT_GE(drive_writes().size(), 3u); // w58, w59, and w60 unanswered
+    ASSERT_NO_FATAL_FAILURE(lose_link_mid_entry());
 
     _Dati_Drive other = opening_image();
     other.rif_main_vel = 4321;
@@ -706,14 +712,7 @@ TEST_F(PosTestWindow, ATestClosedInASilenceThatCutAnEntryWritesNothingOfItWhenIt
         SCOPED_TRACE(power_on ? "back with its power stage on" : "back with its power stage off");
         messages.clear();
         answer_questions(QMessageBox::No);
-        set_list({{2, 0}, {4, 0}});
-        open_connected(opening_image());
-        start_run();
-        drive.fall_silent_after_writes(2);
-        drive.clear_frames();
-        set_drive_status(status_bit::power_on | 0x10, 4);
-        ASSERT_TRUE(wait_until([] { return !link_flags.A.test(flag_a::drive_answers); }));
-        ASSERT_GE(drive_writes().size(), 3u);
+        ASSERT_NO_FATAL_FAILURE(lose_link_mid_entry());
         Form_pos_quote_test->close();
         EXPECT_TRUE(told((std::string("Settings not restored: ") + restore_words_text
                           + ". The drive does not answer").c_str()));
