@@ -65,12 +65,6 @@ protected:
         return n;
     }
 
-    // The link has finished with the loss: the views' image flag goes last.
-    static bool loss_taken()
-    {
-        return !link_flags.A.test(flag_a::drive_answers) && !link_flags.B.test(flag_b::image_taken);
-    }
-
     // The same drive answers again, its power stage off; its image is read
     // and every view has taken it. What reaches it from then on is recorded.
     void same_drive_back()

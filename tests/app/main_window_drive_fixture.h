@@ -85,6 +85,12 @@ inline _Dati_Drive sane_image()
 
 class MainWindowDriveTest : public AppFixture {
 protected:
+    // The link has finished with the loss: the views' image flag goes last.
+    static bool loss_taken()
+    {
+        return !link_flags.A.test(flag_a::drive_answers) && !link_flags.B.test(flag_b::image_taken);
+    }
+
     void SetUp() override
     {
         AppFixture::SetUp();

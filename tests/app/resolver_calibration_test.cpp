@@ -662,11 +662,6 @@ protected:
     }
     std::size_t starts() const { return orders(0); }
 
-    static bool loss_taken()
-    {
-        return !link_flags.A.test(flag_a::drive_answers) && !link_flags.B.test(flag_b::image_taken);
-    }
-
     // The same drive answers again, its power stage as given; every view has
     // taken its image. What reaches it from then on is recorded.
     void same_drive_back(bool power_on)

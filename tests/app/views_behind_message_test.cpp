@@ -49,12 +49,6 @@ protected:
         });
     }
 
-    // The link has finished with the loss: the views' image flag goes last.
-    static bool loss_taken()
-    {
-        return !link_flags.A.test(flag_a::drive_answers) && !link_flags.B.test(flag_b::image_taken);
-    }
-
     // The drive answers again; what reaches it from then on is recorded.
     void drive_back()
     {
