@@ -180,6 +180,13 @@ std::uint16_t waveg_setting(std::uint8_t item)
     }
 }
 
+// Under waveg_mutex: the window's settings become the wanted ones.
+void publish_locked()
+{
+    for (std::uint8_t item = item_enable; item <= item_speed; ++item)
+        set_item(waveg_wanted, item, waveg_setting(item));
+}
+
 // A register window: image bytes [start, start + length) are the registers
 // from first on, one per word.
 struct _Bus_Win {
@@ -219,6 +226,24 @@ void give_back_waveg(const std::vector<Bytes>& removed)
 bool waveg_off_owed()
 {
     return waveg_wanted.enable.load() == 0 && waveg_sent.enable.load() != 0;
+}
+
+// Under waveg_mutex, the switch-off owed: it goes before every queued frame.
+// Queued frames that would set the generator again are older than it: they
+// leave, and what they carried counts as unsent.
+bool put_waveg_off_first(bool on_poll)
+{
+    give_back_waveg(queue_remove_if([](const _Tx_Msg& msg) {
+        return msg.is_n_sub(sub::scope_param) || msg.is_n_sub(sub::scope_poll);
+    }));
+    const std::uint16_t ack = capture_ack.load();
+    std::vector<std::unique_ptr<_Tx_Msg>> first;
+    first.push_back(on_poll ? n_frame(sub::scope_poll, {hi(ack), lo(ack), item_enable, 0, 0})
+                            : n_frame(sub::scope_param, {item_enable, 0, 0}));
+    if (!queue_put_first(std::move(first)))
+        return false;
+    waveg_sent.enable = 0;
+    return true;
 }
 
 // Coils a coil-on write was queued for and no release answered since.
@@ -403,6 +428,12 @@ bool chunk_waits_for_status(const _Tx_Msg& frame)
     return chunk && chunk_status_due.load();
 }
 
+bool scope_polls_run()
+{
+    return capture_on.load() != 0 && link_flags.C.test(flag_c::scope_configured)
+        && link_flags.B.test(flag_b::image_taken);
+}
+
 bool queue_scope_poll()
 {
     if (!link_runs() || !full_access() || !link_flags.B.test(flag_b::image_taken))
@@ -436,9 +467,20 @@ bool scope_setup()
 
 bool send_scope_param(std::uint8_t index)
 {
-    if (!link_runs() || !full_access() || capture_on.load() != 0 || index > item_speed)
-        return false;
+    // Handed over and queued in one step: a switch-off the transmit thread
+    // saw handed over but not queued, it would put first and then see queued
+    // again.
     const std::lock_guard lock(waveg_mutex);
+    publish_locked();
+    if (!link_runs() || !full_access() || index > item_speed)
+        return false;
+    if (capture_on.load() != 0) {
+        // The polls carry the settings; a switch-off goes before what is
+        // queued now, and before the inputs' releases the window queues next.
+        if (waveg_off_owed())
+            put_waveg_off_first(scope_polls_run());
+        return false;
+    }
     if (index != item_all) {
         const std::uint16_t v = waveg_setting(index);
         if (!queue_n(sub::scope_param, {index, hi(v), lo(v)}))
@@ -463,21 +505,7 @@ bool send_waveg_off_first(bool on_poll)
     if (!waveg_off_owed() || !link_runs() || !full_access())
         return false;
     const std::lock_guard lock(waveg_mutex);
-    if (!waveg_off_owed())
-        return false;
-    // Queued frames that would set the generator again are older than its
-    // switch-off: they leave, and what they carried counts as unsent.
-    give_back_waveg(queue_remove_if([](const _Tx_Msg& msg) {
-        return msg.is_n_sub(sub::scope_param) || msg.is_n_sub(sub::scope_poll);
-    }));
-    const std::uint16_t ack = capture_ack.load();
-    std::vector<std::unique_ptr<_Tx_Msg>> first;
-    first.push_back(on_poll ? n_frame(sub::scope_poll, {hi(ack), lo(ack), item_enable, 0, 0})
-                            : n_frame(sub::scope_param, {item_enable, 0, 0}));
-    if (!queue_put_first(std::move(first)))
-        return false;
-    waveg_sent.enable = 0;
-    return true;
+    return waveg_off_owed() && put_waveg_off_first(on_poll);
 }
 
 void remove_scope_polls()
@@ -489,8 +517,7 @@ void remove_scope_polls()
 void publish_waveg_settings()
 {
     const std::lock_guard lock(waveg_mutex);
-    for (std::uint8_t item = item_enable; item <= item_speed; ++item)
-        set_item(waveg_wanted, item, waveg_setting(item));
+    publish_locked();
 }
 
 bool send_modbus_write_coil(std::uint16_t coil, std::uint16_t value)

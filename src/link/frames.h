@@ -69,6 +69,8 @@ bool chunk_waits_for_status(const _Tx_Msg& frame);
 // window is open, the first generator setting that differs from the one last
 // sent (enable, wave type, period, current amplitude, speed amplitude).
 bool queue_scope_poll();
+// A capture runs, its scope configured, the image taken: the polls go.
+bool scope_polls_run();
 // 12, P R F; the channels' variables and the sampling period of the scope
 // settings. The receive thread resets its decoder and capture_ack when the
 // drive answers. A capture start: never sent after a link loss
@@ -76,7 +78,10 @@ bool queue_scope_poll();
 bool scope_setup();
 // 14, P R F and no capture running: index 0 all five generator settings,
 // 1 enable, 2 wave type, 3 period, 4 current amplitude, 5 speed amplitude.
-// What goes out is noted as sent.
+// What goes out is noted as sent. The window's settings are handed over
+// first, in the same step, whether or not a frame goes. While a capture runs
+// nothing goes here, except a switch-off: it goes first, as
+// send_waveg_off_first puts it.
 bool send_scope_param(std::uint8_t index);
 // Window thread: hands the generator settings (in set_dat, and the enable box)
 // over to the transmit thread for the scope polls. Call after changing any.

@@ -170,12 +170,6 @@ void link_lost()
     hold_frames_for_lost_drive();
 }
 
-bool scope_polls_run()
-{
-    return capture_on.load() != 0 && link_flags.C.test(flag_c::scope_configured)
-        && link_flags.B.test(flag_b::image_taken);
-}
-
 bool scope_poll_due()
 {
     return scope_polls_run() && !queue_has_sub(sub::scope_poll);

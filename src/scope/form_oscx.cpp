@@ -882,7 +882,6 @@ void TForm_Oscx::state_changed()
 void TForm_Oscx::release_generator()
 {
     waveg_enable = 0;
-    publish_waveg_settings();
     send_scope_param(1);
     send_modbus_write_coil(0, coil_off);
     virtual_inputs &= static_cast<std::uint16_t>(~(1u << 0));

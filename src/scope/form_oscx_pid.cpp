@@ -268,10 +268,7 @@ void TForm_Oscx_PID::bind_fields()
     // A generator value is handed over to the polls, then sent on its own
     // while no capture runs.
     auto generator_send = [](std::uint8_t item) {
-        return [item](const void*, unsigned) {
-            publish_waveg_settings();
-            return send_scope_param(item);
-        };
+        return [item](const void*, unsigned) { return send_scope_param(item); };
     };
     field_ampz_vel = std::make_unique<Dato_usn_short>(&set_dat.waveg_speed_amplitude, 10000, 0, 0);
     field_ampz_vel->send = generator_send(item_speed);
@@ -408,15 +405,13 @@ void TForm_Oscx_PID::CheckBox_waveg_enableClick()
 {
     const bool enabled = CheckBox_waveg_enable->isChecked();
     waveg_enable = enabled ? 1 : 0;
-    publish_waveg_settings();
+    send_scope_param(enabled ? item_all : item_enable);
     if (capture_on.load() != 0)
         waveg_sent_forget(); // each setting rides again, one per poll
     if (enabled) {
-        send_scope_param(item_all);
         link_shown = -1; // the next tick enables the generator rows
         return;
     }
-    send_scope_param(item_enable);
     apply_access_classes();
     if (power_stage_on()) {
         release_coil(coil_power);
@@ -468,7 +463,6 @@ void TForm_Oscx_PID::ComboBox_waveg_typeChange(int index)
     set_dat.waveg_type = static_cast<std::uint8_t>(index);
     show_amplitude_row();
     pid_show_generator();
-    publish_waveg_settings();
     send_scope_param(item_wave);
 }
 
@@ -581,7 +575,6 @@ void TForm_Oscx_PID::release_generator()
     open = false;
     Timer_monitor.stop();
     waveg_enable = 0;
-    publish_waveg_settings();
     // During a capture nothing goes here: the polls carry the switch-off,
     // also after the window has gone, or it goes alone once the capture stops.
     send_scope_param(item_enable);
@@ -600,7 +593,6 @@ bool TForm_Oscx_PID::switch_generator_off()
     if (waveg_enable.load() != 0) {
         waveg_enable = 0;
         CheckBox_waveg_enable->setChecked(false);
-        publish_waveg_settings();
         // During a capture the polls carry it, the drain waits for them.
         queued = send_scope_param(item_enable) || capture_on.load() != 0;
         apply_access_classes();

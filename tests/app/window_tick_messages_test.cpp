@@ -116,7 +116,7 @@ TEST_F(WindowTickMessages, AWithdrawnTellWaitingForItsTurnNeverShows)
     while (QMessageBox* box = box_shown()) {
         seen << box->text();
         box->button(QMessageBox::Ok)->click();
-        QTest::qWaitFor([&] { return box_shown() != box; }, scaled_ms(5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box_shown() != box; }, scaled_ms(5000)));
     }
     EXPECT_FALSE(opened_inside_tick) << "a box opened before its tick had ended";
     EXPECT_EQ(seen, (QStringList{QStringLiteral("Port busy."), QStringLiteral("Another drive answers.")}));

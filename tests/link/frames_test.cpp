@@ -362,6 +362,51 @@ TEST_F(ScopeFrames, AGeneratorSwitchOffGoesBeforeEveryQueuedFrameOnAPollOrAlone)
     }
 }
 
+// The window's switch-off is handed over and queued in one step: the
+// transmit thread never finds it handed over yet unqueued, which would put it
+// first and then send it once more, or let an input's release the window
+// queues next go before it while a capture runs.
+TEST_F(ScopeFrames, AWindowsSwitchOffIsHandedOverWithItsFrameAndGoesOnce)
+{
+    struct Case {
+        const char* what;
+        bool capture;
+        bool polls_run;
+        std::vector<Bytes> order;
+    };
+    const Bytes input_off{1, 5, 0, 5, 0, 0};
+    const Bytes alone{1, 0x6E, 5, 14, 1, 0x00, 0x00};
+    const Case cases[] = {
+        {"no capture: alone, behind the input queued before it", false, false, {input_off, alone}},
+        {"capture polls run: on a poll, before everything", true, true,
+         {{1, 0x6E, 7, 11, 0x0A, 0x0B, 1, 0x00, 0x00}, input_off}},
+        {"capture not yet polled: alone, before everything", true, false, {alone, input_off}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        link_flags.B.set(c.polls_run ? flag_b::image_taken : 0);
+        link_flags.C.set(c.polls_run ? flag_c::scope_configured : 0);
+        pid_window_open = 1;
+        waveg_enable = 1;
+        publish_waveg_settings();
+        ASSERT_TRUE(send_scope_param(0));
+        sent();
+        ASSERT_TRUE(send_modbus_write_coil(5, coil_off));
+        capture_on = c.capture ? 1 : 0;
+        waveg_enable = 0;
+        EXPECT_EQ(send_scope_param(1), !c.capture); // a capture's poll carries it
+        EXPECT_FALSE(send_waveg_off_first(c.capture)); // nothing owed is left
+        const std::vector<Bytes> order = sent();
+        ASSERT_EQ(order.size(), c.order.size());
+        for (std::size_t k = 0; k < order.size(); ++k)
+            EXPECT_EQ(without_crc(order[k]), c.order[k]);
+        EXPECT_FALSE(releases_owed());
+        capture_on = 0;
+        link_flags.B.clear(flag_b::image_taken);
+        link_flags.C.clear(flag_c::scope_configured);
+    }
+}
+
 // The frames sent in order, each answered by the drive (coil writes pay their releases).
 std::vector<Bytes> sent_and_answered()
 {
