@@ -110,11 +110,12 @@ const Text4 none_on_return_text = {
     "Resolver calibration: the drive reports no tuning running.",
     "Réglage du résolveur : le drive ne signale aucun réglage en cours.",
     "Resolver ayarlama: sürücü devam eden bir ayarlama bildirmiyor."};
+// Followed by the window's own "finished" line.
 const Text4 finished_on_return_text = {
-    "Taratura resolver: il drive ha terminato la taratura mentre il collegamento era interrotto. Taratura  Ok!",
-    "Resolver calibration: the drive finished the tuning while the link was lost. Tuning Ok!",
-    "Réglage du résolveur : le drive a terminé le réglage pendant la perte de liaison. Réglage Ok!",
-    "Resolver ayarlama: sürücü, bağlantı kopukken ayarlamayı tamamladı. Ayarlama Tamam!"};
+    "Taratura resolver: il drive ha terminato la taratura mentre il collegamento era interrotto.",
+    "Resolver calibration: the drive finished the tuning while the link was lost.",
+    "Réglage du résolveur : le drive a terminé le réglage pendant la perte de liaison.",
+    "Resolver ayarlama: sürücü, bağlantı kopukken ayarlamayı tamamladı."};
 
 const QString no_value = QStringLiteral("-----");
 const QString degrees = QStringLiteral(" °");
@@ -233,9 +234,9 @@ Lost_Run handed_run = Lost_Run::none;
 bool handed_asked = false;
 bool handed_duty_queued = false;
 
-void tell_from_main(QMessageBox::Icon icon, const Text4& text)
+void tell_from_main(QMessageBox::Icon icon, const QString& text)
 {
-    show_message({Form_main, icon, message_title(ui_language()), text_now(text), QMessageBox::Ok});
+    show_message({Form_main, icon, message_title(ui_language()), text, QMessageBox::Ok});
 }
 
 // The main window does what the window would have done at the return: a run
@@ -255,12 +256,13 @@ bool serve_handed_run()
     const Lost_Run lost = std::exchange(handed_run, Lost_Run::none);
     handed_duty_queued = false;
     if (runs_on(*report)) {
-        tell_from_main(QMessageBox::Warning, stopped_on_return_text);
+        tell_from_main(QMessageBox::Warning, text_now(stopped_on_return_text));
     } else if (lost == Lost_Run::running && finished_meanwhile(*report)) {
         take_results(static_cast<std::uint16_t>(report->value), static_cast<std::uint8_t>(report->value >> 16));
-        tell_from_main(QMessageBox::Information, finished_on_return_text);
+        tell_from_main(QMessageBox::Information,
+                       text_now(finished_on_return_text) + QLatin1Char(' ') + text_now(finished_text));
     } else if (lost == Lost_Run::unconfirmed) {
-        tell_from_main(QMessageBox::Information, none_on_return_text);
+        tell_from_main(QMessageBox::Information, text_now(none_on_return_text));
     }
     return true;
 }

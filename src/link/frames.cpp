@@ -467,9 +467,9 @@ bool scope_setup()
 
 bool send_scope_param(std::uint8_t index)
 {
-    // Handed over and queued in one step: a switch-off the transmit thread
-    // saw handed over but not queued, it would put first and then see queued
-    // again.
+    // Handed over and queued in one step, under the lock the transmit thread
+    // takes: it never finds a switch-off handed over but not yet queued, which
+    // it would put first while the window queues it once more.
     const std::lock_guard lock(waveg_mutex);
     publish_locked();
     if (!link_runs() || !full_access() || index > item_speed)

@@ -575,8 +575,8 @@ void TForm_Oscx_PID::release_generator()
     open = false;
     Timer_monitor.stop();
     waveg_enable = 0;
-    // During a capture nothing goes here: the polls carry the switch-off,
-    // also after the window has gone, or it goes alone once the capture stops.
+    // During a capture the switch-off goes first on a poll, before the
+    // inputs' releases below.
     send_scope_param(item_enable);
     pid_window_open = 0;
     for (const std::uint16_t coil : {coil_power, coil_reference})
