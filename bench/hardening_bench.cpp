@@ -1,6 +1,6 @@
 // What malformed input and a code search cost: a cam text file with 200 MB of
 // blanks before a value and one with a line of 10 MB (the reader stops at
-// the first overlong line), and one try of the service access code's hash
+// the largest file it reads), and one try of the service access code's hash
 // (meant to be about a quarter of a second).
 //
 //   hardening_bench

@@ -119,25 +119,36 @@ TEST(CamTextFile, LooseLinesAreAccepted)
     EXPECT_EQ(cam_file_parse(bytes_of(lines(15) + "34\r")).values.back(), 34);
 }
 
-TEST(CamTextFile, ALineLongerThanAnyValidLineIsRefusedAtItsRow)
+TEST(CamTextFile, AnyBlanksBeforeAValueAndAfterTheLastLineAreTakenUpToTheFileSize)
 {
-    const std::string blanks(cam_file_max_line - 3, ' ');
+    const std::string blanks(100, ' ');
+    const std::string tabs(100, '\t');
+    const std::string mixed = lines(50, " \t");
+    const std::size_t fill = cam_file_max_size - 16 * 3; // 16 short lines and this fill: the largest file
     struct Case {
         std::string file;
         std::string message; // empty: taken
     };
     const Case cases[] = {
-        {lines(16, blanks + "1\r\n"), ""},       // 80 bytes: the longest taken
-        {lines(16, std::string(cam_file_max_line - 2, '0') + "\r\n"), ""}, // as long in leading zeros
-        {lines(3) + " " + blanks + "1\r\n" + lines(16), "Row: 4 - Number Value Error!"},
-        {lines(3) + std::string(cam_file_max_line, '0') + lines(16), "Row: 4 - Number Value Error!"},
-        {lines(16) + std::string(cam_file_max_line + 1, ' '), "Row: 17 - Number Value Error!"},
-        {lines(16) + std::string(cam_file_max_line, ' '), ""}, // blanks after the last line, up to a line's worth
-        {lines(256) + std::string(cam_file_max_line + 1, ' '), "Row: 256 - Overflow Max Points Cam!"},
+        {lines(16, blanks + "1\r\n"), ""},
+        {lines(16, tabs + "1\r\n"), ""},
+        {lines(16, mixed + "65535 \r\n"), ""},
+        {lines(16, std::string(100, '0') + "7\r\n"), ""}, // as long in leading zeros
+        {lines(3) + blanks + "x\r\n" + lines(16), "Row: 4 - Number Value Error!"},
+        {lines(16) + blanks, ""},                         // blanks after the last line
+        {lines(16) + tabs + blanks, ""},
+        {lines(256) + blanks, ""},
+        {lines(256) + blanks + "1", "Row: 256 - Overflow Max Points Cam!"},
+        {lines(16) + std::string(fill, ' '), ""},         // the largest file
+        {lines(16) + std::string(fill + 1, ' '), "Row: 16 - File too big (max 64 KB)!"},
+        {lines(5) + std::string(cam_file_max_size, ' ') + "7\r\n" + lines(11), "Row: 5 - File too big (max 64 KB)!"},
+        {lines(5) + std::string(cam_file_max_size, '0') + "7\r\n" + lines(11), "Row: 6 - File too big (max 64 KB)!"},
+        {std::string(cam_file_max_size + 1, '\t'), "Row: 1 - File too big (max 64 KB)!"},
     };
     for (const Case& c : cases) {
         const cam_file_content read = cam_file_parse(bytes_of(c.file));
-        EXPECT_EQ(cam_file_message(read, 1), c.message) << c.file.substr(0, 100);
+        EXPECT_EQ(cam_file_message(read, 1), c.message) << c.file.substr(0, 100) << " (" << c.file.size() << " bytes)";
+        EXPECT_EQ(read.values.size(), c.message.empty() ? read.row : 0u);
     }
 }
 
@@ -151,8 +162,8 @@ TEST(CamTextFile, ReadingStopsAtALineOfTenMegabytes)
     }
     const cam_file_read read = read_cam_file(path);
     ASSERT_FALSE(read.error);
-    EXPECT_EQ(read.content.fault, cam_file_fault::value_error);
-    EXPECT_EQ(read.content.row, 6u);
+    EXPECT_EQ(read.content.fault, cam_file_fault::too_big);
+    EXPECT_EQ(read.content.row, 5u);
     EXPECT_TRUE(read.content.values.empty());
 }
 
@@ -167,6 +178,10 @@ TEST(CamTextFile, MessagesInEveryLanguage)
     EXPECT_EQ(cam_file_message(bad, 3), "Satır: 1 - Sayı Değer Hatası!");
     EXPECT_EQ(cam_file_message(cam_file_parse(bytes_of("99999")), 0), "Riga: 1 - Overflow Valore Numerico!");
     EXPECT_EQ(cam_file_message(cam_file_parse(bytes_of(lines(300))), 3), "Satır: 256 - Cam Maks Nokta Taşma!");
+    const cam_file_content big = cam_file_parse(bytes_of(lines(16) + std::string(cam_file_max_size, ' ')));
+    EXPECT_EQ(cam_file_message(big, 0), "Riga: 16 - File troppo grande (max 64 KB)!");
+    EXPECT_EQ(cam_file_message(big, 2), "Row: 16 - Fichier trop grand (max 64 Ko)!");
+    EXPECT_EQ(cam_file_message(big, 3), "Satır: 16 - Dosya çok büyük (maks 64 KB)!");
 }
 
 namespace {
@@ -258,6 +273,7 @@ TEST_F(CamFileCommands, OpenTakesAGoodFileAndLeavesTheTableOnAFault)
         {lines(17) + "65536\r\n", "Row: 18 - Number Valore Overflow!"},
         {lines(15), "Row: 15 - Too Few Points Cam (min 16)!"},
         {lines(257), "Row: 256 - Overflow Max Points Cam!"},
+        {lines(16) + std::string(cam_file_max_size, ' '), "Row: 16 - File too big (max 64 KB)!"},
     };
     for (const Case& c : cases) {
         messages.clear();

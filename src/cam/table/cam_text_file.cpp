@@ -13,6 +13,8 @@ const FileTexts text_cam_too_many = {"Overflow Max Punti Camma", "Overflow Max P
                                      "Overflow Max Points Cam", "Cam Maks Nokta Taşma"};
 const FileTexts text_cam_too_few = {"Punti Camma Insufficienti (min 16)", "Too Few Points Cam (min 16)",
                                     "Too Few Points Cam (min 16)", "Cam Nokta Yetersiz (min 16)"};
+const FileTexts text_cam_too_big = {"File troppo grande (max 64 KB)", "File too big (max 64 KB)",
+                                    "Fichier trop grand (max 64 Ko)", "Dosya çok büyük (maks 64 KB)"};
 
 namespace {
 
@@ -64,14 +66,11 @@ void CamFileReader::fail(cam_file_fault fault)
 
 void CamFileReader::take(std::uint8_t byte)
 {
-    if (++line_length > cam_file_max_line) {
-        // The row the line holds, even when no value has begun in it yet.
-        if (state == before_value) {
-            if (rows == cam_max_points)
-                return fail(cam_file_fault::too_many);
-            ++rows;
-        }
-        return fail(cam_file_fault::value_error);
+    if (++size > cam_file_max_size) {
+        fail(cam_file_fault::too_big);
+        // Blanks past the last row may be all that is left: name a row begun.
+        content.row = std::max<std::uint32_t>(rows, 1);
+        return;
     }
     switch (state) {
     case before_value:
@@ -109,7 +108,6 @@ void CamFileReader::take(std::uint8_t byte)
             return fail(cam_file_fault::value_error);
         read.push_back(std::uint16_t(value));
         state = before_value;
-        line_length = 0;
         return;
     }
 }
@@ -147,7 +145,7 @@ cam_file_content cam_file_parse(std::span<const std::uint8_t> bytes)
 cam_file_read read_cam_file(const std::filesystem::path& path)
 {
     cam_file_read result;
-    // Past the longest file taken the reader has stopped at a fault already.
+    // One byte past the largest file read is enough to refuse it.
     std::vector<std::uint8_t> bytes;
     result.error = read_file_head(path, cam_file_max_size + 1, bytes);
     if (!result.error)
@@ -172,6 +170,9 @@ std::string cam_file_message(const cam_file_content& content, std::uint8_t langu
         break;
     case cam_file_fault::too_few:
         text = &text_cam_too_few;
+        break;
+    case cam_file_fault::too_big:
+        text = &text_cam_too_big;
         break;
     }
     const std::size_t l = language < 4 ? language : 1;

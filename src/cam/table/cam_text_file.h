@@ -1,9 +1,9 @@
 #pragma once
 // The cam text file: one point value a line, 16 to 256 lines. Written as
 // 12-byte lines (the value right-aligned in 10 columns, CR, LF); read with a
-// looser grammar: blanks or TABs in front, the digits, at most one blank or
-// TAB, CR, LF. A line is at most 80 bytes with its line end, which bounds the
-// work a file can cost. A file is taken whole or not at all.
+// looser grammar: any number of blanks or TABs in front, the digits, at most
+// one blank or TAB, CR, LF; blanks after the last line are ignored. The file's
+// size bounds the work it can cost. A file is taken whole or not at all.
 #include "app/files/atomic_file.h"
 #include "app/files/data_file_texts.h"
 
@@ -18,22 +18,23 @@
 inline constexpr std::size_t cam_file_line_size = 12;
 inline constexpr std::uint32_t cam_min_points = 16;
 inline constexpr std::uint32_t cam_max_points = 256;
-// The longest line taken, CR LF included: room for any hand-made layout.
-inline constexpr std::size_t cam_file_max_line = 80;
-// A file longer than this holds a line too long or a row too many.
-inline constexpr std::size_t cam_file_max_size = (cam_max_points + 1) * cam_file_max_line;
+// The largest file read: room for any hand-made layout of 256 rows.
+inline constexpr std::size_t cam_file_max_size = std::size_t{64} << 10;
 
 enum class cam_file_fault : std::uint8_t {
     none,
-    value_error,    // a byte the grammar does not allow, or a line too long
+    value_error,    // a byte the grammar does not allow
     value_overflow, // a value above 65535
     too_many,       // more than 256 values
     too_few,        // fewer than 16 values
+    too_big,        // more bytes than the largest file read
 };
 
 struct cam_file_content {
     cam_file_fault fault = cam_file_fault::none;
-    std::uint32_t row = 0;             // the row of the fault; the rows read when none
+    // The row of the fault (for a file too big the last row begun, or 1
+    // before any); the rows read when none.
+    std::uint32_t row = 0;
     std::vector<std::uint16_t> values; // empty unless fault is none
 };
 
@@ -59,7 +60,7 @@ private:
     std::uint8_t state = 0;
     std::uint32_t value = 0;
     std::uint32_t rows = 0;
-    std::size_t line_length = 0;
+    std::size_t size = 0;
     std::vector<std::uint16_t> read;
 };
 
@@ -81,3 +82,4 @@ extern const FileTexts text_cam_value_error;
 extern const FileTexts text_cam_value_overflow;
 extern const FileTexts text_cam_too_many;
 extern const FileTexts text_cam_too_few;
+extern const FileTexts text_cam_too_big;
