@@ -53,16 +53,22 @@ const Text4 link_lost_why = {
     " envoyés.",
     "Önce bağlantı koptu: bağlantı kaybından sonra başlatma komutları ve açılan girişler asla gönderilmez."};
 // %1: starts and inputs switched on that went out and were never answered.
+// Named as the drive it was sent to: another drive may be the one answering now.
 const Text4 one_unconfirmed = {
-    "Non confermato: %1. Il collegamento si è interrotto prima che il drive rispondesse: può averlo ricevuto.",
-    "Not confirmed: %1. The link was lost before the drive answered: it may have received it.",
-    "Non confirmé : %1. La liaison a été perdue avant que le drive réponde : il a pu le recevoir.",
-    "Doğrulanmadı: %1. Sürücü yanıt vermeden bağlantı koptu: komutu almış olabilir."};
+    "Non confermato: %1. Il collegamento si è interrotto prima che il drive rispondesse: il drive a cui è stato"
+    " inviato può averlo ricevuto.",
+    "Not confirmed: %1. The link was lost before the drive answered: the drive it was sent to may have received it.",
+    "Non confirmé : %1. La liaison a été perdue avant que le drive réponde : le drive auquel il a été envoyé a pu le"
+    " recevoir.",
+    "Doğrulanmadı: %1. Sürücü yanıt vermeden bağlantı koptu: gönderildiği sürücü komutu almış olabilir."};
 const Text4 many_unconfirmed = {
-    "Non confermati: %1. Il collegamento si è interrotto prima che il drive rispondesse: può averli ricevuti.",
-    "Not confirmed: %1. The link was lost before the drive answered: it may have received them.",
-    "Non confirmés : %1. La liaison a été perdue avant que le drive réponde : il a pu les recevoir.",
-    "Doğrulanmadı: %1. Sürücü yanıt vermeden bağlantı koptu: komutları almış olabilir."};
+    "Non confermati: %1. Il collegamento si è interrotto prima che il drive rispondesse: il drive a cui sono stati"
+    " inviati può averli ricevuti.",
+    "Not confirmed: %1. The link was lost before the drive answered: the drive they were sent to may have received"
+    " them.",
+    "Non confirmés : %1. La liaison a été perdue avant que le drive réponde : le drive auquel ils ont été envoyés a"
+    " pu les recevoir.",
+    "Doğrulanmadı: %1. Sürücü yanıt vermeden bağlantı koptu: gönderildikleri sürücü komutları almış olabilir."};
 const Text4 resolver_start_name = {"l'avvio della taratura resolver", "the resolver calibration start",
                                    "le démarrage du réglage du résolveur", "resolver ayarlama başlatma komutu"};
 const Text4 i2t_start_name = {"l'avvio del test I2t", "the I2t test start", "le démarrage du test I2t",

@@ -169,8 +169,8 @@ TEST_F(LinkLossCut, AnInputSwitchedOnAsTheLinkGoesLeavesAtTheLossAndIsTold)
         const char* told;
     } cases[] = {
         {"sent unanswered", true,
-         "Not confirmed: Enable Reference (I.5). The link was lost before the drive answered: it may have received"
-         " it."},
+         "Not confirmed: Enable Reference (I.5). The link was lost before the drive answered: the drive it was sent to"
+         " may have received it."},
         {"never sent", false,
          "Not sent: Enable Reference (I.5). The link was lost first: after a link loss, starts and inputs switched"
          " on are never sent."},
@@ -222,8 +222,8 @@ TEST_F(LinkLossCut, AScopeCaptureStartLostWithTheLinkNeverReachesTheDriveAndTheW
          "Capture not started: the link was lost before the drive received the Start. Press Start to start it"
          " again."},
         {"the scope window closed meanwhile, the start sent unanswered", false, true,
-         "Not confirmed: the scope capture start. The link was lost before the drive answered: it may have received"
-         " it."},
+         "Not confirmed: the scope capture start. The link was lost before the drive answered: the drive it was sent"
+         " to may have received it."},
         {"the scope window closed meanwhile, the start never sent", false, false,
          "Not sent: the scope capture start. The link was lost first: after a link loss, starts and inputs switched"
          " on are never sent."},

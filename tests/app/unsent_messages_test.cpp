@@ -140,13 +140,13 @@ TEST_F(UnsentMessages, NameWhatWasNotSentOneAndSeveralInFourLanguages)
         // A start that went out unanswered may have reached the drive: never told as not sent.
         {"a start the drive may have", unconfirmed(0, Start::resolver_calibration),
          {"Non confermato: l'avvio della taratura resolver. Il collegamento si è interrotto prima che il drive"
-          " rispondesse: può averlo ricevuto.",
-          "Not confirmed: the resolver calibration start. The link was lost before the drive answered: it may have"
-          " received it.",
+          " rispondesse: il drive a cui è stato inviato può averlo ricevuto.",
+          "Not confirmed: the resolver calibration start. The link was lost before the drive answered: the drive it"
+          " was sent to may have received it.",
           "Non confirmé : le démarrage du réglage du résolveur. La liaison a été perdue avant que le drive réponde :"
-          " il a pu le recevoir.",
-          "Doğrulanmadı: resolver ayarlama başlatma komutu. Sürücü yanıt vermeden bağlantı koptu: komutu almış"
-          " olabilir."}},
+          " le drive auquel il a été envoyé a pu le recevoir.",
+          "Doğrulanmadı: resolver ayarlama başlatma komutu. Sürücü yanıt vermeden bağlantı koptu: gönderildiği"
+          " sürücü komutu almış olabilir."}},
         // So may an input switched on.
         {"an input the drive may have",
          [&with] {
@@ -155,28 +155,29 @@ TEST_F(UnsentMessages, NameWhatWasNotSentOneAndSeveralInFourLanguages)
              return unsent;
          }(),
          {"Non confermato: Abilita Riferimento (I.5). Il collegamento si è interrotto prima che il drive"
-          " rispondesse: può averlo ricevuto.",
-          "Not confirmed: Enable Reference (I.5). The link was lost before the drive answered: it may have received"
-          " it.",
-          "Non confirmé : Activer Référence (I.5). La liaison a été perdue avant que le drive réponde : il a pu le"
-          " recevoir.",
-          "Doğrulanmadı: Kaynak Enable (I.5). Sürücü yanıt vermeden bağlantı koptu: komutu almış olabilir."}},
+          " rispondesse: il drive a cui è stato inviato può averlo ricevuto.",
+          "Not confirmed: Enable Reference (I.5). The link was lost before the drive answered: the drive it was sent"
+          " to may have received it.",
+          "Non confirmé : Activer Référence (I.5). La liaison a été perdue avant que le drive réponde : le drive"
+          " auquel il a été envoyé a pu le recevoir.",
+          "Doğrulanmadı: Kaynak Enable (I.5). Sürücü yanıt vermeden bağlantı koptu: gönderildiği sürücü komutu almış"
+          " olabilir."}},
         {"an input not sent and two starts the drive may have",
          unconfirmed(1u << 5, Start(std::uint8_t(Start::resolver_calibration) | std::uint8_t(Start::i2t_test))),
          {"Non inviato: Abilita Riferimento (I.5). Il collegamento si è interrotto prima: dopo una perdita del"
           " collegamento avvii e ingressi attivati non vengono mai inviati.\nNon confermati: l'avvio della taratura"
-          " resolver, l'avvio del test I2t. Il collegamento si è interrotto prima che il drive rispondesse: può"
-          " averli ricevuti.",
+          " resolver, l'avvio del test I2t. Il collegamento si è interrotto prima che il drive rispondesse: il drive"
+          " a cui sono stati inviati può averli ricevuti.",
           "Not sent: Enable Reference (I.5). The link was lost first: after a link loss, starts and inputs switched"
           " on are never sent.\nNot confirmed: the resolver calibration start, the I2t test start. The link was lost"
-          " before the drive answered: it may have received them.",
+          " before the drive answered: the drive they were sent to may have received them.",
           "Non envoyé : Activer Référence (I.5). La liaison a été perdue avant : après une perte de liaison,"
           " démarrages et entrées activées ne sont jamais envoyés.\nNon confirmés : le démarrage du réglage du"
-          " résolveur, le démarrage du test I2t. La liaison a été perdue avant que le drive réponde : il a pu les"
-          " recevoir.",
+          " résolveur, le démarrage du test I2t. La liaison a été perdue avant que le drive réponde : le drive auquel"
+          " ils ont été envoyés a pu les recevoir.",
           "Gönderilmedi: Kaynak Enable (I.5). Önce bağlantı koptu: bağlantı kaybından sonra başlatma komutları ve"
           " açılan girişler asla gönderilmez.\nDoğrulanmadı: resolver ayarlama başlatma komutu, I2t testi başlatma"
-          " komutu. Sürücü yanıt vermeden bağlantı koptu: komutları almış olabilir."}},
+          " komutu. Sürücü yanıt vermeden bağlantı koptu: gönderildikleri sürücü komutları almış olabilir."}},
         {"one other request", with({}, 0, 0, 1, Unsent_Reason::other_drive),
          {"Non inviata: 1 altra richiesta. Il drive che risponde ora non è quello di destinazione.",
           "Not sent: 1 other request. The drive that answers now is not the one it was meant for.",
