@@ -20,6 +20,7 @@ namespace {
 // A code is seven characters: reading stops well before an endless input
 // (a stream of zeros, a pasted file) could fill the memory.
 constexpr std::size_t longest_line = 64;
+constexpr const char* prompt = "Service access code: ";
 
 // The terminal as the command found it, given back on every way out: the
 // end of the line, the end of input, every signal that ends the command, and
@@ -31,6 +32,9 @@ constexpr std::size_t longest_line = 64;
 termios found_terminal{};
 termios quiet_terminal{};
 volatile std::sig_atomic_t echo_turned_off = 0;
+// A stop in the foreground discards what was typed of the code, which the
+// shell would otherwise read as its own input; the prompt asks again.
+volatile std::sig_atomic_t typed_part_dropped = 0;
 constexpr int stopping_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
 // Whether the default action of `signal_number` ends the command: all but
@@ -97,11 +101,16 @@ extern "C" void end_on_signal(int signal_number)
     ::raise(signal_number);
 }
 
+bool in_foreground()
+{
+    return ::tcgetpgrp(STDIN_FILENO) == ::getpgrp();
+}
+
 // Only in the foreground: in the background the next read stops the
 // command again, and `fg` brings it back here.
 void hide_input_again()
 {
-    if (echo_turned_off && ::tcgetpgrp(STDIN_FILENO) == ::getpgrp())
+    if (echo_turned_off && in_foreground())
         ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet_terminal);
 }
 
@@ -109,6 +118,11 @@ extern "C" void stop_on_signal(int signal_number)
 {
     const int saved_errno = errno;
     give_terminal_back();
+    // In the background the pending input is the foreground job's, not ours.
+    if (echo_turned_off && in_foreground()) {
+        ::tcflush(STDIN_FILENO, TCIFLUSH);
+        typed_part_dropped = 1;
+    }
     // Stopped by the signal as it would have been: the signal, blocked in
     // here, stops the command once it is let through. (A process group
     // without a shell above it is not stopped and goes on at once.)
@@ -167,6 +181,17 @@ void turn_echo_on()
 
 enum class LineRead { line, end_of_input, too_long };
 
+// After a stop dropped what was typed, once the command is back in the
+// foreground: the code is typed again from its start.
+void ask_again(std::string& line)
+{
+    if (!typed_part_dropped || !in_foreground())
+        return;
+    typed_part_dropped = 0;
+    line.clear();
+    std::cerr << prompt << std::flush;
+}
+
 // One line of at most `longest_line` characters, without its end.
 LineRead read_line(std::string& line)
 {
@@ -178,8 +203,10 @@ LineRead read_line(std::string& line)
         const ssize_t got = ::read(STDIN_FILENO, &c, 1);
         // A signal the command lives through (a stop and `fg`) interrupts
         // the read, which then reads on.
-        if (got < 0 && errno == EINTR)
+        if (got < 0 && errno == EINTR) {
+            ask_again(line);
             continue;
+        }
         if (got <= 0)
             return line.empty() ? LineRead::end_of_input : LineRead::line;
         if (c == '\n')
@@ -195,7 +222,7 @@ LineRead read_code(std::string& code)
 {
     const bool terminal = ::isatty(STDIN_FILENO) != 0;
     if (terminal) {
-        std::cerr << "Service access code: " << std::flush;
+        std::cerr << prompt << std::flush;
         turn_echo_off();
     }
     const LineRead read = read_line(code);

@@ -328,6 +328,69 @@ TEST(EditionCodeCommand, StoppedAndTakenBackByTheShellItNeverShowsTheCode)
     }
 }
 
+// Stopped from another terminal (kill -TSTP, kill -TTIN) with half a code
+// typed: what was typed is dropped with the stop, so the shell that takes the
+// terminal never reads it as a command; after `fg` the prompt asks again and
+// the whole code typed then is the one taken.
+TEST(EditionCodeCommand, AStopAtThePromptDropsWhatWasTypedAndAsksAgain)
+{
+    if (signals_held_back)
+        GTEST_SKIP() << "job control under ThreadSanitizer is not the system's";
+    const std::string prompt = "shell-ready> ";
+    const std::string code_prompt = "Service access code: ";
+    const std::vector<std::string> bash{"/bin/bash", "--norc", "--noprofile", "--noediting", "-i"};
+    const std::vector<std::string> dash{"/bin/dash", "-i"};
+    const struct {
+        const std::vector<std::string>& shell;
+        const char* signal_name;
+        int signal;
+    } cases[] = {{bash, "SIGTSTP", SIGTSTP}, {bash, "SIGTTIN", SIGTTIN}, {dash, "SIGTSTP", SIGTSTP},
+                 {dash, "SIGTTIN", SIGTTIN}};
+    const auto count = [](const std::string& text, const std::string& part) {
+        std::size_t seen = 0;
+        for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++seen;
+        return seen;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shell[0] + ", " + c.signal_name);
+        if (!std::filesystem::exists(c.shell[0])) {
+            ADD_FAILURE() << "no " << c.shell[0] << " to run the command under";
+            continue;
+        }
+        CommandOnTerminal session(c.shell, prompt);
+        ASSERT_TRUE(session.started());
+        const auto prompts = [&](std::size_t n) {
+            return session.wait_until([&] { return count(session.output, prompt) >= n; });
+        };
+        ASSERT_TRUE(prompts(1)) << session.output;
+        session.take_modes_as_found();
+        session.type(tool_path() + "\r");
+        ASSERT_TRUE(session.wait_until([&] {
+            return session.output.find(code_prompt) != std::string::npos && session.echo_is_off();
+        })) << session.output;
+
+        session.type("XYZ98");
+        session.signal_foreground(c.signal);
+        ASSERT_TRUE(prompts(2)) << session.output;
+        EXPECT_TRUE(session.left_as_found()) << "the shell got its terminal without echo";
+        // An empty line: a shell that read the typed half runs it now and says so.
+        session.type("\r");
+        ASSERT_TRUE(prompts(3)) << session.output;
+        EXPECT_EQ(session.output.find("XYZ98"), std::string::npos) << session.output;
+
+        session.type("fg\r");
+        ASSERT_TRUE(session.wait_until([&] { return count(session.output, code_prompt) >= 2 && session.echo_is_off(); }))
+            << session.output;
+        session.type("ABC1234\r");
+        ASSERT_TRUE(prompts(4)) << session.output;
+        EXPECT_NE(session.output.find("service_code_argon2id=$argon2id$"), std::string::npos) << session.output;
+        EXPECT_EQ(session.output.find("XYZ98"), std::string::npos) << session.output;
+        EXPECT_EQ(session.output.find("ABC1234"), std::string::npos) << session.output;
+        EXPECT_TRUE(session.left_as_found());
+    }
+}
+
 TEST(EditionCodeCommand, AnEndlessInputEndsWithAMessage)
 {
     CommandOnTerminal command("/dev/zero");
