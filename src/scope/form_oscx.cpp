@@ -746,6 +746,8 @@ void TForm_Oscx::update_enables()
                 capturing && set_dat.scope.trigger_mode == mode_one_shot && feed_->trigger_state() == trigger_done);
     set_enabled(Menu_forza_trigger, capturing);
     set_enabled(Menu_Regolatori, ready);
+    if (BitBtn_test->isEnabled() != pos_quote_test_can_open())
+        BitBtn_test->setEnabled(pos_quote_test_can_open());
 }
 
 void TForm_Oscx::paint_cmp_state()

@@ -521,6 +521,67 @@ TEST_F(PosTestWindow, PowerOnRefusesTheWindow)
     EXPECT_EQ(messages[0].title, QStringLiteral("Attention"));
 }
 
+// The power stage is judged only on a drive that answers. The last status
+// before a silence says the power is on: the scope's Test button waits,
+// disabled, for the drive (as the main window's commands do), and an opener
+// gives no verdict; the drive back with its power off, Test opens the test.
+TEST_F(PosTestWindow, ThePowerStageIsJudgedOnlyOnADriveThatAnswers)
+{
+    install_oscx_hooks();
+    struct CloseScope {
+        ~CloseScope()
+        {
+            if (Form_Oscx != nullptr)
+                Form_Oscx->close();
+        }
+    } close_scope;
+    connect_and_wait_live();
+    set_drive_status(status_bit::power_on);
+    form->BitBtn_oscx->click();
+    ASSERT_NE(Form_Oscx, nullptr);
+    QToolButton* test = Form_Oscx->BitBtn_test;
+    ASSERT_TRUE(test->isEnabled());
+
+    lose_drive();
+    ASSERT_TRUE(wait_until([&] { return !test->isEnabled(); })) << "Test enabled with no drive answering";
+    open_pos_quote_test();
+    EXPECT_EQ(Form_pos_quote_test, nullptr);
+    EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+
+    drive.set_status({});
+    drive.set_silent(false);
+    ASSERT_TRUE(wait_until([&] {
+        return test->isEnabled() && (stato_drive.load().status & status_bit::power_on) == 0;
+    }));
+    test->click();
+    EXPECT_NE(Form_pos_quote_test, nullptr);
+    EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+}
+
+// With the link off the window sends nothing and waits for a drive: the last
+// status of the drive disconnected is no verdict on the one to come.
+TEST_F(PosTestWindow, WithTheLinkOffTheLastStatusIsNoVerdict)
+{
+    install_oscx_hooks();
+    struct CloseScope {
+        ~CloseScope()
+        {
+            if (Form_Oscx != nullptr)
+                Form_Oscx->close();
+        }
+    } close_scope;
+    connect_and_wait_live();
+    set_drive_status(status_bit::power_on);
+    disconnect();
+    messages.clear();
+    form->BitBtn_oscx->click();
+    ASSERT_NE(Form_Oscx, nullptr);
+    ASSERT_TRUE(wait_until([] { return Form_Oscx->BitBtn_test->isEnabled(); }));
+    Form_Oscx->BitBtn_test->click();
+    EXPECT_NE(Form_pos_quote_test, nullptr);
+    EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+}
+
 TEST_F(PosTestWindow, TheListKeepsItsBoundsAndItsEditsStayOffTheDrive)
 {
     open_connected(opening_image());

@@ -7,6 +7,7 @@
 #include "app/unsent_texts.h"
 #include "link/dialogs/form_dattxrx.h"
 #include "link/frames.h"
+#include "link/link_control.h"
 #include "link/records/drive_image.h"
 #include "link/records/settings_record.h"
 #include "link/tx_queue.h"
@@ -913,12 +914,20 @@ void open_pos_quote_test()
         Form_pos_quote_test->raise();
         return;
     }
-    if (power_stage_is_on()) {
+    if (!pos_quote_test_can_open())
+        return;
+    // The last status of a drive no longer connected says nothing of a drive to come.
+    if (link_state() != Link_State::off && power_stage_is_on()) {
         warn_window(Form_main, power_refusal_text);
         return;
     }
     Form_pos_quote_test = new TForm_pos_quote_test;
     Form_pos_quote_test->show();
+}
+
+bool pos_quote_test_can_open()
+{
+    return Form_pos_quote_test != nullptr || link_state() != Link_State::probing;
 }
 
 void close_pos_quote_test()
