@@ -140,8 +140,7 @@ TEST_F(WindowFrames, AWindowClosedWithItsReadsQueuedSendsNoneOfThem)
         hold_the_queue();
         ASSERT_TRUE(wait_until([&] { return reads_queued(c.kind) >= 5; }));
         drive.clear_frames();
-        window->close();
-        window.reset();
+        window->close(); // hidden, as the thermal monitor's Close leaves it
         drive.set_busy(false);
         if (c.stops)
             ASSERT_TRUE(drive.wait_for([](const auto& frames) { return std::any_of(frames.begin(), frames.end(), is_stop); },
@@ -149,6 +148,7 @@ TEST_F(WindowFrames, AWindowClosedWithItsReadsQueuedSendsNoneOfThem)
         let_the_link_run();
         EXPECT_EQ(reads_received(c.kind), 0u);
         EXPECT_EQ(reads_before_stop(resolver_state), c.stops ? std::optional<std::size_t>(0) : std::nullopt);
+        window.reset();
     }
 }
 
