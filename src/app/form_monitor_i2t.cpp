@@ -94,7 +94,7 @@ TForm_monitor_I2t::TForm_monitor_I2t(QWidget* parent)
 
 TForm_monitor_I2t::~TForm_monitor_I2t()
 {
-    queue_withdraw(Owner::thermal_monitor);
+    withdraw_window_frames(Owner::thermal_monitor);
     if (Form_monitor_I2t == this)
         Form_monitor_I2t = nullptr;
 }
@@ -119,7 +119,7 @@ void TForm_monitor_I2t::showEvent(QShowEvent* event)
 void TForm_monitor_I2t::hideEvent(QHideEvent* event)
 {
     // Closed: the reads it queued leave with it.
-    queue_withdraw(Owner::thermal_monitor);
+    withdraw_window_frames(Owner::thermal_monitor);
     QWidget::hideEvent(event);
 }
 

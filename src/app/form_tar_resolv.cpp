@@ -407,7 +407,7 @@ void TForm_tar_resolv::done(int result)
 void TForm_tar_resolv::form_close()
 {
     // Its reads leave with it, before its stop goes.
-    queue_withdraw(Owner::resolver_calibration);
+    withdraw_window_frames(Owner::resolver_calibration);
     if (full_access() && tar_resolv_running) {
         send_cmd_sub8(order_stop);
         tar_resolv_running = 0;
@@ -510,7 +510,7 @@ void TForm_tar_resolv::BitBtn_stopClick()
         return;
     // The reads queued for the run leave: a calibration that may be turning
     // the motor is stopped first.
-    queue_withdraw(Owner::resolver_calibration);
+    withdraw_window_frames(Owner::resolver_calibration);
     send_cmd_sub8(order_stop);
     tar_resolv_running = 0;
     BitBtn_stop->setEnabled(false);
