@@ -51,8 +51,8 @@ TEST_F(ProgramRelease, TheI2tEndLostWithASecondLossGoesOnceToWhicheverDriveAnswe
         drive.lose_with_the_link(sub::cmd_order, 0);
         drive.clear_frames();
         drive.set_silent(false);
-        ASSERT_TRUE(drive.wait_for([](const auto& frames) { return std::any_of(frames.begin(), frames.end(), is_i2t_end); },
-                                   std::chrono::milliseconds(scaled_ms(10000))));
+        const auto sent = [](const auto& frames) { return std::any_of(frames.begin(), frames.end(), is_i2t_end); };
+        ASSERT_TRUE(drive.wait_for(sent, std::chrono::milliseconds(scaled_ms(10000))));
         ASSERT_TRUE(wait_until(loss_taken, 10000));
         if (!c.same_drive) {
             _Dati_Drive other = sane_image();

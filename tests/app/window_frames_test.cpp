@@ -43,7 +43,8 @@ std::uint32_t resolver_running()
 std::size_t reads_queued(std::uint8_t kind)
 {
     std::size_t n = 0;
-    queue_for_each([&n, kind](const _Tx_Msg& msg) { n += msg.is_n_sub(sub::cmd_value) && msg.frame[4] == kind ? 1 : 0; });
+    queue_for_each(
+        [&n, kind](const _Tx_Msg& msg) { n += msg.is_n_sub(sub::cmd_value) && msg.frame[4] == kind ? 1 : 0; });
     return n;
 }
 
@@ -79,6 +80,12 @@ protected:
         for (const SimDrive::Frame& frame : drive.frames())
             n += is_read(frame, kind) ? 1 : 0;
         return n;
+    }
+
+    bool stop_reaches_the_drive() const
+    {
+        return drive.wait_for([](const auto& frames) { return std::any_of(frames.begin(), frames.end(), is_stop); },
+                              std::chrono::milliseconds(scaled_ms(5000)));
     }
 
     // Reads of `kind` the drive received before the first stop; none when no stop came.
@@ -143,8 +150,7 @@ TEST_F(WindowFrames, AWindowClosedWithItsReadsQueuedSendsNoneOfThem)
         window->close(); // hidden, as the thermal monitor's Close leaves it
         drive.set_busy(false);
         if (c.stops)
-            ASSERT_TRUE(drive.wait_for([](const auto& frames) { return std::any_of(frames.begin(), frames.end(), is_stop); },
-                                       std::chrono::milliseconds(scaled_ms(5000))));
+            ASSERT_TRUE(stop_reaches_the_drive());
         let_the_link_run();
         EXPECT_EQ(reads_received(c.kind), 0u);
         EXPECT_EQ(reads_before_stop(resolver_state), c.stops ? std::optional<std::size_t>(0) : std::nullopt);
@@ -183,8 +189,7 @@ TEST_F(WindowFrames, TheStopOfARunLostWithTheLinkGoesBeforeAnyReadOfTheClosedWin
     EXPECT_EQ(messages.front().text.toStdString(),
               "Resolver calibration: after the link came back the drive was still running the tuning; Stop has been"
               " sent.");
-    ASSERT_TRUE(drive.wait_for([](const auto& frames) { return std::any_of(frames.begin(), frames.end(), is_stop); },
-                               std::chrono::milliseconds(scaled_ms(5000))));
+    ASSERT_TRUE(stop_reaches_the_drive());
     EXPECT_EQ(reads_before_stop(resolver_state), std::optional<std::size_t>(1)) << "the main window's question alone";
 }
 
