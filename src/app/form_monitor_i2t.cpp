@@ -94,6 +94,7 @@ TForm_monitor_I2t::TForm_monitor_I2t(QWidget* parent)
 
 TForm_monitor_I2t::~TForm_monitor_I2t()
 {
+    withdraw_window_frames(Owner::thermal_monitor);
     if (Form_monitor_I2t == this)
         Form_monitor_I2t = nullptr;
 }
@@ -115,6 +116,13 @@ void TForm_monitor_I2t::showEvent(QShowEvent* event)
     monitor_i2t_set_language();
 }
 
+void TForm_monitor_I2t::hideEvent(QHideEvent* event)
+{
+    // Closed: the reads it queued leave with it.
+    withdraw_window_frames(Owner::thermal_monitor);
+    QWidget::hideEvent(event);
+}
+
 void TForm_monitor_I2t::Timer_check_i2tTimer()
 {
     QLabel* const panels[2] = {Panel_I2t_drive, Panel_I2t_motore};
@@ -128,8 +136,10 @@ void TForm_monitor_I2t::Timer_check_i2tTimer()
         }
         return;
     }
-    if (isVisible() && queue_count() < poll_queue_limit)
+    if (isVisible() && queue_count() < poll_queue_limit) {
+        const Owned_Frames own(Owner::thermal_monitor);
         send_cmd_sub7(cmd_temperatures);
+    }
     for (std::size_t i = 0; i < 2; ++i) {
         if (temps[i] == i2t_temps_shown[i])
             continue;

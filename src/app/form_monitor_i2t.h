@@ -1,7 +1,8 @@
 #pragma once
 // The thermal monitor: the drive's and the motor's temperatures from the
 // drive's I2t model, asked for every 50 ms while the window is visible.
-// Created on first use, hidden by Close, deleted by the main window.
+// Created on first use, hidden by Close, deleted by the main window. Its
+// reads are its own: they leave the queue when it is hidden.
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -40,6 +41,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override; // FormShow
+    void hideEvent(QHideEvent* event) override;
 };
 
 extern TForm_monitor_I2t* Form_monitor_I2t;

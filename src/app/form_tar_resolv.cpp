@@ -406,6 +406,8 @@ void TForm_tar_resolv::done(int result)
 
 void TForm_tar_resolv::form_close()
 {
+    // Its reads leave with it, before its stop goes.
+    withdraw_window_frames(Owner::resolver_calibration);
     if (full_access() && tar_resolv_running) {
         send_cmd_sub8(order_stop);
         tar_resolv_running = 0;
@@ -506,6 +508,9 @@ void TForm_tar_resolv::BitBtn_stopClick()
 {
     if (alarm_present())
         return;
+    // The reads queued for the run leave: a calibration that may be turning
+    // the motor is stopped first.
+    withdraw_window_frames(Owner::resolver_calibration);
     send_cmd_sub8(order_stop);
     tar_resolv_running = 0;
     BitBtn_stop->setEnabled(false);
@@ -572,7 +577,10 @@ void TForm_tar_resolv::link_gone()
 
 bool TForm_tar_resolv::ask_lost_run()
 {
-    const std::optional<_Resolver_Result> report = ask_run_state(state_asked);
+    const std::optional<_Resolver_Result> report = [this] {
+        const Owned_Frames own(Owner::resolver_calibration);
+        return ask_run_state(state_asked);
+    }();
     if (!report)
         return false;
     const Lost_Run lost = std::exchange(lost_run, Lost_Run::none);
@@ -676,8 +684,10 @@ void TForm_tar_resolv::tar_resolv_monitor()
     // state of the run before: read nothing until the start is answered.
     if (start_pending)
         return;
-    if (queue_count() < poll_queue_limit)
+    if (queue_count() < poll_queue_limit) {
+        const Owned_Frames own(Owner::resolver_calibration);
         send_cmd_sub7(value_resolver);
+    }
 
     const _Resolver_Result result = resolver_result.load();
     const auto phase = static_cast<std::uint8_t>(result.value >> 24);

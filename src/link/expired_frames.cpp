@@ -1,6 +1,7 @@
 #include "link/expired_frames.h"
 
 #include "link/frame_n.h"
+#include "link/frames.h"
 #include "link/records/drive_image.h"
 #include "link/records/guarded.h"
 #include "link/records/link_records.h"
@@ -74,7 +75,7 @@ void cut_open_transfer()
 // image already.
 void cut_owned_frames()
 {
-    const auto removed = queue_remove_if([](const _Tx_Msg& msg) { return msg.owner != Owner::none; });
+    const auto removed = cut_window_frames();
     if (removed.empty())
         return;
     cut_words.update([&removed](Word_Set& words) {

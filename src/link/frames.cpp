@@ -357,6 +357,17 @@ bool send_cmd_sub8(std::uint8_t arg, Word_Class word_class)
     return link_runs() && full_access() && queue_put(marked(n_frame(sub::cmd_order, {arg}), word_class));
 }
 
+bool send_release_sub8(std::uint8_t arg)
+{
+    if (!link_runs() || !full_access())
+        return false;
+    queue_remove_if(
+        [arg](const _Tx_Msg& msg) { return msg.release && msg.is_n_sub(sub::cmd_order) && msg.frame[4] == arg; });
+    auto msg = n_frame(sub::cmd_order, {arg});
+    msg->release = true;
+    return queue_put(std::move(msg));
+}
+
 bool send_start_order(std::uint8_t arg, Start what)
 {
     if (!link_runs() || !full_access())
@@ -546,7 +557,7 @@ std::uint16_t coils_owed()
 
 bool is_release_frame(const _Tx_Msg& msg)
 {
-    return (is_coil_write(msg) && msg.frame[4] == 0 && msg.frame[5] == 0) || is_generator_off(msg);
+    return msg.release || (is_coil_write(msg) && msg.frame[4] == 0 && msg.frame[5] == 0) || is_generator_off(msg);
 }
 
 bool releases_owed()
@@ -571,6 +582,22 @@ void queue_owed_releases_first()
         if ((owed & (1u << coil)) != 0)
             first.push_back(coil_frame(coil, coil_off));
     queue_put_first(std::move(first));
+}
+
+std::vector<std::vector<std::uint8_t>> withdraw_window_frames(Owner owner)
+{
+    const std::lock_guard lock(waveg_mutex);
+    auto removed = queue_withdraw(owner);
+    give_back_waveg(removed);
+    return removed;
+}
+
+std::vector<std::vector<std::uint8_t>> cut_window_frames()
+{
+    const std::lock_guard lock(waveg_mutex);
+    auto removed = queue_remove_if([](const _Tx_Msg& msg) { return msg.owner != Owner::none; });
+    give_back_waveg(removed);
+    return removed;
 }
 
 void drop_queued_frames()

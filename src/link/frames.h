@@ -7,8 +7,10 @@
 // Builders run in whichever thread calls them.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct _Tx_Msg;
+enum class Owner : std::uint8_t;
 
 // Whether a word may reach the drive while its power stage is on, as the
 // page access classes say. A stopped-only word's frame is marked so, and the
@@ -28,6 +30,12 @@ bool send_cmd_sub7(std::uint8_t arg);                                // 7, P R F
 bool send_cmd_sub8(std::uint8_t arg,
                    Word_Class word_class = Word_Class::always);      // 8, P R F
 bool send_raw_sub9(const std::uint8_t* bytes, std::uint8_t n);       // 9, P R F|O
+// An order (8) that can only stop something, queued by the program itself
+// (the end of an I2t test at every return): a release, which goes to
+// whatever drive answers and is never told as the technician's order. One of
+// the same order still queued, from an earlier return, gives way to it, so
+// that it goes once. P R F.
+bool send_release_sub8(std::uint8_t arg);
 // An order (8) that starts a procedure of the drive: stopped-only, and never
 // sent after a link loss (expired_frames.h). P R F.
 enum class Start : std::uint8_t;
@@ -129,8 +137,15 @@ bool releases_owed();
 // an owed coil) leave it.
 void queue_owed_releases_first();
 // A frame that can only stop something: a coil switched off, the generator
-// switched off. After a link loss it may go to whatever drive answers.
+// switched off, an order the program marked so. After a link loss it may go
+// to whatever drive answers.
 bool is_release_frame(const _Tx_Msg& msg);
+// The frames a window queued for its own use leave the queue (tx_queue.h,
+// Owner): those of `owner` at its close, those of every window at a link
+// loss. A generator setting among them counts as unsent again, in the same
+// step, so that the next setting or poll carries it. Returns them.
+std::vector<std::vector<std::uint8_t>> withdraw_window_frames(Owner owner);
+std::vector<std::vector<std::uint8_t>> cut_window_frames();
 // Empties the queue at a stop or for another drive: generator settings that
 // were queued count as unsent again, so a switch-off stays owed.
 void drop_queued_frames();

@@ -25,13 +25,18 @@ enum class Hold : std::uint8_t {
     for_power_off, // its drive known again: until a fresh status shows the power stage off
 };
 
-// The window whose own sequence a frame belongs to (a test's configuration
-// and entries): such a frame leaves the queue when its window withdraws it
-// (at its close) or a link loss cuts the run (expired_frames.h). A
-// technician's edit on a page and a release belong to no window.
+// The window whose own use a frame serves (a test's configuration and
+// entries, a tuning step, its status reads and polls): such a frame leaves
+// the queue when its window withdraws it (at its close) or a link loss cuts
+// the run (expired_frames.h). Every window that queues for its own use
+// declares itself here and queues under Owned_Frames. A technician's edit on
+// a page, an order a button gives and a release belong to no window.
 enum class Owner : std::uint8_t {
     none,
     position_test,
+    resolver_calibration,
+    thermal_monitor,
+    tuning,
 };
 
 // What a start order starts (a bit each), for the window that asked.
@@ -50,6 +55,9 @@ struct _Tx_Msg {
     // Set by its sender: the frame starts a procedure of the drive, which
     // never goes after a link loss (expired_frames.h).
     Start start = Start::none;
+    // Set by its sender: an order that can only stop something, queued by
+    // the program itself; a release like a coil switched off (frames.h).
+    bool release = false;
     // Set by queue_put from the thread's Owned_Frames.
     Owner owner = Owner::none;
     // Only under the queue's lock.

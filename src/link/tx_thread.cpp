@@ -131,9 +131,11 @@ void drive_found()
         return; // the partial and incompatible windows take over
     // What the program owes the drive (inputs it forced, the generator) goes
     // first; frames from before a loss wait for its image (held_frames.h).
+    // The end of an I2t test is the program's own: a release, whatever
+    // drive answers.
     queue_owed_releases_first();
     i2t_test_on = 0;
-    send_cmd_sub8(order_i2t_off);
+    send_release_sub8(order_i2t_off);
     failed_reads = 0;
     begin_image_read();
 }

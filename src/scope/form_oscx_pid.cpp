@@ -11,6 +11,7 @@
 #include "link/records/link_records.h"
 #include "link/records/scope_state.h"
 #include "link/records/settings_record.h"
+#include "link/tx_queue.h"
 #include "pages/drive/frm_input_modbus.h"
 #include "pages/drive/frm_pid_cor.h"
 #include "pages/drive/frm_pid_pos_alarm.h"
@@ -89,6 +90,14 @@ std::uint16_t* gain_word(int k)
 QString lang(const Text4& text)
 {
     return text_in(text, ui_language());
+}
+
+// A generator setting is a step of the window's own: it leaves the queue
+// with the window (its switch-off, a release, belongs to no window).
+bool send_generator_setting(std::uint8_t item)
+{
+    const Owned_Frames own(Owner::tuning);
+    return send_scope_param(item);
 }
 
 bool power_stage_on()
@@ -268,7 +277,7 @@ void TForm_Oscx_PID::bind_fields()
     // A generator value is handed over to the polls, then sent on its own
     // while no capture runs.
     auto generator_send = [](std::uint8_t item) {
-        return [item](const void*, unsigned) { return send_scope_param(item); };
+        return [item](const void*, unsigned) { return send_generator_setting(item); };
     };
     field_ampz_vel = std::make_unique<Dato_usn_short>(&set_dat.waveg_speed_amplitude, 10000, 0, 0);
     field_ampz_vel->send = generator_send(item_speed);
@@ -405,7 +414,7 @@ void TForm_Oscx_PID::CheckBox_waveg_enableClick()
 {
     const bool enabled = CheckBox_waveg_enable->isChecked();
     waveg_enable = enabled ? 1 : 0;
-    send_scope_param(enabled ? item_all : item_enable);
+    send_generator_setting(enabled ? item_all : item_enable);
     if (capture_on.load() != 0)
         waveg_sent_forget(); // each setting rides again, one per poll
     if (enabled) {
@@ -463,7 +472,7 @@ void TForm_Oscx_PID::ComboBox_waveg_typeChange(int index)
     set_dat.waveg_type = static_cast<std::uint8_t>(index);
     show_amplitude_row();
     pid_show_generator();
-    send_scope_param(item_wave);
+    send_generator_setting(item_wave);
 }
 
 void TForm_Oscx_PID::ComboBox_input_0Change(int index)
@@ -575,8 +584,9 @@ void TForm_Oscx_PID::release_generator()
     open = false;
     Timer_monitor.stop();
     waveg_enable = 0;
-    // During a capture the switch-off goes first on a poll, before the
-    // inputs' releases below.
+    // Its settings still queued leave with it. During a capture the
+    // switch-off goes first on a poll, before the inputs' releases below.
+    withdraw_window_frames(Owner::tuning);
     send_scope_param(item_enable);
     pid_window_open = 0;
     for (const std::uint16_t coil : {coil_power, coil_reference})

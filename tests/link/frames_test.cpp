@@ -285,6 +285,43 @@ TEST_F(ScopeFrames, GeneratorSettingsGoOutOnlyWithoutACapture)
     EXPECT_EQ(queue_count(), 0);
 }
 
+// A setting the tuning window queued is its own: withdrawn at its close or
+// cut by a loss, it never reached the drive, and the next poll carries it;
+// its switch-off, a release, stays queued in both cases.
+TEST_F(ScopeFrames, ATuningSettingThatLeftTheQueueWithItsWindowIsCarriedAgain)
+{
+    const struct {
+        const char* what;
+        std::function<std::vector<Bytes>()> take_out;
+    } cases[] = {
+        {"the window closed", [] { return withdraw_window_frames(Owner::tuning); }},
+        {"the link lost", [] { return cut_window_frames(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pid_window_open = 1;
+        publish_waveg_settings();
+        ASSERT_TRUE(send_scope_param(0));
+        sent();
+        set_dat.waveg_period = 0x0203;
+        {
+            const Owned_Frames own(Owner::tuning);
+            ASSERT_TRUE(send_scope_param(3));
+            waveg_enable = 0;
+            ASSERT_TRUE(send_scope_param(1));
+            waveg_enable = 1;
+            publish_waveg_settings();
+        }
+        EXPECT_EQ(c.take_out().size(), 1u);
+        EXPECT_EQ(one_frame(), (Bytes{1, 0x6E, 5, 14, 1, 0x00, 0x00})) << "the switch-off belongs to no window";
+        ASSERT_TRUE(queue_scope_poll());
+        EXPECT_EQ(one_frame(), (Bytes{1, 0x6E, 7, 11, 0x0A, 0x0B, 1, 0x00, 0x01})) << "switched on again";
+        ASSERT_TRUE(queue_scope_poll());
+        EXPECT_EQ(one_frame(), (Bytes{1, 0x6E, 7, 11, 0x0A, 0x0B, 3, 0x02, 0x03})) << "the period withdrawn";
+        set_dat.waveg_period = 0x0102;
+    }
+}
+
 TEST_F(ScopeFrames, OnceTheTuningWindowHasGonePollsCarryOnlyItsSwitchOff)
 {
     ASSERT_NO_FATAL_FAILURE(capture_runs_and_generator_goes_off());

@@ -284,6 +284,26 @@ TEST_F(OscxPidTest, EveryWayTheWindowGoesSwitchesTheGeneratorOffAndReleasesItsIn
     }
 }
 
+// The generator ticked while the queue waits (the drive busy, a parameter
+// write at its head) and the window closed: its switch-on is the window's
+// own and leaves with it; only the switch-off reaches the drive.
+TEST_F(OscxPidTest, AGeneratorSwitchOnStillQueuedLeavesWithTheWindow)
+{
+    TForm_Oscx_PID* pid = open_tuning();
+    drive.set_busy(true);
+    ASSERT_TRUE(wait_for([] { return (stato_drive.load().status & status_bit::busy) != 0; }));
+    ASSERT_TRUE(send_param(&drive_image[image_live].rif_main_vel, 2));
+    drive.clear_frames();
+    tick_generator(pid);
+    pid->BitBtn_Close->click();
+    drive.set_busy(false);
+    ASSERT_TRUE(wait_for([&] { return count_frames(generator_off) > 0; }));
+    EXPECT_EQ(count_frames(generator_on), 0u);
+    const auto sent = requests();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), generator_off);
+}
+
 TEST_F(OscxPidTest, WithACaptureRunningTheGeneratorGoesOffBeforeTheInputsOnEveryWayOut)
 {
     struct Case {

@@ -1,0 +1,196 @@
+// The frames a window queues for its own use (its status reads and polls)
+// are its own: they leave the queue when it closes and when the link is lost,
+// so that nothing a closed window asked for reaches the drive, and a stop
+// never waits behind them while a calibration may be turning the motor.
+// Through the real windows against the simulated drive.
+#include "main_window_drive_fixture.h"
+
+#include "app/form_monitor_i2t.h"
+#include "app/form_tar_resolv.h"
+#include "link/expired_frames.h"
+#include "link/frame_n.h"
+#include "link/frames.h"
+#include "link/records/drive_image.h"
+#include "link/records/link_records.h"
+#include "link/tx_queue.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace {
+
+using namespace main_window_drive;
+using namespace std::chrono_literals;
+
+// Sub-command 7 kinds and sub-command 8 orders of the two windows.
+constexpr std::uint8_t resolver_state = 2;
+constexpr std::uint8_t temperatures = 3;
+constexpr std::uint8_t resolver_stop = 1;
+
+std::uint32_t resolver_running()
+{
+    return std::uint32_t{2} << 24 | std::uint32_t{3} << 16 | 1000; // phase 2, 3 pole pairs
+}
+
+// Requests of kind `kind` waiting in the queue.
+std::size_t reads_queued(std::uint8_t kind)
+{
+    std::size_t n = 0;
+    queue_for_each(
+        [&n, kind](const _Tx_Msg& msg) { n += msg.is_n_sub(sub::cmd_value) && msg.frame[4] == kind ? 1 : 0; });
+    return n;
+}
+
+class WindowFrames : public MainWindowDriveTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowDriveTest::SetUp();
+        connect_and_wait_live();
+    }
+
+    void TearDown() override
+    {
+        set_starts_cut_hook({});
+        drive.set_busy(false);
+        drive.set_resolver(0, 0);
+        resolver_result.store({});
+        MainWindowDriveTest::TearDown();
+    }
+
+    static bool is_read(const SimDrive::Frame& frame, std::uint8_t kind)
+    {
+        return frame.is_n(sub::cmd_value) && frame.bytes[4] == kind;
+    }
+    static bool is_stop(const SimDrive::Frame& frame)
+    {
+        return frame.is_n(sub::cmd_order) && frame.bytes[4] == resolver_stop;
+    }
+
+    std::size_t reads_received(std::uint8_t kind) const
+    {
+        std::size_t n = 0;
+        for (const SimDrive::Frame& frame : drive.frames())
+            n += is_read(frame, kind) ? 1 : 0;
+        return n;
+    }
+
+    bool stop_reaches_the_drive() const
+    {
+        return drive.wait_for([](const auto& frames) { return std::any_of(frames.begin(), frames.end(), is_stop); },
+                              std::chrono::milliseconds(scaled_ms(5000)));
+    }
+
+    // Reads of `kind` the drive received before the first stop; none when no stop came.
+    std::optional<std::size_t> reads_before_stop(std::uint8_t kind) const
+    {
+        std::size_t n = 0;
+        for (const SimDrive::Frame& frame : drive.frames()) {
+            if (is_stop(frame))
+                return n;
+            n += is_read(frame, kind) ? 1 : 0;
+        }
+        return std::nullopt;
+    }
+
+    // A resolver calibration running, the window following it.
+    std::unique_ptr<TForm_tar_resolv> resolver_window_running()
+    {
+        auto window = std::make_unique<TForm_tar_resolv>(form.get());
+        window->show();
+        EXPECT_TRUE(wait_until([&] { return window->BitBtn_start->isEnabled(); }));
+        drive.set_resolver(resolver_running(), 2);
+        QTest::mouseClick(window->BitBtn_start, Qt::LeftButton);
+        EXPECT_TRUE(wait_until([&] { return tar_resolv_running != 0 && reads_received(resolver_state) > 0; }));
+        return window;
+    }
+
+    // The drive busy and a parameter write at the head of the queue: it
+    // waits there, and so does everything queued behind it.
+    void hold_the_queue()
+    {
+        drive.set_busy(true);
+        ASSERT_TRUE(wait_until([] { return (stato_drive.load().status & status_bit::busy) != 0; }));
+        ASSERT_TRUE(send_param(&drive_image[image_live].rif_main_vel, 2));
+    }
+};
+
+TEST_F(WindowFrames, AWindowClosedWithItsReadsQueuedSendsNoneOfThem)
+{
+    const struct {
+        const char* what;
+        std::uint8_t kind;
+        std::function<std::unique_ptr<QWidget>()> open;
+        bool stops; // a run is going on: its stop goes at the close
+    } cases[] = {
+        {"the resolver calibration", resolver_state, [this]() -> std::unique_ptr<QWidget> {
+             return resolver_window_running();
+         },
+         true},
+        {"the thermal monitor", temperatures, []() -> std::unique_ptr<QWidget> {
+             auto window = std::make_unique<TForm_monitor_I2t>();
+             window->show();
+             return window;
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<QWidget> window = c.open();
+        hold_the_queue();
+        ASSERT_TRUE(wait_until([&] { return reads_queued(c.kind) >= 5; }));
+        drive.clear_frames();
+        window->close(); // hidden, as the thermal monitor's Close leaves it
+        drive.set_busy(false);
+        if (c.stops)
+            ASSERT_TRUE(stop_reaches_the_drive());
+        let_the_link_run();
+        EXPECT_EQ(reads_received(c.kind), 0u);
+        EXPECT_EQ(reads_before_stop(resolver_state), c.stops ? std::optional<std::size_t>(0) : std::nullopt);
+        window.reset();
+    }
+}
+
+// The window follows a calibration when the drive falls silent, and its reads
+// wait in the queue as the link is declared lost; closed in the silence, it
+// hands the run to the main window. Back, the drive is asked once and the
+// stop goes: none of the closed window's reads goes before it.
+TEST_F(WindowFrames, TheStopOfARunLostWithTheLinkGoesBeforeAnyReadOfTheClosedWindow)
+{
+    std::unique_ptr<TForm_tar_resolv> window = resolver_window_running();
+    // The loss waits, on the transmit thread, until the window has queued
+    // reads it would otherwise hold for the drive's return.
+    std::atomic<bool> waited{false};
+    set_starts_cut_hook([&waited] {
+        if (waited.exchange(true))
+            return;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(scaled_ms(10000));
+        while (reads_queued(resolver_state) < 5 && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+    });
+    drive.set_silent(true);
+    ASSERT_TRUE(wait_until(loss_taken, 10000));
+    ASSERT_TRUE(waited.load());
+    ASSERT_TRUE(wait_until([&] { return !tar_resolv_running; }));
+    window->reject();
+    window.reset();
+
+    messages.clear();
+    drive.clear_frames();
+    drive.set_silent(false);
+    ASSERT_TRUE(wait_until([this] { return !messages.empty(); }, 10000));
+    EXPECT_EQ(messages.front().text.toStdString(),
+              "Resolver calibration: after the link came back the drive was still running the tuning; Stop has been"
+              " sent.");
+    ASSERT_TRUE(stop_reaches_the_drive());
+    EXPECT_EQ(reads_before_stop(resolver_state), std::optional<std::size_t>(1)) << "the main window's question alone";
+}
+
+} // namespace
