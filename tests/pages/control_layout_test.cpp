@@ -1,11 +1,24 @@
-// Where the diagrams put their blocks, hit testing, and the pictures' bitmaps.
+// Where the diagrams put their blocks, hit testing, and the pictures' bitmaps;
+// the option tool bars above the diagrams.
 #include "page_test_support.h"
 
+#include "app/app_fixture.h"
+#include "app/files/settings_file.h"
+#include "app/form_main.h"
+#include "app/page_frame.h"
+#include "app/page_tree.h"
 #include "link/records/image_defaults.h"
 #include "pages/control/block_layout.h"
 #include "pages/control/block_pictures.h"
+#include "pages/control/control_pages.h"
+#include "support/layout_checks.h"
+#include "widgets/text4.h"
 
+#include <QCheckBox>
+#include <QLayout>
+#include <QScrollArea>
 #include <QtEndian>
+#include <algorithm>
 
 namespace {
 
@@ -125,6 +138,84 @@ TEST_F(ControlLayout, EveryPictureIsATwentyFourBitBitmapOfItsSize)
         }
     }
     EXPECT_TRUE(decode_block_bitmap(block_bitmap(pic_motor), 40).isNull()) << "a cut bitmap is no picture";
+}
+
+// ---- the option tool bars ---------------------------------------------------------
+
+class ControlToolBar : public AppFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        install_pages();
+        queue_lock_create();
+        queue_clear();
+    }
+    void TearDown() override
+    {
+        queue_clear();
+        set_ui_language(saved_language);
+        drive_image[image_live] = saved_live;
+        AppFixture::TearDown();
+    }
+
+    uint8_t saved_language = ui_language();
+    _Dati_Drive saved_live = drive_image[image_live];
+};
+
+// In the main window at the size the program opens at, in every language,
+// with the switches off and on: on the Speed, Position and Eletric Axis tool
+// bars each state stands nearer its own switch than the next option, and a
+// line of the bar is as high as the tallest control it holds.
+TEST_F(ControlToolBar, EachStateStandsByItsOwnSwitchAndALineIsAsHighAsWhatItHolds)
+{
+    TForm_main form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.resize(default_window_width, default_window_height);
+    tree_drop_page(image_live);
+    const layout_check::QuietPopupNotes quiet;
+    const ControlPage* const pages[] = {&Frame_control_speed, &Frame_control_position, &Frame_control_axis_eletric};
+    // Aux speed, ramps, notch and Iq filters: all off, then all on.
+    const uint16_t switches[] = {0x0000, 0x020B};
+    QStringList faults;
+    int states = 0;
+    for (const uint16_t on : switches)
+        for (uint8_t language = 0; language < 4; ++language) {
+            set_ui_language(language);
+            drive_image[image_live].drive_option_bits = on;
+            for (const page_record& record : page_records) {
+                if (std::find(std::begin(pages), std::end(pages), record.ops) == std::end(pages))
+                    continue;
+                record.ops->create(image_live, form.ScrollBox_Menu);
+                layout_check::settle();
+                layout_check::Checker checker;
+                checker.where = QStringLiteral("switches %1, language %2, \"%3\"")
+                                    .arg(on, 4, 16, QLatin1Char('0')).arg(language).arg(text_in(*record.caption, 1));
+                QWidget* bar = form.ScrollBox_Menu->widget()->findChild<QWidget*>(QStringLiteral("ToolBar"));
+                ASSERT_NE(bar, nullptr) << checker.where.toStdString();
+                const std::vector<QWidget*> controls = layout_check::collect(bar);
+                checker.check_controls(bar, controls);
+                for (const QWidget* w : controls)
+                    states += qobject_cast<const QCheckBox*>(w) != nullptr ? 1 : 0;
+                for (int k = 0; k < bar->layout()->count(); ++k) {
+                    const QWidget* option = bar->layout()->itemAt(k)->widget();
+                    int tallest = 0;
+                    for (const QWidget* w : option->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                        tallest = std::max(tallest, w->sizeHint().height());
+                    if (option->height() > tallest)
+                        checker.faults << checker.where + QStringLiteral(": the line of %1 is %2 px high for %3 px of controls")
+                                                              .arg(layout_check::describe(option->findChild<QWidget*>()))
+                                                              .arg(option->height()).arg(tallest);
+                }
+                faults << checker.faults;
+                record.ops->destroy(image_live);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+        }
+    EXPECT_EQ(states, 2 * 4 * (4 + 2 + 2));
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
