@@ -8,6 +8,7 @@
 #include "widgets/link_view_state.h"
 #include "widgets/page_access.h"
 
+#include <QAbstractButton>
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
@@ -134,17 +135,18 @@ void ControlPage::set_language(uint8_t set)
     PageFrame* page = frame(set);
     if (page == nullptr)
         return;
-    // An option keeps the width the page's columns give it, the same in every
-    // language, but its state or list follows its own caption as the language
-    // shown has it: the room left over lies towards the next option.
+    // A switch keeps the width the page's columns give its option, the same
+    // in every language, but its state follows its own caption as the
+    // language shown has it: the room left over lies towards the next option.
+    // A list keeps the page's field edge.
     QLayout* options = tool_bar(*page)->layout();
     for (int k = 0; k < options->count(); ++k) {
         QWidget* option = options->itemAt(k)->widget();
-        QWidget* caption = option != nullptr ? option->layout()->itemAt(0)->widget() : nullptr;
-        if (caption == nullptr)
+        auto* box = option != nullptr ? qobject_cast<QAbstractButton*>(option->layout()->itemAt(0)->widget()) : nullptr;
+        if (box == nullptr)
             continue;
         const int width = option->minimumSizeHint().width();
-        caption->setMinimumWidth(0);
+        box->setMinimumWidth(0);
         option->setMinimumWidth(width);
     }
 }
