@@ -171,6 +171,9 @@ TForm_main::TForm_main(QWidget* parent)
     const settings_load load = load_set_dat();
     set_ui_language(set_dat.language);
     report_settings_load(load);
+    // The status bar before the size: a stored width narrower than its panels
+    // need is refused like any the window cannot take.
+    stbar_main = new Stbarx(PanelMainStb, main_status_panels, true);
 
     resize(stored_window_size(*this, set_dat.main_width, set_dat.main_height,
                               {default_window_width, default_window_height}));
@@ -203,7 +206,6 @@ TForm_main::TForm_main(QWidget* parent)
     run_dialog(splash);
     set_window_wake([this] { QMetaObject::invokeMethod(this, &TForm_main::tick_soon, Qt::QueuedConnection); });
     Timer_com->start();
-    stbar_main = new Stbarx(PanelMainStb, main_status_panels, true);
 }
 
 TForm_main::~TForm_main()

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPalette>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 QColor bgr_color(std::uint32_t value)
@@ -115,6 +116,19 @@ int Canvas::ink_width(const QString& text) const
 {
     const QFontMetrics metrics(device_font(), painter_->device());
     return std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).right() + 1);
+}
+
+int Canvas::ink_left(const QString& text) const
+{
+    // The metrics' ink starts at the first glyph even where that is a blank.
+    qsizetype blanks = 0;
+    while (blanks < text.size() && text.at(blanks).isSpace())
+        ++blanks;
+    if (blanks == text.size())
+        return 0;
+    // A glyph's edge pixel takes ink from where it starts, not from where it is half covered.
+    const QFontMetricsF exact(device_font(), painter_->device());
+    return int(std::floor(exact.horizontalAdvance(text.left(blanks)) + exact.boundingRect(text.mid(blanks)).left()));
 }
 
 int Canvas::text_height(const QString&) const

@@ -75,6 +75,9 @@ public:
     // From the text's origin to the right end of its ink: past its width
     // where the last glyph overhangs.
     int ink_width(const QString& text) const;
+    // From the text's origin to the left end of its ink: past 0 where the
+    // first glyph has room before it, below 0 where it overhangs.
+    int ink_left(const QString& text) const;
     int text_height(const QString& text) const;
 
     // The clipping rectangle, or the whole device when nothing clips.

@@ -89,6 +89,12 @@ int FlowLayout::gap() const
     return owner != nullptr ? owner->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, owner) : 0;
 }
 
+int FlowLayout::line_gap() const
+{
+    const QWidget* owner = parentWidget();
+    return owner != nullptr ? owner->style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing, nullptr, owner) : 0;
+}
+
 int FlowLayout::arrange(const QRect& rect, bool place) const
 {
     const QRect area = rect.marginsRemoved(contentsMargins());
@@ -102,7 +108,7 @@ int FlowLayout::arrange(const QRect& rect, bool place) const
         const QSize size = item->sizeHint().expandedTo(item->minimumSize());
         if (x > area.x() && x + size.width() > area.right() + 1) {
             x = area.x();
-            y += line_height;
+            y += line_height + line_gap();
             line_height = 0;
         }
         if (place)

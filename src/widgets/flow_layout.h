@@ -1,7 +1,9 @@
 #pragma once
 // Controls side by side from the left, as many on a line as the width holds,
 // the rest on the lines below: a tool bar that stays whole however narrow
-// its window, growing in height instead of in width.
+// its window, growing in height instead of in width. A line is as high as
+// its tallest control; the style's spacing keeps the lines apart, and the
+// layout's spacing (the style's when none is set) the controls of a line.
 #include <QLayout>
 #include <QList>
 
@@ -31,6 +33,7 @@ private:
     // returns the height they take.
     int arrange(const QRect& rect, bool place) const;
     int gap() const;
+    int line_gap() const;
 
     QList<QLayoutItem*> items_;
 };

@@ -60,10 +60,21 @@ QString text(const Texts& texts)
     return QString::fromUtf8(texts[ui_language()]);
 }
 
-// Text "at the top": at the rectangle's left edge, 2 pixels below its top.
+// A panel's first text, clear of the box's left edge by the style's margin:
+// "at the top" (2 pixels below the rectangle's top) or centred on its
+// height. Returns where it begins.
+int text_at_left(Canvas& canvas, CanvasRect rect, const QString& text, bool at_top)
+{
+    const int x = rect.left + stbar_text_lead(canvas, text);
+    // >> 1 as draw_text_rect centres.
+    const int y = at_top ? rect.top + 2 : rect.top + ((rect.height() - canvas.text_height(text)) >> 1);
+    canvas.text_rect(rect, x, y, text);
+    return x;
+}
+
 void text_at_top(Canvas& canvas, CanvasRect rect, const QString& text)
 {
-    canvas.text_rect(rect, rect.left, rect.top + 2, text);
+    text_at_left(canvas, rect, text, true);
 }
 
 bool full_access()
@@ -93,11 +104,13 @@ QString paint_link(Canvas& canvas, CanvasRect rect, bool good, bool with_baud)
     const bool lit = good || link_flags.A.test(flag_a::link_blink);
     canvas.set_bold(true);
     canvas.set_font_color(good ? color_black : color_red);
-    text_at_top(canvas, rect, lit ? state : QString());
+    // The baud rate stays where it is in both blink phases.
+    const int state_x = rect.left + stbar_text_lead(canvas, state);
+    canvas.text_rect(rect, state_x, rect.top + 2, lit ? state : QString());
     QString shown = lit ? state : QString();
     if (with_baud) {
         const QString baud = QLatin1Char('[') + QString::number(baud_rate_shown) + QLatin1Char(']');
-        const int x = rect.left + canvas.text_width(state) + 5;
+        const int x = state_x + canvas.text_width(state) + 5;
         canvas.set_bold(false);
         canvas.set_font_color(color_navy);
         canvas.text_rect({x, rect.top, rect.right, rect.bottom}, x, rect.top + 2, baud);
@@ -146,13 +159,20 @@ QString paint_drive(Canvas& canvas, CanvasRect rect, bool long_form)
 
 // ---- rooms: the widest of what a painter draws, in every language ---------
 
-// The widest of the texts in the canvas's font, bold or regular, to the end of its ink.
+// From the text rectangle's left edge to the end of the ink of a panel's first text.
+int first_text_extent(Canvas& canvas, const QString& text)
+{
+    return stbar_text_lead(canvas, text) + canvas.ink_width(text);
+}
+
+// The widest of the texts in the canvas's font, bold or regular, each drawn
+// first in its panel.
 int widest(Canvas& canvas, bool bold, std::initializer_list<QString> texts)
 {
     canvas.set_bold(bold);
     int width = 0;
     for (const QString& t : texts)
-        width = std::max(width, canvas.ink_width(t));
+        width = std::max(width, first_text_extent(canvas, t));
     return width;
 }
 
@@ -161,7 +181,17 @@ int widest(Canvas& canvas, bool bold, const Texts& texts)
     canvas.set_bold(bold);
     int width = 0;
     for (int language = 0; language < 4; ++language)
-        width = std::max(width, canvas.ink_width(text_in(texts, language)));
+        width = std::max(width, first_text_extent(canvas, text_in(texts, language)));
+    return width;
+}
+
+// The widest of the texts that follow another in a panel: to the end of their ink.
+int widest_after(Canvas& canvas, bool bold, std::initializer_list<QString> texts)
+{
+    canvas.set_bold(bold);
+    int width = 0;
+    for (const QString& t : texts)
+        width = std::max(width, canvas.ink_width(t));
     return width;
 }
 
@@ -170,9 +200,17 @@ const QString widest_baud = QStringLiteral("[000000]");
 
 int room_link(Canvas& canvas, bool with_baud)
 {
-    const int state = std::max(widest(canvas, true, link_ok_text), widest(canvas, true, link_error_text));
-    const int baud = with_baud ? 5 + widest(canvas, false, {widest_baud}) : 0;
-    return stbar_room_for_text(std::max(state + baud, widest(canvas, false, link_off_text)), true);
+    const int baud = with_baud ? 5 + widest_after(canvas, false, {widest_baud}) : 0;
+    int state = 0;
+    for (int language = 0; language < 4; ++language)
+        for (const Texts* texts : {&link_ok_text, &link_error_text}) {
+            const QString t = text_in(*texts, language);
+            canvas.set_bold(true);
+            // The baud rate follows the state's advance, its ink may end later.
+            state = std::max({state, first_text_extent(canvas, t),
+                              stbar_text_lead(canvas, t) + canvas.text_width(t) + baud});
+        }
+    return stbar_room_for_text(std::max(state, widest(canvas, false, link_off_text)), true);
 }
 
 int room_com_state(Canvas& canvas)
@@ -205,11 +243,11 @@ int room_drive_state_short(Canvas& canvas)
 
 int room_operating_mode(Canvas& canvas)
 {
-    // Mode 0 in regular, the others bold; two pixels in and the text's own inset.
+    // Mode 0 in regular, the others bold.
     int text = widest(canvas, false, mode_texts[mode_none]);
     for (std::uint8_t mode = mode_emergency; mode <= mode_running; ++mode)
         text = std::max(text, widest(canvas, true, mode_texts[mode]));
-    return stbar_room_for_text(2 + 1 + text, true);
+    return stbar_room_for_text(text, true);
 }
 
 // Caption and value keep this many pixels apart.
@@ -217,31 +255,32 @@ constexpr int value_gap = 4;
 
 int room_dc_bus(Canvas& canvas)
 {
-    const int unit = widest(canvas, false, {volt_unit}) + 4;
+    const int unit = widest_after(canvas, false, {volt_unit}) + 4;
     const int caption = widest(canvas, false, {dc_bus_caption});
     // A bus voltage has at most four digits.
-    const int value = widest(canvas, true, {QStringLiteral("8888"), no_value});
-    // The caption one pixel in; the value and its unit's box end 2 pixels
-    // before the right, the unit centred in its box with 2 more.
-    return stbar_room_for_text(1 + caption + value_gap + value + unit + 2 - box_text_margin, false);
+    const int value = widest_after(canvas, true, {QStringLiteral("8888"), no_value});
+    // The value and its unit's box end 2 pixels before the right, the unit
+    // centred in its box with 2 more.
+    return stbar_room_for_text(caption + value_gap + value + unit + 2 - box_text_margin, false);
 }
 
 int room_axis_ratio(Canvas& canvas)
 {
     const int caption = widest(canvas, false, axis_ratio_text);
     // The ratios the drive can be given lie within -8.000..8.000.
-    const int value = widest(canvas, true, {QLocale().toString(-8.888, 'f', 3), no_value});
-    // The caption one pixel in; the value right-aligned where the room keeps its margin.
-    return stbar_room_for_text(1 + caption + value_gap + value, false);
+    const int value = widest_after(canvas, true, {QLocale().toString(-8.888, 'f', 3), no_value});
+    // The value right-aligned where the room keeps its margin.
+    return stbar_room_for_text(caption + value_gap + value, false);
 }
 
 int room_firmware_version(Canvas& canvas)
 {
     const int caption = widest(canvas, false, {version_caption});
     // Versions and releases have two digits each.
-    const int value = std::max(widest(canvas, true, {QStringLiteral("88.88")}), widest(canvas, false, {no_version}));
-    // The caption 3 pixels in; the value centred in what follows, 2 pixels on.
-    return stbar_room_for_text(3 + caption + 2 + value, false);
+    const int value = std::max(widest_after(canvas, true, {QStringLiteral("88.88")}),
+                               widest_after(canvas, false, {no_version}));
+    // The value centred in what follows the caption, 2 pixels on.
+    return stbar_room_for_text(caption + 2 + value, false);
 }
 
 struct SharedRoom {
@@ -306,12 +345,11 @@ QString paint_drive_state_short(Canvas& canvas, const stbar_panel* panels, std::
 
 QString paint_operating_mode(Canvas& canvas, const stbar_panel* panels, std::uint16_t index)
 {
-    CanvasRect rect = stbar_text_rect(panels[index]);
-    rect.left += 2;
+    const CanvasRect rect = stbar_text_rect(panels[index]);
     const std::uint8_t mode = operating_mode_shown <= mode_running ? operating_mode_shown : mode_none;
     const QString shown = operating_mode_text(mode, ui_language());
     canvas.set_bold(mode != mode_none);
-    draw_text_rect(canvas, rect, align_left, shown);
+    text_at_left(canvas, rect, shown, false);
     draw_indicator(canvas, rect, mode_colors[mode]);
     return shown;
 }
@@ -320,11 +358,10 @@ QString paint_dc_bus(Canvas& canvas, const stbar_panel* panels, std::uint16_t in
 {
     const CanvasRect rect = stbar_text_rect(panels[index]);
     canvas.set_bold(false);
-    draw_text_rect(canvas, {rect.left, rect.top, rect.right - 2, rect.bottom}, align_left,
-                   dc_bus_caption);
+    const int x = text_at_left(canvas, {rect.left, rect.top, rect.right - 2, rect.bottom}, dc_bus_caption, false);
     const int unit_width = canvas.text_width(volt_unit) + 4;
-    const CanvasRect value_rect{rect.left + canvas.text_width(dc_bus_caption) + 1, rect.top,
-                                rect.right - 2 - unit_width, rect.bottom};
+    const CanvasRect value_rect{x + canvas.text_width(dc_bus_caption), rect.top, rect.right - 2 - unit_width,
+                                rect.bottom};
     if (!full_access()) {
         draw_text_rect(canvas, value_rect, align_right, no_value);
         return dc_bus_caption + QLatin1Char(' ') + no_value;
@@ -347,8 +384,8 @@ QString paint_axis_ratio(Canvas& canvas, const stbar_panel* panels, std::uint16_
     canvas.set_bold(false);
     // The value keeps the style's margin from the box's right edge.
     const int right = rect.right - box_text_margin;
-    draw_text_rect(canvas, {rect.left, rect.top, right, rect.bottom}, align_left, caption);
-    const CanvasRect value_rect{rect.left + canvas.text_width(caption), rect.top, right, rect.bottom};
+    const int x = text_at_left(canvas, {rect.left, rect.top, right, rect.bottom}, caption, false);
+    const CanvasRect value_rect{x - 1 + canvas.text_width(caption), rect.top, right, rect.bottom};
     canvas.set_bold(true);
     QString value = no_value;
     if (full_access()) {
@@ -363,10 +400,8 @@ QString paint_firmware_version(Canvas& canvas, const stbar_panel* panels, std::u
 {
     const CanvasRect rect = stbar_text_rect(panels[index]);
     canvas.set_bold(false);
-    draw_text_rect(canvas, {rect.left + 2, rect.top, rect.right, rect.bottom}, align_left,
-                   version_caption);
-    const CanvasRect value_rect{rect.left + 2 + canvas.text_width(version_caption) + 2, rect.top,
-                                rect.right, rect.bottom};
+    const int x = text_at_left(canvas, rect, version_caption, false);
+    const CanvasRect value_rect{x + canvas.text_width(version_caption) + 1, rect.top, rect.right, rect.bottom};
     QString value = no_version;
     if (link_running() && link_flags.A.test(flag_a::drive_answers)) {
         value = QStringLiteral("%1.%2").arg(drive_version.load()).arg(drive_release.load(), 2, 10,

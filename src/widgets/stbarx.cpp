@@ -61,6 +61,11 @@ CanvasRect stbar_text_rect(const stbar_panel& panel)
             panel.top + panel.height - 2};
 }
 
+int stbar_text_lead(Canvas& canvas, const QString& text)
+{
+    return box_text_margin - canvas.ink_left(text);
+}
+
 int stbar_room_for_text(int extent, bool lamp)
 {
     // The text from one pixel inside the box's left edge; on its right the

@@ -55,6 +55,12 @@ struct stbar_panel {
 // The rectangle the shared painters draw in: one pixel inside the panel's box.
 CanvasRect stbar_text_rect(const stbar_panel& panel);
 
+// The columns from the text rectangle's left edge to where a panel's first
+// text begins, in the canvas's font: its ink keeps the style's margin
+// (box_text_margin) clear of the box's left edge, as the panel's room keeps
+// it clear of the box's right edge or its lamp.
+int stbar_text_lead(Canvas& canvas, const QString& text);
+
 // The panel width whose text rectangle (stbar_text_rect) holds `extent`
 // pixels of text from its left edge, the style's margin (box_text_margin)
 // clear of the box's right edge, or of a state square (draw_indicator) at

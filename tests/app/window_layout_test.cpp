@@ -40,6 +40,7 @@
 #include <QToolButton>
 #include <QTest>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -331,6 +332,37 @@ TEST_F(WindowLayoutBars, EveryStatusPanelIsAtLeastAsWideAsItsWindowDrawsIt)
             owned.reset();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+    faults.removeDuplicates();
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// The main window is never narrower than its status bar needs, in every
+// language: a stored width below that opens it at the default width, and
+// made as narrow as it goes, its bar still lies whole across it with every
+// panel whole.
+TEST_F(WindowLayoutBars, TheMainWindowKeepsItsStatusBarWhole)
+{
+    const std::filesystem::path saved_path = set_dat_path;
+    set_dat_path = std::filesystem::path(dir.path().toStdString()) / "set_dat.dat";
+    for (uint8_t language = 0; language < 4; ++language) {
+        set_dat.language = language;
+        set_dat.main_width = 700;
+        ASSERT_FALSE(save_set_dat());
+        TForm_main form;
+        Checker checker;
+        checker.where = QStringLiteral("main window, language %1").arg(language);
+        EXPECT_EQ(form.width(), default_window_width) << checker.where.toStdString() << ": a stored 700 px";
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        for (const int width : {700, 1}) {
+            form.resize(width, default_window_height);
+            settle();
+            EXPECT_GE(form.width(), form.stbar_main->least_width()) << checker.where.toStdString();
+            check_status_bars(checker, &form);
+        }
+        faults << checker.faults;
+    }
+    set_dat_path = saved_path;
     faults.removeDuplicates();
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
 }

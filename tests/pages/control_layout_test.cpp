@@ -1,11 +1,25 @@
-// Where the diagrams put their blocks, hit testing, and the pictures' bitmaps.
+// Where the diagrams put their blocks, hit testing, and the pictures' bitmaps;
+// the option tool bars above the diagrams.
 #include "page_test_support.h"
 
+#include "app/app_fixture.h"
+#include "app/files/settings_file.h"
+#include "app/form_load_data_drive.h"
+#include "app/form_main.h"
+#include "app/page_frame.h"
+#include "app/page_tree.h"
 #include "link/records/image_defaults.h"
 #include "pages/control/block_layout.h"
 #include "pages/control/block_pictures.h"
+#include "pages/control/control_pages.h"
+#include "support/layout_checks.h"
+#include "widgets/text4.h"
 
+#include <QCheckBox>
+#include <QLayout>
+#include <QScrollArea>
 #include <QtEndian>
+#include <algorithm>
 
 namespace {
 
@@ -125,6 +139,102 @@ TEST_F(ControlLayout, EveryPictureIsATwentyFourBitBitmapOfItsSize)
         }
     }
     EXPECT_TRUE(decode_block_bitmap(block_bitmap(pic_motor), 40).isNull()) << "a cut bitmap is no picture";
+}
+
+// ---- the option tool bars ---------------------------------------------------------
+
+class ControlToolBar : public AppFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        install_pages();
+        queue_lock_create();
+        queue_clear();
+    }
+    void TearDown() override
+    {
+        queue_clear();
+        set_ui_language(saved_language);
+        drive_image[image_live] = saved_live;
+        drive_image[image_file] = saved_file;
+        AppFixture::TearDown();
+    }
+
+    uint8_t saved_language = ui_language();
+    _Dati_Drive saved_live = drive_image[image_live];
+    _Dati_Drive saved_file = drive_image[image_file];
+};
+
+// In both windows that show pages, at the size the program opens at, in
+// every language, with the switches off and on: on the Speed, Position and
+// Eletric Axis tool bars each state stands nearer its own switch than the
+// next option, and a line of the bar is as high as the tallest control it holds.
+TEST_F(ControlToolBar, EachStateStandsByItsOwnSwitchAndALineIsAsHighAsWhatItHolds)
+{
+    TForm_main main_window;
+    TForm_load_data_drive data_window;
+    struct Window {
+        QWidget* form;
+        QScrollArea* area;
+        uint8_t set;
+        const char* name;
+    };
+    const Window windows[] = {{&main_window, main_window.ScrollBox_Menu, image_live, "main window"},
+                              {&data_window, data_window.ScrollBox_Menu, image_file, "drive data window"}};
+    const ControlPage* const pages[] = {&Frame_control_speed, &Frame_control_position, &Frame_control_axis_eletric};
+    // Aux speed, ramps, notch and Iq filters: all off, then all on.
+    const uint16_t option_bits[] = {0x0000, 0x020B};
+    const layout_check::QuietPopupNotes quiet;
+    QStringList faults;
+    int seen = 0; // switches checked
+    for (const Window& window : windows) {
+        window.form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.form));
+        window.form->resize(default_window_width, default_window_height);
+        tree_drop_page(window.set);
+        for (const uint16_t on : option_bits)
+            for (uint8_t language = 0; language < 4; ++language) {
+                set_ui_language(language);
+                drive_image[window.set].drive_option_bits = on;
+                for (const page_record& record : page_records) {
+                    if (std::find(std::begin(pages), std::end(pages), record.ops) == std::end(pages))
+                        continue;
+                    record.ops->create(window.set, window.area);
+                    layout_check::settle();
+                    layout_check::Checker checker;
+                    checker.where = QStringLiteral("%1, switches %2, language %3, \"%4\"")
+                                        .arg(QLatin1String(window.name))
+                                        .arg(on, 4, 16, QLatin1Char('0'))
+                                        .arg(language)
+                                        .arg(text_in(*record.caption, 1));
+                    QWidget* bar = window.area->widget()->findChild<QWidget*>(QStringLiteral("ToolBar"));
+                    ASSERT_NE(bar, nullptr) << checker.where.toStdString();
+                    const std::vector<QWidget*> controls = layout_check::collect(bar);
+                    checker.check_controls(bar, controls);
+                    for (const QWidget* w : controls)
+                        seen += qobject_cast<const QCheckBox*>(w) != nullptr ? 1 : 0;
+                    for (int k = 0; k < bar->layout()->count(); ++k) {
+                        const QWidget* option = bar->layout()->itemAt(k)->widget();
+                        int tallest = 0;
+                        for (const QWidget* w : option->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                            tallest = std::max(tallest, w->sizeHint().height());
+                        if (option->height() > tallest)
+                            checker.faults << checker.where
+                                                  + QStringLiteral(": the line of %1 is %2 px high for %3 px of controls")
+                                                        .arg(layout_check::describe(option->findChild<QWidget*>()))
+                                                        .arg(option->height())
+                                                        .arg(tallest);
+                    }
+                    faults << checker.faults;
+                    record.ops->destroy(window.set);
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                }
+            }
+    }
+    EXPECT_EQ(seen, 2 * 2 * 4 * (4 + 2 + 2));
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

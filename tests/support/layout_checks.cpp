@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace layout_check {
 
@@ -81,6 +83,61 @@ int text_room(const QLineEdit* edit)
     const QMargins margins = edit->textMargins();
     constexpr int inner_margin = 2; // Qt's own, on each side of the text
     return contents.width() - margins.left() - margins.right() - 2 * inner_margin;
+}
+
+// The rightmost column inside `inner` holding a pixel of text: one that
+// stands out from the ground, even in a greyed-out colour.
+int text_end(const QImage& image, const QRect& inner)
+{
+    const int ground = qGray(image.pixel(inner.topLeft()));
+    constexpr int ink = 60;
+    for (int x = inner.right(); x >= inner.left(); --x)
+        for (int y = inner.top(); y <= inner.bottom(); ++y)
+            if (ground - qGray(image.pixel(x, y)) > ink)
+                return x;
+    return -1;
+}
+
+// The rightmost column of `image` that differs from its ground (its top-left
+// pixel): also a greyed-out text, which a disabled switch shows.
+int ink_end(const QImage& image)
+{
+    const int ground = qGray(image.pixel(0, 0));
+    constexpr int seen = 24;
+    for (int x = image.width() - 1; x >= 0; --x)
+        for (int y = 0; y < image.height(); ++y)
+            if (std::abs(ground - qGray(image.pixel(x, y))) >= seen)
+                return x;
+    return -1;
+}
+
+// The label that follows `box` in the line its layout makes, when it shows a text.
+QLabel* state_of(const QAbstractButton* box)
+{
+    const auto* line = qobject_cast<const QBoxLayout*>(box->parentWidget() ? box->parentWidget()->layout() : nullptr);
+    if (line == nullptr)
+        return nullptr;
+    const int at = line->indexOf(box);
+    QLayoutItem* next = at >= 0 && at + 1 < line->count() ? line->itemAt(at + 1) : nullptr;
+    auto* label = next != nullptr ? qobject_cast<QLabel*>(next->widget()) : nullptr;
+    return label != nullptr && label->isVisible() && !label->text().isEmpty() ? label : nullptr;
+}
+
+// The columns, in `label`'s own coordinates, where its one-line text begins and ends.
+std::pair<int, int> text_span(const QLabel* label)
+{
+    const QRect room = label->contentsRect().adjusted(label->margin(), 0, -label->margin(), 0);
+    int indent = label->indent();
+    if (indent < 0)
+        indent = label->frameWidth() > 0 ? label->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+    const int width = label->fontMetrics().horizontalAdvance(label->text());
+    const Qt::Alignment side = label->alignment() & Qt::AlignHorizontal_Mask;
+    int left = room.left() + indent;
+    if (side & Qt::AlignRight)
+        left = room.right() + 1 - indent - width;
+    else if (side & Qt::AlignHCenter)
+        left = room.left() + (room.width() - width) / 2;
+    return {left, left + width};
 }
 
 } // namespace
@@ -219,6 +276,41 @@ void Checker::check_text(QWidget* w)
     }
 }
 
+void Checker::check_state(QWidget* top, QAbstractButton* box, const std::vector<QWidget*>& controls)
+{
+    QLabel* state = state_of(box);
+    if (state == nullptr)
+        return;
+    const QRect shown = rect_in(state, top);
+    const auto [text_left, text_right] = text_span(state);
+    // Where the switch's own text ends, on one line or broken onto two.
+    QWidget* window = box->window();
+    const QImage look = window->grab(QRect(box->mapTo(window, QPoint(0, 0)), box->size())).toImage();
+    const int own = shown.left() + text_left - (rect_in(box, top).left() + ink_end(look) + 1);
+    // A label that shows nothing is no control to read the state with.
+    const auto blank = [](const QWidget* w) {
+        const auto* label = qobject_cast<const QLabel*>(w);
+        return label != nullptr && label->text().isEmpty() && label->frameShape() == QFrame::NoFrame
+               && label->pixmap().isNull();
+    };
+    const QWidget* next = nullptr;
+    int next_gap = 0;
+    for (QWidget* w : controls) {
+        const QRect r = rect_in(w, top);
+        if (w == state || blank(w) || w->isAncestorOf(state) || state->isAncestorOf(w) || r.bottom() < shown.top()
+            || r.top() > shown.bottom() || r.left() < shown.left() + text_right)
+            continue;
+        const int gap = r.left() - (shown.left() + text_right);
+        if (next == nullptr || gap < next_gap) {
+            next = w;
+            next_gap = gap;
+        }
+    }
+    if (next != nullptr && own >= next_gap)
+        fault(state, QStringLiteral("stands %1 px from its own switch %2 and %3 px from %4")
+                         .arg(own).arg(describe(box)).arg(next_gap).arg(describe(next)));
+}
+
 void Checker::check_controls(QWidget* top, const std::vector<QWidget*>& controls)
 {
     for (QWidget* w : controls) {
@@ -235,6 +327,8 @@ void Checker::check_controls(QWidget* top, const std::vector<QWidget*>& controls
         check_text(w);
         if (auto* list = qobject_cast<QComboBox*>(w))
             check_list(list);
+        if (auto* box = qobject_cast<QCheckBox*>(w))
+            check_state(top, box, controls);
     }
     for (std::size_t i = 0; i < controls.size(); ++i)
         for (std::size_t j = i + 1; j < controls.size(); ++j) {
@@ -318,19 +412,6 @@ bool differs(QRgb a, QRgb b)
 {
     constexpr int visible = 24;
     return std::abs(qGray(a) - qGray(b)) >= visible;
-}
-
-// The rightmost column inside `inner` holding a pixel of text: one that
-// stands out from the ground, even in a greyed-out colour.
-int text_end(const QImage& image, const QRect& inner)
-{
-    const int ground = qGray(image.pixel(inner.topLeft()));
-    constexpr int ink = 60;
-    for (int x = inner.right(); x >= inner.left(); --x)
-        for (int y = inner.top(); y <= inner.bottom(); ++y)
-            if (ground - qGray(image.pixel(x, y)) > ink)
-                return x;
-    return -1;
 }
 
 } // namespace

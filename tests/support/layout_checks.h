@@ -3,8 +3,8 @@
 // place: the visible controls of a page or window, each whole inside the
 // group box or tab page that holds it, none smaller than it asks to be,
 // no two overlapping, a list's closed box and drop-down holding its longest
-// item, no text wider than the control that draws it, and a field's arrows
-// level with it.
+// item, no text wider than the control that draws it, a field's arrows
+// level with it, and a switch's state nearer its own box than the next control.
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -42,8 +42,12 @@ struct Checker {
     void check_list(QComboBox* list);
     // The text a label, field or tab draws fits the room the control gives it.
     void check_text(QWidget* w);
+    // The state that follows a switch in its line ("On", "Off") stands
+    // nearer the switch's own text than the control after it on that line,
+    // so that it reads as that switch's.
+    void check_state(QWidget* top, QAbstractButton* box, const std::vector<QWidget*>& controls);
     // Every control of `top`: inside its holder, large enough, its text
-    // whole, lists whole; no two overlapping.
+    // whole, lists whole, states by their own switches; no two overlapping.
     void check_controls(QWidget* top, const std::vector<QWidget*>& controls);
 };
 

@@ -562,18 +562,22 @@ QString value_gap_fault(const Stbarx& bar, std::uint16_t index)
     return {};
 }
 
-} // namespace
+// The shared painters, each in a panel as narrow as the bar lets it be.
+const stbar_panel narrow_shared[] = {{1, paint_com_state},         {1, paint_com_state_short},
+                                     {1, paint_drive_state},       {1, paint_drive_state_short},
+                                     {1, paint_operating_mode},    {1, paint_dc_bus},
+                                     {1, paint_axis_ratio},        {1, paint_firmware_version}};
+constexpr std::uint16_t lamps = 5; // the panels before this one end with a lamp
 
-// Each shared painter's widest texts, in every language, stand whole in the
-// panel the bar gives it however narrow the window's table makes it, the
-// style's margin clear of its lamp or its box's edge; no caption runs into
-// its value.
-TEST_F(StatusBar, EveryPainterShowsItsWidestTextsWholeInItsRoom)
+struct PainterState {
+    QString what;
+    std::function<void()> set_up;
+};
+
+// Every state the shared painters show: link off and lost, connected with
+// the widest values, each mode, each alarm and warning.
+std::vector<PainterState> painter_states()
 {
-    static const stbar_panel narrow[] = {{1, paint_com_state},         {1, paint_com_state_short},
-                                         {1, paint_drive_state},       {1, paint_drive_state_short},
-                                         {1, paint_operating_mode},    {1, paint_dc_bus},
-                                         {1, paint_axis_ratio},        {1, paint_firmware_version}};
     const auto connected = [] {
         connect_drive(88, 88);
         set_status_baud_rate(256000);
@@ -582,11 +586,7 @@ TEST_F(StatusBar, EveryPainterShowsItsWidestTextsWholeInItsRoom)
         status.axis_ratio = -8000;
         stato_drive.store(status);
     };
-    struct State {
-        QString what;
-        std::function<void()> set_up;
-    };
-    std::vector<State> states = {
+    std::vector<PainterState> states = {
         {QStringLiteral("link off"), [] {}},
         {QStringLiteral("no answer, blink on"),
          [] { tx_state = thread_run; set_status_baud_rate(256000); link_flags.A.set(flag_a::link_blink); }},
@@ -606,21 +606,70 @@ TEST_F(StatusBar, EveryPainterShowsItsWidestTextsWholeInItsRoom)
                                   status.alarm_kinds = alarm ? 1u << row : 0;
                                   stato_drive.store(status);
                               }});
+    return states;
+}
+
+} // namespace
+
+// Each shared painter's widest texts, in every language, stand whole in the
+// panel the bar gives it however narrow the window's table makes it, the
+// style's margin clear of its lamp or its box's edge; no caption runs into
+// its value.
+TEST_F(StatusBar, EveryPainterShowsItsWidestTextsWholeInItsRoom)
+{
     QStringList faults;
     for (std::uint8_t language = 0; language < 4; ++language)
-        for (const State& state : states) {
+        for (const PainterState& state : painter_states()) {
             reset_link();
             state.set_up();
             set_ui_language(language);
-            Stbarx bar(&host, narrow, false);
+            Stbarx bar(&host, narrow_shared, false);
             for (std::uint16_t i = 0; i < 8; ++i)
-                if (const QString fault = margin_fault(bar, i, i < 5); !fault.isEmpty())
+                if (const QString fault = margin_fault(bar, i, i < lamps); !fault.isEmpty())
                     faults << QStringLiteral("language %1, %2: %3").arg(language).arg(state.what, fault);
             if (state.what == QStringLiteral("connected"))
-                for (std::uint16_t i = 5; i < 8; ++i)
+                for (std::uint16_t i = lamps; i < 8; ++i)
                     if (const QString fault = value_gap_fault(bar, i); !fault.isEmpty())
                         faults << QStringLiteral("language %1: %2").arg(language).arg(fault);
         }
+    faults.removeDuplicates();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// Every text of the shared painters, in every state and language, keeps on
+// its left the margin its room keeps on its right: the columns next to the
+// box's left edge are bare, in the main window's table and in the tool
+// windows' as in the narrowest.
+TEST_F(StatusBar, EveryPainterKeepsTheMarginClearOfTheBoxOnTheLeft)
+{
+    const auto left_fault = [](const Stbarx& bar, std::uint16_t index) -> QString {
+        const CanvasRect r = stbar_text_rect(bar.panel(index));
+        const QRgb face = bgr_color(color_button_face).rgb();
+        for (int x = r.left; x < r.left + box_text_margin; ++x)
+            for (int y = r.top; y < r.bottom; ++y)
+                if (bar.image().pixel(x, y) != face)
+                    return QStringLiteral("\"%1\" begins %2 px after the box's edge in panel %3")
+                        .arg(bar.panel_text(index)).arg(x - r.left).arg(index);
+        return {};
+    };
+    const std::span<const stbar_panel> tables[] = {narrow_shared, main_status_panels, pos_test_status_panels,
+                                                   send_status_panels};
+    QStringList faults;
+    int drawn = 0;
+    for (std::uint8_t language = 0; language < 4; ++language)
+        for (const PainterState& state : painter_states())
+            for (const std::span<const stbar_panel> table : tables) {
+                reset_link();
+                state.set_up();
+                set_ui_language(language);
+                Stbarx bar(&host, table, false);
+                for (std::uint16_t i = 0; i < bar.count(); ++i) {
+                    drawn += bar.panel_text(i).isEmpty() ? 0 : 1;
+                    if (const QString fault = left_fault(bar, i); !fault.isEmpty())
+                        faults << QStringLiteral("language %1, %2: %3").arg(language).arg(state.what, fault);
+                }
+            }
+    EXPECT_GT(drawn, 4 * 60 * 10) << "most panels show a text";
     faults.removeDuplicates();
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }

@@ -8,9 +8,11 @@
 #include "widgets/link_view_state.h"
 #include "widgets/page_access.h"
 
+#include <QAbstractButton>
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -59,6 +61,15 @@ const PageItem control_axis_items[] = {
           axis_el_type_ratio_texts::source_items),
 };
 
+// Options stand this many times further apart than a state from its own box.
+constexpr int option_gap_factor = 3;
+
+// The tool bar of a frame of a control page.
+QWidget* tool_bar(const PageFrame& frame)
+{
+    return frame.panel()->findChild<QWidget*>(QStringLiteral("ToolBar"), Qt::FindDirectChildrenOnly);
+}
+
 uint8_t redraw_option_page(ControlPage& page, uint8_t set)
 {
     if (page.redraw(set))
@@ -104,13 +115,40 @@ void ControlPage::build(PageFrame& frame)
     auto* bar = new QWidget(panel);
     bar->setObjectName(QStringLiteral("ToolBar"));
     auto* bar_layout = new FlowLayout(bar);
+    bar_layout->setSpacing(option_gap_factor * bar->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
     while (QLayoutItem* item = column->takeAt(0)) {
-        if (QWidget* row = item->widget())
+        if (QWidget* row = item->widget()) {
+            // A line of the bar is as high as what it holds, not a page row's pitch.
+            row->setMinimumHeight(0);
+            row->setMaximumHeight(QWIDGETSIZE_MAX);
             bar_layout->addWidget(row);
+        }
         delete item;
     }
     column->addWidget(bar);
     column->addWidget(new DiagramView(frame.set(), panel), 1);
+}
+
+void ControlPage::set_language(uint8_t set)
+{
+    ParamPage::set_language(set);
+    PageFrame* page = frame(set);
+    if (page == nullptr)
+        return;
+    // A switch keeps the width the page's columns give its option, the same
+    // in every language, but its state follows its own caption as the
+    // language shown has it: the room left over lies towards the next option.
+    // A list keeps the page's field edge.
+    QLayout* options = tool_bar(*page)->layout();
+    for (int k = 0; k < options->count(); ++k) {
+        QWidget* option = options->itemAt(k)->widget();
+        auto* box = option != nullptr ? qobject_cast<QAbstractButton*>(option->layout()->itemAt(0)->widget()) : nullptr;
+        if (box == nullptr)
+            continue;
+        const int width = option->minimumSizeHint().width();
+        box->setMinimumWidth(0);
+        option->setMinimumWidth(width);
+    }
 }
 
 void ControlPage::refreshed(PageFrame& frame)

@@ -17,6 +17,7 @@ public:
     // Reloads the options from the image of `set` and draws its diagram
     // anew; false when the page has no frame of that set.
     bool redraw(uint8_t set);
+    void set_language(uint8_t set) override;
 
 protected:
     void build(PageFrame& frame) override;
