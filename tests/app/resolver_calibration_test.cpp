@@ -857,6 +857,8 @@ TEST_F(ResolverReturn, AWindowClosedInTheSilenceHandsItsLookAtTheReturnToTheMain
             let_the_link_run();
             EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
         }
+        if (c.stopped)
+            ASSERT_TRUE(main_window_drive::wait_until([this] { return orders(1) > 0; })) << "the stop";
         EXPECT_EQ(orders(1), c.stopped ? 1u : 0u) << "the stop";
         EXPECT_EQ(starts(), 0u);
         if (c.start_answered)
@@ -896,7 +898,10 @@ TEST_F(ResolverReturn, AHandedOnQuestionLostWithTheLinkIsAskedAgainOfWhateverDri
     EXPECT_EQ(messages.front().text.toStdString(),
               "Resolver calibration: after the link came back the drive was still running the tuning; Stop has been"
               " sent.");
-    EXPECT_EQ(orders(1), 1u) << "the stop";
+    // The stop is queued before the message shows, and reaches the drive after.
+    ASSERT_TRUE(main_window_drive::wait_until([this] { return orders(1) > 0; })) << "the stop";
+    let_the_link_run();
+    EXPECT_EQ(orders(1), 1u) << "one stop";
     drive.set_resolver(0, 0);
     drive.set_status({});
 }
