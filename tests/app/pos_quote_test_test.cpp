@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
+#include <cstdio>
 #include <cstring>
 
 using namespace main_window_drive;
@@ -29,6 +30,21 @@ namespace {
 using Frames = std::vector<Bytes>;
 
 Bytes hex(std::initializer_list<int> bytes) { return Bytes(bytes.begin(), bytes.end()); }
+
+// Frames one a line in hex, for a message that shows what reached the drive.
+std::string frames_text(const std::vector<Bytes>& frames)
+{
+    std::string text;
+    char byte[4];
+    for (const Bytes& frame : frames) {
+        text += '\n';
+        for (std::uint8_t b : frame) {
+            std::snprintf(byte, sizeof byte, " %02X", b);
+            text += byte;
+        }
+    }
+    return text;
+}
 
 _Dati_Drive opening_image()
 {
@@ -729,13 +745,13 @@ TEST_F(PosTestWindow, ATestClosedInASilenceThatCutAnEntryWritesNothingOfItWhenIt
                             : questions() == 1;
         }));
         ASSERT_NO_FATAL_FAILURE(let_the_link_run());
-        EXPECT_TRUE(drive_writes().empty()) << "the closed test wrote " << drive_writes().size() << " words";
+        EXPECT_TRUE(drive_writes().empty()) << "the closed test wrote" << frames_text(drive_writes());
         EXPECT_EQ(questions(), power_on ? 0 : 1);
         if (power_on) {
             set_drive_status(0);
             ASSERT_TRUE(wait_until([&] { return questions() == 1; }));
             ASSERT_NO_FATAL_FAILURE(let_the_link_run());
-            EXPECT_TRUE(drive_writes().empty());
+            EXPECT_TRUE(drive_writes().empty()) << "the closed test wrote" << frames_text(drive_writes());
         }
         disconnect();
         messages.clear();
