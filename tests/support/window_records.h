@@ -11,6 +11,9 @@
 #include "pages/control/pos_test_runner.h"
 #include "support/link_gates.h"
 
+#include <QCoreApplication>
+#include <QCursor>
+
 inline void reset_window_records()
 {
     fresh_link_start();
@@ -22,4 +25,7 @@ inline void reset_window_records()
     main_hooks = {};
     access_code.clear();
     forget_access_refusals();
+    // A move to where the last test left the mouse would be no move at all.
+    QCursor::setPos(-100, -100);
+    QCoreApplication::processEvents();
 }
