@@ -328,8 +328,9 @@ void SimDrive::end_frame(std::size_t length, Clock::time_point now)
             frames_.push_back({frame, now});
         if (lost_after_ >= 0 && frame.size() > 3 && frame[1] == fn_n && frame[3] == lost_sub_ && lost_after_-- == 0)
             silent_ = true;
-        const bool word_write =
-            frame.size() > 3 && (frame[1] == fn_write_register || (frame[1] == fn_n && frame[3] == 4));
+        // A write it would take, were it not silent.
+        const bool word_write = frame.size() > 3 && crc_ok(frame) && frame[0] == address_
+            && (frame[1] == fn_write_register || (frame[1] == fn_n && frame[3] == 4));
         if (word_write && writes_before_silence_ >= 0 && writes_before_silence_-- == 0)
             silent_ = true;
         const bool coil_write = frame.size() == 8 && frame[1] == fn_write_coil;
