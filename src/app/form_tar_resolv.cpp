@@ -711,6 +711,13 @@ void TForm_tar_resolv::tar_resolv_monitor()
     }
 }
 
+void forget_handed_run()
+{
+    handed_run = Lost_Run::none;
+    handed_asked = false;
+    handed_duty_queued = false;
+}
+
 void open_resolver_calibration()
 {
     TForm_tar_resolv form(Form_main);

@@ -117,3 +117,6 @@ extern TForm_tar_resolv* Form_tar_resolv;
 // The main window's resolver command, after the warning: the window shown
 // modally, then freed.
 void open_resolver_calibration();
+
+// A fresh start: no run is handed on by a closed window.
+void forget_handed_run();

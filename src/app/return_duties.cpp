@@ -14,6 +14,11 @@ void hand_return_duty(Return_Duty duty)
     duties.push_back(std::move(duty));
 }
 
+void forget_return_duties()
+{
+    duties.clear();
+}
+
 void serve_return_duties()
 {
     // Each duty is out of the list while its step runs: a tick nested in a

@@ -15,3 +15,6 @@ void hand_return_duty(Return_Duty duty);
 
 // The main window's tick.
 void serve_return_duties();
+
+// A fresh start: nothing is owed.
+void forget_return_duties();

@@ -56,7 +56,11 @@ std::string tool_path()
 // posix_spawn, as in run_tool.h, so that the thread sanitizer can follow.
 class CommandOnTerminal {
 public:
-    explicit CommandOnTerminal(const char* input = nullptr) { start({tool_path()}, input, environ); }
+    // `kept_ignored`: a signal the test ignores for the command on purpose.
+    explicit CommandOnTerminal(const char* input = nullptr, int kept_ignored = 0)
+    {
+        start({tool_path()}, input, environ, kept_ignored);
+    }
 
     // `shell` with its arguments, prompting with `prompt`.
     CommandOnTerminal(const std::vector<std::string>& shell, const std::string& prompt)
@@ -149,7 +153,7 @@ public:
     std::string output;
 
 private:
-    void start(const std::vector<std::string>& args, const char* input, char* const* env)
+    void start(const std::vector<std::string>& args, const char* input, char* const* env, int kept_ignored = 0)
     {
         master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
@@ -158,7 +162,15 @@ private:
         ::tcgetattr(master, &found);
         posix_spawnattr_t attr;
         posix_spawnattr_init(&attr);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+        // Under `nohup` or as a script's background job this program ignores
+        // SIGHUP or SIGINT, and a child keeps what is ignored: the signals the
+        // tests send reach the command as from a plain terminal.
+        sigset_t defaults;
+        sigfillset(&defaults);
+        if (kept_ignored != 0)
+            sigdelset(&defaults, kept_ignored);
+        posix_spawnattr_setsigdefault(&attr, &defaults);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         // The first terminal a session leader opens becomes its controlling one.
@@ -256,7 +268,7 @@ TEST(EditionCodeCommand, EverySignalThatEndsItAtThePromptGivesTheTerminalBack)
     struct sigaction ignore {}, before {};
     ignore.sa_handler = SIG_IGN;
     ASSERT_EQ(::sigaction(SIGHUP, &ignore, &before), 0);
-    CommandOnTerminal command;
+    CommandOnTerminal command(nullptr, SIGHUP);
     ::sigaction(SIGHUP, &before, nullptr);
     ASSERT_TRUE(command.started());
     ASSERT_TRUE(command.wait_until([&] {

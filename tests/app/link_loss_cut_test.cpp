@@ -4,6 +4,7 @@
 // loss sends nothing more, says how far it got, and leaves the views showing
 // what the drive holds, and an edit held over the loss shows on its page once
 // the drive has taken it.
+#include "held_loss.h"
 #include "main_window_drive_fixture.h"
 
 #include "app/access_code.h"
@@ -372,6 +373,67 @@ TEST_F(LinkLossCut, AHeldOrderThatGoesAfterTheReturnIsToldByItsButton)
         EXPECT_EQ(messages.front().text.toStdString(), c.told);
         EXPECT_EQ(messages.front().icon, QMessageBox::Information);
     }
+}
+
+// An order and an edit queued as the line goes, both held for their drive.
+// Back, the drive busy holds the edit's write back after the order has gone:
+// nothing is told while it waits, and once it lands the technician is told
+// once, of both.
+TEST_F(LinkLossCut, HeldSettingsAndOrdersAreToldOnceNoneIsLeftToGo)
+{
+    constexpr int alarm_history_page = 30;
+    constexpr int speed_page = 27;
+    const auto history_empty = [this] {
+        const SimDrive::Image image = drive.image();
+        return std::all_of(image.begin() + 2, image.begin() + 18, [](std::uint8_t b) { return b == 0; });
+    };
+    const auto drive_kp = [this] {
+        std::uint16_t word = 0;
+        std::memcpy(&word, drive.image().data() + offsetof(_Dati_Drive, PID_speed_kp), 2);
+        return word;
+    };
+    set_ui_language(1);
+    access_code = test_service_code;
+    SimDrive::Image image = drive.image();
+    image[2] = 0x83; // an overcurrent alarm logged
+    drive.set_image(image);
+    connect_and_wait_live();
+    drive.set_busy(true);
+    ASSERT_TRUE(wait_until([] { return (stato_drive.load().status & status_bit::busy) != 0; }));
+
+    // Both queued while the link, at the loss, has not yet held what waits.
+    HeldLoss loss;
+    drive.set_silent(true);
+    ASSERT_TRUE(wait_until([&] { return loss.held(); }, 10000));
+    show_page(alarm_history_page);
+    auto* clear = form->ScrollBox_Menu->findChild<QPushButton*>(QStringLiteral("BitBtn_canc_mem_alarm"));
+    ASSERT_NE(clear, nullptr);
+    clear->click();
+    show_page(speed_page);
+    QLineEdit* kp = page_memo("Memo_PID_speed_kp");
+    ASSERT_NE(kp, nullptr);
+    kp->setFocus(Qt::MouseFocusReason);
+    kp->selectAll();
+    QTest::keyClicks(kp, QStringLiteral("321"));
+    QTest::keyClick(kp, Qt::Key_Return);
+    loss.release();
+
+    same_drive_back();
+    ASSERT_TRUE(wait_until(history_empty)) << "the held order never reached its drive";
+    ASSERT_TRUE(wait_until([] { return !queue_has_sub(sub::cmd_order); }));
+    let_the_link_run(); // its answer taken
+    form->Timer_comTimer(); // a tick between the two
+    ASSERT_NE(drive_kp(), 321) << "the busy drive took the edit";
+    EXPECT_TRUE(messages.empty()) << "told while the edit waits: " << messages.front().text.toStdString();
+
+    drive.set_busy(false);
+    ASSERT_TRUE(wait_until([&] { return drive_kp() == 321; })) << "the held edit never reached its drive";
+    ASSERT_TRUE(wait_until([this] { return !messages.empty(); }));
+    let_the_link_run();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages.front().text.toStdString(),
+              "Setting written after the link came back: Speed Kp (w5). The drive has acknowledged it.\n"
+              "Command sent after the link came back: Canc. Allarmi. The drive has acknowledged it.");
 }
 
 TEST_F(LinkLossCut, ATransferCutByTheLossEndsSaysHowFarItGotAndThePagesShowTheDrive)

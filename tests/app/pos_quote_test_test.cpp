@@ -5,6 +5,7 @@
 #include "app/files/settings_file.h"
 #include "app/unsent_texts.h"
 #include "link/frames.h"
+#include "link/tx_thread.h"
 #include "pages/control/pos_quote_test.h"
 #include "scope/form_oscx.h"
 #include "pages/control/pos_test_runner.h"
@@ -20,6 +21,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
+#include <cstdio>
 #include <cstring>
 
 using namespace main_window_drive;
@@ -29,6 +31,21 @@ namespace {
 using Frames = std::vector<Bytes>;
 
 Bytes hex(std::initializer_list<int> bytes) { return Bytes(bytes.begin(), bytes.end()); }
+
+// Frames one a line in hex, for a message that shows what reached the drive.
+std::string frames_text(const std::vector<Bytes>& frames)
+{
+    std::string text;
+    char byte[4];
+    for (const Bytes& frame : frames) {
+        text += '\n';
+        for (std::uint8_t b : frame) {
+            std::snprintf(byte, sizeof byte, " %02X", b);
+            text += byte;
+        }
+    }
+    return text;
+}
 
 _Dati_Drive opening_image()
 {
@@ -137,6 +154,16 @@ protected:
         ASSERT_TRUE(frames_arrived(15 + 6));
     }
 
+    // The drive fell silent at the write after `answered` writes: the link
+    // tried that one send_tries times before it gave the drive up. Once every
+    // try has reached the drive, nothing sent before the loss is still on
+    // its way there, to be seen as sent after it.
+    void wait_for_the_cut_write(std::size_t answered) const
+    {
+        ASSERT_TRUE(wait_until([] { return !link_flags.A.test(flag_a::drive_answers); }));
+        ASSERT_TRUE(frames_arrived(answered + send_tries)) << frames_text(drive_writes());
+    }
+
     // A run on two entries whose next entry the loss cuts: the drive takes
     // two of its words (w58, w59), then falls silent with w60 unanswered.
     void lose_link_mid_entry()
@@ -147,8 +174,7 @@ protected:
         drive.fall_silent_after_writes(2);
         drive.clear_frames();
         set_drive_status(status_bit::power_on | 0x10, 4);
-        ASSERT_TRUE(wait_until([] { return !link_flags.A.test(flag_a::drive_answers); }));
-        ASSERT_GE(drive_writes().size(), 3u);
+        ASSERT_NO_FATAL_FAILURE(wait_for_the_cut_write(2));
     }
 
     void disconnect()
@@ -790,13 +816,13 @@ TEST_F(PosTestWindow, ATestClosedInASilenceThatCutAnEntryWritesNothingOfItWhenIt
                             : questions() == 1;
         }));
         ASSERT_NO_FATAL_FAILURE(let_the_link_run());
-        EXPECT_TRUE(drive_writes().empty()) << "the closed test wrote " << drive_writes().size() << " words";
+        EXPECT_TRUE(drive_writes().empty()) << "the closed test wrote" << frames_text(drive_writes());
         EXPECT_EQ(questions(), power_on ? 0 : 1);
         if (power_on) {
             set_drive_status(0);
             ASSERT_TRUE(wait_until([&] { return questions() == 1; }));
             ASSERT_NO_FATAL_FAILURE(let_the_link_run());
-            EXPECT_TRUE(drive_writes().empty());
+            EXPECT_TRUE(drive_writes().empty()) << "the closed test wrote" << frames_text(drive_writes());
         }
         disconnect();
         messages.clear();
@@ -879,8 +905,7 @@ TEST_F(PosTestWindow, ARestoreCutOffIsOwedWholeAndGoesOnlyToItsDriveOnceConfirme
     drive.clear_frames();
     drive.fall_silent_after_writes(17);
     Form_pos_quote_test->close();
-    ASSERT_TRUE(wait_until([] { return !link_flags.A.test(flag_a::drive_answers); }));
-    ASSERT_GE(drive_writes().size(), 18u); // the 18th went unanswered
+    ASSERT_NO_FATAL_FAILURE(wait_for_the_cut_write(17)); // the 18th went unanswered
     const SimDrive::Image cut_off = drive.image();
 
     _Dati_Drive other;

@@ -2,6 +2,7 @@
 // live image and the motor page, aborts, stale answers, texts and the dial;
 // first on the transmit queue alone, then against the simulated drive.
 #include "connected_drive_fixture.h"
+#include "held_loss.h"
 #include "main_window_drive_fixture.h"
 
 #include "app/form_tar_resolv.h"
@@ -857,6 +858,8 @@ TEST_F(ResolverReturn, AWindowClosedInTheSilenceHandsItsLookAtTheReturnToTheMain
             let_the_link_run();
             EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
         }
+        if (c.stopped)
+            ASSERT_TRUE(main_window_drive::wait_until([this] { return orders(1) > 0; })) << "the stop";
         EXPECT_EQ(orders(1), c.stopped ? 1u : 0u) << "the stop";
         EXPECT_EQ(starts(), 0u);
         if (c.start_answered)
@@ -896,58 +899,13 @@ TEST_F(ResolverReturn, AHandedOnQuestionLostWithTheLinkIsAskedAgainOfWhateverDri
     EXPECT_EQ(messages.front().text.toStdString(),
               "Resolver calibration: after the link came back the drive was still running the tuning; Stop has been"
               " sent.");
-    EXPECT_EQ(orders(1), 1u) << "the stop";
+    // The stop is queued before the message shows, and reaches the drive after.
+    ASSERT_TRUE(main_window_drive::wait_until([this] { return orders(1) > 0; })) << "the stop";
+    let_the_link_run();
+    EXPECT_EQ(orders(1), 1u) << "one stop";
     drive.set_resolver(0, 0);
     drive.set_status({});
 }
-
-// The transmit thread held at a loss right after the starts left the queue,
-// before the drive flags go: the window ticks there, and the test sees the
-// flags as they stand at that moment.
-class HeldLoss {
-public:
-    HeldLoss()
-    {
-        set_starts_cut_hook([this] {
-            std::unique_lock lock(mutex_);
-            if (passed_)
-                return;
-            flags_up_ = link_flags.A.test(flag_a::drive_answers) && link_flags.A.test(flag_a::full_access);
-            held_ = true;
-            changed_.notify_all();
-            changed_.wait_for(lock, std::chrono::seconds(10), [this] { return released_; });
-            passed_ = true;
-        });
-    }
-    ~HeldLoss()
-    {
-        release();
-        set_starts_cut_hook({});
-    }
-    bool held()
-    {
-        std::lock_guard lock(mutex_);
-        return held_;
-    }
-    bool flags_up()
-    {
-        std::lock_guard lock(mutex_);
-        return flags_up_;
-    }
-    void release()
-    {
-        {
-            std::lock_guard lock(mutex_);
-            released_ = true;
-        }
-        changed_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool held_ = false, released_ = false, passed_ = false, flags_up_ = false;
-};
 
 TEST_F(ResolverReturn, AWindowTickBetweenTheLinksTwoStepsStillFindsTheStartCut)
 {

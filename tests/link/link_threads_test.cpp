@@ -30,6 +30,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -285,9 +286,14 @@ TEST_F(LinkThreads, WritesLeftFromALostDriveDoNotGoToADriveOfAnotherVersion)
 // else need come between them: the window that follows it may be late with
 // its progress requests. So each chunk after the first goes only once a status
 // answer since the last one has shown the power stage off, and a drive that
-// switched it on after a chunk gets no other.
+// switched it on after a chunk gets no other: a data block, the defaults block
+// and a cam table alike.
 TEST_F(LinkThreads, EachFurtherChunkWaitsForAStatusWithThePowerStageOff)
 {
+    const struct {
+        const char* name;
+        std::uint8_t sub;
+    } kinds[] = {{"data block", sub::block}, {"defaults block", sub::defaults_block}, {"cam table", sub::cam_block}};
     const struct {
         const char* what;
         bool power_on;      // after the first chunk
@@ -296,47 +302,59 @@ TEST_F(LinkThreads, EachFurtherChunkWaitsForAStatusWithThePowerStageOff)
         {"power stage off", false, 3},
         {"power stage on after the first chunk", true, 1},
     };
+    // The first chunk of a transfer of `kind`, as its window queues it.
+    const auto first_chunk = [](std::uint8_t kind, _Xfer_State& x) {
+        if (kind == sub::defaults_block)
+            return send_block_sub19(0, x.chunk, x.total, x.block.data());
+        if (kind == sub::cam_block)
+            return send_block_sub18(0, x.dest, x.chunk, x.total, x.block.data(), true);
+        return send_block_sub6(0, x.chunk, x.total, x.block.data());
+    };
     constexpr std::uint16_t total = 600; // 240 + 240 + 120
     connect_and_read_image();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        drive.clear_frames();
-        if (c.power_on)
-            drive.power_on_after(sub::block, 1);
-        const bool queued = xfer_state.update([](_Xfer_State& x) {
-            x = {};
-            x.total = total;
-            x.sub = sub::block;
-            x.block.fill(0x5A);
-            x.open = send_block_sub6(0, x.chunk, x.total, x.block.data());
-            return x.open;
-        });
-        ASSERT_TRUE(queued);
-        const auto ended = [] {
-            const _Xfer_State x = xfer_state.load();
-            return !x.open || x.done == total;
-        };
-        ASSERT_TRUE(eventually(ended));
-        const auto blocks = [](const Frames& f) {
-            return static_cast<std::size_t>(
-                std::count_if(f.begin(), f.end(), [](const SimDrive::Frame& x) { return x.is_n(sub::block); }));
-        };
-        // Whatever would come next has had its chance.
-        const std::size_t seen = drive.frame_count();
-        ASSERT_TRUE(drive.wait_for([seen](const Frames& f) { return f.size() >= seen + 5; }, 10s));
-        const Frames frames = drive.frames();
-        EXPECT_EQ(blocks(frames), c.chunks);
-        EXPECT_EQ(xfer_state.load().stopped, c.power_on);
-        // Between two chunks, a status poll.
-        bool status_since_chunk = true;
-        for (const SimDrive::Frame& f : frames) {
-            if (f.is_n(sub::block)) {
-                EXPECT_TRUE(status_since_chunk) << "a chunk right after another";
-                status_since_chunk = false;
+    for (const auto& kind : kinds) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + c.what);
+            drive.clear_frames();
+            if (c.power_on)
+                drive.power_on_after(kind.sub, 1);
+            const bool queued = xfer_state.update([&](_Xfer_State& x) {
+                x = {};
+                x.total = total;
+                x.sub = kind.sub;
+                x.block.fill(0x5A);
+                x.open = first_chunk(kind.sub, x);
+                return x.open;
+            });
+            ASSERT_TRUE(queued);
+            const auto ended = [] {
+                const _Xfer_State x = xfer_state.load();
+                return !x.open || x.done == total;
+            };
+            ASSERT_TRUE(eventually(ended));
+            const auto chunks = [&kind](const Frames& f) {
+                return static_cast<std::size_t>(
+                    std::count_if(f.begin(), f.end(), [&kind](const SimDrive::Frame& x) { return x.is_n(kind.sub); }));
+            };
+            // Whatever would come next has had its chance.
+            const std::size_t seen = drive.frame_count();
+            ASSERT_TRUE(drive.wait_for([seen](const Frames& f) { return f.size() >= seen + 5; }, 10s));
+            const Frames frames = drive.frames();
+            EXPECT_EQ(chunks(frames), c.chunks);
+            EXPECT_EQ(xfer_state.load().stopped, c.power_on);
+            // Between two chunks, a status poll.
+            bool status_since_chunk = true;
+            for (const SimDrive::Frame& f : frames) {
+                if (f.is_n(kind.sub)) {
+                    EXPECT_TRUE(status_since_chunk) << "a chunk right after another";
+                    status_since_chunk = false;
+                }
+                status_since_chunk = status_since_chunk || f.bytes == status_poll;
             }
-            status_since_chunk = status_since_chunk || f.bytes == status_poll;
+            // The next transfer starts on a drive known to be stopped again.
+            drive.set_status({});
+            ASSERT_TRUE(eventually([] { return (stato_drive.load().status & status_bit::power_on) == 0; }));
         }
-        drive.set_status({});
     }
 }
 

@@ -140,9 +140,8 @@ TEST(ParkingThread, TimeCriticalIsTheTopOfTheOrdinaryClassAndCanBeLowered)
 {
     if (!may_raise_priority())
         GTEST_SKIP() << "the system does not let this user raise a thread's priority";
-    // The caller's own niceness is whatever the test was started with (nice, a
-    // job control wrapper): only its being left alone is checked.
-    const int caller_priority = getpriority(PRIO_PROCESS, static_cast<id_t>(current_thread_id()));
+    // The test program may run under `nice`: the caller keeps what it had.
+    const int own_priority = getpriority(PRIO_PROCESS, static_cast<id_t>(current_thread_id()));
     ParkingThread thread;
     std::promise<ThreadId> started;
     std::atomic<int> policy{-1};
@@ -156,7 +155,8 @@ TEST(ParkingThread, TimeCriticalIsTheTopOfTheOrdinaryClassAndCanBeLowered)
     ASSERT_TRUE(thread.wait_parked(10000));
     EXPECT_EQ(policy.load(), SCHED_OTHER);
     EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(id)), -20);
-    EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(current_thread_id())), caller_priority) << "the caller's own priority changed";
+    EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(current_thread_id())), own_priority)
+        << "the caller's own priority changed";
 
     thread.set_priority(ThreadPriority::normal);
     EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(id)), 0);

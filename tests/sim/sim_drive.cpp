@@ -328,6 +328,11 @@ void SimDrive::end_frame(std::size_t length, Clock::time_point now)
             frames_.push_back({frame, now});
         if (lost_after_ >= 0 && frame.size() > 3 && frame[1] == fn_n && frame[3] == lost_sub_ && lost_after_-- == 0)
             silent_ = true;
+        // A write it would take, were it not silent.
+        const bool word_write = frame.size() > 3 && crc_ok(frame) && frame[0] == address_
+            && (frame[1] == fn_write_register || (frame[1] == fn_n && frame[3] == 4));
+        if (word_write && writes_before_silence_ >= 0 && writes_before_silence_-- == 0)
+            silent_ = true;
         const bool coil_write = frame.size() == 8 && frame[1] == fn_write_coil;
         if (coil_write && (frame[4] != 0 ? lose_coil_on_ : lose_coil_off_)) {
             lose_coil_on_ = lose_coil_off_ = false;
@@ -359,9 +364,6 @@ void SimDrive::end_frame(std::size_t length, Clock::time_point now)
                 last_poll_answer_ = fresh;
             }
             schedule(std::move(*answer), frame.size(), at);
-            const bool word_write = frame[1] == fn_write_register || (frame[1] == fn_n && frame[3] == 4);
-            if (word_write && writes_before_silence_ > 0 && --writes_before_silence_ == 0)
-                silent_ = true;
         }
         if (power_on_count_ > 0 && frame.size() > 3 && frame[1] == fn_n && frame[3] == power_on_sub_
             && --power_on_count_ == 0)

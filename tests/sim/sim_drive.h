@@ -95,8 +95,10 @@ public:
 
     // Faults and timing.
     void set_silent(bool silent);                      // hears nothing, answers nothing
-    // Answers `count` more word writes (register and parameter writes), then
-    // falls silent as if its cable were pulled; set_silent(false) brings it back.
+    // Answers `count` more word writes (register and parameter writes); the
+    // next one it neither takes nor answers, and falls silent as if its cable
+    // were pulled then: the loss cuts a write on the wire, however slowly the
+    // writes were queued. set_silent(false) brings it back.
     void fall_silent_after_writes(int count);
     // Answers `count` more 'n' frames of sub-command `sub`; the next one it
     // neither takes nor answers, and falls silent: that frame is lost with
@@ -203,7 +205,7 @@ private:
     std::unique_ptr<sim_scope::ScopeStream> scope_stream_;
 
     bool silent_ = false;
-    int writes_before_silence_ = 0;
+    int writes_before_silence_ = -1; // word writes still answered; -1: none lost
     std::uint8_t lost_sub_ = 0;
     int lost_after_ = -1; // frames of lost_sub_ still answered; -1: none lost
     bool lose_coil_on_ = false;

@@ -1,3 +1,6 @@
+#include "support/clean_start.h"
+#include "support/link_gates.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -6,5 +9,6 @@ int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "C");
     ::testing::InitGoogleTest(&argc, argv);
+    start_every_test_with(fresh_link_start);
     return RUN_ALL_TESTS();
 }

@@ -10,6 +10,7 @@
 #include "link/frames.h"
 #include "link/held_frames.h"
 #include "link/tx_queue.h"
+#include "link/tx_thread.h"
 
 #include <cstdint>
 #include <vector>
@@ -54,6 +55,24 @@ inline void reset_link_records()
     // A main window closed by an earlier test leaves no close request behind.
     app.close_requested = 0;
     app.timed_op_running = 0;
+}
+
+// The link layer as the program finds it at its start, before every test (the
+// test mains): the queue emptied even when a test left its lock closed, no
+// hook of a test left, the settings and the images zero until read.
+inline void fresh_link_start()
+{
+    queue_lock_create();
+    reset_link_records();
+    queue_lock_close();
+    set_starts_cut_hook({});
+    i2t_test_on = 0;
+    resolver_result.store({});
+    drive_version = 0;
+    drive_release = 0;
+    set_dat = {};
+    for (_Dati_Drive& image : drive_image)
+        image = {};
 }
 
 // The frames the transmit thread would send now, in order, each answered;

@@ -1,5 +1,8 @@
 // Window tests run without a display and with a pinned locale, so that the
 // decimal separator and the texts they compare do not depend on the machine.
+#include "support/clean_start.h"
+#include "support/window_records.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -10,5 +13,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ::testing::InitGoogleTest(&argc, argv);
+    start_every_test_with(reset_window_records);
     return RUN_ALL_TESTS();
 }

@@ -376,6 +376,14 @@ bool write_owed_test_restore()
     return follow_queued_restore(queued);
 }
 
+void forget_test_params()
+{
+    saved = false;
+    restore_owed = false;
+    restore_in_flight = false;
+    unacknowledged_words.clear();
+}
+
 QString owed_restore_drive()
 {
     return QStringLiteral("%1.%2").arg(int(owed_drive.version)).arg(int(owed_drive.release), 2, 10, QLatin1Char('0'));

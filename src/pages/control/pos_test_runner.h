@@ -57,6 +57,8 @@ bool test_restore_owed();
 // (every caller has waited for a fresh status and the technician's word);
 // false when it was not written, and it stays owed.
 bool write_owed_test_restore();
+// A fresh start: no words saved, no restore owed or going out.
+void forget_test_params();
 // The version of the drive the restore is owed to: "7.04".
 QString owed_restore_drive();
 // The words a restore writes, for a message: "Control Type (w0), w3, ...".

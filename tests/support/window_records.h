@@ -1,0 +1,42 @@
+#pragma once
+// What the windows keep for the whole program's life, put back as a fresh
+// start has it: open messages and the tests' hooks, what a closed window owed
+// the drive's return, the language and settings, the access code, the main
+// window's inputs and hooks, the mouse; the link records with it.
+#include "app/access_code.h"
+#include "app/file_dialog.h"
+#include "app/form_tar_resolv.h"
+#include "app/main_commands.h"
+#include "app/main_hooks.h"
+#include "app/modal.h"
+#include "app/return_duties.h"
+#include "pages/control/pos_test_runner.h"
+#include "support/link_gates.h"
+#include "widgets/message_box.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QMessageBox>
+
+inline void reset_window_records()
+{
+    // A message a test left open is answered; the boxes and dialogs are the real ones again.
+    while (answer_held_message(QMessageBox::Ok)) {
+    }
+    set_modal_message_hook({});
+    set_dialog_hook({});
+    set_file_dialog_hook({});
+    set_message_hook({});
+    fresh_link_start();
+    forget_return_duties();
+    forget_handed_run();
+    forget_test_params();
+    tar_resolv_running = 0;
+    virtual_inputs = 0;
+    main_hooks = {};
+    access_code.clear();
+    forget_access_refusals();
+    // A move to where the last test left the mouse would be no move at all.
+    QCursor::setPos(-100, -100);
+    QCoreApplication::processEvents();
+}
