@@ -3,6 +3,7 @@
 #include "link/records/drive_image.h"
 #include "link/records/link_records.h"
 #include "support/link_gates.h"
+#include "support/status_panel_checks.h"
 #include "widgets/link_view_state.h"
 #include "widgets/status_painters.h"
 #include "widgets/text_room.h"
@@ -642,16 +643,6 @@ TEST_F(StatusBar, EveryPainterShowsItsWidestTextsWholeInItsRoom)
 // windows' as in the narrowest.
 TEST_F(StatusBar, EveryPainterKeepsTheMarginClearOfTheBoxOnTheLeft)
 {
-    const auto left_fault = [](const Stbarx& bar, std::uint16_t index) -> QString {
-        const CanvasRect r = stbar_text_rect(bar.panel(index));
-        const QRgb face = bgr_color(color_button_face).rgb();
-        for (int x = r.left; x < r.left + box_text_margin; ++x)
-            for (int y = r.top; y < r.bottom; ++y)
-                if (bar.image().pixel(x, y) != face)
-                    return QStringLiteral("\"%1\" begins %2 px after the box's edge in panel %3")
-                        .arg(bar.panel_text(index)).arg(x - r.left).arg(index);
-        return {};
-    };
     const std::span<const stbar_panel> tables[] = {narrow_shared, main_status_panels, pos_test_status_panels,
                                                    send_status_panels};
     QStringList faults;
@@ -665,7 +656,7 @@ TEST_F(StatusBar, EveryPainterKeepsTheMarginClearOfTheBoxOnTheLeft)
                 Stbarx bar(&host, table, false);
                 for (std::uint16_t i = 0; i < bar.count(); ++i) {
                     drawn += bar.panel_text(i).isEmpty() ? 0 : 1;
-                    if (const QString fault = left_fault(bar, i); !fault.isEmpty())
+                    if (const QString fault = left_margin_fault(bar, i); !fault.isEmpty())
                         faults << QStringLiteral("language %1, %2: %3").arg(language).arg(state.what, fault);
                 }
             }
