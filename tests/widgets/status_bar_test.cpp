@@ -527,22 +527,6 @@ bool dark(QRgb p) // the black of captions
     return !coloured(p) && qRed(p) < 140 && qGreen(p) < 140 && qBlue(p) < 140;
 }
 
-// Where the panel's text ends short of its lamp, or of the box's right edge
-// in a panel without one, by the style's margin: as many columns bare
-// before it. A text too long for the panel runs into them and shows there.
-QString margin_fault(const Stbarx& bar, std::uint16_t index, bool lamp)
-{
-    const CanvasRect r = stbar_text_rect(bar.panel(index));
-    const int end = lamp ? r.right - 12 : r.right; // the lamp's left edge, or the box's right edge
-    const QRgb face = bgr_color(color_button_face).rgb();
-    for (int x = end - box_text_margin; x < end; ++x)
-        for (int y = r.top; y < r.bottom; ++y)
-            if (bar.image().pixel(x, y) != face)
-                return QStringLiteral("\"%1\" ends %2 px before the %3 of panel %4")
-                    .arg(bar.panel_text(index)).arg(end - 1 - x).arg(lamp ? "lamp" : "edge").arg(index);
-    return {};
-}
-
 // Where a caption and its coloured value keep apart: at least two bare
 // columns between the caption's last ink and the value's first.
 QString value_gap_fault(const Stbarx& bar, std::uint16_t index)
@@ -626,7 +610,7 @@ TEST_F(StatusBar, EveryPainterShowsItsWidestTextsWholeInItsRoom)
             set_ui_language(language);
             Stbarx bar(&host, narrow_shared, false);
             for (std::uint16_t i = 0; i < 8; ++i)
-                if (const QString fault = margin_fault(bar, i, i < lamps); !fault.isEmpty())
+                if (const QString fault = right_margin_fault(bar, i, i < lamps); !fault.isEmpty())
                     faults << QStringLiteral("language %1, %2: %3").arg(language).arg(state.what, fault);
             if (state.what == QStringLiteral("connected"))
                 for (std::uint16_t i = lamps; i < 8; ++i)
