@@ -125,8 +125,7 @@ constexpr int piece_step = 2;
 int room_cmp_buffer(Canvas& canvas)
 {
     canvas.set_bold(true);
-    const QString cmp = QStringLiteral("CMP:");
-    const int caption = stbar_text_lead(canvas, cmp) + canvas.text_width(cmp);
+    const int caption = stbar_first_text_advance(canvas, QStringLiteral("CMP:"));
     const int state = std::max(
         widest_in_languages(canvas, true, {oscx_text::buffer_overflow, oscx_text::buffer_ok, oscx_text::restarted}),
         widest_in_languages(canvas, false, {oscx_text::buffer}, QStringLiteral(" --")));
@@ -139,8 +138,8 @@ int room_sample_period(Canvas& canvas)
 {
     canvas.set_bold(true);
     // The period is one digit, 1 to 4 ms.
-    const int bold = stbar_text_lead(canvas, QStringLiteral("Tc:")) + canvas.text_width(QStringLiteral("Tc:"))
-                     + piece_step + canvas.text_width(QStringLiteral("4"));
+    const int bold =
+        stbar_first_text_advance(canvas, QStringLiteral("Tc:")) + piece_step + canvas.text_width(QStringLiteral("4"));
     canvas.set_bold(false);
     return stbar_room_for_text(bold + piece_step + canvas.text_width(QStringLiteral("ms")), false);
 }

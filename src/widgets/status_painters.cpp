@@ -190,7 +190,7 @@ int room_link(Canvas& canvas, bool with_baud)
             canvas.set_bold(true);
             // The baud rate follows the state's advance, its ink may end later.
             state = std::max({state, stbar_first_text_extent(canvas, t),
-                              stbar_text_lead(canvas, t) + canvas.text_width(t) + baud});
+                              stbar_first_text_advance(canvas, t) + baud});
         }
     return stbar_room_for_text(std::max(state, widest(canvas, false, link_off_text)), true);
 }

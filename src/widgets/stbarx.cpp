@@ -80,6 +80,11 @@ int stbar_first_text_extent(Canvas& canvas, const QString& text)
     return stbar_text_lead(canvas, text) + canvas.ink_width(text);
 }
 
+int stbar_first_text_advance(Canvas& canvas, const QString& text)
+{
+    return stbar_text_lead(canvas, text) + canvas.text_width(text);
+}
+
 int stbar_room_for_text(int extent, bool lamp)
 {
     // The text from one pixel inside the box's left edge; on its right the

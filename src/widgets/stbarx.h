@@ -69,6 +69,9 @@ int stbar_first_text(Canvas& canvas, CanvasRect rect, const QString& text, bool 
 // From the text rectangle's left edge to the end of the ink of a panel's
 // first text: what a room counts for it.
 int stbar_first_text_extent(Canvas& canvas, const QString& text);
+// From the text rectangle's left edge to the end of a panel's first text's
+// advance: what a room counts for it when another text follows it.
+int stbar_first_text_advance(Canvas& canvas, const QString& text);
 
 // The panel width whose text rectangle (stbar_text_rect) holds `extent`
 // pixels of text from its left edge, the style's margin (box_text_margin)

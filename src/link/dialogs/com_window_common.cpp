@@ -43,10 +43,8 @@ int room_version(Canvas& canvas, const Text4& label)
 {
     canvas.set_bold(true);
     int caption = 0;
-    for (int language = 0; language < 4; ++language) {
-        const QString text = text_in(label, language);
-        caption = std::max(caption, stbar_text_lead(canvas, text) + canvas.text_width(text));
-    }
+    for (int language = 0; language < 4; ++language)
+        caption = std::max(caption, stbar_first_text_advance(canvas, text_in(label, language)));
     // A version is one byte.
     const int known = canvas.ink_width(QStringLiteral("888.xx"));
     canvas.set_bold(false);

@@ -38,7 +38,7 @@ constexpr int rate_gap = 4;
 int room_link_panel(Canvas& canvas)
 {
     canvas.set_bold(false);
-    const int label = stbar_text_lead(canvas, rate_label) + canvas.text_width(rate_label);
+    const int label = stbar_first_text_advance(canvas, rate_label);
     canvas.set_bold(true);
     // The rate is a 16-bit count.
     return stbar_room_for_text(label + rate_gap + canvas.ink_width(QStringLiteral("88888")), true);
