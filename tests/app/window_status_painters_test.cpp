@@ -102,19 +102,18 @@ TEST_F(WindowStatusPainters, EveryTextKeepsTheMarginOnBothSidesInItsRoom)
             const QString where = QStringLiteral("language %1, %2").arg(language).arg(QLatin1String(state.what));
             QWidget host;
             host.resize(800, 20);
-            {
-                Stbarx bar(&host, table, false);
-                for (std::uint16_t k = 0; k < bar.count(); ++k)
-                    check(bar, k, own[k].lamp, where);
-            }
+            Stbarx bar(&host, table, false);
+            for (std::uint16_t k = 0; k < bar.count(); ++k)
+                check(bar, k, own[k].lamp, where);
             // Half of a host this narrow leaves each version panel its room.
-            host.resize(4, 20);
+            QWidget narrow_host;
+            narrow_host.resize(4, 20);
             std::unique_ptr<Stbarx> versions(
-                make_version_bar(&host, com_parz_paint_pc_version, com_parz_paint_drive_version));
+                make_version_bar(&narrow_host, com_parz_paint_pc_version, com_parz_paint_drive_version));
             for (std::uint16_t k = 0; k < versions->count(); ++k)
                 check(*versions, k, false, where + QStringLiteral(", versions"));
         }
-    EXPECT_EQ(drawn, 4 * std::size(states) * 5) << "every panel shows a text";
+    EXPECT_EQ(drawn, 4 * int(std::size(states)) * 5) << "every panel shows a text";
     faults.removeDuplicates();
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
