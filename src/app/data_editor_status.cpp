@@ -50,6 +50,6 @@ QString draw_file_name(Canvas& canvas, CanvasRect rect, const std::filesystem::p
     canvas.set_brush(color_button_face);
     canvas.set_bold(false);
     canvas.set_font_color(color_black);
-    draw_text_rect(canvas, rect, align_left, text);
+    stbar_first_text(canvas, rect, text, false);
     return text;
 }

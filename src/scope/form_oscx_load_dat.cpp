@@ -39,14 +39,7 @@ QString file_name_without_folder(const QString& path)
 
 QString paint_viewer_period(Canvas& canvas, const stbar_panel* panels, std::uint16_t index)
 {
-    const CanvasRect rect = stbar_text_rect(panels[index]);
-    canvas.set_brush(color_button_face);
-    canvas.fill_rect(rect);
-    const QString period = QString::number(viewer_settings.period_index + 1);
-    int x = text_piece(canvas, rect, rect.left, QStringLiteral("Tc:"), color_black, true);
-    x = text_piece(canvas, rect, x + 1, period, color_blue, true);
-    text_piece(canvas, rect, x + 1, QStringLiteral("ms"), color_black, false);
-    return QStringLiteral("Tc: ") + period + QStringLiteral(" ms");
+    return draw_sample_period(canvas, panels[index], viewer_settings.period_index);
 }
 
 QString paint_viewer_file(Canvas& canvas, const stbar_panel* panels, std::uint16_t index)
@@ -56,12 +49,13 @@ QString paint_viewer_file(Canvas& canvas, const stbar_panel* panels, std::uint16
     canvas.fill_rect(rect);
     const QString name =
         Form_Oscx_load_dat != nullptr ? file_name_without_folder(Form_Oscx_load_dat->file_name) : QString();
-    const int x = text_piece(canvas, rect, rect.left, QStringLiteral("File:"), color_black, true);
+    const int x = first_text_piece(canvas, rect, QStringLiteral("File:"), color_black, true);
     text_piece(canvas, rect, x + 1, name, color_navy, true);
     return QStringLiteral("File: ") + name;
 }
 
-const stbar_panel viewer_status_panels[2] = {{70, paint_viewer_period}, {1000, paint_viewer_file}};
+const stbar_panel viewer_status_panels[2] = {{70, paint_viewer_period, room_sample_period},
+                                              {1000, paint_viewer_file}};
 
 } // namespace
 

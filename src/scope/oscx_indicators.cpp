@@ -38,6 +38,13 @@ int text_piece(Canvas& canvas, CanvasRect rect, int x, const QString& text, std:
     return x + width + 1;
 }
 
+int first_text_piece(Canvas& canvas, CanvasRect rect, const QString& text, std::uint32_t colour, bool bold)
+{
+    canvas.set_bold(bold);
+    canvas.set_font_color(colour);
+    return stbar_first_text(canvas, rect, text, false) + canvas.text_width(text);
+}
+
 bool oscx_link_up()
 {
     return port_open.load() && tx_state.load() == thread_run && link_flags.A.test(flag_a::full_access);
@@ -55,7 +62,7 @@ QString paint_cmp_buffer(Canvas& canvas, const stbar_panel* panels, std::uint16_
     const CanvasRect rect = stbar_text_rect(panels[index]);
     canvas.set_brush(color_button_face);
     canvas.fill_rect(rect);
-    int x = text_piece(canvas, rect, rect.left, QStringLiteral("CMP:"), color_black, true);
+    int x = first_text_piece(canvas, rect, QStringLiteral("CMP:"), color_black, true);
     QString text;
     std::uint32_t square = color_window;
     if (oscx_link_up()) {
@@ -82,16 +89,21 @@ QString paint_cmp_buffer(Canvas& canvas, const stbar_panel* panels, std::uint16_
     return text.isEmpty() ? QStringLiteral("CMP:") : QStringLiteral("CMP: ") + text;
 }
 
-QString paint_sample_period(Canvas& canvas, const stbar_panel* panels, std::uint16_t index)
+QString draw_sample_period(Canvas& canvas, const stbar_panel& panel, std::uint8_t period_index)
 {
-    const CanvasRect rect = stbar_text_rect(panels[index]);
+    const CanvasRect rect = stbar_text_rect(panel);
     canvas.set_brush(color_button_face);
     canvas.fill_rect(rect);
-    const QString period = QString::number(set_dat.scope.period_index + 1);
-    int x = text_piece(canvas, rect, rect.left, QStringLiteral("Tc:"), color_black, true);
+    const QString period = QString::number(period_index + 1);
+    int x = first_text_piece(canvas, rect, QStringLiteral("Tc:"), color_black, true);
     x = text_piece(canvas, rect, x + 1, period, color_blue, true);
     text_piece(canvas, rect, x + 1, QStringLiteral("ms"), color_black, false);
     return QStringLiteral("Tc: ") + period + QStringLiteral(" ms");
+}
+
+QString paint_sample_period(Canvas& canvas, const stbar_panel* panels, std::uint16_t index)
+{
+    return draw_sample_period(canvas, panels[index], set_dat.scope.period_index);
 }
 
 namespace {
@@ -113,23 +125,24 @@ constexpr int piece_step = 2;
 int room_cmp_buffer(Canvas& canvas)
 {
     canvas.set_bold(true);
-    const int caption = canvas.text_width(QStringLiteral("CMP:"));
+    const int caption = stbar_first_text_advance(canvas, QStringLiteral("CMP:"));
     const int state = std::max(
         widest_in_languages(canvas, true, {oscx_text::buffer_overflow, oscx_text::buffer_ok, oscx_text::restarted}),
         widest_in_languages(canvas, false, {oscx_text::buffer}, QStringLiteral(" --")));
-    return stbar_room_for_text(1 + caption + piece_step + state, true);
+    return stbar_room_for_text(caption + piece_step + state, true);
 }
+
+} // namespace
 
 int room_sample_period(Canvas& canvas)
 {
     canvas.set_bold(true);
     // The period is one digit, 1 to 4 ms.
-    const int bold = canvas.text_width(QStringLiteral("Tc:")) + piece_step + canvas.text_width(QStringLiteral("4"));
+    const int bold =
+        stbar_first_text_advance(canvas, QStringLiteral("Tc:")) + piece_step + canvas.text_width(QStringLiteral("4"));
     canvas.set_bold(false);
-    return stbar_room_for_text(1 + bold + piece_step + canvas.text_width(QStringLiteral("ms")), false);
+    return stbar_room_for_text(bold + piece_step + canvas.text_width(QStringLiteral("ms")), false);
 }
-
-} // namespace
 
 const stbar_panel oscx_status_panels[5] = {{130, paint_com_state_short},
                                            {140, paint_drive_state_short},

@@ -19,8 +19,16 @@ bool oscx_drive_ready();
 // rectangle; returns the x after it.
 int text_piece(Canvas& canvas, CanvasRect rect, int x, const QString& text, std::uint32_t colour, bool bold);
 
+// The first piece of a status panel's text, the style's margin clear of the
+// box's left edge (stbar_first_text); returns the x after it, as text_piece does.
+int first_text_piece(Canvas& canvas, CanvasRect rect, const QString& text, std::uint32_t colour, bool bold);
+
 QString paint_cmp_buffer(Canvas& canvas, const stbar_panel* panels, std::uint16_t index);
+// "Tc:", the sample period of `period_index` and "ms", in the panel.
+QString draw_sample_period(Canvas& canvas, const stbar_panel& panel, std::uint8_t period_index);
 QString paint_sample_period(Canvas& canvas, const stbar_panel* panels, std::uint16_t index);
+// The room of a sample period panel.
+int room_sample_period(Canvas& canvas);
 // Link, drive, capture buffer, sample period, operating mode.
 extern const stbar_panel oscx_status_panels[5];
 inline constexpr std::uint16_t oscx_buffer_panel = 2;

@@ -60,21 +60,9 @@ QString text(const Texts& texts)
     return QString::fromUtf8(texts[ui_language()]);
 }
 
-// A panel's first text, clear of the box's left edge by the style's margin:
-// "at the top" (2 pixels below the rectangle's top) or centred on its
-// height. Returns where it begins.
-int text_at_left(Canvas& canvas, CanvasRect rect, const QString& text, bool at_top)
-{
-    const int x = rect.left + stbar_text_lead(canvas, text);
-    // >> 1 as draw_text_rect centres.
-    const int y = at_top ? rect.top + 2 : rect.top + ((rect.height() - canvas.text_height(text)) >> 1);
-    canvas.text_rect(rect, x, y, text);
-    return x;
-}
-
 void text_at_top(Canvas& canvas, CanvasRect rect, const QString& text)
 {
-    text_at_left(canvas, rect, text, true);
+    stbar_first_text(canvas, rect, text, true);
 }
 
 bool full_access()
@@ -159,12 +147,6 @@ QString paint_drive(Canvas& canvas, CanvasRect rect, bool long_form)
 
 // ---- rooms: the widest of what a painter draws, in every language ---------
 
-// From the text rectangle's left edge to the end of the ink of a panel's first text.
-int first_text_extent(Canvas& canvas, const QString& text)
-{
-    return stbar_text_lead(canvas, text) + canvas.ink_width(text);
-}
-
 // The widest of the texts in the canvas's font, bold or regular, each drawn
 // first in its panel.
 int widest(Canvas& canvas, bool bold, std::initializer_list<QString> texts)
@@ -172,7 +154,7 @@ int widest(Canvas& canvas, bool bold, std::initializer_list<QString> texts)
     canvas.set_bold(bold);
     int width = 0;
     for (const QString& t : texts)
-        width = std::max(width, first_text_extent(canvas, t));
+        width = std::max(width, stbar_first_text_extent(canvas, t));
     return width;
 }
 
@@ -181,7 +163,7 @@ int widest(Canvas& canvas, bool bold, const Texts& texts)
     canvas.set_bold(bold);
     int width = 0;
     for (int language = 0; language < 4; ++language)
-        width = std::max(width, first_text_extent(canvas, text_in(texts, language)));
+        width = std::max(width, stbar_first_text_extent(canvas, text_in(texts, language)));
     return width;
 }
 
@@ -207,8 +189,8 @@ int room_link(Canvas& canvas, bool with_baud)
             const QString t = text_in(*texts, language);
             canvas.set_bold(true);
             // The baud rate follows the state's advance, its ink may end later.
-            state = std::max({state, first_text_extent(canvas, t),
-                              stbar_text_lead(canvas, t) + canvas.text_width(t) + baud});
+            state = std::max({state, stbar_first_text_extent(canvas, t),
+                              stbar_first_text_advance(canvas, t) + baud});
         }
     return stbar_room_for_text(std::max(state, widest(canvas, false, link_off_text)), true);
 }
@@ -349,7 +331,7 @@ QString paint_operating_mode(Canvas& canvas, const stbar_panel* panels, std::uin
     const std::uint8_t mode = operating_mode_shown <= mode_running ? operating_mode_shown : mode_none;
     const QString shown = operating_mode_text(mode, ui_language());
     canvas.set_bold(mode != mode_none);
-    text_at_left(canvas, rect, shown, false);
+    stbar_first_text(canvas, rect, shown, false);
     draw_indicator(canvas, rect, mode_colors[mode]);
     return shown;
 }
@@ -358,7 +340,7 @@ QString paint_dc_bus(Canvas& canvas, const stbar_panel* panels, std::uint16_t in
 {
     const CanvasRect rect = stbar_text_rect(panels[index]);
     canvas.set_bold(false);
-    const int x = text_at_left(canvas, {rect.left, rect.top, rect.right - 2, rect.bottom}, dc_bus_caption, false);
+    const int x = stbar_first_text(canvas, {rect.left, rect.top, rect.right - 2, rect.bottom}, dc_bus_caption, false);
     const int unit_width = canvas.text_width(volt_unit) + 4;
     const CanvasRect value_rect{x + canvas.text_width(dc_bus_caption), rect.top, rect.right - 2 - unit_width,
                                 rect.bottom};
@@ -384,7 +366,7 @@ QString paint_axis_ratio(Canvas& canvas, const stbar_panel* panels, std::uint16_
     canvas.set_bold(false);
     // The value keeps the style's margin from the box's right edge.
     const int right = rect.right - box_text_margin;
-    const int x = text_at_left(canvas, {rect.left, rect.top, right, rect.bottom}, caption, false);
+    const int x = stbar_first_text(canvas, {rect.left, rect.top, right, rect.bottom}, caption, false);
     const CanvasRect value_rect{x - 1 + canvas.text_width(caption), rect.top, right, rect.bottom};
     canvas.set_bold(true);
     QString value = no_value;
@@ -400,7 +382,7 @@ QString paint_firmware_version(Canvas& canvas, const stbar_panel* panels, std::u
 {
     const CanvasRect rect = stbar_text_rect(panels[index]);
     canvas.set_bold(false);
-    const int x = text_at_left(canvas, rect, version_caption, false);
+    const int x = stbar_first_text(canvas, rect, version_caption, false);
     const CanvasRect value_rect{x + canvas.text_width(version_caption) + 1, rect.top, rect.right, rect.bottom};
     QString value = no_version;
     if (link_running() && link_flags.A.test(flag_a::drive_answers)) {

@@ -66,6 +66,25 @@ int stbar_text_lead(Canvas& canvas, const QString& text)
     return box_text_margin - canvas.ink_left(text);
 }
 
+int stbar_first_text(Canvas& canvas, CanvasRect rect, const QString& text, bool at_top)
+{
+    const int x = rect.left + stbar_text_lead(canvas, text);
+    // >> 1 as draw_text_rect centres.
+    const int y = at_top ? rect.top + 2 : rect.top + ((rect.height() - canvas.text_height(text)) >> 1);
+    canvas.text_rect(rect, x, y, text);
+    return x;
+}
+
+int stbar_first_text_extent(Canvas& canvas, const QString& text)
+{
+    return stbar_text_lead(canvas, text) + canvas.ink_width(text);
+}
+
+int stbar_first_text_advance(Canvas& canvas, const QString& text)
+{
+    return stbar_text_lead(canvas, text) + canvas.text_width(text);
+}
+
 int stbar_room_for_text(int extent, bool lamp)
 {
     // The text from one pixel inside the box's left edge; on its right the

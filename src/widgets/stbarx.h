@@ -61,6 +61,18 @@ CanvasRect stbar_text_rect(const stbar_panel& panel);
 // it clear of the box's right edge or its lamp.
 int stbar_text_lead(Canvas& canvas, const QString& text);
 
+// Draws a panel's first text in the canvas's font and colour, `stbar_text_lead`
+// in from the rectangle's left edge: "at the top" (2 pixels below the
+// rectangle's top) or centred on its height. Returns where it begins. Every
+// painter, shared or a window's own, starts its text here.
+int stbar_first_text(Canvas& canvas, CanvasRect rect, const QString& text, bool at_top);
+// From the text rectangle's left edge to the end of the ink of a panel's
+// first text: what a room counts for it.
+int stbar_first_text_extent(Canvas& canvas, const QString& text);
+// From the text rectangle's left edge to the end of a panel's first text's
+// advance: what a room counts for it when another text follows it.
+int stbar_first_text_advance(Canvas& canvas, const QString& text);
+
 // The panel width whose text rectangle (stbar_text_rect) holds `extent`
 // pixels of text from its left edge, the style's margin (box_text_margin)
 // clear of the box's right edge, or of a state square (draw_indicator) at

@@ -3,9 +3,11 @@
 // visible control lies whole inside its window and its group, no two
 // overlap, none is smaller than it asks to be, no text is wider than the
 // control that draws it, every button draws a text or a picture and has a
-// name, and the status bar shows its panels whole.
+// name, and the status bar shows its panels whole, each text the style's
+// margin clear of its box's left edge.
 #include "app/app_fixture.h"
 
+#include "app/files/data_files.h"
 #include "app/files/settings_file.h"
 #include "app/form_load_data_drive.h"
 #include "app/form_load_motor_br.h"
@@ -24,6 +26,7 @@
 #include "scope/form_oscx.h"
 #include "scope/form_oscx_pid.h"
 #include "support/layout_checks.h"
+#include "support/status_panel_checks.h"
 #include "widgets/drawn_grid.h"
 #include "widgets/canvas.h"
 #include "widgets/status_painters.h"
@@ -53,6 +56,8 @@ using namespace layout_check;
 // as wide as its painter's widest text in any language and state asks (the
 // painters' own test shows that room holds those texts), but a last panel
 // that fills the rest: that one (a file's name) runs to the bar's end by design.
+// Every panel's text, the window's own painters' as the shared ones', keeps
+// the style's margin clear of its box's left edge.
 void check_status_bars(Checker& checker, QWidget* window)
 {
     for (Stbarx* bar : window->findChildren<Stbarx*>()) {
@@ -68,6 +73,8 @@ void check_status_bars(Checker& checker, QWidget* window)
         canvas.set_font(host->font());
         for (std::uint16_t k = 0; k < bar->count(); ++k) {
             const stbar_panel& panel = bar->panel(k);
+            if (const QString fault = left_margin_fault(*bar, k); !fault.isEmpty())
+                checker.fault(host, fault);
             if (k + 1 == bar->count() && panel.width >= stbar_fills_rest)
                 continue;
             if (panel.left + panel.width > host->width())
@@ -88,9 +95,14 @@ protected:
     {
         ScriptedAppFixture::SetUp();
         default_set_dat();
+        // The data editors show a file's name only while one is in use.
+        drive_file_name = "Taglio.ivt";
+        motor_file_name = "Taglio.mot";
     }
     void TearDown() override
     {
+        drive_file_name = saved_drive_file;
+        motor_file_name = saved_motor_file;
         set_ui_language(saved_language);
         set_dat = saved_settings;
         drive_image[image_live] = saved_live;
@@ -161,6 +173,8 @@ protected:
     uint8_t saved_language = ui_language();
     _Set_Dat saved_settings = set_dat;
     _Dati_Drive saved_live = drive_image[image_live];
+    std::filesystem::path saved_drive_file = drive_file_name;
+    std::filesystem::path saved_motor_file = motor_file_name;
 };
 
 class WindowLayoutBars : public WindowLayout

@@ -3,6 +3,7 @@
 #include "link/records/drive_image.h"
 #include "link/records/link_records.h"
 #include "support/link_gates.h"
+#include "support/status_panel_checks.h"
 #include "widgets/link_view_state.h"
 #include "widgets/status_painters.h"
 #include "widgets/text_room.h"
@@ -526,22 +527,6 @@ bool dark(QRgb p) // the black of captions
     return !coloured(p) && qRed(p) < 140 && qGreen(p) < 140 && qBlue(p) < 140;
 }
 
-// Where the panel's text ends short of its lamp, or of the box's right edge
-// in a panel without one, by the style's margin: as many columns bare
-// before it. A text too long for the panel runs into them and shows there.
-QString margin_fault(const Stbarx& bar, std::uint16_t index, bool lamp)
-{
-    const CanvasRect r = stbar_text_rect(bar.panel(index));
-    const int end = lamp ? r.right - 12 : r.right; // the lamp's left edge, or the box's right edge
-    const QRgb face = bgr_color(color_button_face).rgb();
-    for (int x = end - box_text_margin; x < end; ++x)
-        for (int y = r.top; y < r.bottom; ++y)
-            if (bar.image().pixel(x, y) != face)
-                return QStringLiteral("\"%1\" ends %2 px before the %3 of panel %4")
-                    .arg(bar.panel_text(index)).arg(end - 1 - x).arg(lamp ? "lamp" : "edge").arg(index);
-    return {};
-}
-
 // Where a caption and its coloured value keep apart: at least two bare
 // columns between the caption's last ink and the value's first.
 QString value_gap_fault(const Stbarx& bar, std::uint16_t index)
@@ -625,7 +610,7 @@ TEST_F(StatusBar, EveryPainterShowsItsWidestTextsWholeInItsRoom)
             set_ui_language(language);
             Stbarx bar(&host, narrow_shared, false);
             for (std::uint16_t i = 0; i < 8; ++i)
-                if (const QString fault = margin_fault(bar, i, i < lamps); !fault.isEmpty())
+                if (const QString fault = right_margin_fault(bar, i, i < lamps); !fault.isEmpty())
                     faults << QStringLiteral("language %1, %2: %3").arg(language).arg(state.what, fault);
             if (state.what == QStringLiteral("connected"))
                 for (std::uint16_t i = lamps; i < 8; ++i)
@@ -642,16 +627,6 @@ TEST_F(StatusBar, EveryPainterShowsItsWidestTextsWholeInItsRoom)
 // windows' as in the narrowest.
 TEST_F(StatusBar, EveryPainterKeepsTheMarginClearOfTheBoxOnTheLeft)
 {
-    const auto left_fault = [](const Stbarx& bar, std::uint16_t index) -> QString {
-        const CanvasRect r = stbar_text_rect(bar.panel(index));
-        const QRgb face = bgr_color(color_button_face).rgb();
-        for (int x = r.left; x < r.left + box_text_margin; ++x)
-            for (int y = r.top; y < r.bottom; ++y)
-                if (bar.image().pixel(x, y) != face)
-                    return QStringLiteral("\"%1\" begins %2 px after the box's edge in panel %3")
-                        .arg(bar.panel_text(index)).arg(x - r.left).arg(index);
-        return {};
-    };
     const std::span<const stbar_panel> tables[] = {narrow_shared, main_status_panels, pos_test_status_panels,
                                                    send_status_panels};
     QStringList faults;
@@ -665,7 +640,7 @@ TEST_F(StatusBar, EveryPainterKeepsTheMarginClearOfTheBoxOnTheLeft)
                 Stbarx bar(&host, table, false);
                 for (std::uint16_t i = 0; i < bar.count(); ++i) {
                     drawn += bar.panel_text(i).isEmpty() ? 0 : 1;
-                    if (const QString fault = left_fault(bar, i); !fault.isEmpty())
+                    if (const QString fault = left_margin_fault(bar, i); !fault.isEmpty())
                         faults << QStringLiteral("language %1, %2: %3").arg(language).arg(state.what, fault);
                 }
             }

@@ -8,6 +8,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <algorithm>
 
 const Text4 text_disconnect = {"Disconnetti", "Disconnect", "Déconnecter", "Bağlantı Kes"};
 
@@ -22,7 +23,7 @@ QString paint_version(Canvas& canvas, const stbar_panel& panel, const Text4& lab
     const QString caption = text_now(label);
     canvas.set_bold(true);
     canvas.set_font_color(color_black);
-    draw_text_rect(canvas, {rect.left + 2, rect.top, rect.right, rect.bottom}, align_left, caption);
+    const int x = stbar_first_text(canvas, rect, caption, false) + canvas.text_width(caption);
 
     QString value = QStringLiteral("-----");
     const bool answers = link_running() && link_flags.A.test(flag_a::drive_answers);
@@ -33,9 +34,31 @@ QString paint_version(Canvas& canvas, const stbar_panel& panel, const Text4& lab
         canvas.set_bold(false);
         canvas.set_font_color(color_grey);
     }
-    const int x = rect.left + 2 + canvas.text_width(caption);
-    draw_text_rect(canvas, {x, rect.top, rect.right, rect.bottom}, align_left, value);
+    // draw_text_rect sets its text a pixel in.
+    draw_text_rect(canvas, {x - 1, rect.top, rect.right, rect.bottom}, align_left, value);
     return caption + value;
+}
+
+int room_version(Canvas& canvas, const Text4& label)
+{
+    canvas.set_bold(true);
+    int caption = 0;
+    for (int language = 0; language < 4; ++language)
+        caption = std::max(caption, stbar_first_text_advance(canvas, text_in(label, language)));
+    // A version is one byte.
+    const int known = canvas.ink_width(QStringLiteral("888.xx"));
+    canvas.set_bold(false);
+    return stbar_room_for_text(caption + std::max(known, canvas.ink_width(QStringLiteral("-----"))), false);
+}
+
+int room_pc_version(Canvas& canvas)
+{
+    return room_version(canvas, pc_version_label);
+}
+
+int room_drive_version(Canvas& canvas)
+{
+    return room_version(canvas, drive_version_label);
 }
 
 } // namespace
@@ -64,7 +87,8 @@ QString com_off_paint_drive_version(Canvas& canvas, const stbar_panel* panels, s
 Stbarx* make_version_bar(QWidget* host, stbar_painter pc_version, stbar_painter drive_version)
 {
     const auto half = static_cast<std::uint16_t>(host->width() / 2);
-    const stbar_panel panels[] = {{half, pc_version}, {static_cast<std::uint16_t>(half - 2), drive_version}};
+    const stbar_panel panels[] = {{half, pc_version, room_pc_version},
+                                  {static_cast<std::uint16_t>(half - 2), drive_version, room_drive_version}};
     return new Stbarx(host, panels, false);
 }
 

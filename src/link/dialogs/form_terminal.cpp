@@ -29,8 +29,25 @@
 TForm_terminal* Form_terminal = nullptr;
 bool rate_shown = false;
 
+namespace {
+
+const QString rate_label = QStringLiteral("N°:");
+// The label and the rate keep this many pixels apart.
+constexpr int rate_gap = 4;
+
+int room_link_panel(Canvas& canvas)
+{
+    canvas.set_bold(false);
+    const int label = stbar_first_text_advance(canvas, rate_label);
+    canvas.set_bold(true);
+    // The rate is a 16-bit count.
+    return stbar_room_for_text(label + rate_gap + canvas.ink_width(QStringLiteral("88888")), true);
+}
+
+} // namespace
+
 const stbar_panel terminal_status_panels[3] = {
-    {140, paint_com_state}, {198, paint_drive_state}, {80, paint_link_panel}};
+    {140, paint_com_state}, {198, paint_drive_state}, {80, paint_link_panel, room_link_panel}};
 
 namespace {
 
@@ -216,16 +233,14 @@ QString paint_link_panel(Canvas& canvas, const stbar_panel* panels, std::uint16_
     const CanvasRect rect = stbar_text_rect(panels[index]);
     const bool running = link_running();
     const bool answering = running && link_flags.A.test(flag_a::drive_answers);
-    const QString label = QStringLiteral("N°:");
     const QString value = QString::number(answering ? app.answers_per_second : 0);
     canvas.set_font_color(color_navy);
     canvas.set_bold(false);
-    canvas.text_rect(rect, rect.left, rect.top + 2, label);
-    const int x = rect.left + canvas.text_width(label) + 4;
+    const int x = stbar_first_text(canvas, rect, rate_label, true) + canvas.text_width(rate_label) + rate_gap;
     canvas.set_bold(answering);
     canvas.text_rect({x, rect.top, rect.right, rect.bottom}, x, rect.top + 2, value);
     draw_indicator(canvas, rect, !running ? color_button_face : answering ? color_lime : color_red);
-    return label + QLatin1Char(' ') + value;
+    return rate_label + QLatin1Char(' ') + value;
 }
 
 void terminal_refresh()
