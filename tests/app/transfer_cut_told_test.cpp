@@ -41,7 +41,6 @@ protected:
     void TearDown() override
     {
         xfer_abandon();
-        take_xfer_untold();
         MainWindowDriveTest::TearDown();
     }
 

@@ -32,7 +32,6 @@ protected:
         editor.reset();
         set_message_hook(saved_hook);
         xfer_abandon();
-        take_xfer_untold();
         MainWindowDriveTest::TearDown();
     }
 
