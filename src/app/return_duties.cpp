@@ -28,3 +28,8 @@ void serve_return_duties()
             duties.push_back(std::move(duty));
     }
 }
+
+void forget_return_duties()
+{
+    duties.clear();
+}

@@ -15,3 +15,6 @@ void hand_return_duty(Return_Duty duty);
 
 // The main window's tick.
 void serve_return_duties();
+
+// Tests: a clean start, no duty left waiting.
+void forget_return_duties();

@@ -5,6 +5,7 @@
 #include "main_window_drive_fixture.h"
 
 #include "app/form_send_drive.h"
+#include "app/return_duties.h"
 #include "app/send_commands.h"
 #include "app/send_transfer.h"
 #include "link/frame_n.h"
@@ -36,6 +37,8 @@ protected:
     {
         install_pages();
         MainWindowDriveTest::SetUp();
+        // What earlier tests' windows handed the main window is not this test's.
+        forget_return_duties();
     }
 
     void TearDown() override

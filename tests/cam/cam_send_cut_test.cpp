@@ -4,6 +4,7 @@
 #include "app/main_window_drive_fixture.h"
 
 #include "app/form_send_drive.h"
+#include "app/return_duties.h"
 #include "app/send_transfer.h"
 #include "cam/form_camx.h"
 #include "link/frame_n.h"
@@ -24,6 +25,8 @@ protected:
     void SetUp() override
     {
         MainWindowDriveTest::SetUp();
+        // What earlier tests' windows handed the main window is not this test's.
+        forget_return_duties();
         saved_hook = set_message_hook([](QWidget*, const QString&, const QString&) {});
     }
 
