@@ -261,7 +261,6 @@ QString transfer_cut_message(const QString& name, std::uint16_t sent, std::uint1
         + text_now(send_text::mix_uncertain(sent, total) ? transfer_cut_may_text : transfer_cut_text);
 }
 
-
 QString transfer_end_message(const QString& name, const Xfer_Untold& untold)
 {
     if (untold.why == Xfer_End::cut)
