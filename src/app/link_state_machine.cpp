@@ -8,7 +8,6 @@
 #include "app/modal.h"
 #include "app/page_tree.h"
 #include "app/return_duties.h"
-#include "app/send_transfer.h"
 #include "app/unsent_texts.h"
 #include "link/dialogs/form_com_off.h"
 #include "link/dialogs/form_com_parz.h"
@@ -53,14 +52,6 @@ void tell_unsent(const Unsent_Frames& unsent)
     if (unsent.empty())
         return;
     show_message({Form_main, QMessageBox::Warning, message_title(ui_language()), unsent_text(unsent), QMessageBox::Ok});
-}
-
-// Transfers cut by a lost link while their window was closed.
-void tell_untold_transfer_cuts()
-{
-    for (const Untold_Cut& cut : take_untold_transfer_cuts())
-        show_message({Form_main, QMessageBox::Warning, message_title(ui_language()),
-                      transfer_cut_message(cut.name, cut.blocks.sent, cut.blocks.total), QMessageBox::Ok});
 }
 
 // Set by force_page_access, taken by the next update_page_access.
@@ -237,7 +228,6 @@ void take_new_image_into_views()
     // Told once the views show what the drive holds.
     tell_unsent(not_for_this_drive);
     tell_unsent(expired);
-    tell_untold_transfer_cuts();
 }
 
 void alarm_tick()

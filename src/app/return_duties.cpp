@@ -1,5 +1,7 @@
 #include "app/return_duties.h"
 
+#include "link/records/window_wake.h"
+
 #include <deque>
 #include <utility>
 
@@ -12,6 +14,7 @@ std::deque<Return_Duty> duties;
 void hand_return_duty(Return_Duty duty)
 {
     duties.push_back(std::move(duty));
+    window_changed(); // an idle main tick looks at it soon
 }
 
 void forget_return_duties()

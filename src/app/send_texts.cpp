@@ -11,25 +11,23 @@ const Text4 writing = {"Scrittura Dati...", "Data Writing...", "Écriture Donné
 const Text4 finished = {"Scrittura Terminata", "Write Finished", "Écriture terminée", "Yazma Bitti"};
 const Text4 stopped = {"Trasferimento interrotto: potenza abilitata !", "Transfer stopped: power stage enabled !",
                        "Transfert interrompu : puissance activée !", "Aktarım durduruldu: güç katı etkin !"};
-const Text4 interrupted = {
-    "Trasferimento interrotto: collegamento perso. Il drive ha confermato %1 e ora contiene un misto di valori vecchi "
-    "e nuovi finché i dati non vengono inviati di nuovo.",
-    "Transfer interrupted: the link was lost. The drive acknowledged %1 and now holds a mix of old and new values "
-    "until the data are sent again.",
-    "Transfert interrompu : liaison perdue. Le drive a confirmé %1 et contient maintenant un mélange d'anciennes et "
-    "de nouvelles valeurs jusqu'à ce que les données soient envoyées de nouveau.",
-    "Aktarım kesildi: bağlantı koptu. Sürücünün onayladığı: %1. Veriler yeniden gönderilene kadar sürücüde eski ve "
-    "yeni değerler karışık kalır."};
+const Text4 interrupted = {"Trasferimento interrotto: collegamento perso.", "Transfer interrupted: the link was lost.",
+                           "Transfert interrompu : liaison perdue.", "Aktarım kesildi: bağlantı koptu."};
+const Text4 holds_mix = {
+    "Il drive ha confermato %1 e ora contiene un misto di valori vecchi e nuovi finché i dati non vengono inviati di "
+    "nuovo.",
+    "The drive acknowledged %1 and now holds a mix of old and new values until the data are sent again.",
+    "Le drive a confirmé %1 et contient maintenant un mélange d'anciennes et de nouvelles valeurs jusqu'à ce que les "
+    "données soient envoyées de nouveau.",
+    "Sürücünün onayladığı: %1. Veriler yeniden gönderilene kadar sürücüde eski ve yeni değerler karışık kalır."};
 // Nothing acknowledged, or a one-frame record: the frame that went out may have been taken.
-const Text4 interrupted_may = {
-    "Trasferimento interrotto: collegamento perso. Il drive ha confermato %1 e può contenere un misto di valori "
-    "vecchi e nuovi finché i dati non vengono inviati di nuovo.",
-    "Transfer interrupted: the link was lost. The drive acknowledged %1 and may hold a mix of old and new values "
-    "until the data are sent again.",
-    "Transfert interrompu : liaison perdue. Le drive a confirmé %1 et peut contenir un mélange d'anciennes et "
-    "de nouvelles valeurs jusqu'à ce que les données soient envoyées de nouveau.",
-    "Aktarım kesildi: bağlantı koptu. Sürücünün onayladığı: %1. Veriler yeniden gönderilene kadar sürücüde eski ve "
-    "yeni değerler karışık kalabilir."};
+const Text4 may_hold_mix = {
+    "Il drive ha confermato %1 e può contenere un misto di valori vecchi e nuovi finché i dati non vengono inviati "
+    "di nuovo.",
+    "The drive acknowledged %1 and may hold a mix of old and new values until the data are sent again.",
+    "Le drive a confirmé %1 et peut contenir un mélange d'anciennes et de nouvelles valeurs jusqu'à ce que les "
+    "données soient envoyées de nouveau.",
+    "Sürücünün onayladığı: %1. Veriler yeniden gönderilene kadar sürücüde eski ve yeni değerler karışık kalabilir."};
 
 bool mix_uncertain(std::uint16_t sent, std::uint16_t total)
 {
@@ -44,6 +42,14 @@ const Text4 blocks_one = {"%1 di 1 blocco", "%1 of 1 block", "%1 sur 1 bloc", "1
 QString blocks_text(std::uint16_t sent, std::uint16_t total)
 {
     return total == 1 ? text_now(blocks_one).arg(sent) : text_now(blocks_many).arg(sent).arg(total);
+}
+
+QString transfer_end_text(const Xfer_Untold& untold)
+{
+    const auto [sent, total] = untold.blocks;
+    const Text4& mix = mix_uncertain(sent, total) ? may_hold_mix : holds_mix;
+    return text_now(untold.why == Xfer_End::cut ? interrupted : stopped) + QLatin1Char(' ')
+        + text_now(mix).arg(blocks_text(sent, total));
 }
 
 // Given in English only: every language takes it.

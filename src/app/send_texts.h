@@ -1,5 +1,6 @@
 #pragma once
 // The texts of the two send windows and of what their callers write in them.
+#include "link/frames.h"
 #include "widgets/text4.h"
 
 #include <QString>
@@ -14,8 +15,9 @@ extern const Text4 attention;    // GroupBox_attenzione
 extern const Text4 writing;      // state line while sending
 extern const Text4 finished;     // state line at the end
 extern const Text4 stopped;      // state line when the power stage came on during the transfer
-extern const Text4 interrupted;  // state line when the link was lost during the transfer; %1 blocks_text
-extern const Text4 interrupted_may; // the same when the drive may hold a mix (mix_uncertain)
+extern const Text4 interrupted;  // state line when the link was lost during the transfer
+extern const Text4 holds_mix;    // after the stopped or interrupted line; %1 blocks_text
+extern const Text4 may_hold_mix; // the same when the drive may hold a mix (mix_uncertain)
 // Whether a cut transfer may, rather than does, leave a mix of old and new
 // values: nothing acknowledged, or a record of one frame.
 bool mix_uncertain(std::uint16_t sent, std::uint16_t total);
@@ -30,4 +32,8 @@ extern const Text4 cam_rewritten;     // warning of a cam send
 
 // How far the drive acknowledged a transfer: "3 of 5 blocks".
 QString blocks_text(std::uint16_t sent, std::uint16_t total);
+
+// The state line of a transfer stopped or cut: why, how far the drive got,
+// and that it holds a mix of old and new values.
+QString transfer_end_text(const Xfer_Untold& untold);
 }

@@ -3,6 +3,7 @@
 #include "link/frame_n.h"
 #include "link/frames.h"
 #include "link/records/link_records.h"
+#include "link/records/window_wake.h"
 #include "link/tx_queue.h"
 
 #include <QCoreApplication>
@@ -20,10 +21,9 @@ constexpr std::uint16_t defaults_extra = 1514;
 constexpr std::size_t raw_record_max = 253;  // the count byte of sub-command 9 holds n + 2
 
 bool following = false;
+std::uint32_t started = 0;
 Send_Kind following_kind = Send_Kind::all;
-QString following_name;
 QPointer<QTimer> background;
-std::vector<Untold_Cut> untold_cuts;
 
 bool frames_queued()
 {
@@ -66,6 +66,7 @@ bool power_stage_on()
 void end_following()
 {
     following = false;
+    window_changed(); // a duty may wait for the end
     xfer_state.update([](_Xfer_State& x) { x.open = false; });
 }
 
@@ -78,15 +79,6 @@ void complete(Send_Kind kind)
         on_done();
     if (kind == Send_Kind::motor)
         link_flags.B.set(flag_b::new_image);
-}
-
-Xfer_Blocks blocks_acknowledged()
-{
-    return xfer_state.update([](const _Xfer_State& x) {
-        const auto total = static_cast<std::uint16_t>((x.total + block_chunk_max - 1) / block_chunk_max);
-        const auto sent = static_cast<std::uint16_t>(x.done >= x.total ? total : x.done / block_chunk_max);
-        return Xfer_Blocks{sent, total};
-    });
 }
 
 void follow_in_background()
@@ -128,6 +120,7 @@ bool xfer_start(Send_Job job)
     xfer_started = 0;
     const bool queued = xfer_state.update([&](_Xfer_State& x) {
         x.total = static_cast<std::uint16_t>(total);
+        x.size = x.total;
         x.chunk = 0;
         x.done = 0;
         x.dest = job.kind == Send_Kind::cam ? cam_table_offset : 0;
@@ -138,6 +131,7 @@ bool xfer_start(Send_Job job)
         x.sub = sub_of(job.kind);
         x.stopped = false;
         x.cut = false;
+        x.told = false;
         x.open = queue_first_frame(job.kind, x);
         if (x.open)
             return true;
@@ -147,9 +141,9 @@ bool xfer_start(Send_Job job)
     if (!queued)
         return false;
     send_cmd_sub7(ask_progress);
+    ++started;
     following = true;
     following_kind = job.kind;
-    following_name = job.name;
     return true;
 }
 
@@ -161,9 +155,7 @@ Xfer_Step xfer_follow()
     // Cut by a loss, even one the follow-up did not see before the drive answered again.
     if (!block_writes_allowed() || xfer_state.update([](const _Xfer_State& x) { return x.cut; })) {
         step.cut = true;
-        step.blocks = xfer_abandon();
-        if (background && background->isActive())
-            untold_cuts.push_back({following_name, step.blocks});
+        xfer_abandon();
         return step;
     }
     // The link stops the transfer at the status answer that reports it; this
@@ -197,15 +189,11 @@ Xfer_Step xfer_follow()
     return step;
 }
 
-Xfer_Blocks xfer_abandon()
+void xfer_abandon()
 {
+    // Given up while still open (the link stopped under it): as cut as by a loss.
+    xfer_state.update([](_Xfer_State& x) { x.cut = x.cut || x.open; });
     end_following();
-    return blocks_acknowledged();
-}
-
-std::vector<Untold_Cut> take_untold_transfer_cuts()
-{
-    return std::exchange(untold_cuts, {});
 }
 
 void xfer_follow_without_window()
@@ -223,4 +211,9 @@ void xfer_follow_without_window()
 bool xfer_following()
 {
     return following;
+}
+
+std::uint32_t xfer_number()
+{
+    return started;
 }

@@ -9,7 +9,7 @@
 // and all read the one transfer record, so a transfer starts only once the
 // last one has ended. A window closed during its transfer hands it over to a
 // follow-up without a window, so that its completion still runs at the end.
-#include <QString>
+#include "link/frames.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,7 +32,6 @@ struct Send_Job {
     // Runs once when the transfer has ended with full access; for a block only
     // once an acknowledgement has queued a further chunk. May be empty.
     std::function<void()> on_done;
-    QString name{}; // what the technician knows it as, for the messages
 };
 
 // Block writes and progress requests go out: full access or an older drive.
@@ -51,19 +50,12 @@ bool xfer_in_progress();
 // block, or when the first frame could not be queued.
 bool xfer_start(Send_Job job);
 
-// How far the drive acknowledged a transfer, in chunks of at most 240 bytes.
-struct Xfer_Blocks {
-    std::uint16_t sent = 0;
-    std::uint16_t total = 0;
-};
-
 struct Xfer_Step {
     bool progress_in = false; // a progress value came in
     std::uint16_t progress = 0;
     bool finished = false;    // the transfer has ended and its completion has run
     bool stopped = false;     // the power stage came on: the rest was dropped, no completion
     bool cut = false;         // the link was lost: the rest was dropped, no completion
-    Xfer_Blocks blocks;       // with cut: how far the drive acknowledged it
 };
 
 // One monitor step of the transfer being followed. A drive that reports its
@@ -73,26 +65,22 @@ struct Xfer_Step {
 // busy (the completion runs; a motor record also announces a new live image);
 // otherwise the next value is asked for while fewer than 10 frames wait.
 // Without full access or an older drive, or cut by a loss, the follow-up ends
-// cut, without completion; followed without a window, the cut is kept for the
-// main window.
+// cut, without completion. A stop or a cut stays noted in the transfer's
+// record (take_xfer_untold) for whoever tells it.
 Xfer_Step xfer_follow();
 
 // The link was lost under the window: the follow-up ends without completion,
-// and the link has dropped what was left of the transfer. Returns how far the
-// drive acknowledged it.
-Xfer_Blocks xfer_abandon();
-
-// A transfer cut by a lost link while no window followed it: its name and how
-// far it got, once; for the main window to tell when the drive answers again.
-struct Untold_Cut {
-    QString name;
-    Xfer_Blocks blocks;
-};
-std::vector<Untold_Cut> take_untold_transfer_cuts();
+// and the transfer counts as cut; the link has dropped what was left of it.
+void xfer_abandon();
 
 // The window of the running transfer closes: the transfer is followed on
-// every send_follow_period_ms without a window until it ends.
+// every send_follow_period_ms without a window until it ends, and the main
+// window tells a stop or a cut of it once the drive is known again.
 void xfer_follow_without_window();
 
 // A transfer is being followed.
 bool xfer_following();
+
+// Counts the transfers started: what a transfer left to tell is its own only
+// while no other has started since.
+std::uint32_t xfer_number();

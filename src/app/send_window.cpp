@@ -1,11 +1,17 @@
 #include "app/send_window.h"
 
 #include "app/cgauge.h"
+#include "app/form_main.h"
+#include "app/modal.h"
+#include "app/return_duties.h"
 #include "app/send_texts.h"
+#include "app/unsent_texts.h"
 #include "link/records/link_records.h"
 #include "widgets/canvas.h"
+#include "widgets/message_box.h"
 #include "widgets/status_painters.h"
 #include "widgets/stbarx.h"
+#include "widgets/ui_language.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -42,6 +48,25 @@ QTextCharFormat line_format(std::uint32_t color)
 bool power_stage_on()
 {
     return (stato_drive.load().status & status_bit::power_on) != 0;
+}
+
+// The duty of a window closed with its transfer on its way: once the transfer
+// has ended, its stop or cut is told by the main window when the views show
+// the drive again; an end with nothing to tell ends the duty.
+bool tell_transfer_end_from_main(const QString& name, std::uint32_t transfer)
+{
+    if (xfer_number() != transfer)
+        return true;
+    if (xfer_following())
+        return false;
+    if (!xfer_untold())
+        return true;
+    if (!link_flags.B.test(flag_b::image_taken))
+        return false;
+    if (const std::optional<Xfer_Untold> untold = take_xfer_untold())
+        show_message({Form_main, QMessageBox::Warning, message_title(ui_language()), transfer_end_message(name, *untold),
+                      QMessageBox::Ok});
+    return true;
 }
 
 } // namespace
@@ -185,7 +210,6 @@ bool Send_Window::start_transfer(Send_Job job, QAbstractButton* button)
 {
     const Send_Kind kind = job.kind;
     const std::size_t total = job.block.size();
-    job.name = Panel_dat_send->text();
     if (!xfer_start(std::move(job)))
         return false;
     CGauge_dat_check->set_range(0, progress_end_of(kind, total));
@@ -218,7 +242,8 @@ void Send_Window::monitor_step()
             set_send_buttons_enabled(false);
             if (running) {
                 running = false;
-                show_interrupted(xfer_abandon());
+                xfer_abandon();
+                show_untold();
             }
         }
         return;
@@ -232,21 +257,19 @@ void Send_Window::monitor_step()
             running = false;
             if (step.finished)
                 set_state_line(text_now(send_text::finished), color_green);
-            else if (step.stopped)
-                set_state_line(text_now(send_text::stopped), color_red);
             else
-                show_interrupted(step.blocks);
+                show_untold();
             update_send_buttons();
         }
     }
     link_seen = true;
 }
 
-void Send_Window::show_interrupted(Xfer_Blocks blocks)
+// The window follows the transfer: its stop or cut is told here, once.
+void Send_Window::show_untold()
 {
-    const Text4& text = send_text::mix_uncertain(blocks.sent, blocks.total) ? send_text::interrupted_may
-                                                                            : send_text::interrupted;
-    set_state_line(text_now(text).arg(send_text::blocks_text(blocks.sent, blocks.total)), color_red);
+    if (const std::optional<Xfer_Untold> untold = take_xfer_untold())
+        set_state_line(send_text::transfer_end_text(*untold), color_red);
 }
 
 void Send_Window::done(int result)
@@ -261,6 +284,9 @@ void Send_Window::FormClose()
     if (running) {
         running = false;
         xfer_follow_without_window();
+        hand_return_duty([name = Panel_dat_send->text(), transfer = xfer_number()] {
+            return tell_transfer_end_from_main(name, transfer);
+        });
     }
     delete status_bar;
     status_bar = nullptr;

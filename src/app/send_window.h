@@ -79,8 +79,8 @@ protected:
 
 private:
     void set_state_line(const QString& text, std::uint32_t color);
-    // The link was lost during the transfer: how far the drive got.
-    void show_interrupted(Xfer_Blocks blocks);
+    // The transfer was stopped or cut: why, and how far the drive got.
+    void show_untold();
     void update_send_buttons();
     void set_send_buttons_enabled(bool enabled);
     void FormClose();

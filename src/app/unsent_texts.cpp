@@ -106,6 +106,8 @@ const Text4 transfer_cut_may_text = {
     "Aktarım sırasında bağlantı koptu: veriler yeniden gönderilene kadar sürücüde eski ve yeni değerler karışık"
     " kalabilir."};
 
+const Text4 transfer_named = {"%1: %2", "%1: %2", "%1 : %2", "%1: %2"};
+
 // Settings held while the link was lost, written to their drive once it
 // answered again; %1 as for the settings not sent.
 const Text4 setting_landed = {
@@ -265,3 +267,9 @@ QString transfer_cut_message(const QString& name, std::uint16_t sent, std::uint1
         + text_now(send_text::mix_uncertain(sent, total) ? transfer_cut_may_text : transfer_cut_text);
 }
 
+QString transfer_end_message(const QString& name, const Xfer_Untold& untold)
+{
+    if (untold.why == Xfer_End::cut)
+        return transfer_cut_message(name, untold.blocks.sent, untold.blocks.total);
+    return text_now(transfer_named).arg(name, send_text::transfer_end_text(untold));
+}

@@ -3,6 +3,7 @@
 // drive, named as the technician knows it: a parameter by its caption and word ("Speed
 // Kp (w5)"), an input as the main window names it, a start, a transfer and
 // how far it got. In the program's language.
+#include "link/frames.h"
 #include "link/unsent_frames.h"
 
 #include "widgets/text4.h"
@@ -34,3 +35,6 @@ QString unsent_text(const Unsent_Frames& unsent);
 QString landed_writes_text(const std::vector<int>& words, const std::vector<std::uint8_t>& orders = {});
 // A transfer cut by a lost link: "Load Data Default: 3 of 5 blocks sent. The link was lost ...".
 QString transfer_cut_message(const QString& name, std::uint16_t sent, std::uint16_t total);
+// A transfer stopped or cut, told by the main window: a cut as above; a stop
+// as its window would say it, after the transfer's name.
+QString transfer_end_message(const QString& name, const Xfer_Untold& untold);

@@ -419,6 +419,32 @@ void stop_block_transfer()
     });
 }
 
+namespace {
+
+bool untold(const _Xfer_State& x)
+{
+    return (x.cut || x.stopped) && !x.told;
+}
+
+} // namespace
+
+std::optional<Xfer_Untold> take_xfer_untold()
+{
+    return xfer_state.update([](_Xfer_State& x) -> std::optional<Xfer_Untold> {
+        if (!untold(x))
+            return std::nullopt;
+        x.told = true;
+        const auto total = static_cast<std::uint16_t>((x.size + block_chunk_max - 1) / block_chunk_max);
+        const auto sent = static_cast<std::uint16_t>(x.done >= x.size ? total : x.done / block_chunk_max);
+        return Xfer_Untold{x.cut ? Xfer_End::cut : Xfer_End::stopped, {sent, total}};
+    });
+}
+
+bool xfer_untold()
+{
+    return xfer_state.update([](const _Xfer_State& x) { return untold(x); });
+}
+
 void next_chunk_waits_for_status()
 {
     chunk_status_due = true;

@@ -7,6 +7,7 @@
 // Builders run in whichever thread calls them.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 struct _Tx_Msg;
@@ -58,6 +59,24 @@ bool send_block_sub18(std::uint16_t done, std::uint16_t dest, std::uint16_t& chu
 // waiting frames leave the queue, no acknowledgement queues another chunk)
 // and is marked stopped when something of it was left unsent. Any thread.
 void stop_block_transfer();
+
+// How far the drive acknowledged a transfer, in chunks of at most block_chunk_max bytes.
+struct Xfer_Blocks {
+    std::uint16_t sent = 0;
+    std::uint16_t total = 0;
+};
+
+// A transfer whose rest was dropped leaves the drive holding a mix of old and
+// new values, which the technician must learn once: why it ended and how far
+// the drive got, noted in the transfer's record where the transfer ends, and
+// taken by whoever tells it. None while nothing is left to tell. Any thread.
+enum class Xfer_End : std::uint8_t { stopped, cut };
+struct Xfer_Untold {
+    Xfer_End why = Xfer_End::cut;
+    Xfer_Blocks blocks;
+};
+std::optional<Xfer_Untold> take_xfer_untold();
+bool xfer_untold();
 
 // The power stage may come on between two chunks, and the window's progress
 // requests may come late: so once the drive has acknowledged a chunk, the

@@ -513,13 +513,16 @@ TEST(TransferCut, ACutFoundOnlyAfterTheReturnStillEndsTheFollowUpWithHowFarItGot
         open_link_gates();
         bool completed = false;
         ASSERT_TRUE(
-            xfer_start({Send_Kind::all, std::vector<std::uint8_t>(1092, 7), [&completed] { completed = true; }, {}}));
+            xfer_start({Send_Kind::all, std::vector<std::uint8_t>(1092, 7), [&completed] { completed = true; }}));
         xfer_state.update([&](_Xfer_State& x) { x.done = c.acknowledged; });
         expire_frames_at_loss();
         const Xfer_Step step = xfer_follow();
         EXPECT_TRUE(step.cut);
-        EXPECT_EQ(step.blocks.sent, c.blocks.sent);
-        EXPECT_EQ(step.blocks.total, c.blocks.total);
+        const std::optional<Xfer_Untold> untold = take_xfer_untold();
+        ASSERT_TRUE(untold);
+        EXPECT_EQ(untold->why, Xfer_End::cut);
+        EXPECT_EQ(untold->blocks.sent, c.blocks.sent);
+        EXPECT_EQ(untold->blocks.total, c.blocks.total);
         EXPECT_FALSE(xfer_in_progress());
         EXPECT_FALSE(completed);
         reset_link_records();

@@ -282,7 +282,9 @@ TEST_F(MachineSafety, PowerOnAfterTheFirstBlockStopsTheTransfer)
         });
         c.start(*form);
         let_the_link_run();
-        EXPECT_EQ(state, QStringLiteral("Transfer stopped: power stage enabled !"));
+        EXPECT_EQ(state, QStringLiteral("Transfer stopped: power stage enabled ! The drive acknowledged %1 of 5 blocks "
+                                        "and now holds a mix of old and new values until the data are sent again.")
+                             .arg(c.blocks));
         EXPECT_EQ(count_of(sub::block), std::size_t(c.blocks)) << "a block went to the running drive";
         // Only the blocks before reached the drive, and the views kept their image.
         const std::size_t taken = 18 + 240 * std::size_t(c.blocks);

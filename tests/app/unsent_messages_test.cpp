@@ -338,4 +338,42 @@ TEST_F(UnsentMessages, ATransferCutSaysHowFarItGotInFourLanguages)
     }
 }
 
+// A transfer stopped by the power stage, told by the main window: the
+// window's own words after the transfer's name.
+TEST_F(UnsentMessages, ATransferStopSaysWhatTheDriveHoldsInFourLanguages)
+{
+    const struct {
+        Xfer_Blocks blocks;
+        Texts texts;
+    } cases[] = {
+        {{3, 5},
+         {"Load Data Default: Trasferimento interrotto: potenza abilitata ! Il drive ha confermato 3 di 5 blocchi e"
+          " ora contiene un misto di valori vecchi e nuovi finché i dati non vengono inviati di nuovo.",
+          "Load Data Default: Transfer stopped: power stage enabled ! The drive acknowledged 3 of 5 blocks and now"
+          " holds a mix of old and new values until the data are sent again.",
+          "Load Data Default : Transfert interrompu : puissance activée ! Le drive a confirmé 3 sur 5 blocs et"
+          " contient maintenant un mélange d'anciennes et de nouvelles valeurs jusqu'à ce que les données soient"
+          " envoyées de nouveau.",
+          "Load Data Default: Aktarım durduruldu: güç katı etkin ! Sürücünün onayladığı: 5 bloktan 3. Veriler"
+          " yeniden gönderilene kadar sürücüde eski ve yeni değerler karışık kalır."}},
+        // The one frame of a motor record may have gone out before the stop.
+        {{0, 1},
+         {"Load Data Default: Trasferimento interrotto: potenza abilitata ! Il drive ha confermato 0 di 1 blocco e"
+          " può contenere un misto di valori vecchi e nuovi finché i dati non vengono inviati di nuovo.",
+          "Load Data Default: Transfer stopped: power stage enabled ! The drive acknowledged 0 of 1 block and may"
+          " hold a mix of old and new values until the data are sent again.",
+          "Load Data Default : Transfert interrompu : puissance activée ! Le drive a confirmé 0 sur 1 bloc et peut"
+          " contenir un mélange d'anciennes et de nouvelles valeurs jusqu'à ce que les données soient envoyées de"
+          " nouveau.",
+          "Load Data Default: Aktarım durduruldu: güç katı etkin ! Sürücünün onayladığı: 1 bloktan 0. Veriler"
+          " yeniden gönderilene kadar sürücüde eski ve yeni değerler karışık kalabilir."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.blocks.sent * 100 + c.blocks.total);
+        expect_in_every_language(
+            [&] { return transfer_end_message(QStringLiteral("Load Data Default"), {Xfer_End::stopped, c.blocks}); },
+            c.texts);
+    }
+}
+
 } // namespace

@@ -164,6 +164,8 @@ struct _Xfer_State {
     bool open = false;              // from its start until its end is seen, it is stopped or cut
     bool stopped = false;           // its rest was dropped: the power stage came on
     bool cut = false;               // its rest was dropped: the link was lost
+    std::uint16_t size = 0;         // the whole block as started: a stop cuts total short
+    bool told = false;              // its stop or cut has been taken to be told
 };
 // Lock order: a handler that queues the next chunk from inside
 // xfer_state.update() takes the queue lock after this one, never the reverse.
