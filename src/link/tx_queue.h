@@ -37,6 +37,9 @@ enum class Owner : std::uint8_t {
     resolver_calibration,
     thermal_monitor,
     tuning,
+    alarm_history,
+    cam_operation,
+    print_dialog,
 };
 
 // What a start order starts (a bit each), for the window that asked.
