@@ -58,8 +58,8 @@ struct _Tx_Msg {
     // Set by its sender: the frame starts a procedure of the drive, which
     // never goes after a link loss (expired_frames.h).
     Start start = Start::none;
-    // Set by its sender: an order that can only stop something, queued by
-    // the program itself; a release like a coil switched off (frames.h).
+    // Set by its sender: an order that can only stop something; a release
+    // like a coil switched off (frames.h).
     bool release = false;
     // Set by queue_put from the thread's Owned_Frames.
     Owner owner = Owner::none;
