@@ -88,6 +88,10 @@ void put_crc(_Tx_Msg& msg);
 enum class Queue_Mode : std::uint8_t {
     append = 0,
     merge = 1, // a queued write of the same word (not the head) takes the new data
+    // A release: an equal release still queued (the one on the wire
+    // included) leaves in the same step, so that one goes, behind whatever
+    // was queued since the first.
+    once = 2,
 };
 
 // The lock exists between ser_init and ser_shutdown; outside that time every
