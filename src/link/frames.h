@@ -138,8 +138,8 @@ bool releases_owed();
 // an owed coil) leave it.
 void queue_owed_releases_first();
 // A frame that can only stop something: a coil switched off, the generator
-// switched off, an order the program marked so. After a link loss it may go
-// to whatever drive answers.
+// switched off, an order marked so (the end of an I2t test). After a link
+// loss it may go to whatever drive answers.
 bool is_release_frame(const _Tx_Msg& msg);
 // The frames a window queued for its own use leave the queue (tx_queue.h,
 // Owner): those of `owner` at its close, those of every window at a link
