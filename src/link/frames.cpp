@@ -361,11 +361,10 @@ bool send_release_sub8(std::uint8_t arg)
 {
     if (!link_runs() || !full_access())
         return false;
-    queue_remove_if(
-        [arg](const _Tx_Msg& msg) { return msg.release && msg.is_n_sub(sub::cmd_order) && msg.frame[4] == arg; });
+    // The window's and the transmit thread's may cross at a return: one step.
     auto msg = n_frame(sub::cmd_order, {arg});
     msg->release = true;
-    return queue_put(std::move(msg));
+    return queue_put(std::move(msg), Queue_Mode::once);
 }
 
 bool send_start_order(std::uint8_t arg, Start what)

@@ -31,11 +31,12 @@ bool send_cmd_sub7(std::uint8_t arg);                                // 7, P R F
 bool send_cmd_sub8(std::uint8_t arg,
                    Word_Class word_class = Word_Class::always);      // 8, P R F
 bool send_raw_sub9(const std::uint8_t* bytes, std::uint8_t n);       // 9, P R F|O
-// An order (8) that can only stop something, queued by the program itself
-// (the end of an I2t test at every return): a release, which goes to
-// whatever drive answers and is never told as the technician's order. One of
-// the same order still queued, from an earlier return, gives way to it, so
-// that it goes once. P R F.
+// An order (8) that can only stop something (the end of an I2t test, which
+// the program sends at every return and the technician at the switch): a
+// release, whoever queued it, which goes to whatever drive answers and is
+// never told as an order held for its drive. One of the same order still
+// queued (from an earlier return, or the switch's from before a loss) gives
+// way to it, so that it goes once. P R F.
 bool send_release_sub8(std::uint8_t arg);
 // An order (8) that starts a procedure of the drive: stopped-only, and never
 // sent after a link loss (expired_frames.h). P R F.
@@ -156,8 +157,8 @@ bool releases_owed();
 // an owed coil) leave it.
 void queue_owed_releases_first();
 // A frame that can only stop something: a coil switched off, the generator
-// switched off, an order the program marked so. After a link loss it may go
-// to whatever drive answers.
+// switched off, an order marked so (the end of an I2t test). After a link
+// loss it may go to whatever drive answers.
 bool is_release_frame(const _Tx_Msg& msg);
 // The frames a window queued for its own use leave the queue (tx_queue.h,
 // Owner): those of `owner` at its close, those of every window at a link

@@ -2,11 +2,12 @@
 // After a link loss, whatever answers may be another drive, even one of the
 // same version loaded from the same parameter file. So the frames queued
 // before the loss are held (tx_queue.h), all but the releases, which can only
-// stop something (a coil switched off, the generator switched off). They wait
-// until the drive's image has been read again: when it shows the drive they
-// were meant for (the same version and release, and the image the program
-// knew, outside the words they write), they go in their places; otherwise
-// they leave the queue, and the window tells the technician what was not sent.
+// stop something (a coil switched off, the generator switched off, the end of
+// an I2t test). They wait until the drive's image has been read again: when
+// it shows the drive they were meant for (the same version and release, and
+// the image the program knew, outside the words they write), they go in their
+// places; otherwise they leave the queue, and the window tells the technician
+// what was not sent.
 // Starts, a window's own sequence and the rest of a transfer never wait for
 // their drive: they leave the queue at the loss (expired_frames.h).
 //

@@ -182,6 +182,8 @@ bool put(std::unique_ptr<_Tx_Msg> msg, Queue_Mode mode)
         return false;
     if (mode == Queue_Mode::merge && !entries.empty() && merge_into_queued_write(*msg))
         return true;
+    if (mode == Queue_Mode::once)
+        std::erase_if(entries, [&msg](const Entry& e) { return e->release && e->frame == msg->frame; });
     entries.push_back(std::move(msg));
     return true;
 }

@@ -37,6 +37,9 @@ enum class Owner : std::uint8_t {
     resolver_calibration,
     thermal_monitor,
     tuning,
+    alarm_history,
+    cam_operation,
+    print_dialog,
 };
 
 // What a start order starts (a bit each), for the window that asked.
@@ -55,8 +58,8 @@ struct _Tx_Msg {
     // Set by its sender: the frame starts a procedure of the drive, which
     // never goes after a link loss (expired_frames.h).
     Start start = Start::none;
-    // Set by its sender: an order that can only stop something, queued by
-    // the program itself; a release like a coil switched off (frames.h).
+    // Set by its sender: an order that can only stop something; a release
+    // like a coil switched off (frames.h).
     bool release = false;
     // Set by queue_put from the thread's Owned_Frames.
     Owner owner = Owner::none;
@@ -85,6 +88,10 @@ void put_crc(_Tx_Msg& msg);
 enum class Queue_Mode : std::uint8_t {
     append = 0,
     merge = 1, // a queued write of the same word (not the head) takes the new data
+    // A release: an equal release still queued (the one on the wire
+    // included) leaves in the same step, so that one goes, behind whatever
+    // was queued since the first.
+    once = 2,
 };
 
 // The lock exists between ser_init and ser_shutdown; outside that time every

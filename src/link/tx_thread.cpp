@@ -131,8 +131,8 @@ void drive_found()
         return; // the partial and incompatible windows take over
     // What the program owes the drive (inputs it forced, the generator) goes
     // first; frames from before a loss wait for its image (held_frames.h).
-    // The end of an I2t test is the program's own: a release, whatever
-    // drive answers.
+    // The end of an I2t test is a release, whatever drive answers; one the
+    // technician's switch queued before the loss gives way to it.
     queue_owed_releases_first();
     i2t_test_on = 0;
     send_release_sub8(order_i2t_off);

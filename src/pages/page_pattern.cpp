@@ -132,10 +132,11 @@ std::unique_ptr<Binding> make_binding(T* value, const PageItem& item)
 
 } // namespace
 
-ParamPage::ParamPage(const char* frame_name, QSize panel, std::span<const PageItem> items)
+ParamPage::ParamPage(const char* frame_name, QSize panel, std::span<const PageItem> items, Owner owner)
     : frame_name_(frame_name)
     , panel_(panel)
     , items_(items)
+    , owner_(owner)
 {
     name_page_words(items);
 }
@@ -223,6 +224,8 @@ void ParamPage::destroy(uint8_t set)
 {
     if (set > 1)
         return;
+    if (set == live_set && owner_ != Owner::none)
+        withdraw_window_frames(owner_);
     if (PageFrame* old = frames_[set]) {
         // A retired frame may live on under a box of its own: its ticks end now.
         for (Row& row : rows_[set])

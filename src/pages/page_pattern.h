@@ -13,6 +13,7 @@
 // ParamPage and overrides the hooks for what is its own.
 #include "app/page_frame.h"
 #include "app/page_record.h"
+#include "link/tx_queue.h"
 #include "pages/page_items.h"
 #include "widgets/dato_user.h"
 
@@ -49,7 +50,9 @@ class ParamPage : public PageOps
 {
 public:
     // `frame_name` names the frames (`Frame_pid_vel`); `panel` is the size of `Panel_frm`.
-    ParamPage(const char* frame_name, QSize panel, std::span<const PageItem> items);
+    // What the page queues for its own use (its reads and polls) it queues
+    // under Owned_Frames(`owner`): those frames leave the queue with its live frame.
+    ParamPage(const char* frame_name, QSize panel, std::span<const PageItem> items, Owner owner = Owner::none);
     virtual ~ParamPage();
     ParamPage(const ParamPage&) = delete;
     ParamPage& operator=(const ParamPage&) = delete;
@@ -260,6 +263,7 @@ private:
     const char* frame_name_;
     QSize panel_;
     std::span<const PageItem> items_;
+    Owner owner_;
     bool page_ready_ = true;
     std::array<QPointer<PageFrame>, 2> frames_;
     std::array<std::vector<Row>, 2> rows_;

@@ -6,6 +6,7 @@
 #include "link/frames.h"
 #include "link/records/image_handover.h"
 #include "link/records/link_records.h"
+#include "link/tx_queue.h"
 #include "print/param_list.h"
 #include "print/print_list.h"
 #include "print/print_preview.h"
@@ -55,12 +56,17 @@ void print_param_command(QWidget* parent, std::uint8_t preview, std::uint8_t ima
         drive_file_name.clear();
     job.preview = preview;
     // The history rows show the drive's history of now; the answer comes
-    // while the dialog is open.
-    if (live && link_flags.A.test(flag_a::full_access))
+    // while the dialog is open. The request is the dialog's own: still
+    // queued when it closes, it is of no use any more.
+    if (live && link_flags.A.test(flag_a::full_access)) {
+        const Owned_Frames own(Owner::print_dialog);
         request_alarm_history();
+    }
     {
         TForm_Set_Print dialog(job, parent);
-        if (run_dialog(dialog) != QDialog::Accepted)
+        const int result = run_dialog(dialog);
+        withdraw_window_frames(Owner::print_dialog);
+        if (result != QDialog::Accepted)
             return;
     }
     _Dati_Drive& image = drive_image[live ? image_live : image_file];

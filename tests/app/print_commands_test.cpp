@@ -4,6 +4,9 @@
 
 #include "app/files/data_files.h"
 #include "app/form_load_data_drive.h"
+#include "link/frames.h"
+#include "link/records/drive_image.h"
+#include "link/tx_queue.h"
 #include "print/param_print_commands.h"
 #include "print/print_list.h"
 #include "print/print_preview.h"
@@ -236,6 +239,49 @@ TEST_F(PrintCommands, TheLiveListShowsTheHistoryAskedForAtTheCommand)
     EXPECT_TRUE(text.contains(QStringLiteral("FA - [07]")));
     EXPECT_TRUE(text.contains(QStringLiteral("Versione 7.04")));
     EXPECT_FALSE(text.contains(QStringLiteral("File:")));
+}
+
+// The history request is the sections dialog's own: still queued when the
+// dialog closes, printed or cancelled, it leaves the queue with it.
+TEST_F(PrintCommands, TheHistoryRequestStillQueuedLeavesWithTheSectionsDialog)
+{
+    const struct {
+        const char* what;
+        bool print;
+        QStringList opened;
+    } cases[] = {
+        {"cancelled", false, {"sections"}},
+        {"printed", true, {"sections", "range"}},
+    };
+    connect_and_wait_live();
+    const auto history_requests_queued = [] {
+        std::size_t n = 0;
+        queue_for_each([&n](const _Tx_Msg& msg) { n += msg.is_n_sub(sub::alarm_history) ? 1 : 0; });
+        return n;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        opened.clear();
+        // The drive busy and a write at the head of the queue: the request waits behind it.
+        drive.set_busy(true);
+        ASSERT_TRUE(wait_until([] { return (stato_drive.load().status & status_bit::busy) != 0; }));
+        ASSERT_TRUE(send_param(&drive_image[image_live].rif_main_vel, 2));
+        on_sections = [&](TForm_Set_Print& dialog) {
+            EXPECT_EQ(history_requests_queued(), 1u);
+            if (c.print)
+                return accept(dialog);
+            dialog.reject();
+            return dialog.result();
+        };
+        form->BitBtn_print->click();
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(history_requests_queued(), 0u);
+        drive.clear_frames();
+        drive.set_busy(false);
+        ASSERT_TRUE(wait_until([this] { return count_of(sub::write_param) > 0; }));
+        let_the_link_run();
+        EXPECT_EQ(count_of(sub::alarm_history), 0u);
+    }
 }
 
 TEST_F(PrintCommands, TheDriveDataWindowPrintsItsFileNamedInTheFooter)

@@ -1,13 +1,20 @@
 // The end of an I2t test that the program sends by itself whenever the drive
 // answers again is a release: lost with the link once more, it goes once to
 // whichever drive answers next, and no message tells it as an order of the
-// technician's, who never touched the test.
+// technician's, who never touched the test. So is the end the technician
+// gives at the I2t test page.
 #include "main_window_drive_fixture.h"
 
+#include "app/access_code.h"
 #include "link/frame_n.h"
+#include "link/frames.h"
 #include "link/records/drive_image.h"
 #include "link/tx_thread.h"
+#include "pages/page_registry.h"
 
+#include <QCheckBox>
+#include <QSignalSpy>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 
@@ -15,8 +22,24 @@ namespace {
 
 using namespace main_window_drive;
 
+constexpr std::uint8_t i2t_start = 3; // sub-command 8
+constexpr int i2t_page = 38;
+
 class ProgramRelease : public MainWindowDriveTest {
 protected:
+    void SetUp() override
+    {
+        install_pages();
+        MainWindowDriveTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        page_records[i2t_page].ops->destroy(image_live);
+        i2t_test_on = 0;
+        MainWindowDriveTest::TearDown();
+    }
+
     static bool is_i2t_end(const SimDrive::Frame& frame)
     {
         return frame.is_n(sub::cmd_order) && frame.bytes[4] == order_i2t_off;
@@ -65,6 +88,62 @@ TEST_F(ProgramRelease, TheI2tEndLostWithASecondLossGoesOnceToWhicheverDriveAnswe
         let_the_link_run();
         EXPECT_EQ(i2t_ends(), 1u);
         EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+    }
+}
+
+// The technician switches the test off as the drive falls silent, before the
+// link has given it up: the switch-off waits in the queue through the loss.
+// The drive that answers next, the same or another, gets it once, the
+// program's own end of the test and the technician's being one release, and
+// no message tells it as held or not sent; the page shows the test off.
+TEST_F(ProgramRelease, TheI2tSwitchOffGivenInASilenceGoesOnceToWhicheverDriveAnswers)
+{
+    const struct {
+        const char* what;
+        bool same_drive;
+    } cases[] = {
+        {"the same drive back", true},
+        {"another drive back", false},
+    };
+    access_code = test_service_code;
+    ASSERT_TRUE(is_service_code(access_code));
+    connect_and_wait_live();
+    QWidget area;
+    page_records[i2t_page].ops->create(image_live, &area);
+    auto* box = area.findChild<QCheckBox*>(QStringLiteral("CheckBox_test_I2t"));
+    ASSERT_NE(box, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        ASSERT_TRUE(wait_until([box] { return box->isEnabled() && !box->isChecked(); }));
+        box->click();
+        const auto started = [](const auto& frames) {
+            return std::any_of(frames.begin(), frames.end(), [](const SimDrive::Frame& frame) {
+                return frame.is_n(sub::cmd_order) && frame.bytes[4] == i2t_start;
+            });
+        };
+        ASSERT_TRUE(drive.wait_for(started, std::chrono::milliseconds(scaled_ms(5000))));
+        // A read the drive loses with the link, and the switch-off behind it.
+        drive.lose_with_the_link(sub::cmd_value, 0);
+        ASSERT_TRUE(send_cmd_sub7(2));
+        box->click();
+        ASSERT_FALSE(box->isChecked());
+        ASSERT_TRUE(wait_until(loss_taken, 10000));
+        if (!c.same_drive) {
+            _Dati_Drive other = sane_image();
+            other.rif_main_vel = 4321;
+            drive.set_image(image_bytes(other));
+        }
+        drive.clear_frames();
+        drive.set_silent(false);
+        ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
+        let_the_link_run();
+        EXPECT_EQ(i2t_ends(), 1u);
+        // What went after the return is told at the main window's next tick.
+        QSignalSpy ticks(form->Timer_com, &QTimer::timeout);
+        ASSERT_TRUE(wait_until([&ticks] { return ticks.count() >= 2; }));
+        EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+        EXPECT_FALSE(box->isChecked());
     }
 }
 

@@ -223,7 +223,7 @@ TEST_F(UnsentMessages, HeldSettingsWrittenAfterTheReturnAreNamedOneAndSeveralInF
 // the settings.
 TEST_F(UnsentMessages, HeldOrdersAreNamedByTheirButtonsOneAndSeveralInFourLanguages)
 {
-    constexpr std::uint8_t resolver_stop = 1, clear_history = 2, i2t_off = 4;
+    constexpr std::uint8_t resolver_stop = 1, clear_history = 2;
     const struct {
         const char* what;
         std::vector<int> words;
@@ -235,14 +235,14 @@ TEST_F(UnsentMessages, HeldOrdersAreNamedByTheirButtonsOneAndSeveralInFourLangua
           "Command sent after the link came back: Canc. Allarmi. The drive has acknowledged it.",
           "Commande envoyée après le retour de la liaison : Effacer Alarmes. Le drive l'a confirmée.",
           "Bağlantı geri geldikten sonra gönderilen komut: Alarmı İptal. Sürücü onayladı."}},
-        {"two orders", {}, {clear_history, i2t_off},
-         {"Comandi inviati dopo il ritorno del collegamento: Canc. Allarmi, Abilita Test I2t (Off). Il drive li ha"
+        {"two orders", {}, {clear_history, resolver_stop},
+         {"Comandi inviati dopo il ritorno del collegamento: Canc. Allarmi, Stop (Tar. Resolver). Il drive li ha"
           " confermati.",
-          "Commands sent after the link came back: Canc. Allarmi, Enable I2t Test (Off). The drive has acknowledged"
+          "Commands sent after the link came back: Canc. Allarmi, Stop (Resolver Tun.). The drive has acknowledged"
           " them.",
-          "Commandes envoyées après le retour de la liaison : Effacer Alarmes, Activer Test I2t (Off). Le drive les a"
+          "Commandes envoyées après le retour de la liaison : Effacer Alarmes, Stop (Régl. Résolveur). Le drive les a"
           " confirmées.",
-          "Bağlantı geri geldikten sonra gönderilen komutlar: Alarmı İptal, I2t Test Enable (Kapalı). Sürücü"
+          "Bağlantı geri geldikten sonra gönderilen komutlar: Alarmı İptal, Durdur (Resolv. Ayarlama). Sürücü"
           " onayladı."}},
         {"a setting and an order", {5}, {resolver_stop},
          {"Impostazione scritta dopo il ritorno del collegamento: Kp Velocità (w5). Il drive l'ha confermata.\n"

@@ -1,8 +1,8 @@
-// The frames a window queues for its own use (its status reads and polls)
-// are its own: they leave the queue when it closes and when the link is lost,
-// so that nothing a closed window asked for reaches the drive, and a stop
-// never waits behind them while a calibration may be turning the motor.
-// Through the real windows against the simulated drive.
+// The frames a window or a page queues for its own use (its status reads and
+// polls) are its own: they leave the queue when it closes and when the link
+// is lost, so that nothing a closed window asked for reaches the drive, and a
+// stop never waits behind them while a calibration may be turning the motor.
+// Through the real windows and pages against the simulated drive.
 #include "main_window_drive_fixture.h"
 
 #include "app/form_monitor_i2t.h"
@@ -12,7 +12,9 @@
 #include "link/frames.h"
 #include "link/records/drive_image.h"
 #include "link/records/link_records.h"
+#include "link/records/scope_state.h"
 #include "link/tx_queue.h"
+#include "pages/page_registry.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -29,35 +31,69 @@ namespace {
 using namespace main_window_drive;
 using namespace std::chrono_literals;
 
-// Sub-command 7 kinds and sub-command 8 orders of the two windows.
-constexpr std::uint8_t resolver_state = 2;
-constexpr std::uint8_t temperatures = 3;
+// A request of sub-command `sub`; of sub-command 7, of kind `kind`.
+struct Read {
+    std::uint8_t sub;
+    int kind = -1;
+
+    bool is(const std::vector<std::uint8_t>& frame) const
+    {
+        return frame.size() >= 6 && frame[1] == fn_private && frame[3] == sub && (kind < 0 || frame[4] == kind);
+    }
+};
+
+// The windows' and pages' reads, and the resolver window's stop (sub-command 8).
+constexpr Read resolver_state{sub::cmd_value, 2};
+constexpr Read temperatures{sub::cmd_value, 3};
+constexpr Read alarm_history{sub::alarm_history};
+constexpr Read status_request{sub::status};
 constexpr std::uint8_t resolver_stop = 1;
+
+// Page records of the tree.
+constexpr int cam_operation_page = 18;
+constexpr int alarm_history_page = 30;
 
 std::uint32_t resolver_running()
 {
     return std::uint32_t{2} << 24 | std::uint32_t{3} << 16 | 1000; // phase 2, 3 pole pairs
 }
 
-// Requests of kind `kind` waiting in the queue.
-std::size_t reads_queued(std::uint8_t kind)
+// Such requests waiting in the queue.
+std::size_t reads_queued(const Read& read)
 {
     std::size_t n = 0;
-    queue_for_each(
-        [&n, kind](const _Tx_Msg& msg) { n += msg.is_n_sub(sub::cmd_value) && msg.frame[4] == kind ? 1 : 0; });
+    queue_for_each([&n, &read](const _Tx_Msg& msg) { n += read.is(msg.frame) ? 1 : 0; });
     return n;
+}
+
+// A page shown in a host of its own, as the tree shows it; closed, as the
+// tree closes it when another page is chosen.
+std::unique_ptr<QWidget> open_page(int record)
+{
+    auto host = std::make_unique<QWidget>();
+    page_records[record].ops->create(image_live, host.get());
+    return host;
+}
+
+std::function<void(QWidget&)> page_closer(int record)
+{
+    return [record](QWidget&) { page_records[record].ops->destroy(image_live); };
 }
 
 class WindowFrames : public MainWindowDriveTest {
 protected:
     void SetUp() override
     {
+        install_pages();
         MainWindowDriveTest::SetUp();
         connect_and_wait_live();
     }
 
     void TearDown() override
     {
+        for (const int record : {cam_operation_page, alarm_history_page})
+            page_records[record].ops->destroy(image_live);
+        capture_on = 0;
         set_starts_cut_hook({});
         drive.set_busy(false);
         drive.set_resolver(0, 0);
@@ -65,20 +101,16 @@ protected:
         MainWindowDriveTest::TearDown();
     }
 
-    static bool is_read(const SimDrive::Frame& frame, std::uint8_t kind)
-    {
-        return frame.is_n(sub::cmd_value) && frame.bytes[4] == kind;
-    }
     static bool is_stop(const SimDrive::Frame& frame)
     {
         return frame.is_n(sub::cmd_order) && frame.bytes[4] == resolver_stop;
     }
 
-    std::size_t reads_received(std::uint8_t kind) const
+    std::size_t reads_received(const Read& read) const
     {
         std::size_t n = 0;
         for (const SimDrive::Frame& frame : drive.frames())
-            n += is_read(frame, kind) ? 1 : 0;
+            n += read.is(frame.bytes) ? 1 : 0;
         return n;
     }
 
@@ -88,14 +120,14 @@ protected:
                               std::chrono::milliseconds(scaled_ms(5000)));
     }
 
-    // Reads of `kind` the drive received before the first stop; none when no stop came.
-    std::optional<std::size_t> reads_before_stop(std::uint8_t kind) const
+    // Such reads the drive received before the first stop; none when no stop came.
+    std::optional<std::size_t> reads_before_stop(const Read& read) const
     {
         std::size_t n = 0;
         for (const SimDrive::Frame& frame : drive.frames()) {
             if (is_stop(frame))
                 return n;
-            n += is_read(frame, kind) ? 1 : 0;
+            n += read.is(frame.bytes) ? 1 : 0;
         }
         return std::nullopt;
     }
@@ -124,35 +156,49 @@ protected:
 
 TEST_F(WindowFrames, AWindowClosedWithItsReadsQueuedSendsNoneOfThem)
 {
+    const auto close_window = [](QWidget& window) { window.close(); }; // the thermal monitor's Close hides it
     const struct {
         const char* what;
-        std::uint8_t kind;
+        Read read;
         std::function<std::unique_ptr<QWidget>()> open;
-        bool stops; // a run is going on: its stop goes at the close
+        std::function<void(QWidget&)> close;
+        bool stops;          // a run is going on: its stop goes at the close
+        bool link_sends_too; // the link sends the same request by itself: only the queue tells them apart
     } cases[] = {
         {"the resolver calibration", resolver_state, [this]() -> std::unique_ptr<QWidget> {
              return resolver_window_running();
          },
-         true},
+         close_window, true, false},
         {"the thermal monitor", temperatures, []() -> std::unique_ptr<QWidget> {
              auto window = std::make_unique<TForm_monitor_I2t>();
              window->show();
              return window;
          },
-         false},
+         close_window, false, false},
+        {"the alarm history page", alarm_history, [] { return open_page(alarm_history_page); },
+         page_closer(alarm_history_page), false, false},
+        // During a capture the page asks for the readings the scope polls leave out.
+        {"the cam operation page", status_request, [] {
+             capture_on = 1;
+             return open_page(cam_operation_page);
+         },
+         page_closer(cam_operation_page), false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::unique_ptr<QWidget> window = c.open();
         hold_the_queue();
-        ASSERT_TRUE(wait_until([&] { return reads_queued(c.kind) >= 5; }));
+        ASSERT_TRUE(wait_until([&] { return reads_queued(c.read) >= 5; }));
         drive.clear_frames();
-        window->close(); // hidden, as the thermal monitor's Close leaves it
+        c.close(*window);
+        capture_on = 0;
+        EXPECT_EQ(reads_queued(c.read), 0u);
         drive.set_busy(false);
         if (c.stops)
             ASSERT_TRUE(stop_reaches_the_drive());
         let_the_link_run();
-        EXPECT_EQ(reads_received(c.kind), 0u);
+        if (!c.link_sends_too)
+            EXPECT_EQ(reads_received(c.read), 0u);
         EXPECT_EQ(reads_before_stop(resolver_state), c.stops ? std::optional<std::size_t>(0) : std::nullopt);
         window.reset();
     }

@@ -130,6 +130,44 @@ TEST_F(TxQueue, MergeModeRewritesAQueuedWriteOfTheSameWordButNeverTheHead)
     }
 }
 
+// The end of the I2t test, given by the technician and by the program at a
+// return, is one release: an equal one still queued gives way to the newest,
+// which goes behind what was queued between them.
+TEST_F(TxQueue, OnceModeLetsAnEqualQueuedReleaseGiveWay)
+{
+    using F = std::unique_ptr<_Tx_Msg> (*)();
+    const F off_release = [] {
+        auto m = n_sub(8, {4});
+        m->release = true;
+        return m;
+    };
+    const F off_order = [] { return n_sub(8, {4}); };
+    const F other_release = [] {
+        auto m = n_sub(8, {1});
+        m->release = true;
+        return m;
+    };
+    const F s1 = [] { return n_sub(1, {'x'}); };
+    const struct {
+        const char* what;
+        std::vector<F> queued;
+        Queue_Mode mode;
+        std::vector<std::string> sent;
+    } cases[] = {
+        {"an equal release gives way", {off_release, s1}, Queue_Mode::once, {"s1", "s8"}},
+        {"an order that is no release stays", {off_order, s1}, Queue_Mode::once, {"s8", "s1", "s8"}},
+        {"another release stays", {other_release, s1}, Queue_Mode::once, {"s8", "s1", "s8"}},
+        {"append mode keeps both", {off_release, s1}, Queue_Mode::append, {"s8", "s1", "s8"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (auto make : c.queued)
+            ASSERT_TRUE(queue_put(make()));
+        EXPECT_TRUE(queue_put(off_release(), c.mode));
+        EXPECT_EQ(drain(), c.sent);
+    }
+}
+
 TEST_F(TxQueue, BusyDriveHoldsBackWritesAndLetsTerminalFramesPass)
 {
     using F = std::unique_ptr<_Tx_Msg> (*)();

@@ -146,7 +146,7 @@ QString cam_modulus_percent(int32_t measured, int32_t compensated)
 TFrame_cam_elettronica Frame_cam_elettronica;
 
 TFrame_cam_elettronica::TFrame_cam_elettronica()
-    : ParamPage("Frame_cam_elettronica", {342, 321}, cam_items)
+    : ParamPage("Frame_cam_elettronica", {342, 321}, cam_items, Owner::cam_operation)
 {
 }
 
@@ -195,6 +195,7 @@ void TFrame_cam_elettronica::tick(PageFrame&)
     if (capture_on.load() != 0 && frame(live_set) != nullptr) {
         if (now - last_request_ > 100) {
             last_request_ = now;
+            const Owned_Frames own(Owner::cam_operation);
             queue_status_poll();
         }
     } else {

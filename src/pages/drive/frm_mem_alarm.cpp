@@ -54,6 +54,13 @@ const PageItem mem_alarm_items[] = {
     timer(poll_ms),
 };
 
+// The page's own reads: they leave the queue with its live frame.
+void request_page_history()
+{
+    const Owned_Frames own(Owner::alarm_history);
+    request_alarm_history();
+}
+
 bool online()
 {
     return link_flags.A.test(flag_a::full_access);
@@ -101,7 +108,7 @@ QString alarm_history_text(uint8_t entry, int col, int row, uint8_t language, bo
 }
 
 MemAlarmPage::MemAlarmPage()
-    : ParamPage("Frame_mem_alarm", {380, 440}, mem_alarm_items)
+    : ParamPage("Frame_mem_alarm", {380, 440}, mem_alarm_items, Owner::alarm_history)
 {
 }
 
@@ -116,7 +123,7 @@ void MemAlarmPage::refreshed(PageFrame& frame)
     if (frame.set() != live_set)
         return;
     take_history();
-    request_alarm_history();
+    request_page_history();
     const _Dati_Drive& live = drive_image[live_set];
     std::memcpy(shown_.data(), live.alarm_hist, shown_.size());
     shown_index_ = live.alarm_hist_index;
@@ -151,7 +158,7 @@ void MemAlarmPage::tick(PageFrame& frame)
         stale = !was_online_;
         was_online_ = true;
         if (queue_count() < poll_queue_limit)
-            request_alarm_history();
+            request_page_history();
     } else if (was_online_) {
         was_online_ = false;
         stale = true;

@@ -1,11 +1,9 @@
 #include "pages/drive/frm_test_i2t.h"
 
-#include "app/unsent_texts.h"
 #include "link/frames.h"
 #include "link/tx_queue.h"
 #include "link/tx_thread.h"
 #include "pages/texts/test_i2t_texts.h"
-#include "widgets/onoff_label.h"
 
 namespace {
 
@@ -13,10 +11,6 @@ using namespace test_i2t_texts;
 const Text4 enable_test = {"Abilita Test I2t", "Enable I2t Test", "Activer Test I2t", "I2t Test Enable"};
 
 constexpr uint8_t i2t_start = 3; // sub-command 8
-// A switch-off held at a loss is told by its switch when it goes after the return.
-const bool off_named = (name_order(order_i2t_off, [] {
-    return QStringLiteral("%1 (%2)").arg(text_now(enable_test), onoff_text(false));
-}), true);
 constexpr int follow_ms = 30; // the switch follows the test as the main window's monitor does
 
 bool test_on()
@@ -59,10 +53,11 @@ bool TFrame_test_I2t::clicked(PageFrame&, const PageItem&, bool on)
     // link stops the test and clears the flag whenever it connects anew.
     i2t_test_on = on ? 1 : 0;
     // Its start is as stopped-only as the switch and never goes after a link
-    // loss; its end goes whenever it can.
+    // loss. Its end is a release: after a loss it goes to whatever drive
+    // answers, once with the end the program sends there by itself.
     if (on)
         send_start_order(i2t_start, Start::i2t_test);
     else
-        send_cmd_sub8(order_i2t_off);
+        send_release_sub8(order_i2t_off);
     return true;
 }
