@@ -85,13 +85,13 @@ bool Diagramx::diagram_layout(Canvas& canvas, const diagram_target& target, diag
     canvas.set_font(diagram_font(8, false));
     const bool screen = &target == &screen_target;
     const int dpi = canvas.painter().device()->logicalDpiX();
-    if (label_widths_.size() > 4096 || dpi != label_widths_dpi_) {
-        label_widths_.clear();
-        label_widths_dpi_ = dpi;
+    if (text_widths_.size() > 4096 || dpi != text_widths_dpi_) {
+        text_widths_.clear();
+        text_widths_dpi_ = dpi;
         time_axis_for_ = {};
     }
     const TextWidth width = [&canvas, &target, this](const QString& text) {
-        return diagram_label_width(canvas, target, text);
+        return diagram_text_width(canvas, target, text);
     };
     const int room = v.plot_height / (3 * canvas.text_height(QStringLiteral("0")));
     v.left_channel = usable_channel(v.left_channel, channel_count);
@@ -127,16 +127,17 @@ bool Diagramx::diagram_layout(Canvas& canvas, const diagram_target& target, diag
     return true;
 }
 
-int Diagramx::diagram_label_width(Canvas& canvas, const diagram_target& target, const QString& text)
+int Diagramx::diagram_text_width(Canvas& canvas, const diagram_target& target, const QString& text)
 {
-    // The screen keeps the labels' measures: a scale that moves mostly
-    // brings back labels it has measured before.
+    // The screen keeps the measures: a scale that moves mostly brings back
+    // labels it has measured before, and the titles stay.
     if (&target != &screen_target)
         return canvas.text_width(text);
-    const auto known = label_widths_.constFind(text);
-    if (known != label_widths_.cend())
+    std::pair<QFont, QString> key{canvas.font(), text};
+    const auto known = text_widths_.constFind(key);
+    if (known != text_widths_.cend())
         return *known;
-    return *label_widths_.insert(text, canvas.text_width(text));
+    return *text_widths_.insert(std::move(key), canvas.text_width(text));
 }
 
 void Diagramx::diagram_draw_over_curves(Canvas& canvas, const diagram_target& target, diagram_view& v)

@@ -245,8 +245,8 @@ private:
     // draw_text_rect; the screen's labels are copied from their pictures.
     void diagram_text_rect(Canvas& canvas, const diagram_target& target, CanvasRect rect, std::uint8_t align,
                            const QString& text);
-    // The width of a label in the labels' font (8 points); the screen keeps them.
-    int diagram_label_width(Canvas& canvas, const diagram_target& target, const QString& text);
+    // The width of a text in the canvas's font; the screen keeps them.
+    int diagram_text_width(Canvas& canvas, const diagram_target& target, const QString& text);
     // canvas.text_out; the screen's texts come from stamps where they can.
     void diagram_text_out(Canvas& canvas, const diagram_target& target, int x, int y, const QString& text);
     void diagram_draw_value_marks(Canvas& canvas, const diagram_target& target, diagram_view& v,
@@ -333,10 +333,10 @@ private:
     // The curves alone over transparency, as the last screen drawing or live
     // frame left them; null until a rolling frame needs it.
     QImage curve_image;
-    // The screen's measures of label texts, and its time axis with what it
-    // was laid out for.
-    QHash<QString, int> label_widths_;
-    int label_widths_dpi_ = 0;
+    // The screen's measures of texts in their fonts, and its time axis with
+    // what it was laid out for.
+    QHash<std::pair<QFont, QString>, int> text_widths_;
+    int text_widths_dpi_ = 0;
     struct time_axis_key {
         double t_min = 0, t_max = 0;
         int plot_width = -1, gap = 0;
