@@ -2,6 +2,7 @@
 #include "scope/diagram_columns.h"
 #include "scope/diagram_geometry.h"
 #include "scope/diagram_plot_scale.h"
+#include "scope/diagram_surface.h"
 #include "scope/diagramx.h"
 
 #include <QWidget>
@@ -35,6 +36,7 @@ void Diagramx::diagram_draw(diagram_target& target, diagram_view& v)
         samples_pending = false;
         ++whole_drawings;
         since_frame.restart();
+        redrawn_region_ = {};
         if (plot_image.isNull())
             return;
     }
@@ -51,7 +53,9 @@ void Diagramx::diagram_draw(diagram_target& target, diagram_view& v)
     if (!screen)
         return;
     diagram_save_back();
-    if (drawn) {
+    // A drawing of part of the plot image has no overlay to draw.
+    const bool whole = redrawn_region_.isEmpty();
+    if (drawn && whole) {
         Canvas canvas(plot_image);
         if (dragging)
             diagram_draw_rubber_band(canvas);
@@ -60,16 +64,60 @@ void Diagramx::diagram_draw(diagram_target& target, diagram_view& v)
     if (drawn)
         diagram_draw_overview();
     diagram_note_drawn(drawn);
-    diagram_show_plot();
+    if (whole) {
+        whole_drawing_pixels += std::uint64_t(plot_image.width()) * std::uint64_t(plot_image.height());
+        diagram_show_plot();
+    } else {
+        for (const QRect& r : redrawn_region_)
+            whole_drawing_pixels += std::uint64_t(r.width()) * std::uint64_t(r.height());
+        plot->update(redrawn_region_);
+    }
 }
 
 bool Diagramx::diagram_layout(Canvas& canvas, const diagram_target& target, diagram_view& v)
 {
-    const int X = target.x, Y = target.y, W = target.width, H = target.height;
+    const bool laid = diagram_measure(canvas, target, v);
+    // A screen drawing of new samples alone draws again only what they move.
+    const QRegion redrawn = diagram_redrawn_region(target, v, laid);
+    // Each step within the region has a painter state of its own: text drawn
+    // after the clipping was switched off and a region set again does not
+    // keep to the region. The pen, brush and font it leaves hold on, as the
+    // canvas knows them.
+    auto within_region = [&](auto draw) {
+        if (redrawn.isEmpty()) {
+            draw();
+            return;
+        }
+        QPainter& painter = canvas.painter();
+        painter.save();
+        painter.setClipRegion(redrawn);
+        draw();
+        const QPen pen = painter.pen();
+        const QBrush brush = painter.brush();
+        const QFont font = painter.font();
+        painter.restore();
+        painter.setPen(pen);
+        painter.setBrush(brush);
+        painter.setFont(font);
+    };
+    within_region([&] {
+        canvas.set_brush(v.background);
+        canvas.fill_rect({target.x, target.y, target.x + target.width, target.y + target.height});
+    });
+    if (!laid)
+        return false;
+    // The grid lies within the plot and its frame, which are always drawn.
+    diagram_draw_grid(canvas, target, v);
+    diagram_draw_curves(canvas, target, v);
+    within_region([&] { diagram_draw_over_curves(canvas, target, v); });
+    return true;
+}
+
+bool Diagramx::diagram_measure(Canvas& canvas, const diagram_target& target, diagram_view& v)
+{
+    const int W = target.width, H = target.height;
     auto s = [&](int n) { return diagram_scale_px(canvas, n); };
     v.margin = std::uint16_t(s(5));
-    canvas.set_brush(v.background);
-    canvas.fill_rect({X, Y, X + W, Y + H});
 
     canvas.set_font(diagram_font(10, true));
     v.band_bottom = std::uint16_t(s(2) + canvas.text_height(x_title) + s(5));
@@ -121,9 +169,6 @@ bool Diagramx::diagram_layout(Canvas& canvas, const diagram_target& target, diag
     } else {
         v.time_axis = time_axis_;
     }
-    diagram_draw_grid(canvas, target, v);
-    diagram_draw_curves(canvas, target, v);
-    diagram_draw_over_curves(canvas, target, v);
     return true;
 }
 

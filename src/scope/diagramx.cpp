@@ -214,8 +214,11 @@ void Diagramx::diagram_frame_later()
 
 void Diagramx::diagram_frame_due()
 {
-    if (stale || (samples_pending && !diagram_draw_appended()))
+    if (stale || (samples_pending && !diagram_draw_appended())) {
+        samples_drawing_ = !stale;
         diagram_draw(screen_target, view);
+        samples_drawing_ = false;
+    }
 }
 
 void Diagramx::diagram_set_auto()

@@ -24,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 #include <span>
@@ -130,8 +131,10 @@ public:
     // its first sample, so that arriving samples add columns at the right
     // instead of stretching every column drawn before.
     std::uint8_t whole_window_span = 0;
-    // Screen drawings of the whole chart so far (the live figures count them).
+    // Screen drawings of the whole chart so far, and the pixels of the plot
+    // image they drew (the live figures count them).
     std::uint32_t whole_drawings = 0;
+    std::uint64_t whole_drawing_pixels = 0;
 
     const std::uint8_t channel_count;
     const std::uint32_t capacity;
@@ -160,6 +163,8 @@ protected:
     // Lays out and draws everything but the overlays; false when the target
     // is too small and the drawing stopped before the curves.
     virtual bool diagram_layout(Canvas& canvas, const diagram_target& target, diagram_view& v);
+    // The layout alone: bands, window, ranges, axes and plot; false as above.
+    bool diagram_measure(Canvas& canvas, const diagram_target& target, diagram_view& v);
 
     // The x title is bold in the chart, regular in the cam graph.
     bool x_title_bold = true;
@@ -187,6 +192,10 @@ private:
 
     // Drawing steps.
     void diagram_window(diagram_view& v);
+    // What a screen drawing of new samples alone draws: the plot and its
+    // frame, and beside them each value axis whose scale or labels moved;
+    // empty when it draws everything (see diagram_surround.cpp).
+    QRegion diagram_redrawn_region(const diagram_target& target, const diagram_view& v, bool laid);
     void diagram_draw_grid(Canvas& canvas, const diagram_target& target, diagram_view& v);
     void diagram_draw_curves(Canvas& canvas, const diagram_target& target, diagram_view& v);
     // The curves from the slot `from` of the window on, clipped to `clip`.
@@ -306,6 +315,40 @@ private:
     QElapsedTimer since_frame;
     bool stale = false;
     bool samples_pending = false;
+    // The screen drawing under way is for new samples alone.
+    bool samples_drawing_ = false;
+    // What a screen drawing laid around the curves: the layout, the titles,
+    // the axes' headers and the time axis, and each value axis's scale.
+    struct surround_header {
+        std::uint8_t channel = 0;
+        QString name, unit;
+        std::uint32_t colour = 0;
+        bool operator==(const surround_header&) const = default;
+    };
+    struct surround_layout {
+        QSize size;
+        int dpi = 0;
+        std::uint32_t background = 0;
+        int margin = 0, band_top = 0, band_bottom = 0;
+        int plot_left = 0, plot_width = 0, plot_height = 0, plot_bottom = 0;
+        double t_min = 0, t_max = 0;
+        diagram_axis time_axis;
+        QString title, x_title;
+        bool x_title_bold = false;
+        surround_header left, right;
+        bool operator==(const surround_layout&) const = default;
+    };
+    struct surround_axis {
+        double min = 0, max = 0;
+        diagram_axis axis;
+        bool operator==(const surround_axis&) const = default;
+    };
+    struct drawn_surround {
+        bool valid = false;
+        surround_layout layout;
+        surround_axis left, right;
+    } surround_;
+    QRegion redrawn_region_; // of the last screen drawing; empty: all of it
     // The last screen drawing of a live chart: its ring ends and the extremes
     // of its window per channel; valid only while drawing the added columns
     // alone gives what a whole drawing would.
