@@ -36,7 +36,7 @@ void Diagramx::diagram_draw(diagram_target& target, diagram_view& v)
         samples_pending = false;
         ++whole_drawings;
         since_frame.restart();
-        redrawn_region_ = {};
+        redrawn_rect_ = {};
         if (plot_image.isNull())
             return;
     }
@@ -54,7 +54,7 @@ void Diagramx::diagram_draw(diagram_target& target, diagram_view& v)
         return;
     diagram_save_back();
     // A drawing of part of the plot image has no overlay to draw.
-    const bool whole = redrawn_region_.isEmpty();
+    const bool whole = redrawn_rect_.isEmpty();
     if (drawn && whole) {
         Canvas canvas(plot_image);
         if (dragging)
@@ -68,9 +68,8 @@ void Diagramx::diagram_draw(diagram_target& target, diagram_view& v)
         whole_drawing_pixels += std::uint64_t(plot_image.width()) * std::uint64_t(plot_image.height());
         diagram_show_plot();
     } else {
-        for (const QRect& r : redrawn_region_)
-            whole_drawing_pixels += std::uint64_t(r.width()) * std::uint64_t(r.height());
-        plot->update(redrawn_region_);
+        whole_drawing_pixels += std::uint64_t(redrawn_rect_.width()) * std::uint64_t(redrawn_rect_.height());
+        plot->update(redrawn_rect_);
     }
 }
 
@@ -78,19 +77,18 @@ bool Diagramx::diagram_layout(Canvas& canvas, const diagram_target& target, diag
 {
     const bool laid = diagram_measure(canvas, target, v);
     // A screen drawing of new samples alone draws again only what they move.
-    const QRegion redrawn = diagram_redrawn_region(target, v, laid);
-    // Each step within the region has a painter state of its own: text drawn
-    // after the clipping was switched off and a region set again does not
-    // keep to the region. The pen, brush and font it leaves hold on, as the
-    // canvas knows them.
-    auto within_region = [&](auto draw) {
+    const QRect redrawn = diagram_redrawn_rect(target, v, laid);
+    // Each step within the rectangle has a painter state of its own: text
+    // drawn after the clipping was switched off and set again may leave the
+    // clip. The pen, brush and font it leaves hold on, as the canvas knows them.
+    auto within_rect = [&](auto draw) {
         if (redrawn.isEmpty()) {
             draw();
             return;
         }
         QPainter& painter = canvas.painter();
         painter.save();
-        painter.setClipRegion(redrawn);
+        painter.setClipRect(redrawn);
         draw();
         const QPen pen = painter.pen();
         const QBrush brush = painter.brush();
@@ -100,7 +98,7 @@ bool Diagramx::diagram_layout(Canvas& canvas, const diagram_target& target, diag
         painter.setBrush(brush);
         painter.setFont(font);
     };
-    within_region([&] {
+    within_rect([&] {
         canvas.set_brush(v.background);
         canvas.fill_rect({target.x, target.y, target.x + target.width, target.y + target.height});
     });
@@ -109,7 +107,7 @@ bool Diagramx::diagram_layout(Canvas& canvas, const diagram_target& target, diag
     // The grid lies within the plot and its frame, which are always drawn.
     diagram_draw_grid(canvas, target, v);
     diagram_draw_curves(canvas, target, v);
-    within_region([&] { diagram_draw_over_curves(canvas, target, v); });
+    within_rect([&] { diagram_draw_over_curves(canvas, target, v); });
     return true;
 }
 

@@ -1,6 +1,7 @@
 // What lies around the plot of a live chart costs nothing while it stays:
 // a screen drawing for new samples alone draws the plot and its frame, and
-// beside them only a value axis whose scale or labels moved. Everything
+// beside them only a value axis whose scale or labels moved: one rectangle,
+// which the painters clip to and copy fastest. Everything
 // drawn around the plot follows from the layout, the titles, the axes'
 // headers, the time axis and the two value axes' scales, so a part whose
 // inputs equal the last drawing's would come out with the very pixels it
@@ -9,7 +10,9 @@
 // drawn whole.
 #include "scope/diagramx.h"
 
-QRegion Diagramx::diagram_redrawn_region(const diagram_target& target, const diagram_view& v, bool laid)
+#include <QFontMetrics>
+
+QRect Diagramx::diagram_redrawn_rect(const diagram_target& target, const diagram_view& v, bool laid)
 {
     if (&target != &screen_target)
         return {};
@@ -29,19 +32,20 @@ QRegion Diagramx::diagram_redrawn_region(const diagram_target& target, const dia
     const drawn_surround before = surround_;
     surround_ = now;
     const bool overlaid = show_time_cursors || show_level_cursors || show_trigger || dragging;
-    redrawn_region_ = {};
+    redrawn_rect_ = {};
     if (!samples_drawing_ || !whole_window_span || overlaid || !laid || !before.valid
         || !(before.layout == now.layout))
         return {};
     // The frame's right column and bottom row are drawn with the plot: the
-    // grid's lines end on them.
+    // grid's lines end on them. A value axis's labels reach half a line
+    // above and below the plot; its marks stay beside it.
     const CanvasRect area = diagram_curve_area(target, v);
-    const int W = plot_image.width(), H = plot_image.height();
-    QRegion region(area.left, area.top, area.width() + 1, area.height() + 1);
-    if (!(before.left == now.left))
-        region += QRect(0, 0, area.left, H);
-    if (!(before.right == now.right))
-        region += QRect(area.right + 1, 0, W - (area.right + 1), H);
-    redrawn_region_ = region;
-    return region;
+    QRect rect(area.left, area.top, area.width() + 1, area.height() + 1);
+    const bool left = !(before.left == now.left), right = !(before.right == now.right);
+    if (left || right) {
+        const int reach = QFontMetrics(diagram_font(8, false), &plot_image).height() / 2 + 1;
+        rect.adjust(left ? -area.left : 0, -reach, right ? plot_image.width() - (area.right + 1) : 0, reach);
+    }
+    redrawn_rect_ = rect & plot_image.rect();
+    return redrawn_rect_;
 }

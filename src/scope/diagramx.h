@@ -24,7 +24,6 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
-#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 #include <span>
@@ -195,7 +194,7 @@ private:
     // What a screen drawing of new samples alone draws: the plot and its
     // frame, and beside them each value axis whose scale or labels moved;
     // empty when it draws everything (see diagram_surround.cpp).
-    QRegion diagram_redrawn_region(const diagram_target& target, const diagram_view& v, bool laid);
+    QRect diagram_redrawn_rect(const diagram_target& target, const diagram_view& v, bool laid);
     void diagram_draw_grid(Canvas& canvas, const diagram_target& target, diagram_view& v);
     void diagram_draw_curves(Canvas& canvas, const diagram_target& target, diagram_view& v);
     // The curves from the slot `from` of the window on, clipped to `clip`.
@@ -348,7 +347,7 @@ private:
         surround_layout layout;
         surround_axis left, right;
     } surround_;
-    QRegion redrawn_region_; // of the last screen drawing; empty: all of it
+    QRect redrawn_rect_; // of the last screen drawing; empty: all of it
     // The last screen drawing of a live chart: its ring ends and the extremes
     // of its window per channel; valid only while drawing the added columns
     // alone gives what a whole drawing would.

@@ -106,16 +106,25 @@ TEST_F(DiagramSurround, ANewScaleDrawsThePlotAndTheAxesItMoves)
             if (view().plot_left != laid.plot_left || view().plot_width != laid.plot_width)
                 continue;
             ++checked;
+            // The plot and its frame; beside them, the axes that moved, with
+            // their labels' ends above and below the plot.
             const int W = chart->plot_picture().width(), H = chart->plot_picture().height();
             const int right = view().plot_left + view().plot_width + 1;
-            std::uint64_t expected = std::uint64_t(right - view().plot_left) * (view().plot_height + 1);
+            const std::uint64_t drawn = chart->whole_drawing_pixels - pixels;
+            int width = right - view().plot_left;
             if (c.left_drawn)
-                expected += std::uint64_t(view().plot_left) * H;
+                width += view().plot_left;
             if (c.right_drawn)
-                expected += std::uint64_t(W - right) * H;
-            if (c.whole)
-                expected = std::uint64_t(W) * H;
-            EXPECT_EQ(chart->whole_drawing_pixels - pixels, expected) << c.name << ", frame " << f;
+                width += W - right;
+            if (c.whole) {
+                EXPECT_EQ(drawn, std::uint64_t(W) * H) << c.name << ", frame " << f;
+            } else if (c.left_drawn || c.right_drawn) {
+                EXPECT_EQ(drawn % width, 0u) << c.name << ", frame " << f;
+                EXPECT_GT(drawn / width, std::uint64_t(view().plot_height + 1)) << c.name << ", frame " << f;
+                EXPECT_LT(drawn / width, std::uint64_t(H)) << c.name << ", frame " << f;
+            } else {
+                EXPECT_EQ(drawn, std::uint64_t(width) * (view().plot_height + 1)) << c.name << ", frame " << f;
+            }
 
             const QImage live = chart->plot_picture().copy();
             EXPECT_TRUE(QTest::qWaitFor([&] { return shown_plot() == live; }, 5000))
