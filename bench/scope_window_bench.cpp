@@ -5,7 +5,9 @@
 // window's thread takes with the scope open and not capturing, while the
 // 20000-sample window fills in rolling mode, and once it is full and rolls
 // on; each next to its limit. The figure is the thread's CPU time over the
-// wall time of the phase (nothing subtracted).
+// wall time of the phase (nothing subtracted). Beside it, how many whole
+// drawings the phase made and the share of the plot image's pixels they drew
+// again: a new scale draws the plot and only the axes it moves.
 //
 //   scope_window_bench [seconds per phase] [baud]     (defaults 5 and 115200)
 #include "app/files/settings_file.h"

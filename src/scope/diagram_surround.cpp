@@ -1,13 +1,12 @@
-// What lies around the plot of a live chart costs nothing while it stays:
-// a screen drawing for new samples alone draws the plot and its frame, and
-// beside them only a value axis whose scale or labels moved: one rectangle,
-// which the painters clip to and copy fastest. Everything
-// drawn around the plot follows from the layout, the titles, the axes'
-// headers, the time axis and the two value axes' scales, so a part whose
-// inputs equal the last drawing's would come out with the very pixels it
-// holds. The overlays (cursors,
-// trigger marks, rubber band) reach anywhere: while one shows, the chart is
-// drawn whole.
+// What lies around the plot of a live chart costs nothing while it stays.
+// Everything drawn around the plot follows from the layout, the titles, the
+// axes' headers, the time axis and the two value axes' scales, so a part
+// whose inputs equal the last drawing's would come out with the very pixels
+// it holds. A screen drawing for new samples alone therefore draws the plot
+// and its frame, and beside them only a value axis whose scale moved: one
+// rectangle, which the painters clip to and copy fastest. The overlays
+// (cursors, trigger marks, rubber band) reach anywhere: while one shows, the
+// chart is drawn whole.
 #include "scope/diagramx.h"
 
 #include <QFontMetrics>

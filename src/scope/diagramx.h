@@ -192,7 +192,7 @@ private:
     // Drawing steps.
     void diagram_window(diagram_view& v);
     // What a screen drawing of new samples alone draws: the plot and its
-    // frame, and beside them each value axis whose scale or labels moved;
+    // frame, and beside them each value axis whose scale moved;
     // empty when it draws everything (see diagram_surround.cpp).
     QRect diagram_redrawn_rect(const diagram_target& target, const diagram_view& v, bool laid);
     void diagram_draw_grid(Canvas& canvas, const diagram_target& target, diagram_view& v);
