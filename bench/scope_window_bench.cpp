@@ -5,7 +5,9 @@
 // window's thread takes with the scope open and not capturing, while the
 // 20000-sample window fills in rolling mode, and once it is full and rolls
 // on; each next to its limit. The figure is the thread's CPU time over the
-// wall time of the phase (nothing subtracted).
+// wall time of the phase (nothing subtracted). Beside it, how many whole
+// drawings the phase made and the share of the plot image's pixels they drew
+// again: a new scale draws the plot and only the axes it moves.
 //
 //   scope_window_bench [seconds per phase] [baud]     (defaults 5 and 115200)
 #include "app/files/settings_file.h"
@@ -61,10 +63,27 @@ double share(double seconds)
     return 100 * (thread_cpu_ms() - cpu) / double(wall.elapsed());
 }
 
-void report(const char* phase, QSize size, double percent, double limit, std::uint32_t wholes)
+// What the chart drew during a phase: its whole drawings, and the share of
+// their plot images' pixels that they drew again.
+struct Drawn {
+    std::uint32_t wholes = 0;
+    std::uint64_t pixels = 0;
+};
+
+Drawn drawn_so_far(const Diagramx& chart)
 {
-    std::printf("%-32s %4d x %-4d  window thread %5.1f %% of a core   limit %4.0f %%  %-6s  (%u whole drawings)\n",
-                phase, size.width(), size.height(), percent, limit, percent <= limit ? "within" : "OVER", wholes);
+    return {chart.whole_drawings, chart.whole_drawing_pixels};
+}
+
+void report(const char* phase, QSize size, double percent, double limit, const Diagramx& chart, Drawn before)
+{
+    const Drawn now = drawn_so_far(chart);
+    const std::uint32_t wholes = now.wholes - before.wholes;
+    const double image = double(chart.plot_picture().width()) * chart.plot_picture().height();
+    const double drawn = wholes > 0 ? 100 * double(now.pixels - before.pixels) / (image * wholes) : 0;
+    std::printf("%-26s %4d x %-4d  window thread %5.1f %% of a core   limit %4.0f %%  %-6s  (%u whole drawings, "
+                "%.0f %% of their pixels drawn)\n",
+                phase, size.width(), size.height(), percent, limit, percent <= limit ? "within" : "OVER", wholes, drawn);
 }
 
 bool connect_drive(SimDrive& drive, std::uint32_t baud)
@@ -92,21 +111,21 @@ void measure(TForm_Oscx& window, QSize size, double limit, double seconds)
     const QSize shown = window.size();
     Diagramx& chart = *window.scope_chart;
 
-    std::uint32_t wholes = chart.whole_drawings;
-    report("scope open, not capturing", shown, share(seconds), idle_limit, chart.whole_drawings - wholes);
+    Drawn before = drawn_so_far(chart);
+    report("scope open, not capturing", shown, share(seconds), idle_limit, chart, before);
 
     window.BitBtn_cmp_startClick();
     run_events(1000);
-    wholes = chart.whole_drawings;
-    report("rolling, window filling", shown, share(seconds), limit, chart.whole_drawings - wholes);
+    before = drawn_so_far(chart);
+    report("rolling, window filling", shown, share(seconds), limit, chart, before);
     // The window of 20000 samples is full 20 s after the start.
     QElapsedTimer full;
     full.start();
     while (chart.diagram_sample_count() <= set_dat.scope.window_length && full.elapsed() < 40000)
         run_events(200);
     run_events(500);
-    wholes = chart.whole_drawings;
-    report("rolling, window full", shown, share(seconds), limit, chart.whole_drawings - wholes);
+    before = drawn_so_far(chart);
+    report("rolling, window full", shown, share(seconds), limit, chart, before);
     window.BitBtn_cmp_stopClick();
     run_events(500);
     if (capture_status.load() & capture_bit::ended)

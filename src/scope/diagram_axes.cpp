@@ -55,13 +55,15 @@ void Diagramx::diagram_draw_left_header(Canvas& canvas, const diagram_target& ta
     canvas.set_brush(v.background);
     const int h = canvas.text_height(QStringLiteral("0"));
     const diagram_channel& ch = v.channel[v.left_channel];
-    diagram_text_rect(canvas, target, {X + h / 2, Y + h / 2, X + h / 2 + canvas.text_width(ch.name) + 1, Y + h / 2 + h},
-                   align_left, ch.name);
+    const int name_width = diagram_text_width(canvas, target, ch.name);
+    diagram_text_rect(canvas, target, {X + h / 2, Y + h / 2, X + h / 2 + name_width + 1, Y + h / 2 + h}, align_left,
+                      ch.name);
     draw_disc(canvas, X + h / 2, Y + 3 * h / 2, h, colour[v.left_channel], v.background);
     const QString caption = channel_caption(v.left_channel, ch.unit);
     const int left = X + h / 2 + h + diagram_scale_px(canvas, 3);
-    diagram_text_rect(canvas, target, {left, Y + 3 * h / 2, left + canvas.text_width(caption) + 1, Y + 3 * h / 2 + h},
-                   align_left, caption);
+    const int caption_width = diagram_text_width(canvas, target, caption);
+    diagram_text_rect(canvas, target, {left, Y + 3 * h / 2, left + caption_width + 1, Y + 3 * h / 2 + h}, align_left,
+                      caption);
 }
 
 void Diagramx::diagram_draw_left_axis(Canvas& canvas, const diagram_target& target, diagram_view& v)
@@ -80,14 +82,15 @@ void Diagramx::diagram_draw_right_axis(Canvas& canvas, const diagram_target& tar
     const diagram_channel& ch = v.channel[v.right_channel];
     const QString caption = channel_caption(v.right_channel, ch.unit);
     const int s3 = diagram_scale_px(canvas, 3);
-    const int w = std::max(canvas.text_width(ch.name), canvas.text_width(caption) + s3 + h);
+    const int name_width = diagram_text_width(canvas, target, ch.name);
+    const int caption_width = diagram_text_width(canvas, target, caption);
+    const int w = std::max(name_width, caption_width + s3 + h);
     const int left = X + target.width - (w + h / 2);
-    diagram_text_rect(canvas, target, {left, Y + h / 2, left + canvas.text_width(ch.name) + 1, Y + h / 2 + h}, align_left,
-                   ch.name);
+    diagram_text_rect(canvas, target, {left, Y + h / 2, left + name_width + 1, Y + h / 2 + h}, align_left, ch.name);
     draw_disc(canvas, left, Y + 3 * h / 2, h, colour[v.right_channel], v.background);
     const int text_left = left + h + s3;
-    diagram_text_rect(canvas, target, {text_left, Y + 3 * h / 2, text_left + canvas.text_width(caption) + 1, Y + 3 * h / 2 + h},
-                   align_left, caption);
+    diagram_text_rect(canvas, target, {text_left, Y + 3 * h / 2, text_left + caption_width + 1, Y + 3 * h / 2 + h},
+                      align_left, caption);
     diagram_draw_value_marks(canvas, target, v, v.right_channel, v.right_axis, true);
 }
 
@@ -151,11 +154,12 @@ void Diagramx::diagram_draw_time_axis(Canvas& canvas, const diagram_target& targ
     canvas.clear_brush();
     canvas.set_font(diagram_font(12, true));
     canvas.set_font_color(color_navy);
-    diagram_text_out(canvas, target, X + (W - canvas.text_width(title)) / 2,
+    diagram_text_out(canvas, target, X + (W - diagram_text_width(canvas, target, title)) / 2,
                      Y + (v.band_top - canvas.text_height(title)) / 2, title);
     canvas.set_font(diagram_font(10, x_title_bold));
     canvas.set_font_color(color_blue);
-    diagram_text_out(canvas, target, X + (W - canvas.text_width(x_title)) / 2, Y + H - v.band_bottom + 2, x_title);
+    diagram_text_out(canvas, target, X + (W - diagram_text_width(canvas, target, x_title)) / 2,
+                     Y + H - v.band_bottom + 2, x_title);
 
     const diagram_axis& axis = v.time_axis;
     if (axis.format.isEmpty())
@@ -178,7 +182,7 @@ void Diagramx::diagram_draw_time_axis(Canvas& canvas, const diagram_target& targ
     for (int i = 0; i < v.time_tick_count; ++i) {
         const diagram_tick& tick = v.time_ticks[i];
         const QString label = diagram_format(tick.value, axis.format);
-        diagram_text_out(canvas, target, tick.pos - diagram_label_width(canvas, target, label) / 2, top, label);
+        diagram_text_out(canvas, target, tick.pos - diagram_text_width(canvas, target, label) / 2, top, label);
         canvas.set_pen(color_black);
         canvas.line({tick.pos, bottom + half + 1}, {tick.pos, bottom - v.margin});
         for (int k = 1; k < n; ++k) {
@@ -248,11 +252,11 @@ void Diagramx::diagram_draw_overview()
         const QString zero = diagram_format(0, QStringLiteral("0.000"));
         const QString end = diagram_format(total, QStringLiteral("0.000"));
         const int th = canvas.text_height(zero);
-        if (canvas.text_width(zero) + canvas.text_width(end) + 22 < x2 - x1) {
-            draw_text_rect(canvas, {x1 + 8, 30 - th / 2, x1 + 8 + canvas.text_width(zero) + 1, 30 - th / 2 + th},
-                           align_left, zero);
-            draw_text_rect(canvas, {x2 - 8 - canvas.text_width(end), 30 - th / 2, x2 - 8, 30 - th / 2 + th},
-                           align_right, end);
+        const int zero_width = diagram_text_width(canvas, screen_target, zero);
+        const int end_width = diagram_text_width(canvas, screen_target, end);
+        if (zero_width + end_width + 22 < x2 - x1) {
+            draw_text_rect(canvas, {x1 + 8, 30 - th / 2, x1 + 8 + zero_width + 1, 30 - th / 2 + th}, align_left, zero);
+            draw_text_rect(canvas, {x2 - 8 - end_width, 30 - th / 2, x2 - 8, 30 - th / 2 + th}, align_right, end);
         }
     }
 }

@@ -2,6 +2,7 @@
 #include "scope/diagram_columns.h"
 #include "scope/diagram_geometry.h"
 #include "scope/diagram_plot_scale.h"
+#include "scope/diagram_surface.h"
 #include "scope/diagramx.h"
 
 #include <QWidget>
@@ -35,6 +36,7 @@ void Diagramx::diagram_draw(diagram_target& target, diagram_view& v)
         samples_pending = false;
         ++whole_drawings;
         since_frame.restart();
+        redrawn_rect_ = {};
         if (plot_image.isNull())
             return;
     }
@@ -51,7 +53,9 @@ void Diagramx::diagram_draw(diagram_target& target, diagram_view& v)
     if (!screen)
         return;
     diagram_save_back();
-    if (drawn) {
+    // A drawing of part of the plot image has no overlay to draw.
+    const bool whole = redrawn_rect_.isEmpty();
+    if (drawn && whole) {
         Canvas canvas(plot_image);
         if (dragging)
             diagram_draw_rubber_band(canvas);
@@ -60,16 +64,58 @@ void Diagramx::diagram_draw(diagram_target& target, diagram_view& v)
     if (drawn)
         diagram_draw_overview();
     diagram_note_drawn(drawn);
-    diagram_show_plot();
+    if (whole) {
+        whole_drawing_pixels += std::uint64_t(plot_image.width()) * std::uint64_t(plot_image.height());
+        diagram_show_plot();
+    } else {
+        whole_drawing_pixels += std::uint64_t(redrawn_rect_.width()) * std::uint64_t(redrawn_rect_.height());
+        plot->update(redrawn_rect_);
+    }
 }
 
 bool Diagramx::diagram_layout(Canvas& canvas, const diagram_target& target, diagram_view& v)
 {
-    const int X = target.x, Y = target.y, W = target.width, H = target.height;
+    const bool laid = diagram_measure(canvas, target, v);
+    // A screen drawing of new samples alone draws again only what they move.
+    const QRect redrawn = diagram_redrawn_rect(target, v, laid);
+    // Each step within the rectangle has a painter state of its own: text
+    // drawn after the clipping was switched off and set again may leave the
+    // clip. The pen, brush and font it leaves hold on, as the canvas knows them.
+    auto within_rect = [&](auto draw) {
+        if (redrawn.isEmpty()) {
+            draw();
+            return;
+        }
+        QPainter& painter = canvas.painter();
+        painter.save();
+        painter.setClipRect(redrawn);
+        draw();
+        const QPen pen = painter.pen();
+        const QBrush brush = painter.brush();
+        const QFont font = painter.font();
+        painter.restore();
+        painter.setPen(pen);
+        painter.setBrush(brush);
+        painter.setFont(font);
+    };
+    within_rect([&] {
+        canvas.set_brush(v.background);
+        canvas.fill_rect({target.x, target.y, target.x + target.width, target.y + target.height});
+    });
+    if (!laid)
+        return false;
+    // The grid lies within the plot and its frame, which are always drawn.
+    diagram_draw_grid(canvas, target, v);
+    diagram_draw_curves(canvas, target, v);
+    within_rect([&] { diagram_draw_over_curves(canvas, target, v); });
+    return true;
+}
+
+bool Diagramx::diagram_measure(Canvas& canvas, const diagram_target& target, diagram_view& v)
+{
+    const int W = target.width, H = target.height;
     auto s = [&](int n) { return diagram_scale_px(canvas, n); };
     v.margin = std::uint16_t(s(5));
-    canvas.set_brush(v.background);
-    canvas.fill_rect({X, Y, X + W, Y + H});
 
     canvas.set_font(diagram_font(10, true));
     v.band_bottom = std::uint16_t(s(2) + canvas.text_height(x_title) + s(5));
@@ -85,13 +131,13 @@ bool Diagramx::diagram_layout(Canvas& canvas, const diagram_target& target, diag
     canvas.set_font(diagram_font(8, false));
     const bool screen = &target == &screen_target;
     const int dpi = canvas.painter().device()->logicalDpiX();
-    if (label_widths_.size() > 4096 || dpi != label_widths_dpi_) {
-        label_widths_.clear();
-        label_widths_dpi_ = dpi;
+    if (text_widths_.size() > 4096 || dpi != text_widths_dpi_) {
+        text_widths_.clear();
+        text_widths_dpi_ = dpi;
         time_axis_for_ = {};
     }
     const TextWidth width = [&canvas, &target, this](const QString& text) {
-        return diagram_label_width(canvas, target, text);
+        return diagram_text_width(canvas, target, text);
     };
     const int room = v.plot_height / (3 * canvas.text_height(QStringLiteral("0")));
     v.left_channel = usable_channel(v.left_channel, channel_count);
@@ -121,22 +167,20 @@ bool Diagramx::diagram_layout(Canvas& canvas, const diagram_target& target, diag
     } else {
         v.time_axis = time_axis_;
     }
-    diagram_draw_grid(canvas, target, v);
-    diagram_draw_curves(canvas, target, v);
-    diagram_draw_over_curves(canvas, target, v);
     return true;
 }
 
-int Diagramx::diagram_label_width(Canvas& canvas, const diagram_target& target, const QString& text)
+int Diagramx::diagram_text_width(Canvas& canvas, const diagram_target& target, const QString& text)
 {
-    // The screen keeps the labels' measures: a scale that moves mostly
-    // brings back labels it has measured before.
+    // The screen keeps the measures: a scale that moves mostly brings back
+    // labels it has measured before, and the titles stay.
     if (&target != &screen_target)
         return canvas.text_width(text);
-    const auto known = label_widths_.constFind(text);
-    if (known != label_widths_.cend())
+    std::pair<QFont, QString> key{canvas.font(), text};
+    const auto known = text_widths_.constFind(key);
+    if (known != text_widths_.cend())
         return *known;
-    return *label_widths_.insert(text, canvas.text_width(text));
+    return *text_widths_.insert(std::move(key), canvas.text_width(text));
 }
 
 void Diagramx::diagram_draw_over_curves(Canvas& canvas, const diagram_target& target, diagram_view& v)

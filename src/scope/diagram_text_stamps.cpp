@@ -51,7 +51,7 @@ void TextStamps::text_out(Canvas& canvas, int x, int y, const QString& text)
 {
     QPainter& painter = canvas.painter();
     QPaintDevice& device = *painter.device();
-    if (!canvas.brush_clear() || device.devType() != QInternal::Image || painter.hasClipping()
+    if (!canvas.brush_clear() || device.devType() != QInternal::Image
         || painter.compositionMode() != QPainter::CompositionMode_SourceOver
         || static_cast<QImage&>(device).depth() != 32) {
         canvas.text_out(x, y, text);
@@ -61,6 +61,14 @@ void TextStamps::text_out(Canvas& canvas, int x, int y, const QString& text)
     const Key key{text, canvas.font(), canvas.font_color(), device.logicalDpiX(), device.logicalDpiY(),
                   image.format()};
     const auto known = stamps_.constFind(key);
+    if (painter.hasClipping()) {
+        // A text wholly outside the clip draws nothing: it is not laid out.
+        const bool outside = known != stamps_.cend() && painter.transform().isIdentity()
+                             && !known->box.translated(x, y).intersects(painter.clipBoundingRect().toAlignedRect());
+        if (!outside)
+            canvas.text_out(x, y, text);
+        return;
+    }
     if (known != stamps_.cend()) {
         const QRect box = known->box.translated(x, y);
         if (image.rect().contains(box) && same_pixels(image, box, known->before)) {

@@ -14,6 +14,8 @@ struct diagram_axis {
     double step = 0;       // distance between labelled ticks
     QString format;        // label picture; empty means no ticks
     std::uint16_t label_width = 0;
+
+    bool operator==(const diagram_axis&) const = default;
 };
 
 // The label picture for labels `step` apart: "0." with one "0" per decimal,

@@ -214,8 +214,11 @@ void Diagramx::diagram_frame_later()
 
 void Diagramx::diagram_frame_due()
 {
-    if (stale || (samples_pending && !diagram_draw_appended()))
+    if (stale || (samples_pending && !diagram_draw_appended())) {
+        samples_drawing_ = !stale;
         diagram_draw(screen_target, view);
+        samples_drawing_ = false;
+    }
 }
 
 void Diagramx::diagram_set_auto()
@@ -257,10 +260,19 @@ int Diagramx::diagram_scale_px(Canvas& canvas, int n) const
 
 QFont Diagramx::diagram_font(int points, bool bold)
 {
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(points);
-    font.setBold(bold);
-    return font;
+    // One font a size and weight, made once: its copies share it, so that
+    // the measures kept for it are found at once. Never destroyed: a font
+    // must not outlive the application's font cache.
+    static auto* const fonts = new QHash<int, QFont>;
+    const int key = 2 * points + (bold ? 1 : 0);
+    auto known = fonts->constFind(key);
+    if (known == fonts->cend()) {
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSize(points);
+        font.setBold(bold);
+        known = fonts->insert(key, font);
+    }
+    return *known;
 }
 
 void Diagramx::diagram_resize()

@@ -130,8 +130,10 @@ public:
     // its first sample, so that arriving samples add columns at the right
     // instead of stretching every column drawn before.
     std::uint8_t whole_window_span = 0;
-    // Screen drawings of the whole chart so far (the live figures count them).
+    // Screen drawings of the whole chart so far, and the pixels of the plot
+    // image they drew (the live figures count them).
     std::uint32_t whole_drawings = 0;
+    std::uint64_t whole_drawing_pixels = 0;
 
     const std::uint8_t channel_count;
     const std::uint32_t capacity;
@@ -160,6 +162,8 @@ protected:
     // Lays out and draws everything but the overlays; false when the target
     // is too small and the drawing stopped before the curves.
     virtual bool diagram_layout(Canvas& canvas, const diagram_target& target, diagram_view& v);
+    // The layout alone: bands, window, ranges, axes and plot; false as above.
+    bool diagram_measure(Canvas& canvas, const diagram_target& target, diagram_view& v);
 
     // The x title is bold in the chart, regular in the cam graph.
     bool x_title_bold = true;
@@ -187,6 +191,10 @@ private:
 
     // Drawing steps.
     void diagram_window(diagram_view& v);
+    // What a screen drawing of new samples alone draws: the plot and its
+    // frame, and beside them each value axis whose scale moved;
+    // empty when it draws everything (see diagram_surround.cpp).
+    QRect diagram_redrawn_rect(const diagram_target& target, const diagram_view& v, bool laid);
     void diagram_draw_grid(Canvas& canvas, const diagram_target& target, diagram_view& v);
     void diagram_draw_curves(Canvas& canvas, const diagram_target& target, diagram_view& v);
     // The curves from the slot `from` of the window on, clipped to `clip`.
@@ -245,8 +253,8 @@ private:
     // draw_text_rect; the screen's labels are copied from their pictures.
     void diagram_text_rect(Canvas& canvas, const diagram_target& target, CanvasRect rect, std::uint8_t align,
                            const QString& text);
-    // The width of a label in the labels' font (8 points); the screen keeps them.
-    int diagram_label_width(Canvas& canvas, const diagram_target& target, const QString& text);
+    // The width of a text in the canvas's font; the screen keeps them.
+    int diagram_text_width(Canvas& canvas, const diagram_target& target, const QString& text);
     // canvas.text_out; the screen's texts come from stamps where they can.
     void diagram_text_out(Canvas& canvas, const diagram_target& target, int x, int y, const QString& text);
     void diagram_draw_value_marks(Canvas& canvas, const diagram_target& target, diagram_view& v,
@@ -306,6 +314,40 @@ private:
     QElapsedTimer since_frame;
     bool stale = false;
     bool samples_pending = false;
+    // The screen drawing under way is for new samples alone.
+    bool samples_drawing_ = false;
+    // What a screen drawing laid around the curves: the layout, the titles,
+    // the axes' headers and the time axis, and each value axis's scale.
+    struct surround_header {
+        std::uint8_t channel = 0;
+        QString name, unit;
+        std::uint32_t colour = 0;
+        bool operator==(const surround_header&) const = default;
+    };
+    struct surround_layout {
+        QSize size;
+        int dpi = 0;
+        std::uint32_t background = 0;
+        int margin = 0, band_top = 0, band_bottom = 0;
+        int plot_left = 0, plot_width = 0, plot_height = 0, plot_bottom = 0;
+        double t_min = 0, t_max = 0;
+        diagram_axis time_axis;
+        QString title, x_title;
+        bool x_title_bold = false;
+        surround_header left, right;
+        bool operator==(const surround_layout&) const = default;
+    };
+    struct surround_axis {
+        double min = 0, max = 0;
+        diagram_axis axis;
+        bool operator==(const surround_axis&) const = default;
+    };
+    struct drawn_surround {
+        bool valid = false;
+        surround_layout layout;
+        surround_axis left, right;
+    } surround_;
+    QRect redrawn_rect_; // of the last screen drawing; empty: all of it
     // The last screen drawing of a live chart: its ring ends and the extremes
     // of its window per channel; valid only while drawing the added columns
     // alone gives what a whole drawing would.
@@ -333,10 +375,10 @@ private:
     // The curves alone over transparency, as the last screen drawing or live
     // frame left them; null until a rolling frame needs it.
     QImage curve_image;
-    // The screen's measures of label texts, and its time axis with what it
-    // was laid out for.
-    QHash<QString, int> label_widths_;
-    int label_widths_dpi_ = 0;
+    // The screen's measures of texts in their fonts, and its time axis with
+    // what it was laid out for.
+    QHash<std::pair<QFont, QString>, int> text_widths_;
+    int text_widths_dpi_ = 0;
     struct time_axis_key {
         double t_min = 0, t_max = 0;
         int plot_width = -1, gap = 0;

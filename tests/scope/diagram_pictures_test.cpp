@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFont>
 #include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -100,11 +101,9 @@ PictureCase box(const char* name, CanvasRect r, std::uint32_t face, std::uint8_t
             }};
 }
 
-} // namespace
-
-TEST(DiagramPictures, DrawWhatTheCanvasDraws)
+std::vector<PictureCase> picture_cases()
 {
-    const PictureCase cases[] = {
+    return {
         label("a value label, right", QStringLiteral("-1,250"), font_of(8, false), 0xDDDDDD, false, align_right),
         label("a channel caption, left", QStringLiteral("CH 1 [rpm]"), font_of(9, true), 0xFFFFFF, false, align_left),
         label("a centred label", QStringLiteral("0,5"), font_of(8, false), 0xDDDDDD, false, align_centre),
@@ -122,6 +121,13 @@ TEST(DiagramPictures, DrawWhatTheCanvasDraws)
         box("a raised box without a frame", {5, 5, 60, 40}, 0xFF0000, 3, 1, 0),
         box("a box thinner than its bevels", {5, 5, 9, 8}, 0x00FFFF, 2, 0, 1),
     };
+}
+
+} // namespace
+
+TEST(DiagramPictures, DrawWhatTheCanvasDraws)
+{
+    const std::vector<PictureCase> cases = picture_cases();
     for (const PictureCase& c : cases)
         // The stripes repeat every 5 pixels: the second place has the
         // first one's pixels under it, the third other ones.
@@ -138,4 +144,40 @@ TEST(DiagramPictures, DrawWhatTheCanvasDraws)
             }
             EXPECT_TRUE(pictured == direct) << c.name << " at " << at.x() << ", " << at.y();
         }
+}
+
+// Under a clip, once the pictures are known, what lies outside it stays as it
+// was and what lies inside is what the canvas draws there.
+TEST(DiagramPictures, UnderAClipDrawWhatTheCanvasDraws)
+{
+    const QPoint at(17, 23);
+    const CanvasRect clips[] = {
+        {0, 0, 360, 160},  // all of the image
+        {0, 0, 32, 160},   // through the middle of most of them
+        {0, 28, 360, 160}, // through their upper parts
+        {300, 0, 360, 20}, // away from all but the longest lines
+    };
+    for (const PictureCase& c : picture_cases()) {
+        {
+            QImage scratch = striped();
+            Canvas canvas(scratch);
+            c.draw(canvas, at, true);
+        }
+        for (const CanvasRect& clip : clips) {
+            QImage direct = striped();
+            QImage pictured = striped();
+            {
+                Canvas canvas(direct);
+                canvas.set_clip(clip);
+                c.draw(canvas, at, false);
+            }
+            {
+                Canvas canvas(pictured);
+                canvas.set_clip(clip);
+                c.draw(canvas, at, true);
+            }
+            EXPECT_TRUE(pictured == direct) << c.name << " clipped to " << clip.left << ", " << clip.top << ", "
+                                            << clip.right << ", " << clip.bottom;
+        }
+    }
 }
