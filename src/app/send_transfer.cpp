@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -24,6 +25,8 @@ bool following = false;
 std::uint32_t started = 0;
 Send_Kind following_kind = Send_Kind::all;
 QPointer<QTimer> background;
+// Ends of earlier transfers, untold when a newer one started, by their numbers.
+std::vector<std::pair<std::uint32_t, Xfer_Untold>> set_aside;
 
 bool frames_queued()
 {
@@ -118,6 +121,9 @@ bool xfer_start(Send_Job job)
         background->stop();
     link_flags.B.clear(flag_b::progress_in);
     xfer_started = 0;
+    // The record is about to be rewritten: what the last transfer left to tell stays its own.
+    if (const std::optional<Xfer_Untold> earlier = take_xfer_untold())
+        set_aside.emplace_back(started, *earlier);
     const bool queued = xfer_state.update([&](_Xfer_State& x) {
         x.total = static_cast<std::uint16_t>(total);
         x.size = x.total;
@@ -216,4 +222,25 @@ bool xfer_following()
 std::uint32_t xfer_number()
 {
     return started;
+}
+
+std::optional<Xfer_Untold> take_xfer_end_untold(std::uint32_t transfer)
+{
+    if (transfer == started)
+        return take_xfer_untold();
+    const auto it = std::find_if(set_aside.begin(), set_aside.end(), [transfer](const auto& end) {
+        return end.first == transfer;
+    });
+    if (it == set_aside.end())
+        return std::nullopt;
+    const Xfer_Untold untold = it->second;
+    set_aside.erase(it);
+    return untold;
+}
+
+bool xfer_end_untold(std::uint32_t transfer)
+{
+    if (transfer == started)
+        return xfer_untold();
+    return std::any_of(set_aside.begin(), set_aside.end(), [transfer](const auto& end) { return end.first == transfer; });
 }
