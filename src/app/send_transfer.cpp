@@ -226,21 +226,21 @@ std::uint32_t xfer_number()
 
 std::optional<Xfer_Untold> take_xfer_end_untold(std::uint32_t transfer)
 {
-    if (transfer == started)
-        return take_xfer_untold();
+    // Set aside also by a start that then failed: the number stayed the latest.
     const auto it = std::find_if(set_aside.begin(), set_aside.end(), [transfer](const auto& end) {
         return end.first == transfer;
     });
-    if (it == set_aside.end())
-        return std::nullopt;
-    const Xfer_Untold untold = it->second;
-    set_aside.erase(it);
-    return untold;
+    if (it != set_aside.end()) {
+        const Xfer_Untold untold = it->second;
+        set_aside.erase(it);
+        return untold;
+    }
+    return transfer == started ? take_xfer_untold() : std::nullopt;
 }
 
 bool xfer_end_untold(std::uint32_t transfer)
 {
-    if (transfer == started)
-        return xfer_untold();
-    return std::any_of(set_aside.begin(), set_aside.end(), [transfer](const auto& end) { return end.first == transfer; });
+    const bool aside =
+        std::any_of(set_aside.begin(), set_aside.end(), [transfer](const auto& end) { return end.first == transfer; });
+    return aside || (transfer == started && xfer_untold());
 }
