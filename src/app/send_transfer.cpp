@@ -84,6 +84,12 @@ void complete(Send_Kind kind)
         link_flags.B.set(flag_b::new_image);
 }
 
+auto set_aside_of(std::uint32_t transfer)
+{
+    return std::find_if(set_aside.begin(), set_aside.end(),
+                        [transfer](const auto& end) { return end.first == transfer; });
+}
+
 void follow_in_background()
 {
     if (!following) {
@@ -227,20 +233,15 @@ std::uint32_t xfer_number()
 std::optional<Xfer_Untold> take_xfer_end_untold(std::uint32_t transfer)
 {
     // Set aside also by a start that then failed: the number stayed the latest.
-    const auto it = std::find_if(set_aside.begin(), set_aside.end(), [transfer](const auto& end) {
-        return end.first == transfer;
-    });
-    if (it != set_aside.end()) {
-        const Xfer_Untold untold = it->second;
-        set_aside.erase(it);
-        return untold;
-    }
-    return transfer == started ? take_xfer_untold() : std::nullopt;
+    const auto aside = set_aside_of(transfer);
+    if (aside == set_aside.end())
+        return transfer == started ? take_xfer_untold() : std::nullopt;
+    const Xfer_Untold untold = aside->second;
+    set_aside.erase(aside);
+    return untold;
 }
 
 bool xfer_end_untold(std::uint32_t transfer)
 {
-    const bool aside =
-        std::any_of(set_aside.begin(), set_aside.end(), [transfer](const auto& end) { return end.first == transfer; });
-    return aside || (transfer == started && xfer_untold());
+    return set_aside_of(transfer) != set_aside.end() || (transfer == started && xfer_untold());
 }
