@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -24,6 +25,8 @@ bool following = false;
 std::uint32_t started = 0;
 Send_Kind following_kind = Send_Kind::all;
 QPointer<QTimer> background;
+// Ends of earlier transfers, untold when a newer one started, by their numbers.
+std::vector<std::pair<std::uint32_t, Xfer_Untold>> set_aside;
 
 bool frames_queued()
 {
@@ -81,6 +84,12 @@ void complete(Send_Kind kind)
         link_flags.B.set(flag_b::new_image);
 }
 
+auto set_aside_of(std::uint32_t transfer)
+{
+    return std::find_if(set_aside.begin(), set_aside.end(),
+                        [transfer](const auto& end) { return end.first == transfer; });
+}
+
 void follow_in_background()
 {
     if (!following) {
@@ -118,6 +127,9 @@ bool xfer_start(Send_Job job)
         background->stop();
     link_flags.B.clear(flag_b::progress_in);
     xfer_started = 0;
+    // The record is about to be rewritten: what the last transfer left to tell stays its own.
+    if (const std::optional<Xfer_Untold> earlier = take_xfer_untold())
+        set_aside.emplace_back(started, *earlier);
     const bool queued = xfer_state.update([&](_Xfer_State& x) {
         x.total = static_cast<std::uint16_t>(total);
         x.size = x.total;
@@ -216,4 +228,20 @@ bool xfer_following()
 std::uint32_t xfer_number()
 {
     return started;
+}
+
+std::optional<Xfer_Untold> take_xfer_end_untold(std::uint32_t transfer)
+{
+    // Set aside also by a start that then failed: the number stayed the latest.
+    const auto aside = set_aside_of(transfer);
+    if (aside == set_aside.end())
+        return transfer == started ? take_xfer_untold() : std::nullopt;
+    const Xfer_Untold untold = aside->second;
+    set_aside.erase(aside);
+    return untold;
+}
+
+bool xfer_end_untold(std::uint32_t transfer)
+{
+    return set_aside_of(transfer) != set_aside.end() || (transfer == started && xfer_untold());
 }

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 enum class Send_Kind : std::uint8_t {
@@ -81,6 +82,12 @@ void xfer_follow_without_window();
 // A transfer is being followed.
 bool xfer_following();
 
-// Counts the transfers started: what a transfer left to tell is its own only
-// while no other has started since.
+// Counts the transfers started.
 std::uint32_t xfer_number();
+
+// The stop or cut of the transfer numbered `transfer`, once. A transfer that
+// starts while an earlier one's end is still untold sets that end aside for
+// the earlier number, so it is still told, and only by whoever tells that
+// transfer.
+std::optional<Xfer_Untold> take_xfer_end_untold(std::uint32_t transfer);
+bool xfer_end_untold(std::uint32_t transfer);

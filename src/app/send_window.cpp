@@ -52,18 +52,17 @@ bool power_stage_on()
 
 // The duty of a window closed with its transfer on its way: once the transfer
 // has ended, its stop or cut is told by the main window when the views show
-// the drive again; an end with nothing to tell ends the duty.
+// the drive again, even when a newer transfer has started meanwhile; an end
+// with nothing to tell ends the duty.
 bool tell_transfer_end_from_main(const QString& name, std::uint32_t transfer)
 {
-    if (xfer_number() != transfer)
-        return true;
-    if (xfer_following())
+    if (xfer_number() == transfer && xfer_following())
         return false;
-    if (!xfer_untold())
+    if (!xfer_end_untold(transfer))
         return true;
     if (!link_flags.B.test(flag_b::image_taken))
         return false;
-    if (const std::optional<Xfer_Untold> untold = take_xfer_untold())
+    if (const std::optional<Xfer_Untold> untold = take_xfer_end_untold(transfer))
         show_message({Form_main, QMessageBox::Warning, message_title(ui_language()), transfer_end_message(name, *untold),
                       QMessageBox::Ok});
     return true;

@@ -529,4 +529,35 @@ TEST(TransferCut, ACutFoundOnlyAfterTheReturnStillEndsTheFollowUpWithHowFarItGot
     }
 }
 
+// A transfer that starts while an earlier one's cut is still untold leaves
+// that cut to the earlier one: taken once by its number, and never by the
+// newer one, also when the newer one's first frame was refused and the
+// number stayed the latest.
+TEST(TransferCut, AnEarlierCutUntoldWhenANewerTransferStartsStaysItsOwnAndIsTakenOnce)
+{
+    for (const bool newer_queued : {true, false}) {
+        SCOPED_TRACE(newer_queued ? "the newer transfer starts" : "the newer transfer's first frame is refused");
+        open_link_gates();
+        ASSERT_TRUE(xfer_start({Send_Kind::all, std::vector<std::uint8_t>(1092, 7), {}}));
+        const std::uint32_t earlier = xfer_number();
+        xfer_state.update([](_Xfer_State& x) { x.done = 480; });
+        expire_frames_at_loss();
+        ASSERT_TRUE(xfer_follow().cut);
+        if (!newer_queued)
+            queue_lock_close();
+        EXPECT_EQ(xfer_start({Send_Kind::all, std::vector<std::uint8_t>(1092, 8), {}}), newer_queued);
+        EXPECT_FALSE(take_xfer_untold()) << "the newer transfer's record took the earlier cut";
+        ASSERT_TRUE(xfer_end_untold(earlier));
+        const std::optional<Xfer_Untold> untold = take_xfer_end_untold(earlier);
+        ASSERT_TRUE(untold);
+        EXPECT_EQ(untold->why, Xfer_End::cut);
+        EXPECT_EQ(untold->blocks.sent, 2);
+        EXPECT_EQ(untold->blocks.total, 5);
+        EXPECT_FALSE(xfer_end_untold(earlier));
+        EXPECT_FALSE(take_xfer_end_untold(earlier)) << "told twice";
+        xfer_abandon();
+        reset_link_records();
+    }
+}
+
 } // namespace

@@ -1,7 +1,8 @@
 // A transfer cut by a lost link is told exactly once, whatever window is
 // open: by its send window when that window follows it through the loss, by
 // the main window when the send window closed before it saw the loss,
-// whether the link had declared the loss by then or not.
+// whether the link had declared the loss by then or not, and whether a newer
+// transfer started before the main window told it.
 #include "main_window_drive_fixture.h"
 
 #include "app/form_send_drive.h"
@@ -52,6 +53,42 @@ protected:
         drive.set_silent(false);
         ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
     }
+
+    // The same drive answers again with full access, and a drive data file is
+    // sent to it, whole, before the main window's tick has taken the image.
+    void same_drive_back_and_a_newer_transfer_first()
+    {
+        ASSERT_TRUE(wait_until(loss_taken, 10000));
+        form->Timer_com->stop();
+        drive.clear_frames();
+        drive.set_silent(false);
+        ASSERT_TRUE(wait_until([] { return link_flags.A.test(flag_a::full_access); }, 10000));
+        ASSERT_FALSE(link_flags.B.test(flag_b::image_taken));
+        QString state;
+        set_dialog_hook([&](QDialog& dialog) {
+            auto& window = dynamic_cast<TForm_send_drive&>(dialog);
+            window.show();
+            EXPECT_TRUE(wait_until([&] { return window.BitBtn_send_all->isEnabled(); }));
+            QTest::mouseClick(window.BitBtn_send_all, Qt::LeftButton);
+            EXPECT_TRUE(wait_until([&] { return window.state_line() != QStringLiteral("Data Writing..."); }, 10000));
+            state = window.state_line();
+            return 1;
+        });
+        _Dati_Drive file = drive_image[image_live];
+        file.PID_speed_kp = 1234;
+        ASSERT_TRUE(send_file_image_to_drive(form.get(), file));
+        EXPECT_EQ(state, QStringLiteral("Write Finished"));
+        EXPECT_EQ(count_of(sub::block), 5u);
+        EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+        set_dialog_hook([](QDialog&) {
+            ADD_FAILURE() << "a window opened";
+            return 0;
+        });
+        // From here on, no block may go.
+        drive.clear_frames();
+        form->Timer_com->start();
+        ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
+    }
 };
 
 // When the send window closes, against what its own tick has seen.
@@ -87,6 +124,7 @@ TEST_F(TransferCutTold, ACutTransferIsToldOnceByItsWindowOrElseByTheMainWindow)
         std::function<void(TForm_main&)> start;
         const char* name;
         Close close;
+        bool newer_first = false; // another transfer starts before the main window tells this one
     } cases[] = {
         {"Load Default, closed before the loss", load_default, "Load Data Default", Close::before_the_loss},
         {"Load Default, closed after the loss, unseen", load_default, "Load Data Default",
@@ -102,6 +140,10 @@ TEST_F(TransferCutTold, ACutTransferIsToldOnceByItsWindowOrElseByTheMainWindow)
         {"a data file, closed after the return, unseen", data_file, "Load File Data", Close::after_the_return_unseen},
         {"a data file, closed once told", data_file, "Load File Data", Close::after_the_window_told},
         {"a data file, left open", data_file, "Load File Data", Close::never},
+        {"Load Default, closed before the loss, a data file sent before the main window told", load_default,
+         "Load Data Default", Close::before_the_loss, true},
+        {"a data file, closed after the loss, unseen, another sent before the main window told", data_file,
+         "Load File Data", Close::after_the_loss_unseen, true},
     };
     set_ui_language(1);
     connect_and_wait_live();
@@ -152,7 +194,9 @@ TEST_F(TransferCutTold, ACutTransferIsToldOnceByItsWindowOrElseByTheMainWindow)
             return 1;
         });
         c.start(*form);
-        if (!back_in_window(c.close))
+        if (c.newer_first)
+            same_drive_back_and_a_newer_transfer_first();
+        else if (!back_in_window(c.close))
             same_drive_back();
         let_the_link_run();
         EXPECT_EQ(count_of(sub::block), 0u) << "the transfer went on by itself";
