@@ -26,7 +26,6 @@
 #include <QTreeWidgetItemIterator>
 
 #include <chrono>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -42,18 +41,6 @@ bool is_write(const SimDrive::Frame& frame)
     return frame.is_n(sub::write_param) || frame.is_n(sub::write_and_poll) || function == 5 || function == 6;
 }
 
-// Waits without processing events, as a window's thread held up by a busy
-// machine; false after the time-out.
-bool hold_thread_until(const std::function<bool()>& done, int timeout_ms = 5000)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(scaled_ms(timeout_ms));
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 class MachineSafety : public MainWindowDriveTest {
 protected:

@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace main_window_drive {
 
@@ -48,6 +49,20 @@ inline bool wait_until(const std::function<bool()>& done, int timeout_ms = 5000)
         if (clock.elapsed() > scaled_ms(timeout_ms))
             return false;
         QTest::qWait(5);
+    }
+    return true;
+}
+
+// Waits without processing events, as a window's thread held up by a busy
+// machine: no window's tick runs meanwhile. False after the time-out.
+inline bool hold_thread_until(const std::function<bool()>& done, int timeout_ms = 5000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > scaled_ms(timeout_ms))
+            return false;
+        std::this_thread::sleep_for(1ms);
     }
     return true;
 }

@@ -13,23 +13,11 @@
 
 #include <QPushButton>
 #include <chrono>
-#include <thread>
 
 namespace {
 
 using namespace main_window_drive;
 
-// Waits without turning the event loop: no window's tick runs meanwhile.
-bool hold_thread_until(const std::function<bool()>& done, int timeout_ms = 5000)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(scaled_ms(timeout_ms));
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 class TransferCutTold : public MainWindowDriveTest {
 protected:
