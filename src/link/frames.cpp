@@ -252,6 +252,9 @@ std::atomic<std::uint16_t> coils_forced{0};
 // pays a release. Compared, never followed: an older frame may be gone.
 constexpr std::uint16_t coil_count = 16;
 std::atomic<const _Tx_Msg*> last_coil_write[coil_count];
+// The capture set-up the scope window still wants: only the answer to that
+// very frame switches the capture on. Compared, never followed.
+std::atomic<const _Tx_Msg*> wanted_setup{nullptr};
 
 bool is_coil_write(const _Tx_Msg& msg)
 {
@@ -474,6 +477,7 @@ bool queue_scope_poll()
 {
     if (!link_runs() || !full_access() || !link_flags.B.test(flag_b::image_taken))
         return false;
+    const Owned_Frames own(Owner::scope);
     const std::uint16_t ack = capture_ack.load();
     std::uint8_t item = 0;
     std::uint16_t value = 0;
@@ -496,9 +500,22 @@ bool scope_setup()
         return false;
     const auto& ch = set_dat.scope.ch;
     const std::uint8_t period = set_dat.scope.period_index;
-    return queue_start(
-        n_frame(sub::scope_setup, {ch[0].variable, ch[1].variable, ch[2].variable, ch[3].variable, period}),
-        Start::scope_capture);
+    auto msg = n_frame(sub::scope_setup, {ch[0].variable, ch[1].variable, ch[2].variable, ch[3].variable, period});
+    // Noted before it is queued: its answer may come before queue_start returns.
+    wanted_setup = msg.get();
+    const Owned_Frames own(Owner::scope);
+    return queue_start(std::move(msg), Start::scope_capture);
+}
+
+bool is_wanted_scope_setup(const _Tx_Msg& request)
+{
+    return &request == wanted_setup.load();
+}
+
+void withdraw_capture_frames()
+{
+    wanted_setup = nullptr;
+    withdraw_window_frames(Owner::scope);
 }
 
 bool send_scope_param(std::uint8_t index)
