@@ -5,6 +5,11 @@
 #include "support/test_time.h"
 
 #include "link/answer_scope.h"
+#include "link/frame_n.h"
+#include "link/frames.h"
+#include "link/records/drive_image.h"
+#include "link/records/link_records.h"
+#include "link/tx_queue.h"
 #include "link/records/scope_variables.h"
 #include "app/form_main.h"
 #include "app/main_hooks.h"
@@ -272,6 +277,76 @@ TEST_F(OscxTest, ACaptureDroppedByTheLinkStartsAgainAndSaysSoUntilTheNextStart)
     ASSERT_TRUE(wait_for([&] { return window->Menu_cmp_start->isEnabled(); }));
     window->Menu_cmp_start->trigger();
     EXPECT_EQ(window->stbar->panel_text(2), "CMP: Buffer-OK");
+}
+
+// The capture's set-up and polls are the window's own: a set-up still queued
+// (behind a write the busy drive holds back) when the window closes or Stop
+// is pressed leaves the queue with them. Its answer would switch the capture
+// on again, and the polls would follow with no window or after Stop.
+TEST_F(OscxTest, ACaptureSetUpQueuedWhenTheWindowStopsOrClosesNeverReachesTheDrive)
+{
+    const auto queued = [](std::uint8_t sub) {
+        std::size_t n = 0;
+        queue_for_each([&n, sub](const _Tx_Msg& msg) { n += msg.is_n_sub(sub) ? 1 : 0; });
+        return n;
+    };
+    const auto received = [this](std::uint8_t sub) {
+        std::size_t n = 0;
+        for (const auto& frame : drive.frames())
+            n += frame.is_n(sub) ? 1 : 0;
+        return n;
+    };
+    const struct {
+        const char* what;
+        bool capturing; // a capture runs, and the window queues its restart
+        std::function<void(TForm_Oscx&)> leave;
+    } cases[] = {
+        {"Start, then Close", false, [](TForm_Oscx& window) { window.close(); }},
+        {"a restart, then Stop", true, [](TForm_Oscx& window) { window.Menu_cmp_stop->trigger(); }},
+    };
+    connect_drive();
+    drive.stream_scope(5, 100000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPointer<TForm_Oscx> window = open_window();
+        ASSERT_TRUE(wait_for([&] { return window->Menu_cmp_start->isEnabled(); }));
+        if (c.capturing) {
+            window->Menu_cmp_start->trigger();
+            ASSERT_TRUE(wait_for([] { return link_flags.C.test(flag_c::scope_configured); }));
+        }
+        // The drive busy and a parameter write at the head of the queue: it
+        // waits there, and so does everything queued behind it.
+        drive.set_busy(true);
+        ASSERT_TRUE(wait_for([] { return (stato_drive.load().status & status_bit::busy) != 0; }));
+        ASSERT_TRUE(send_param(&drive_image[image_live].rif_main_vel, 2));
+        if (c.capturing) {
+            // The link drops the capture as at a stray answer: the window starts it again.
+            link_flags.C.clear(flag_c::scope_configured);
+            link_flags.C.set(flag_c::capture_dropped);
+        } else {
+            window->Menu_cmp_start->trigger();
+        }
+        ASSERT_TRUE(wait_for([&] { return queued(sub::scope_setup) == 1; }));
+        ASSERT_EQ(window->Menu_cmp_stop->isEnabled(), c.capturing);
+        drive.clear_frames();
+        c.leave(*window);
+        EXPECT_EQ(queued(sub::scope_setup) + queued(sub::scope_poll), 0u);
+        drive.set_busy(false);
+        ASSERT_TRUE(wait_for([&] { return received(sub::write_param) == 1; }));
+        // Status answers keep coming: whatever would follow has had its chance.
+        const std::size_t status_before = received(sub::status);
+        ASSERT_TRUE(wait_for([&] { return received(sub::status) >= status_before + 6; }));
+        EXPECT_EQ(received(sub::scope_setup), 0u);
+        EXPECT_EQ(received(sub::scope_poll), 0u);
+        EXPECT_EQ(capture_on.load(), 0);
+        if (window) {
+            EXPECT_TRUE(window->Menu_cmp_start->isEnabled());
+            EXPECT_FALSE(window->Menu_cmp_stop->isEnabled());
+            window->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(Form_Oscx, nullptr);
+    }
 }
 
 TEST_F(OscxTest, MainWindowOpensOneWindowFollowsTheLanguageAndClosesIt)
