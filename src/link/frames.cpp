@@ -252,9 +252,11 @@ std::atomic<std::uint16_t> coils_forced{0};
 // pays a release. Compared, never followed: an older frame may be gone.
 constexpr std::uint16_t coil_count = 16;
 std::atomic<const _Tx_Msg*> last_coil_write[coil_count];
-// The capture set-up the scope window still wants: only the answer to that
-// very frame switches the capture on. Compared, never followed.
-std::atomic<const _Tx_Msg*> wanted_setup{nullptr};
+// The capture set-up queued last, and the one the scope window withdrew:
+// the answer to that very frame leaves the capture off. Compared, never
+// followed.
+std::atomic<const _Tx_Msg*> last_setup{nullptr};
+std::atomic<const _Tx_Msg*> withdrawn_setup{nullptr};
 
 bool is_coil_write(const _Tx_Msg& msg)
 {
@@ -501,20 +503,24 @@ bool scope_setup()
     const auto& ch = set_dat.scope.ch;
     const std::uint8_t period = set_dat.scope.period_index;
     auto msg = n_frame(sub::scope_setup, {ch[0].variable, ch[1].variable, ch[2].variable, ch[3].variable, period});
-    // Noted before it is queued: its answer may come before queue_start returns.
-    wanted_setup = msg.get();
+    // Noted before it is queued: its answer may come before queue_start
+    // returns. A withdrawn one at the same address is gone.
+    const _Tx_Msg* setup = msg.get();
+    withdrawn_setup.compare_exchange_strong(setup, nullptr);
+    last_setup = msg.get();
     const Owned_Frames own(Owner::scope);
     return queue_start(std::move(msg), Start::scope_capture);
 }
 
-bool is_wanted_scope_setup(const _Tx_Msg& request)
+bool is_withdrawn_scope_setup(const _Tx_Msg& request)
 {
-    return &request == wanted_setup.load();
+    return &request == withdrawn_setup.load();
 }
 
 void withdraw_capture_frames()
 {
-    wanted_setup = nullptr;
+    if (const _Tx_Msg* setup = last_setup.exchange(nullptr))
+        withdrawn_setup = setup;
     withdraw_window_frames(Owner::scope);
 }
 

@@ -107,9 +107,9 @@ bool scope_polls_run();
 // drive answers. A capture start: never sent after a link loss
 // (expired_frames.h).
 bool scope_setup();
-// Receive thread: whether `request` is the set-up queued last and not
-// withdrawn since; the answer to any other leaves the capture as it is.
-bool is_wanted_scope_setup(const _Tx_Msg& request);
+// Receive thread: whether `request` is the set-up the scope window withdrew
+// (its answer leaves the capture off).
+bool is_withdrawn_scope_setup(const _Tx_Msg& request);
 // Window thread, Stop or its close, after capture_on is cleared: the set-up
 // and polls still queued leave, and the answer to a set-up already on the
 // wire no longer switches the capture on.
