@@ -479,7 +479,6 @@ bool queue_scope_poll()
 {
     if (!link_runs() || !full_access() || !link_flags.B.test(flag_b::image_taken))
         return false;
-    const Owned_Frames own(Owner::scope);
     const std::uint16_t ack = capture_ack.load();
     std::uint8_t item = 0;
     std::uint16_t value = 0;
@@ -493,6 +492,10 @@ bool queue_scope_poll()
         set_item(waveg_sent, item, value);
         return true;
     }
+    // A plain poll is the capture's own; one that carries a generator
+    // setting goes even after Stop: the drive must hold what the tuning
+    // window shows.
+    const Owned_Frames own(Owner::scope);
     return queue_n(sub::scope_poll, {hi(ack), lo(ack)});
 }
 

@@ -93,8 +93,8 @@ bool chunk_waits_for_status(const _Tx_Msg& frame);
 
 // ---- oscilloscope and signal generator ----------------------------------------
 
-// The capture's frames (its set-up and polls) are the scope window's own
-// (tx_queue.h, Owner): they leave the queue when it stops the capture or
+// The capture's frames (its set-up and plain polls) are the scope window's
+// own (tx_queue.h, Owner): they leave the queue when it stops the capture or
 // closes, and a loss cuts them.
 // 11, P R F D; transmit thread. Carries capture_ack and, while the tuning
 // window is open, the first generator setting that differs from the one last
