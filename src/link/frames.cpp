@@ -524,7 +524,9 @@ void withdraw_capture_frames()
 {
     if (const _Tx_Msg* setup = last_setup.exchange(nullptr))
         withdrawn_setup = setup;
-    withdraw_window_frames(Owner::scope);
+    // The frame on the wire stays until it is answered or lost: a start the
+    // drive may have received is told at a loss.
+    queue_remove_if([](const _Tx_Msg& msg) { return msg.owner == Owner::scope && !msg.given; });
 }
 
 bool send_scope_param(std::uint8_t index)

@@ -111,8 +111,8 @@ bool scope_setup();
 // (its answer leaves the capture off).
 bool is_withdrawn_scope_setup(const _Tx_Msg& request);
 // Window thread, Stop or its close, after capture_on is cleared: the set-up
-// and polls still queued leave, and the answer to a set-up already on the
-// wire no longer switches the capture on.
+// and polls still queued leave; a set-up already on the wire stays until it
+// is answered or lost, and its answer no longer switches the capture on.
 void withdraw_capture_frames();
 // 14, P R F and no capture running: index 0 all five generator settings,
 // 1 enable, 2 wave type, 3 period, 4 current amplitude, 5 speed amplitude.

@@ -348,7 +348,6 @@ TEST_F(OscxTest, ACaptureSetUpTheWindowLeftNeverSwitchesTheCaptureOn)
         ASSERT_EQ(window->Menu_cmp_stop->isEnabled(), c.capturing);
         drive.clear_frames();
         c.leave(*window);
-        EXPECT_EQ(queued(sub::scope_setup) + queued(sub::scope_poll), 0u);
         if (c.on_the_wire) {
             drive.release_held_answer();
         } else {
@@ -361,6 +360,7 @@ TEST_F(OscxTest, ACaptureSetUpTheWindowLeftNeverSwitchesTheCaptureOn)
         const std::size_t answers_before = answers();
         ASSERT_TRUE(wait_for([&] { return answers() >= answers_before + 6; }));
         answer_timeout = timeout;
+        EXPECT_EQ(queued(sub::scope_setup) + queued(sub::scope_poll), 0u);
         EXPECT_EQ(received(sub::scope_setup), 0u);
         EXPECT_EQ(received(sub::scope_poll), 0u);
         EXPECT_EQ(capture_on.load(), 0);
