@@ -235,7 +235,10 @@ void rx_handle_n(const std::uint8_t* answer, std::uint16_t length, const _Tx_Msg
         rx_n_scope_data(payload, n);
         break;
     case sub::scope_setup:
-        rx_n_scope_setup(payload, n);
+        // The scope window stopped or closed while it was on the wire: the
+        // capture stays off.
+        if (!is_withdrawn_scope_setup(request))
+            rx_n_scope_setup(payload, n);
         break;
     default: // writes, orders, the motor record, the joined write: nothing kept
         break;

@@ -252,6 +252,11 @@ std::atomic<std::uint16_t> coils_forced{0};
 // pays a release. Compared, never followed: an older frame may be gone.
 constexpr std::uint16_t coil_count = 16;
 std::atomic<const _Tx_Msg*> last_coil_write[coil_count];
+// The capture set-up queued last, and the one the scope window withdrew:
+// the answer to that very frame leaves the capture off. Compared, never
+// followed.
+std::atomic<const _Tx_Msg*> last_setup{nullptr};
+std::atomic<const _Tx_Msg*> withdrawn_setup{nullptr};
 
 bool is_coil_write(const _Tx_Msg& msg)
 {
@@ -487,6 +492,10 @@ bool queue_scope_poll()
         set_item(waveg_sent, item, value);
         return true;
     }
+    // A plain poll is the capture's own; one that carries a generator
+    // setting goes even after Stop: the drive must hold what the tuning
+    // window shows.
+    const Owned_Frames own(Owner::scope);
     return queue_n(sub::scope_poll, {hi(ack), lo(ack)});
 }
 
@@ -496,9 +505,28 @@ bool scope_setup()
         return false;
     const auto& ch = set_dat.scope.ch;
     const std::uint8_t period = set_dat.scope.period_index;
-    return queue_start(
-        n_frame(sub::scope_setup, {ch[0].variable, ch[1].variable, ch[2].variable, ch[3].variable, period}),
-        Start::scope_capture);
+    auto msg = n_frame(sub::scope_setup, {ch[0].variable, ch[1].variable, ch[2].variable, ch[3].variable, period});
+    // Noted before it is queued: its answer may come before queue_start
+    // returns. A withdrawn one at the same address is gone.
+    const _Tx_Msg* setup = msg.get();
+    withdrawn_setup.compare_exchange_strong(setup, nullptr);
+    last_setup = msg.get();
+    const Owned_Frames own(Owner::scope);
+    return queue_start(std::move(msg), Start::scope_capture);
+}
+
+bool is_withdrawn_scope_setup(const _Tx_Msg& request)
+{
+    return &request == withdrawn_setup.load();
+}
+
+void withdraw_capture_frames()
+{
+    if (const _Tx_Msg* setup = last_setup.exchange(nullptr))
+        withdrawn_setup = setup;
+    // The frame on the wire stays until it is answered or lost: a start the
+    // drive may have received is told at a loss.
+    queue_remove_if([](const _Tx_Msg& msg) { return msg.owner == Owner::scope && !msg.given; });
 }
 
 bool send_scope_param(std::uint8_t index)

@@ -93,6 +93,9 @@ bool chunk_waits_for_status(const _Tx_Msg& frame);
 
 // ---- oscilloscope and signal generator ----------------------------------------
 
+// The capture's frames (its set-up and plain polls) are the scope window's
+// own (tx_queue.h, Owner): they leave the queue when it stops the capture or
+// closes, and a loss cuts them.
 // 11, P R F D; transmit thread. Carries capture_ack and, while the tuning
 // window is open, the first generator setting that differs from the one last
 // sent (enable, wave type, period, current amplitude, speed amplitude).
@@ -104,6 +107,13 @@ bool scope_polls_run();
 // drive answers. A capture start: never sent after a link loss
 // (expired_frames.h).
 bool scope_setup();
+// Receive thread: whether `request` is the set-up the scope window withdrew
+// (its answer leaves the capture off).
+bool is_withdrawn_scope_setup(const _Tx_Msg& request);
+// Window thread, Stop or its close, after capture_on is cleared: the set-up
+// and polls still queued leave; a set-up already on the wire stays until it
+// is answered or lost, and its answer no longer switches the capture on.
+void withdraw_capture_frames();
 // 14, P R F and no capture running: index 0 all five generator settings,
 // 1 enable, 2 wave type, 3 period, 4 current amplitude, 5 speed amplitude.
 // What goes out is noted as sent. The window's settings are handed over

@@ -40,6 +40,7 @@ enum class Owner : std::uint8_t {
     alarm_history,
     cam_operation,
     print_dialog,
+    scope,
 };
 
 // What a start order starts (a bit each), for the window that asked.

@@ -489,6 +489,8 @@ void TForm_Oscx::BitBtn_cmp_startClick()
 void TForm_Oscx::BitBtn_cmp_stopClick()
 {
     feed_->cmp_stop();
+    // A restart still queued would switch the capture on again.
+    withdraw_capture_frames();
 }
 
 void TForm_Oscx::BitBtn_retriggerClick()
@@ -895,6 +897,7 @@ void TForm_Oscx::closeEvent(QCloseEvent* event)
 {
     // The drive is not told: its capture ends when the polls stop.
     capture_on = 0;
+    withdraw_capture_frames();
     link_flags.C.clear(flag_c::scope_configured | flag_c::capture_dropped | flag_c::capture_restarted);
     if (generator_active())
         release_generator();

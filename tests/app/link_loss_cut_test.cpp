@@ -30,6 +30,8 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QScrollArea>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
@@ -207,7 +209,8 @@ TEST_F(LinkLossCut, AnInputSwitchedOnAsTheLinkGoesLeavesAtTheLossAndIsTold)
 // the capture did not start when the start never went out, and that the
 // drive may have received it when it went out unanswered, with Start
 // available again; with the window closed meanwhile, the main window tells
-// it in the same words.
+// it in the same words. A start still queued leaves with the window: none
+// is told.
 TEST_F(LinkLossCut, AScopeCaptureStartLostWithTheLinkNeverReachesTheDriveAndTheWindowSaysSo)
 {
     const struct {
@@ -225,9 +228,7 @@ TEST_F(LinkLossCut, AScopeCaptureStartLostWithTheLinkNeverReachesTheDriveAndTheW
         {"the scope window closed meanwhile, the start sent unanswered", false, true,
          "Not confirmed: the scope capture start. The link was lost before the drive answered: the drive it was sent"
          " to may have received it."},
-        {"the scope window closed meanwhile, the start never sent", false, false,
-         "Not sent: the scope capture start. The link was lost first: after a link loss, starts and inputs switched"
-         " on are never sent."},
+        {"the scope window closed meanwhile, the start never sent", false, false, nullptr},
     };
     install_oscx_hooks();
     set_ui_language(1);
@@ -252,6 +253,13 @@ TEST_F(LinkLossCut, AScopeCaptureStartLostWithTheLinkNeverReachesTheDriveAndTheW
         }
         scope->Menu_cmp_start->trigger();
         if (!c.window_open) {
+            if (c.sent) {
+                const auto setup_sent = [](const auto& frames) {
+                    return std::any_of(frames.begin(), frames.end(),
+                                       [](const SimDrive::Frame& frame) { return frame.is_n(sub::scope_setup); });
+                };
+                ASSERT_TRUE(drive.wait_for(setup_sent, std::chrono::milliseconds(scaled_ms(5000))));
+            }
             close_scope();
             ASSERT_EQ(Form_Oscx, nullptr);
         }
@@ -259,6 +267,12 @@ TEST_F(LinkLossCut, AScopeCaptureStartLostWithTheLinkNeverReachesTheDriveAndTheW
         let_the_link_run();
         EXPECT_EQ(count_of(sub::scope_setup), 0u) << "a capture started by itself";
         EXPECT_EQ(capture_on.load(), 0);
+        if (c.told == nullptr) {
+            QSignalSpy ticks(form->Timer_com, &QTimer::timeout);
+            ASSERT_TRUE(wait_until([&ticks] { return ticks.count() >= 2; }));
+            EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+            continue;
+        }
         ASSERT_TRUE(wait_until([this] { return !messages.empty(); }));
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages.front().text.toStdString(), c.told);

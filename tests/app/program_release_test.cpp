@@ -87,6 +87,9 @@ TEST_F(ProgramRelease, TheI2tEndLostWithASecondLossGoesOnceToWhicheverDriveAnswe
         ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
         let_the_link_run();
         EXPECT_EQ(i2t_ends(), 1u);
+        // What went after the return is told at the main window's next tick.
+        QSignalSpy ticks(form->Timer_com, &QTimer::timeout);
+        ASSERT_TRUE(wait_until([&ticks] { return ticks.count() >= 2; }));
         EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
     }
 }

@@ -5,6 +5,12 @@
 #include "support/test_time.h"
 
 #include "link/answer_scope.h"
+#include "link/frame_n.h"
+#include "link/frames.h"
+#include "link/records/drive_image.h"
+#include "link/records/link_records.h"
+#include "link/serial_link.h"
+#include "link/tx_queue.h"
 #include "link/records/scope_variables.h"
 #include "app/form_main.h"
 #include "app/main_hooks.h"
@@ -272,6 +278,100 @@ TEST_F(OscxTest, ACaptureDroppedByTheLinkStartsAgainAndSaysSoUntilTheNextStart)
     ASSERT_TRUE(wait_for([&] { return window->Menu_cmp_start->isEnabled(); }));
     window->Menu_cmp_start->trigger();
     EXPECT_EQ(window->stbar->panel_text(2), "CMP: Buffer-OK");
+}
+
+// The capture's set-up and polls are the window's own: a set-up still queued
+// (behind a write the busy drive holds back) when the window closes or Stop
+// is pressed leaves the queue with them; one already on the wire is answered,
+// but no longer switches the capture on. Either would start the polls again
+// with no window or after Stop.
+TEST_F(OscxTest, ACaptureSetUpTheWindowLeftNeverSwitchesTheCaptureOn)
+{
+    const auto queued = [](std::uint8_t sub) {
+        std::size_t n = 0;
+        queue_for_each([&n, sub](const _Tx_Msg& msg) { n += msg.is_n_sub(sub) ? 1 : 0; });
+        return n;
+    };
+    const auto received = [this](std::uint8_t sub) {
+        std::size_t n = 0;
+        for (const auto& frame : drive.frames())
+            n += frame.is_n(sub) ? 1 : 0;
+        return n;
+    };
+    const auto close = [](TForm_Oscx& window) { window.close(); };
+    const auto stop = [](TForm_Oscx& window) { window.Menu_cmp_stop->trigger(); };
+    const struct {
+        const char* what;
+        bool capturing;   // a capture runs, and the window queues its restart
+        bool on_the_wire; // the drive holds the set-up's answer; else the queue holds the set-up
+        std::function<void(TForm_Oscx&)> leave;
+    } cases[] = {
+        {"Start, the set-up queued, then Close", false, false, close},
+        {"a restart queued, then Stop", true, false, stop},
+        {"Start, the set-up on the wire, then Close", false, true, close},
+        {"a restart on the wire, then Stop", true, true, stop},
+    };
+    const std::uint32_t timeout = answer_timeout.load();
+    connect_drive();
+    drive.stream_scope(5, 100000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPointer<TForm_Oscx> window = open_window();
+        ASSERT_TRUE(wait_for([&] { return window->Menu_cmp_start->isEnabled(); }));
+        if (c.capturing) {
+            window->Menu_cmp_start->trigger();
+            ASSERT_TRUE(wait_for([] { return link_flags.C.test(flag_c::scope_configured); }));
+        }
+        if (c.on_the_wire) {
+            // The link waits for the answer as long as the test needs.
+            answer_timeout = std::uint32_t(scaled_ms(20000));
+            drive.hold_next_answer(sub::scope_setup);
+        } else {
+            // The drive busy and a parameter write at the head of the queue:
+            // it waits there, and so does everything queued behind it.
+            drive.set_busy(true);
+            ASSERT_TRUE(wait_for([] { return (stato_drive.load().status & status_bit::busy) != 0; }));
+            ASSERT_TRUE(send_param(&drive_image[image_live].rif_main_vel, 2));
+        }
+        const std::size_t setups_before = received(sub::scope_setup);
+        if (c.capturing) {
+            // The link drops the capture as at a stray answer: the window starts it again.
+            link_flags.C.clear(flag_c::scope_configured);
+            link_flags.C.set(flag_c::capture_dropped);
+        } else {
+            window->Menu_cmp_start->trigger();
+        }
+        if (c.on_the_wire)
+            ASSERT_TRUE(wait_for([&] { return received(sub::scope_setup) == setups_before + 1; }));
+        else
+            ASSERT_TRUE(wait_for([&] { return queued(sub::scope_setup) == 1; }));
+        ASSERT_EQ(window->Menu_cmp_stop->isEnabled(), c.capturing);
+        drive.clear_frames();
+        c.leave(*window);
+        if (c.on_the_wire) {
+            drive.release_held_answer();
+        } else {
+            drive.set_busy(false);
+            ASSERT_TRUE(wait_for([&] { return received(sub::write_param) == 1; }));
+        }
+        // Status-bearing answers keep coming (a capture's polls carry the
+        // status): whatever would follow has had its chance.
+        const auto answers = [&] { return received(sub::status) + received(sub::scope_poll); };
+        const std::size_t answers_before = answers();
+        ASSERT_TRUE(wait_for([&] { return answers() >= answers_before + 6; }));
+        answer_timeout = timeout;
+        EXPECT_EQ(queued(sub::scope_setup) + queued(sub::scope_poll), 0u);
+        EXPECT_EQ(received(sub::scope_setup), 0u);
+        EXPECT_EQ(received(sub::scope_poll), 0u);
+        EXPECT_EQ(capture_on.load(), 0);
+        if (window) {
+            EXPECT_TRUE(window->Menu_cmp_start->isEnabled());
+            EXPECT_FALSE(window->Menu_cmp_stop->isEnabled());
+            window->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(Form_Oscx, nullptr);
+    }
 }
 
 TEST_F(OscxTest, MainWindowOpensOneWindowFollowsTheLanguageAndClosesIt)

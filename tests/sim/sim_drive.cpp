@@ -181,6 +181,8 @@ void SimDrive::hold_poll_answers(int n, ms delay)
     locked([&] { hold_polls_ = n; hold_poll_delay_ = delay; polls_answered_ = 0; });
 }
 void SimDrive::repeat_poll_answers(int n) { locked([&] { repeat_polls_ = n; polls_answered_ = 0; }); }
+void SimDrive::hold_next_answer(std::uint8_t sub) { locked([&] { held_sub_ = sub; held_released_ = false; }); }
+void SimDrive::release_held_answer() { locked([&] { held_released_ = true; }); }
 void SimDrive::garble_every(int n) { locked([&] { garble_every_ = n; answers_ = 0; }); }
 void SimDrive::set_recording(bool on) { locked([&] { recording_ = on; }); }
 void SimDrive::clear_frames() { locked([&] { frames_.clear(); }); }
@@ -272,6 +274,7 @@ void SimDrive::run()
                 take_bytes(bytes, static_cast<std::size_t>(n), now);
         }
         cut_frames(now);
+        send_released_answer(Clock::now());
         send_due(Clock::now());
     }
 }
@@ -285,6 +288,12 @@ std::optional<SimDrive::Clock::duration> SimDrive::wait_time(Clock::time_point n
         const std::lock_guard<std::mutex> lock(mutex_);
         const auto gap_end = last_byte_ + frame_gap_;
         next = next ? std::min(*next, gap_end) : gap_end;
+    }
+    {
+        // A held answer is looked at every millisecond until it is released.
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (held_answer_)
+            next = next ? std::min(*next, now + ms(1)) : now + ms(1);
     }
     if (!next)
         return std::nullopt;
@@ -363,7 +372,13 @@ void SimDrive::end_frame(std::size_t length, Clock::time_point now)
                     at += hold_poll_delay_;
                 last_poll_answer_ = fresh;
             }
-            schedule(std::move(*answer), frame.size(), at);
+            if (held_sub_ >= 0 && frame.size() >= 6 && frame[1] == fn_n && frame[3] == held_sub_) {
+                held_sub_ = -1;
+                held_answer_ = std::move(*answer);
+                held_request_length_ = frame.size();
+            } else {
+                schedule(std::move(*answer), frame.size(), at);
+            }
         }
         if (power_on_count_ > 0 && frame.size() > 3 && frame[1] == fn_n && frame[3] == power_on_sub_
             && --power_on_count_ == 0)
@@ -386,6 +401,16 @@ void SimDrive::schedule(Bytes answer, std::size_t request_length, Clock::time_po
                                   answer.begin() + static_cast<std::ptrdiff_t>(end)),
                             due});
     }
+}
+
+void SimDrive::send_released_answer(Clock::time_point now)
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!held_answer_ || !held_released_)
+        return;
+    schedule(std::move(*held_answer_), held_request_length_, now);
+    held_answer_.reset();
+    held_released_ = false;
 }
 
 void SimDrive::send_due(Clock::time_point now)

@@ -127,6 +127,10 @@ public:
     // answer once more, back to back in one write, as a drive that repeats a
     // stale answer; 0: none.
     void repeat_poll_answers(int n);
+    // The answer to the next 'n' frame of sub-command `sub` waits, its request
+    // on the wire, until release_held_answer.
+    void hold_next_answer(std::uint8_t sub);
+    void release_held_answer();
     void garble_every(int n);                          // every n-th answer has a broken CRC; 0: none
     // The adapter pulled: the program's side of the port hangs up and the
     // port's path goes away. replug gives a new port (slave_path changes).
@@ -171,6 +175,7 @@ private:
     void take_chunk(bool first, std::size_t n, bool last, std::uint16_t end_extra);
     void schedule(Bytes answer, std::size_t request_length, Clock::time_point now);
     void send_due(Clock::time_point now);
+    void send_released_answer(Clock::time_point now);
     std::optional<Clock::duration> wait_time(Clock::time_point now) const;
     void plug_in();
     void pull_out();
@@ -225,6 +230,10 @@ private:
     int hold_polls_ = 0, repeat_polls_ = 0, polls_answered_ = 0;
     ms hold_poll_delay_{0};
     Bytes last_poll_answer_;
+    int held_sub_ = -1; // -1: no answer to hold
+    std::optional<Bytes> held_answer_;
+    std::size_t held_request_length_ = 0;
+    bool held_released_ = false;
     Clock::duration lateness_sum_{0};
     std::uint64_t answers_sent_ = 0;
 
