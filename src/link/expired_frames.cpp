@@ -10,6 +10,7 @@
 #include <atomic>
 #include <bitset>
 #include <cstddef>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -20,6 +21,9 @@ std::atomic<std::uint8_t> starts_cut{0};
 std::atomic<std::uint8_t> starts_cut_unanswered{0};
 // Followed by their window, which tells their cut itself.
 std::atomic<std::uint8_t> starts_followed{0};
+// Set by a test while the link runs: the transmit thread calls it under the
+// same lock, so a hook is never changed or gone while it runs.
+std::mutex starts_cut_hook_mutex;
 std::function<void()> starts_cut_hook;
 // Inputs switched on, cut at a loss: never sent, or gone out unanswered.
 std::atomic<std::uint16_t> coils_cut{0};
@@ -112,6 +116,7 @@ void expire_frames_at_loss()
     coils_cut.fetch_or(describe_unsent(removed).coils);
     // After the starts: an input the window's sequence switched on is told as cut.
     cut_owned_frames();
+    const std::lock_guard lock(starts_cut_hook_mutex);
     if (starts_cut_hook)
         starts_cut_hook();
 }
@@ -168,6 +173,7 @@ Unsent_Frames take_expired_frames()
 
 void set_starts_cut_hook(std::function<void()> hook)
 {
+    const std::lock_guard lock(starts_cut_hook_mutex);
     starts_cut_hook = std::move(hook);
 }
 

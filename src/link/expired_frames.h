@@ -55,7 +55,8 @@ void follow_start(Start what, bool follow);
 Unsent_Frames take_expired_frames();
 
 // Tests: called on the transmit thread at every loss right after the starts
-// left the queue, before anything else of the loss; empty: none.
+// left the queue, before anything else of the loss; empty: none. Setting it
+// waits for a call under way to end.
 void set_starts_cut_hook(std::function<void()> hook);
 
 // Whether a transfer or an owned frame cut at a loss may have written image
