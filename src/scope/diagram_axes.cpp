@@ -23,7 +23,11 @@ void draw_disc(Canvas& canvas, int x, int y, int size, std::uint32_t fill, std::
 {
     canvas.set_pen(color_black, 2);
     canvas.set_brush(fill);
-    canvas.ellipse({x, y, x + size, y + size});
+    // A live drawing of the plot clips the headers away: an outline stroked
+    // wholly outside the clip costs its stroking and draws nothing.
+    const QPainter& painter = canvas.painter();
+    if (!painter.hasClipping() || painter.clipBoundingRect().intersects(QRectF(x - 2, y - 2, size + 4, size + 4)))
+        canvas.ellipse({x, y, x + size, y + size});
     canvas.set_pen(color_black);
     canvas.set_brush(background);
 }

@@ -66,16 +66,18 @@ void CurveComposite::lay(std::span<const RingLayer> layers, CanvasRect r)
         const CanvasRect& p = mine.plot;
         if (p.left >= p.right)
             continue;
+        // The first layer's stretches cover the columns whole: copied, they
+        // leave what laying it over clear columns would.
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(QRect(p.left + mine.offset, p.top, p.width(), p.height()), Qt::transparent);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        for (const RingLayer& layer : layers)
+        for (const RingLayer& layer : layers) {
             for (const RingStretch& theirs : ring_stretches(area_, layer.phase, p)) {
                 const CanvasRect& q = theirs.plot;
                 if (q.left < q.right)
                     painter.drawImage(QRect(q.left + mine.offset, q.top, q.width(), q.height()), *layer.image,
                                       QRect(q.left + theirs.offset, q.top, q.width(), q.height()));
             }
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
     }
 }
 
