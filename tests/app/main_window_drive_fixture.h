@@ -15,6 +15,7 @@
 #include "link/records/image_defaults.h"
 #include "link/records/link_records.h"
 #include "link/records/settings_record.h"
+#include "link/tx_thread.h"
 #include "pages/page_registry.h"
 #include "sim/sim_drive.h"
 #include "support/test_time.h"
@@ -27,6 +28,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -165,6 +167,19 @@ protected:
     }
 
     // The 'n' frames of sub-command `sub` the drive received.
+    // The drive fell silent at the frame of `sub` after `answered` of them:
+    // the link tried that one send_tries times before it gave the drive up.
+    // Once every try has reached the drive, nothing sent before the loss is
+    // still on its way there, to be seen as sent after it.
+    bool every_try_arrived(std::uint8_t sub, std::size_t answered) const
+    {
+        return drive.wait_for([&](const std::vector<SimDrive::Frame>& frames) {
+            return std::size_t(std::count_if(frames.begin(), frames.end(),
+                                             [sub](const SimDrive::Frame& f) { return f.is_n(sub); }))
+                >= answered + send_tries;
+        }, std::chrono::milliseconds(scaled_ms(5000)));
+    }
+
     std::size_t count_of(std::uint8_t sub) const
     {
         std::size_t n = 0;

@@ -37,6 +37,7 @@ protected:
     void same_drive_back()
     {
         ASSERT_TRUE(wait_until(loss_taken, 10000));
+        ASSERT_TRUE(every_try_arrived(sub::block, 2));
         drive.clear_frames();
         drive.set_silent(false);
         ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
@@ -47,6 +48,7 @@ protected:
     void same_drive_back_and_a_newer_transfer_first()
     {
         ASSERT_TRUE(wait_until(loss_taken, 10000));
+        ASSERT_TRUE(every_try_arrived(sub::block, 2));
         form->Timer_com->stop();
         drive.clear_frames();
         drive.set_silent(false);

@@ -39,6 +39,7 @@ protected:
     void same_drive_back()
     {
         ASSERT_TRUE(wait_until(loss_taken, 10000));
+        ASSERT_TRUE(every_try_arrived(sub::cam_block, 1));
         drive.clear_frames();
         drive.set_silent(false);
         ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
