@@ -96,7 +96,7 @@ protected:
     }
 
     // Every message told so far, for a failure to show what came.
-    std::string told() const
+    std::string all_told() const
     {
         std::string all;
         for (const MessageRequest& m : messages)

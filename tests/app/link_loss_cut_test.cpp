@@ -133,15 +133,15 @@ TEST_F(LinkLossCut, AResolverCalibrationStartLostWithTheLinkNeverReachesTheDrive
             // Sent and unanswered: the drive may have it, and is asked.
             EXPECT_TRUE(shown.startsWith(QStringLiteral("The drive reports no tuning running."))) << shown.toStdString();
             EXPECT_TRUE(start_enabled);
-            EXPECT_TRUE(messages.empty()) << told();
+            EXPECT_TRUE(messages.empty()) << all_told();
         } else {
             // The stop held over the loss goes to the same drive, and is
             // told once it has landed, after the start's cut.
-            ASSERT_TRUE(wait_until_told(2)) << told();
+            ASSERT_TRUE(wait_until_told(2)) << all_told();
             EXPECT_EQ(orders(resolver_stop), 1u);
-            ASSERT_EQ(messages.size(), 2u) << told();
-            EXPECT_TRUE(messages[0].text.contains(QStringLiteral("resolver calibration start"))) << told();
-            EXPECT_TRUE(messages[1].text.contains(QStringLiteral("Stop (Resolver Tun.)"))) << told();
+            ASSERT_EQ(messages.size(), 2u) << all_told();
+            EXPECT_TRUE(messages[0].text.contains(QStringLiteral("resolver calibration start"))) << all_told();
+            EXPECT_TRUE(messages[1].text.contains(QStringLiteral("Stop (Resolver Tun.)"))) << all_told();
         }
     }
 }

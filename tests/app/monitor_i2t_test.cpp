@@ -254,8 +254,8 @@ TEST_F(I2tTestPage, ShowsTheTestOffAsSoonAsTheDriveAnswersAgain)
     });
     drive.set_silent(false);
     ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
-    ASSERT_TRUE(wait_until_told(1)) << told();
-    ASSERT_EQ(messages.size(), 1u) << told();
+    ASSERT_TRUE(wait_until_told(1)) << all_told();
+    ASSERT_EQ(messages.size(), 1u) << all_told();
     EXPECT_TRUE(messages.front().text.contains(QStringLiteral("I2t test start"))) << messages.front().text.toStdString();
     EXPECT_TRUE(off_while_told) << "a ticked test the drive does not run";
     page_records[i2t_page].ops->destroy(image_live);
