@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
+#include <string>
 #include <vector>
 
 // The service access code of the tests' edition.
@@ -92,6 +93,15 @@ protected:
         set_dialog_hook({});
         access_code.clear();
         QDir::setCurrent(saved_dir);
+    }
+
+    // Every message told so far, for a failure to show what came.
+    std::string all_told() const
+    {
+        std::string all;
+        for (const MessageRequest& m : messages)
+            all += "\n  told: " + m.text.toStdString();
+        return all;
     }
 
     QTemporaryDir dir;

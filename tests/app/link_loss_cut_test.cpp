@@ -36,12 +36,14 @@
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 
 namespace {
 
 using namespace main_window_drive;
 
 constexpr std::uint8_t resolver_start = 0; // orders of sub-command 8
+constexpr std::uint8_t resolver_stop = 1;
 constexpr std::uint8_t i2t_start = 3;
 constexpr int i2t_page = 38;
 
@@ -100,6 +102,11 @@ TEST_F(LinkLossCut, AResolverCalibrationStartLostWithTheLinkNeverReachesTheDrive
         messages.clear();
         QString shown;
         bool start_enabled = false;
+        // The window closes before the link has taken the loss, as it does
+        // on an unhurried machine: its run is stopped on its way out.
+        std::optional<HeldLoss> loss;
+        if (!c.window_open)
+            loss.emplace();
         set_dialog_hook([&](QDialog& dialog) {
             if (qobject_cast<TForm_dialog1_box*>(&dialog) != nullptr)
                 return int(TForm_dialog1_box::result_continue);
@@ -118,19 +125,25 @@ TEST_F(LinkLossCut, AResolverCalibrationStartLostWithTheLinkNeverReachesTheDrive
             return int(QDialog::Rejected);
         });
         form->BitBtn_tar_resolvClick();
-        if (!c.window_open)
+        if (!c.window_open) {
+            loss->release();
             same_drive_back();
+        }
         let_the_link_run();
         EXPECT_EQ(orders(resolver_start), 0u) << "the rotor was turned by a start nobody follows";
         if (c.window_open) {
             // Sent and unanswered: the drive may have it, and is asked.
             EXPECT_TRUE(shown.startsWith(QStringLiteral("The drive reports no tuning running."))) << shown.toStdString();
             EXPECT_TRUE(start_enabled);
-            EXPECT_TRUE(messages.empty());
+            EXPECT_TRUE(messages.empty()) << all_told();
         } else {
-            ASSERT_EQ(messages.size(), 1u);
-            EXPECT_TRUE(messages.front().text.contains(QStringLiteral("resolver calibration start")))
-                << messages.front().text.toStdString();
+            // The stop held over the loss goes to the same drive, and is
+            // told once it has landed, after the start's cut.
+            ASSERT_TRUE(wait_until_told(2)) << all_told();
+            EXPECT_EQ(orders(resolver_stop), 1u);
+            ASSERT_EQ(messages.size(), 2u) << all_told();
+            EXPECT_TRUE(messages[0].text.contains(QStringLiteral("resolver calibration start"))) << all_told();
+            EXPECT_TRUE(messages[1].text.contains(QStringLiteral("Stop (Resolver Tun.)"))) << all_told();
         }
     }
 }

@@ -181,7 +181,7 @@ TEST_F(MachineSafety, AStoppedOnlyEditHeldOverALossWaitsForThePowerStageOff)
         QTest::keyClicks(memo, QString::number(typed / 10.0, 'f', 1));
         QTest::keyClick(memo, Qt::Key_Return);
         ASSERT_EQ(drive_image[image_live].max_pos_error, typed);
-        ASSERT_TRUE(wait_until([] { return !link_flags.A.test(flag_a::drive_answers); }, 10000));
+        ASSERT_TRUE(wait_until(loss_taken, 10000));
 
         set_power_stage(c.power_on);
         drive.clear_frames();

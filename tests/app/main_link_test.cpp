@@ -156,7 +156,8 @@ TEST_F(MainLinkTest, ASilentDriveGoesBackToProbingAndItsImageIsReadAnew)
                                             && !link_panel().contains(QStringLiteral("COM - OK")); }));
     ASSERT_TRUE(wait_until([this] { return form->Panel_speed->text() == QStringLiteral("-----"); }));
     EXPECT_FALSE(form->BitBtn_carica_default->isEnabled());
-    EXPECT_FALSE(link_flags.B.test(flag_b::image_taken));
+    // The panels show the loss as the drive flags go; the image flag goes after them.
+    ASSERT_TRUE(wait_until(loss_taken));
 
     drive.clear_frames();
     _Dati_Drive changed = sane_image();

@@ -196,6 +196,17 @@ protected:
         ASSERT_TRUE(wait_until([&] { return polls() >= before + 6; }));
     }
 
+    // A message is told by the tick that finds its cause, which may come
+    // after the flag or the frame a test waited on: wait for it to be told,
+    // then let the link run on, so that one told out of turn would show too.
+    bool wait_until_told(std::size_t count, int timeout_ms = 10000)
+    {
+        if (!wait_until([&] { return messages.size() >= count; }, timeout_ms))
+            return false;
+        let_the_link_run();
+        return true;
+    }
+
     // Page `record` of the tree shown in the page area, as a click on its node shows it.
     void show_page(int record)
     {

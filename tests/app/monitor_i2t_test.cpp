@@ -241,7 +241,8 @@ TEST_F(I2tTestPage, ShowsTheTestOffAsSoonAsTheDriveAnswersAgain)
     drive.lose_with_the_link(sub::cmd_order, 0);
     box->click();
     ASSERT_TRUE(box->isChecked());
-    ASSERT_TRUE(wait_until([] { return !link_flags.A.test(flag_a::drive_answers); }, 10000));
+    // The loss taken whole: the views' image flag goes after the drive flags.
+    ASSERT_TRUE(wait_until(loss_taken, 10000));
 
     // The message stays open as long as the technician reads it: the page
     // shows the test off meanwhile.
@@ -253,7 +254,8 @@ TEST_F(I2tTestPage, ShowsTheTestOffAsSoonAsTheDriveAnswersAgain)
     });
     drive.set_silent(false);
     ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
-    ASSERT_EQ(messages.size(), 1u);
+    ASSERT_TRUE(wait_until_told(1)) << all_told();
+    ASSERT_EQ(messages.size(), 1u) << all_told();
     EXPECT_TRUE(messages.front().text.contains(QStringLiteral("I2t test start"))) << messages.front().text.toStdString();
     EXPECT_TRUE(off_while_told) << "a ticked test the drive does not run";
     page_records[i2t_page].ops->destroy(image_live);

@@ -843,7 +843,7 @@ TEST_F(PosTestWindow, AJogLostWithTheLinkIsReleasedFirstAndNeverStartsWhenTheDri
     drive.set_silent(true);
     Form_pos_quote_test->SpeedButton_jog_piu->click();
     ASSERT_TRUE(Form_pos_quote_test->SpeedButton_jog_piu->isChecked());
-    ASSERT_TRUE(wait_until([] { return !link_flags.A.test(flag_a::drive_answers); }, 10000));
+    ASSERT_TRUE(wait_until(loss_taken, 10000));
     EXPECT_TRUE(wait_until([] { return !Form_pos_quote_test->SpeedButton_jog_piu->isChecked(); }));
     EXPECT_TRUE(Form_pos_quote_test->SpeedButton_test_on_off->isEnabled());
     drive.clear_frames();
@@ -1020,17 +1020,21 @@ TEST_F(PosTestWindow, AnOwedRestoreQuestionWhoseDriveGoesClosesAndItsYesWritesNo
             closed = wait_until([&] { return !message_open(request.topic); });
             if (c.gone == Gone::other_drive)
                 drive.set_image(image_bytes(other));
-            if (c.gone == Gone::disconnected)
+            if (c.gone == Gone::disconnected) {
                 form->BitBtn_connect->click();
-            else
+            } else {
+                EXPECT_TRUE(wait_until(loss_taken, 10000));
                 drive.set_silent(false);
+            }
             EXPECT_TRUE(wait_until([&] { return link_flags.B.test(flag_b::image_taken); }, 10000));
             return int(QMessageBox::Yes);
         });
         connect_and_wait_live();
         ASSERT_TRUE(wait_until([&] { return asked >= 1 && link_flags.B.test(flag_b::image_taken); }));
         EXPECT_TRUE(closed);
-        EXPECT_TRUE(told((std::string("Settings not restored: ") + restore_words_text + c.why).c_str()));
+        EXPECT_TRUE(wait_until([&] {
+            return told((std::string("Settings not restored: ") + restore_words_text + c.why).c_str());
+        }));
         ASSERT_NO_FATAL_FAILURE(let_the_link_run());
         EXPECT_TRUE(drive_writes().empty());
         // Its own drive back is asked again; another drive never is.
