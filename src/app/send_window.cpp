@@ -60,7 +60,9 @@ bool tell_transfer_end_from_main(const QString& name, std::uint32_t transfer)
         return false;
     if (!xfer_end_untold(transfer))
         return true;
-    if (!link_flags.B.test(flag_b::image_taken))
+    // At a loss the drive flags go before the views' image flag: both, or
+    // the drive is not back yet.
+    if (!link_flags.A.test(flag_a::drive_answers) || !link_flags.B.test(flag_b::image_taken))
         return false;
     if (const std::optional<Xfer_Untold> untold = take_xfer_end_untold(transfer))
         show_message({Form_main, QMessageBox::Warning, message_title(ui_language()), transfer_end_message(name, *untold),
