@@ -5,6 +5,8 @@
 // window's inputs and hooks, the mouse; the link records with it.
 #include "app/access_code.h"
 #include "app/file_dialog.h"
+#include "app/form_load_data_drive.h"
+#include "app/form_load_motor_br.h"
 #include "app/form_tar_resolv.h"
 #include "app/main_commands.h"
 #include "app/main_hooks.h"
@@ -32,6 +34,9 @@ inline void reset_window_records()
     forget_handed_run();
     forget_test_params();
     tar_resolv_running = 0;
+    // The editors' data are as a fresh start finds them: nothing modified.
+    motor_modified = 0;
+    file_modified = 0;
     virtual_inputs = 0;
     main_hooks = {};
     access_code.clear();
