@@ -13,7 +13,6 @@
 #include "pages/page_registry.h"
 
 #include <QCheckBox>
-#include <QSignalSpy>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -31,6 +30,15 @@ protected:
     {
         install_pages();
         MainWindowDriveTest::SetUp();
+    }
+
+    // What went after the return is told at the main window's next tick: two
+    // of them run here, whatever the machine's load does to its timer.
+    void expect_nothing_told()
+    {
+        form->Timer_comTimer();
+        form->Timer_comTimer();
+        EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
     }
 
     void TearDown() override
@@ -87,10 +95,7 @@ TEST_F(ProgramRelease, TheI2tEndLostWithASecondLossGoesOnceToWhicheverDriveAnswe
         ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
         let_the_link_run();
         EXPECT_EQ(i2t_ends(), 1u);
-        // What went after the return is told at the main window's next tick.
-        QSignalSpy ticks(form->Timer_com, &QTimer::timeout);
-        ASSERT_TRUE(wait_until([&ticks] { return ticks.count() >= 2; }));
-        EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+        expect_nothing_told();
     }
 }
 
@@ -142,10 +147,7 @@ TEST_F(ProgramRelease, TheI2tSwitchOffGivenInASilenceGoesOnceToWhicheverDriveAns
         ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
         let_the_link_run();
         EXPECT_EQ(i2t_ends(), 1u);
-        // What went after the return is told at the main window's next tick.
-        QSignalSpy ticks(form->Timer_com, &QTimer::timeout);
-        ASSERT_TRUE(wait_until([&ticks] { return ticks.count() >= 2; }));
-        EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+        expect_nothing_told();
         EXPECT_FALSE(box->isChecked());
     }
 }
