@@ -17,6 +17,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QTabBar>
@@ -94,19 +95,6 @@ int text_end(const QImage& image, const QRect& inner)
     for (int x = inner.right(); x >= inner.left(); --x)
         for (int y = inner.top(); y <= inner.bottom(); ++y)
             if (ground - qGray(image.pixel(x, y)) > ink)
-                return x;
-    return -1;
-}
-
-// The rightmost column of `image` that differs from its ground (its top-left
-// pixel): also a greyed-out text, which a disabled switch shows.
-int ink_end(const QImage& image)
-{
-    const int ground = qGray(image.pixel(0, 0));
-    constexpr int seen = 24;
-    for (int x = image.width() - 1; x >= 0; --x)
-        for (int y = 0; y < image.height(); ++y)
-            if (std::abs(ground - qGray(image.pixel(x, y))) >= seen)
                 return x;
     return -1;
 }
@@ -283,10 +271,16 @@ void Checker::check_state(QWidget* top, QAbstractButton* box, const std::vector<
         return;
     const QRect shown = rect_in(state, top);
     const auto [text_left, text_right] = text_span(state);
-    // Where the switch's own text ends, on one line or broken onto two.
-    QWidget* window = box->window();
-    const QImage look = window->grab(QRect(box->mapTo(window, QPoint(0, 0)), box->size())).toImage();
-    const int own = shown.left() + text_left - (rect_in(box, top).left() + ink_end(look) + 1);
+    // Where the switch's own text ends, on one line or broken onto two: from
+    // the style's place for it and the font, so that no drawing is needed.
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    const QRect contents = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+    int text_width = 0;
+    for (const QString& line : box->text().split(QLatin1Char('\n')))
+        text_width = std::max(text_width, box->fontMetrics().horizontalAdvance(line));
+    const int own = shown.left() + text_left - (rect_in(box, top).left() + contents.left() + text_width);
     // A label that shows nothing is no control to read the state with.
     const auto blank = [](const QWidget* w) {
         const auto* label = qobject_cast<const QLabel*>(w);
