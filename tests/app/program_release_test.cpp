@@ -32,6 +32,21 @@ protected:
         MainWindowDriveTest::SetUp();
     }
 
+    // The same drive answers again, or another one, and the views take its
+    // image; what it is sent from then on is counted afresh.
+    void back(bool same_drive)
+    {
+        if (!same_drive) {
+            _Dati_Drive other = sane_image();
+            other.rif_main_vel = 4321;
+            drive.set_image(image_bytes(other));
+        }
+        drive.clear_frames();
+        drive.set_silent(false);
+        ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
+        let_the_link_run();
+    }
+
     // What went after the return is told at the main window's next tick: two
     // of them run here, whatever the machine's load does to its timer.
     void expect_nothing_told()
@@ -85,15 +100,8 @@ TEST_F(ProgramRelease, TheI2tEndLostWithASecondLossGoesOnceToWhicheverDriveAnswe
         const auto sent = [](const auto& frames) { return std::any_of(frames.begin(), frames.end(), is_i2t_end); };
         ASSERT_TRUE(drive.wait_for(sent, std::chrono::milliseconds(scaled_ms(10000))));
         ASSERT_TRUE(wait_until(loss_taken, 10000));
-        if (!c.same_drive) {
-            _Dati_Drive other = sane_image();
-            other.rif_main_vel = 4321;
-            drive.set_image(image_bytes(other));
-        }
-        drive.clear_frames();
-        drive.set_silent(false);
-        ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
-        let_the_link_run();
+        ASSERT_TRUE(every_try_arrived(sub::cmd_order, 0));
+        ASSERT_NO_FATAL_FAILURE(back(c.same_drive));
         EXPECT_EQ(i2t_ends(), 1u);
         expect_nothing_told();
     }
@@ -137,15 +145,7 @@ TEST_F(ProgramRelease, TheI2tSwitchOffGivenInASilenceGoesOnceToWhicheverDriveAns
         box->click();
         ASSERT_FALSE(box->isChecked());
         ASSERT_TRUE(wait_until(loss_taken, 10000));
-        if (!c.same_drive) {
-            _Dati_Drive other = sane_image();
-            other.rif_main_vel = 4321;
-            drive.set_image(image_bytes(other));
-        }
-        drive.clear_frames();
-        drive.set_silent(false);
-        ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
-        let_the_link_run();
+        ASSERT_NO_FATAL_FAILURE(back(c.same_drive));
         EXPECT_EQ(i2t_ends(), 1u);
         expect_nothing_told();
         EXPECT_FALSE(box->isChecked());
