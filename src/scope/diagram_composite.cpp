@@ -2,6 +2,9 @@
 
 #include <QPainter>
 #include <algorithm>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -34,6 +37,7 @@ void CurveComposite::follow(std::span<const RingLayer> layers, std::uint32_t hel
                             const CanvasRect& shown, QSize size, std::int64_t origin, bool rebuilt,
                             std::vector<CanvasRect>& changed)
 {
+    shown_ = shown;
     const std::int64_t shift = origin - origin_;
     if (rebuilt || held != held_ || image_.size() != size || area != area_ || shift < 0
         || shift >= area.width()) {
@@ -81,12 +85,57 @@ void CurveComposite::lay(std::span<const RingLayer> layers, CanvasRect r)
     }
 }
 
-void CurveComposite::blend(QPainter& painter, CanvasRect r) const
+template <typename Row>
+void CurveComposite::rows(QImage& target, CanvasRect r, Row row) const
 {
+    r.left = std::max(r.left, shown_.left);
+    r.top = std::max(r.top, shown_.top);
+    r.right = std::min(r.right, shown_.right);
+    r.bottom = std::min(r.bottom, shown_.bottom);
+    if (r.left >= r.right || r.top >= r.bottom)
+        return;
+    uchar* const out = target.bits();
+    const qsizetype out_line = target.bytesPerLine();
+    const uchar* const in = image_.constBits();
+    const qsizetype in_line = image_.bytesPerLine();
     for (const RingStretch& stretch : ring_stretches(area_, phase_, r)) {
         const CanvasRect& p = stretch.plot;
-        if (p.left < p.right)
-            painter.drawImage(QRect(p.left, p.top, p.width(), p.height()), image_,
-                              QRect(p.left + stretch.offset, p.top, p.width(), p.height()));
+        for (int y = p.top; p.left < p.right && y < p.bottom; ++y)
+            row(y, p.left, reinterpret_cast<const QRgb*>(in + y * in_line) + p.left + stretch.offset,
+                reinterpret_cast<QRgb*>(out + y * out_line) + p.left, p.width());
     }
+}
+
+namespace {
+
+// Each pixel of the picture is a curve's (opaque) or empty: a curve's goes
+// to `out`, an empty one leaves `under`'s there.
+void lay_row(const QRgb* curves, const QRgb* under, QRgb* out, int width)
+{
+    int x = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    for (; x + 4 <= width; x += 4) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(curves + x));
+        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + x));
+        const __m128i curve = _mm_srai_epi32(c, 31); // all ones where the alpha's top bit is set
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                         _mm_or_si128(_mm_and_si128(curve, c), _mm_andnot_si128(curve, u)));
+    }
+#endif
+    for (; x < width; ++x)
+        out[x] = (curves[x] >> 24) != 0 ? curves[x] : under[x];
+}
+
+} // namespace
+
+void CurveComposite::lay_on(QImage& target, CanvasRect r, const GridRows& under) const
+{
+    rows(target, r, [&under](int y, int x, const QRgb* curves, QRgb* out, int width) {
+        lay_row(curves, under.row(y) + x, out, width);
+    });
+}
+
+void CurveComposite::lay_over(QImage& target, CanvasRect r) const
+{
+    rows(target, r, [](int, int, const QRgb* curves, QRgb* out, int width) { lay_row(curves, out, out, width); });
 }

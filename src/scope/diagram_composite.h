@@ -4,6 +4,7 @@
 // plot instead of one picture a channel. Its columns form a ring like the
 // channels' layers it is made of (see diagram_layers.cpp), and only the
 // columns that changed in a layer are laid again.
+#include "scope/diagram_grid_rows.h"
 #include "widgets/canvas.h"
 
 #include <QImage>
@@ -40,15 +41,25 @@ public:
     void follow(std::span<const RingLayer> layers, std::uint32_t held, const CanvasRect& area,
                 const CanvasRect& shown, QSize size, std::int64_t origin, bool rebuilt,
                 std::vector<CanvasRect>& changed);
-    // Lays the plot columns of `r` over the painter's device.
-    void blend(QPainter& painter, CanvasRect r) const;
+    // The plot columns of `r` (within `shown`) on `target` as laying the
+    // picture over `under` leaves them: each pixel of the picture is a
+    // curve's or empty, so one pass copies the curves' and the rows' own.
+    void lay_on(QImage& target, CanvasRect r, const GridRows& under) const;
+    // Lays the curves' pixels of `r` (within `shown`) again over `target`:
+    // what was drawn there since lies under them, as if drawn first.
+    void lay_over(QImage& target, CanvasRect r) const;
 
 private:
     void lay(std::span<const RingLayer> layers, CanvasRect r);
+    // Each row of `r` within the shown columns: its number, the picture's
+    // pixels and the target's from the first column on.
+    template <typename Row>
+    void rows(QImage& target, CanvasRect r, Row row) const;
 
     QImage image_;
     std::uint32_t held_ = 0;
     CanvasRect area_;
+    CanvasRect shown_;
     std::int64_t origin_ = 0;
     int phase_ = 0;
 };

@@ -98,15 +98,28 @@ bool Diagramx::diagram_layout(Canvas& canvas, const diagram_target& target, diag
         painter.setBrush(brush);
         painter.setFont(font);
     };
+    // The live window's curves come with the plot's background and grid
+    // (see diagram_layers.cpp).
+    const bool layered = laid && diagram_layered(target, v);
     within_rect([&] {
         canvas.set_brush(v.background);
-        canvas.fill_rect({target.x, target.y, target.x + target.width, target.y + target.height});
+        const CanvasRect all{target.x, target.y, target.x + target.width, target.y + target.height};
+        if (!layered) {
+            canvas.fill_rect(all);
+            return;
+        }
+        const CanvasRect plot = diagram_curve_area(target, v);
+        canvas.fill_rect({all.left, all.top, all.right, plot.top});
+        canvas.fill_rect({all.left, plot.top, plot.left, plot.bottom});
+        canvas.fill_rect({plot.right, plot.top, all.right, plot.bottom});
+        canvas.fill_rect({all.left, plot.bottom, all.right, all.bottom});
     });
     if (!laid)
         return false;
     // The grid lies within the plot and its frame, which are always drawn.
-    diagram_draw_grid(canvas, target, v);
-    diagram_draw_curves(canvas, target, v);
+    if (!layered)
+        diagram_draw_grid(canvas, target, v);
+    diagram_draw_curves(canvas, target, v, layered);
     within_rect([&] { diagram_draw_over_curves(canvas, target, v); });
     return true;
 }
@@ -289,16 +302,9 @@ void Diagramx::diagram_time_range(diagram_view& v)
     }
 }
 
-void Diagramx::diagram_draw_grid(Canvas& canvas, const diagram_target& target, diagram_view& v)
+void Diagramx::diagram_grid_ticks(const diagram_target& target, diagram_view& v) const
 {
     const int X = target.x, Y = target.y;
-    canvas.set_pen(color_grey, 1, Qt::DotLine);
-    auto line = [&](QPoint from, QPoint to) {
-        if (&target == &screen_target)
-            grid_lines_.line(canvas, color_grey, from, to);
-        else
-            canvas.line(from, to);
-    };
     const diagram_channel& left = v.channel[v.left_channel];
     v.left_tick_count = 0;
     if (v.left_axis.step > 0) {
@@ -308,7 +314,6 @@ void Diagramx::diagram_draw_grid(Canvas& canvas, const diagram_target& target, d
             const int pos =
                 Y + v.plot_bottom - diagram_nearest(v.plot_height * (value - left.min) / (left.max - left.min));
             v.left_ticks[v.left_tick_count++] = {value, pos};
-            line({X + v.plot_left, pos}, {X + v.plot_left + v.plot_width, pos});
         }
     }
     v.time_tick_count = 0;
@@ -317,8 +322,28 @@ void Diagramx::diagram_draw_grid(Canvas& canvas, const diagram_target& target, d
              t = diagram_next_tick(t, v.time_axis.step)) {
             const int pos = X + v.plot_left + diagram_nearest(v.plot_width * (t - v.t_min) / (v.t_max - v.t_min));
             v.time_ticks[v.time_tick_count++] = {t, pos};
-            line({pos, Y + v.plot_bottom}, {pos, Y + v.plot_bottom - v.plot_height});
         }
+    }
+}
+
+void Diagramx::diagram_draw_grid(Canvas& canvas, const diagram_target& target, diagram_view& v, bool vertical)
+{
+    const int X = target.x, Y = target.y;
+    diagram_grid_ticks(target, v);
+    canvas.set_pen(color_grey, 1, Qt::DotLine);
+    auto line = [&](QPoint from, QPoint to) {
+        if (&target == &screen_target)
+            grid_lines_.line(canvas, color_grey, from, to);
+        else
+            canvas.line(from, to);
+    };
+    for (std::uint16_t i = 0; i < v.left_tick_count; ++i) {
+        const int pos = v.left_ticks[i].pos;
+        line({X + v.plot_left, pos}, {X + v.plot_left + v.plot_width, pos});
+    }
+    for (std::uint16_t i = 0; vertical && i < v.time_tick_count; ++i) {
+        const int pos = v.time_ticks[i].pos;
+        line({pos, Y + v.plot_bottom}, {pos, Y + v.plot_bottom - v.plot_height});
     }
     canvas.set_pen(color_black);
 }
@@ -350,7 +375,13 @@ bool Diagramx::diagram_follow_spans(const SampleColumns& place)
     return spans_.follow({samples.data(), capacity, channel_count, head, head_number, head_number + count}, place);
 }
 
-void Diagramx::diagram_draw_curves(Canvas& canvas, const diagram_target& target, diagram_view& v)
+bool Diagramx::diagram_layered(const diagram_target& target, const diagram_view& v)
+{
+    return &target == &screen_target && &v == &view && v.window_start == head && v.window_end == tail
+           && diagram_follow_spans(diagram_columns(target, v));
+}
+
+void Diagramx::diagram_draw_curves(Canvas& canvas, const diagram_target& target, diagram_view& v, bool layered)
 {
     const CanvasRect area = diagram_curve_area(target, v);
     if (&target == &screen_target && whole_window_span) {
@@ -365,10 +396,8 @@ void Diagramx::diagram_draw_curves(Canvas& canvas, const diagram_target& target,
         over_image = QImage();
         curve_image = QImage();
     }
-    const SampleColumns place = diagram_columns(target, v);
-    if (&target == &screen_target && &v == &view && v.window_start == head && v.window_end == tail
-        && diagram_follow_spans(place)) {
-        diagram_draw_layers(canvas, target, v, place, area);
+    if (layered) {
+        diagram_draw_layers(canvas, target, v, diagram_columns(target, v), area);
         return;
     }
     diagram_draw_curves_from(canvas, target, v, v.window_start, area);

@@ -7,9 +7,12 @@
 // A channel whose scale moved since the last frame has its curve drawn
 // straight into the frame: its layer would be drawn whole, laid over the
 // frame and drawn whole again at the next frame anyway. So is every channel
-// drawn before it, so that the curves still lie over one another in the
-// channels' order; the channels after it are laid over the frame as one
-// picture (see diagram_composite.h).
+// drawn before it. The channels after it make one picture (see
+// diagram_composite.h), laid in one pass with the plot's background and the
+// grid's vertical lines (see diagram_grid_rows.h); the horizontal lines and
+// the curves drawn straight go on after it, and the picture is laid again over
+// what they touched, so the curves still lie over the grid and over one
+// another in the channels' order.
 //
 // When the window rolls on, every sample kept moves left by whole columns. A
 // layer does not move its pixels for that: its columns form a ring, and only
@@ -18,6 +21,44 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <climits>
+#include <cstring>
+#include <span>
+#include <vector>
+
+namespace {
+
+// Where in `r` a polyline stroked with a one-pixel pen may have drawn: bands
+// of `band` columns, each with the rows it may touch (one more on each side).
+std::vector<CanvasRect> polyline_bands(std::span<const QPoint> points, const CanvasRect& r)
+{
+    constexpr int band = 16;
+    std::vector<CanvasRect> bands;
+    if (points.empty() || r.left >= r.right)
+        return bands;
+    std::vector<std::pair<int, int>> rows(std::size_t((r.width() + band - 1) / band), {INT_MAX, INT_MIN});
+    auto touch = [&](QPoint a, QPoint b) {
+        const int from = std::max(std::min(a.x(), b.x()) - 1, r.left);
+        const int to = std::min(std::max(a.x(), b.x()) + 1, r.right - 1);
+        for (int i = (from - r.left) / band; from <= to && i <= (to - r.left) / band; ++i) {
+            auto& [low, high] = rows[std::size_t(i)];
+            low = std::min(low, std::min(a.y(), b.y()) - 1);
+            high = std::max(high, std::max(a.y(), b.y()) + 1);
+        }
+    };
+    touch(points[0], points[0]);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        touch(points[i - 1], points[i]);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int left = r.left + int(i) * band;
+        const int top = std::max(rows[i].first, r.top), bottom = std::min(rows[i].second + 1, r.bottom);
+        if (top < bottom)
+            bands.push_back({left, top, std::min(left + band, r.right), bottom});
+    }
+    return bands;
+}
+
+} // namespace
 
 void Diagramx::diagram_layer_part(std::uint8_t c, const PlotScale& scale, const SampleColumns& place,
                                   std::size_t from, CanvasRect clip)
@@ -106,7 +147,7 @@ bool Diagramx::diagram_layer_ready(std::uint8_t c, const PlotScale& scale, const
     return !kept;
 }
 
-void Diagramx::diagram_draw_layers(Canvas& canvas, const diagram_target& target, const diagram_view& v,
+void Diagramx::diagram_draw_layers(Canvas& canvas, const diagram_target& target, diagram_view& v,
                                    const SampleColumns& place, const CanvasRect& area)
 {
     int straight = -1; // the last channel drawn straight into the frame
@@ -118,26 +159,49 @@ void Diagramx::diagram_draw_layers(Canvas& canvas, const diagram_target& target,
     std::uint32_t held = 0;
     bool rebuilt = false;
     layer_changes_.clear();
-    for (std::uint8_t c = 0; c < channel_count; ++c) {
+    for (std::uint8_t c = std::uint8_t(straight + 1); c < channel_count; ++c) {
         if (!visible[c])
             continue;
-        const PlotScale scale(target, v, v.channel[c]);
-        if (c <= straight) {
-            diagram_draw_straight(canvas, v, c, scale, place, area);
-            continue;
-        }
-        rebuilt = diagram_layer_ready(c, scale, place, area) || rebuilt;
+        rebuilt = diagram_layer_ready(c, PlotScale(target, v, v.channel[c]), place, area) || rebuilt;
         held_layers[count++] = {&layers_[c].image, layers_[c].phase};
         held |= 1u << c;
     }
-    if (count == 0)
-        return;
     // Nothing lies right of the newest sample's column.
     const PlotScale scale(target, v, v.channel[0]);
-    const int right = spans_.size() > 0 ? std::min(area.right, spans_.x(spans_.size() - 1, scale, place) + 1)
-                                        : area.left;
+    const int right = count > 0 && spans_.size() > 0
+                          ? std::min(area.right, spans_.x(spans_.size() - 1, scale, place) + 1)
+                          : area.left;
     const CanvasRect shown{area.left, area.top, right, area.bottom};
-    composite_.follow({held_layers.data(), count}, held, area, shown, plot_image.size(), place.column(head_number),
-                      rebuilt, layer_changes_);
-    composite_.blend(canvas.painter(), shown);
+    if (count > 0)
+        composite_.follow({held_layers.data(), count}, held, area, shown, plot_image.size(),
+                          place.column(head_number), rebuilt, layer_changes_);
+
+    // The plot's background, the grid's vertical lines and the held curves
+    // in one pass; the horizontal lines and the curves drawn straight go on
+    // after, and the held curves are laid again where they went.
+    diagram_grid_ticks(target, v);
+    std::array<int, diagram_time_tick_slots> columns{};
+    for (std::uint16_t i = 0; i < v.time_tick_count; ++i)
+        columns[i] = v.time_ticks[i].pos;
+    grid_rows_.prepare(plot_image.width(), area.top, area.bottom, v.background, color_grey,
+                       std::span(columns.data(), v.time_tick_count));
+    composite_.lay_on(plot_image, shown, grid_rows_);
+    for (int y = area.top; y < area.bottom && shown.right < area.right; ++y)
+        std::memcpy(reinterpret_cast<QRgb*>(plot_image.scanLine(y)) + shown.right, grid_rows_.row(y) + shown.right,
+                    std::size_t(area.right - shown.right) * sizeof(QRgb));
+    diagram_draw_grid(canvas, target, v, false);
+    auto lay_again = [&](const CanvasRect& r) {
+        if (count > 0)
+            composite_.lay_over(plot_image, r);
+    };
+    for (std::uint16_t i = 0; i < v.left_tick_count; ++i) {
+        const int y = v.left_ticks[i].pos;
+        lay_again({area.left, y, area.right, y + 1});
+    }
+    for (std::uint8_t c = 0; int(c) <= straight; ++c)
+        if (visible[c]) {
+            diagram_draw_straight(canvas, v, c, PlotScale(target, v, v.channel[c]), place, area);
+            for (const CanvasRect& band : polyline_bands(points, shown))
+                lay_again(band);
+        }
 }

@@ -15,6 +15,7 @@
 #include "scope/diagram_column_spans.h"
 #include "scope/diagram_composite.h"
 #include "scope/diagram_dotted_lines.h"
+#include "scope/diagram_grid_rows.h"
 #include "scope/diagram_label_pictures.h"
 #include "scope/diagram_records.h"
 #include "scope/diagram_sample_columns.h"
@@ -195,8 +196,16 @@ private:
     // frame, and beside them each value axis whose scale moved;
     // empty when it draws everything (see diagram_surround.cpp).
     QRect diagram_redrawn_rect(const diagram_target& target, const diagram_view& v, bool laid);
-    void diagram_draw_grid(Canvas& canvas, const diagram_target& target, diagram_view& v);
-    void diagram_draw_curves(Canvas& canvas, const diagram_target& target, diagram_view& v);
+    // Where the grid's lines go: the value ticks' rows and the time ticks'
+    // columns.
+    void diagram_grid_ticks(const diagram_target& target, diagram_view& v) const;
+    // The grid's lines; the vertical ones unless told otherwise.
+    void diagram_draw_grid(Canvas& canvas, const diagram_target& target, diagram_view& v, bool vertical = true);
+    // Whether the curves come from the channels' layers: the screen's drawing of
+    // the live window whose column spans follow its samples.
+    bool diagram_layered(const diagram_target& target, const diagram_view& v);
+    // The curves; from the layers also the plot's background and grid.
+    void diagram_draw_curves(Canvas& canvas, const diagram_target& target, diagram_view& v, bool layered);
     // The curves from the slot `from` of the window on, clipped to `clip`.
     void diagram_draw_curves_from(Canvas& canvas, const diagram_target& target, const diagram_view& v,
                                   std::uint32_t from, CanvasRect clip);
@@ -206,8 +215,9 @@ private:
     // The curves of the live window from the channels' layers: a layer keeps
     // its pixels while its channel keeps its scale; the window's new columns
     // are drawn on it, and when the window rolls on it turns by whole columns
-    // (see diagram_layers.cpp). The frame lays them as one picture.
-    void diagram_draw_layers(Canvas& canvas, const diagram_target& target, const diagram_view& v,
+    // (see diagram_layers.cpp). The frame lays them as one picture, with the
+    // plot's background and grid.
+    void diagram_draw_layers(Canvas& canvas, const diagram_target& target, diagram_view& v,
                              const SampleColumns& place, const CanvasRect& area);
     // The channel's curve straight into the frame; its layer is drawn again
     // once it lies in the composite.
@@ -226,7 +236,8 @@ private:
     // The axes, their marks and the frame: drawn over the curves.
     void diagram_draw_over_curves(Canvas& canvas, const diagram_target& target, diagram_view& v);
     // Live drawing: what the last screen drawing covered, and the columns
-    // that the samples added since change; false when the chart must be drawn whole.
+    // that the samples added since change; false when the chart must be drawn
+    // whole.
     void diagram_note_drawn(bool drawn);
     bool diagram_draw_appended();
     // The window dropped its oldest samples: the curves' layer moves left by
@@ -398,6 +409,7 @@ private:
     LabelPictures label_pictures_;
     TextStamps text_stamps_;
     DottedLines grid_lines_;
+    GridRows grid_rows_;
     // A channel's curve alone over transparency, the size of the plot, and
     // what it was drawn for.
     struct channel_layer {
