@@ -326,7 +326,7 @@ void Diagramx::diagram_grid_ticks(const diagram_target& target, diagram_view& v)
     }
 }
 
-void Diagramx::diagram_draw_grid(Canvas& canvas, const diagram_target& target, diagram_view& v, bool vertical)
+void Diagramx::diagram_draw_grid(Canvas& canvas, const diagram_target& target, diagram_view& v)
 {
     const int X = target.x, Y = target.y;
     diagram_grid_ticks(target, v);
@@ -341,7 +341,7 @@ void Diagramx::diagram_draw_grid(Canvas& canvas, const diagram_target& target, d
         const int pos = v.left_ticks[i].pos;
         line({X + v.plot_left, pos}, {X + v.plot_left + v.plot_width, pos});
     }
-    for (std::uint16_t i = 0; vertical && i < v.time_tick_count; ++i) {
+    for (std::uint16_t i = 0; i < v.time_tick_count; ++i) {
         const int pos = v.time_ticks[i].pos;
         line({pos, Y + v.plot_bottom}, {pos, Y + v.plot_bottom - v.plot_height});
     }
@@ -394,7 +394,6 @@ void Diagramx::diagram_draw_curves(Canvas& canvas, const diagram_target& target,
             under_image = QImage(area.width(), area.height(), plot_image.format());
         under_stale = true;
         over_image = QImage();
-        curve_image = QImage();
     }
     if (layered) {
         diagram_draw_layers(canvas, target, v, diagram_columns(target, v), area);

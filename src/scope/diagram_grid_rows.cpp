@@ -3,32 +3,65 @@
 #include "widgets/canvas.h"
 
 #include <QImage>
+#include <algorithm>
 
-void GridRows::prepare(int width, int top, int bottom, std::uint32_t background, std::uint32_t colour,
-                       std::span<const int> xs)
+namespace {
+
+// A line stroked from `from` to `to` on the background of a picture of
+// `size`: true for each pixel, from the picture's first, where the pen left a dot.
+std::vector<bool> dots_of(QSize size, QPoint from, QPoint to, std::uint32_t background, std::uint32_t colour,
+                          QRgb& plain, QRgb& dot)
 {
-    // One line stroked on the background gives both rows' pixels.
-    QImage line(1, bottom - top + 1, QImage::Format_RGB32);
-    QRgb plain = 0;
+    QImage line(size, QImage::Format_RGB32);
     {
         Canvas canvas(line);
         canvas.set_brush(background);
-        canvas.fill_rect({0, 0, 1, line.height()});
+        canvas.fill_rect({0, 0, size.width(), size.height()});
         plain = line.pixel(0, 0);
         canvas.set_pen(colour, 1, Qt::DotLine);
-        canvas.line({0, bottom - top}, {0, 0});
+        canvas.line(from, to);
     }
-    top_ = top;
-    dots_.assign(std::size_t(line.height()), false);
-    QRgb dot = plain;
-    for (int y = 0; y < line.height(); ++y)
-        if (line.pixel(0, y) != plain) {
-            dots_[std::size_t(y)] = true;
-            dot = line.pixel(0, y);
+    std::vector<bool> dots(std::size_t(size.width() * size.height()));
+    for (int i = 0; i < int(dots.size()); ++i) {
+        const QRgb pixel = size.width() > 1 ? line.pixel(i, 0) : line.pixel(0, i);
+        if (pixel != plain) {
+            dots[std::size_t(i)] = true;
+            dot = pixel;
         }
-    plain_.assign(std::size_t(width), plain);
-    dotted_ = plain_;
-    for (const int x : xs)
-        if (0 <= x && x < width)
-            dotted_[std::size_t(x)] = dot;
+    }
+    return dots;
+}
+
+} // namespace
+
+void GridRows::prepare(int width, int top, int bottom, std::uint32_t background, std::uint32_t colour,
+                       std::span<const int> xs, int left, int right, std::span<const int> ys)
+{
+    // Each line of a kind has the same length and so the same dots: one of
+    // each, stroked as the grid strokes them, gives them.
+    QRgb plain = 0, dot = 0;
+    const int height = bottom - top + 1;
+    const std::vector<bool> down =
+        dots_of({1, height}, {0, height - 1}, {0, 0}, background, colour, plain, dot);
+    const std::vector<bool> across =
+        dots_of({right - left + 1, 1}, {0, 0}, {right - left, 0}, background, colour, plain, dot);
+    top_ = top;
+    kinds_.assign(std::size_t(height), 0);
+    for (int y = top; y <= bottom; ++y)
+        if (down[std::size_t(y - top)])
+            kinds_[std::size_t(y - top)] |= vertical_dot;
+    for (const int y : ys)
+        if (top <= y && y <= bottom)
+            kinds_[std::size_t(y - top)] |= horizontal_line;
+    rows_[0].assign(std::size_t(width), plain);
+    rows_[horizontal_line] = rows_[0];
+    for (int x = std::max(left, 0); x <= right && x < width; ++x)
+        if (across[std::size_t(x - left)])
+            rows_[horizontal_line][std::size_t(x)] = dot;
+    for (const std::uint8_t kind : {std::uint8_t(0), horizontal_line}) {
+        rows_[kind | vertical_dot] = rows_[kind];
+        for (const int x : xs)
+            if (0 <= x && x < width)
+                rows_[kind | vertical_dot][std::size_t(x)] = dot;
+    }
 }

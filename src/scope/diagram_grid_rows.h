@@ -1,10 +1,12 @@
 #pragma once
-// The plot's background with the grid's vertical dotted lines, row by row.
-// The lines all run the plot's height from its bottom row up, so each row
-// either holds a dot of every line or of none: two rows make the whole
-// picture, and a frame lays them with the curves in one pass instead of
-// filling the plot and stroking the lines into it.
+// The plot's background with the grid's dotted lines, row by row. The
+// vertical lines all run the plot's height from its bottom row up, and the
+// horizontal ones its width from its left column on, so each row holds a dot
+// of every vertical line or of none, and all of a horizontal line or none:
+// four rows make the whole picture, and a frame lays them with the curves in
+// one pass instead of filling the plot and stroking the lines into it.
 #include <QRgb>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -12,15 +14,18 @@
 class GridRows {
 public:
     // For a target `width` pixels wide whose vertical lines run from row
-    // `bottom` up to row `top` at the columns `xs`, on `background`, with a
-    // 1-pixel dotted pen of `colour`: as the canvas fills and strokes them.
+    // `bottom` up to row `top` at the columns `xs`, and whose horizontal
+    // lines run from column `left` to column `right` at the rows `ys`, on
+    // `background`, with a 1-pixel dotted pen of `colour`: as the canvas
+    // fills and strokes them, the horizontal lines first.
     void prepare(int width, int top, int bottom, std::uint32_t background, std::uint32_t colour,
-                 std::span<const int> xs);
-    // The target's row `y` (from top to bottom), indexed by column.
-    const QRgb* row(int y) const { return dots_[std::size_t(y - top_)] ? dotted_.data() : plain_.data(); }
+                 std::span<const int> xs, int left, int right, std::span<const int> ys);
+    // The target's row `y` (from `top` to `bottom`), indexed by column.
+    const QRgb* row(int y) const { return rows_[kinds_[std::size_t(y - top_)]].data(); }
 
 private:
-    std::vector<QRgb> plain_, dotted_;
-    std::vector<bool> dots_;
+    static constexpr std::uint8_t vertical_dot = 1, horizontal_line = 2;
+    std::array<std::vector<QRgb>, 4> rows_; // by kind
+    std::vector<std::uint8_t> kinds_;
     int top_ = 0;
 };

@@ -8,11 +8,10 @@
 // straight into the frame: its layer would be drawn whole, laid over the
 // frame and drawn whole again at the next frame anyway. So is every channel
 // drawn before it. The channels after it make one picture (see
-// diagram_composite.h), laid in one pass with the plot's background and the
-// grid's vertical lines (see diagram_grid_rows.h); the horizontal lines and
-// the curves drawn straight go on after it, and the picture is laid again over
-// what they touched, so the curves still lie over the grid and over one
-// another in the channels' order.
+// diagram_composite.h), laid in one pass with the plot's background and grid
+// (see diagram_grid_rows.h); the curves drawn straight go on after it, and the
+// picture is laid again over what they touched, so the curves still lie over
+// one another in the channels' order.
 //
 // When the window rolls on, every sample kept moves left by whole columns. A
 // layer does not move its pixels for that: its columns form a ring, and only
@@ -147,61 +146,67 @@ bool Diagramx::diagram_layer_ready(std::uint8_t c, const PlotScale& scale, const
     return !kept;
 }
 
-void Diagramx::diagram_draw_layers(Canvas& canvas, const diagram_target& target, diagram_view& v,
-                                   const SampleColumns& place, const CanvasRect& area)
+Diagramx::HeldCurves Diagramx::diagram_hold_layers(const diagram_target& target, const diagram_view& v,
+                                                   const SampleColumns& place, const CanvasRect& area)
 {
-    int straight = -1; // the last channel drawn straight into the frame
+    HeldCurves held{-1, {area.left, area.top, area.left, area.bottom}, 0};
     for (std::uint8_t c = 0; c < channel_count; ++c)
         if (visible[c] && (layers_[c].min != v.channel[c].min || layers_[c].max != v.channel[c].max))
-            straight = c;
-    std::array<RingLayer, diagram_max_channels> held_layers{};
-    std::size_t count = 0;
-    std::uint32_t held = 0;
+            held.straight = c;
+    std::array<RingLayer, diagram_max_channels> layers{};
+    std::uint32_t mask = 0;
     bool rebuilt = false;
     layer_changes_.clear();
-    for (std::uint8_t c = std::uint8_t(straight + 1); c < channel_count; ++c) {
+    for (std::uint8_t c = std::uint8_t(held.straight + 1); c < channel_count; ++c) {
         if (!visible[c])
             continue;
         rebuilt = diagram_layer_ready(c, PlotScale(target, v, v.channel[c]), place, area) || rebuilt;
-        held_layers[count++] = {&layers_[c].image, layers_[c].phase};
-        held |= 1u << c;
+        layers[held.count++] = {&layers_[c].image, layers_[c].phase};
+        mask |= 1u << c;
     }
+    if (held.count == 0 || spans_.size() == 0)
+        return held;
     // Nothing lies right of the newest sample's column.
     const PlotScale scale(target, v, v.channel[0]);
-    const int right = count > 0 && spans_.size() > 0
-                          ? std::min(area.right, spans_.x(spans_.size() - 1, scale, place) + 1)
-                          : area.left;
-    const CanvasRect shown{area.left, area.top, right, area.bottom};
-    if (count > 0)
-        composite_.follow({held_layers.data(), count}, held, area, shown, plot_image.size(),
-                          place.column(head_number), rebuilt, layer_changes_);
+    held.shown.right = std::min(area.right, spans_.x(spans_.size() - 1, scale, place) + 1);
+    composite_.follow({layers.data(), held.count}, mask, area, held.shown, plot_image.size(),
+                      place.column(head_number), rebuilt, layer_changes_);
+    return held;
+}
 
-    // The plot's background, the grid's vertical lines and the held curves
-    // in one pass; the horizontal lines and the curves drawn straight go on
-    // after, and the held curves are laid again where they went.
+void Diagramx::diagram_lay_plot(const diagram_target& target, diagram_view& v, const CanvasRect& area,
+                                const HeldCurves& held, const CanvasRect& r)
+{
+    // The plot's background, the grid and the held curves in one pass.
     diagram_grid_ticks(target, v);
     std::array<int, diagram_time_tick_slots> columns{};
     for (std::uint16_t i = 0; i < v.time_tick_count; ++i)
         columns[i] = v.time_ticks[i].pos;
+    std::array<int, diagram_left_tick_slots> rows{};
+    for (std::uint16_t i = 0; i < v.left_tick_count; ++i)
+        rows[i] = v.left_ticks[i].pos;
     grid_rows_.prepare(plot_image.width(), area.top, area.bottom, v.background, color_grey,
-                       std::span(columns.data(), v.time_tick_count));
-    composite_.lay_on(plot_image, shown, grid_rows_);
-    for (int y = area.top; y < area.bottom && shown.right < area.right; ++y)
-        std::memcpy(reinterpret_cast<QRgb*>(plot_image.scanLine(y)) + shown.right, grid_rows_.row(y) + shown.right,
-                    std::size_t(area.right - shown.right) * sizeof(QRgb));
-    diagram_draw_grid(canvas, target, v, false);
-    auto lay_again = [&](const CanvasRect& r) {
-        if (count > 0)
-            composite_.lay_over(plot_image, r);
-    };
-    for (std::uint16_t i = 0; i < v.left_tick_count; ++i) {
-        const int y = v.left_ticks[i].pos;
-        lay_again({area.left, y, area.right, y + 1});
+                       std::span(columns.data(), v.time_tick_count), area.left, area.right,
+                       std::span(rows.data(), v.left_tick_count));
+    if (held.count > 0)
+        composite_.lay_on(plot_image, r, grid_rows_);
+    const int bare = std::max(r.left, held.count > 0 ? held.shown.right : area.left);
+    for (int y = r.top; y < r.bottom && bare < r.right; ++y)
+        std::memcpy(reinterpret_cast<QRgb*>(plot_image.scanLine(y)) + bare, grid_rows_.row(y) + bare,
+                    std::size_t(r.right - bare) * sizeof(QRgb));
+}
+
+void Diagramx::diagram_draw_layers(Canvas& canvas, const diagram_target& target, diagram_view& v,
+                                   const SampleColumns& place, const CanvasRect& area)
+{
+    const HeldCurves held = diagram_hold_layers(target, v, place, area);
+    diagram_lay_plot(target, v, area, held, area);
+    // The curves drawn straight, then the held ones laid again where they went.
+    for (std::uint8_t c = 0; int(c) <= held.straight; ++c) {
+        if (!visible[c])
+            continue;
+        diagram_draw_straight(canvas, v, c, PlotScale(target, v, v.channel[c]), place, area);
+        for (const CanvasRect& band : held.count > 0 ? polyline_bands(points, held.shown) : std::vector<CanvasRect>{})
+            composite_.lay_over(plot_image, band);
     }
-    for (std::uint8_t c = 0; int(c) <= straight; ++c)
-        if (visible[c]) {
-            diagram_draw_straight(canvas, v, c, PlotScale(target, v, v.channel[c]), place, area);
-            for (const CanvasRect& band : polyline_bands(points, shown))
-                lay_again(band);
-        }
 }

@@ -24,15 +24,20 @@ void Diagramx::diagram_take_over_image()
         diagram_draw_over_curves(canvas, screen_target, view);
     }
     over_blended = false;
+    over_spans_.clear();
     for (int y = under_area.top; y < under_area.bottom && !over_blended; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(over_image.constScanLine(y));
+        CanvasRect span{under_area.right, y, under_area.left, y + 1};
         for (int x = under_area.left; x < under_area.right; ++x) {
             const int alpha = qAlpha(line[x]);
-            if (alpha != 0 && alpha != 255) {
-                over_blended = true;
-                break;
+            over_blended = over_blended || (alpha != 0 && alpha != 255);
+            if (alpha != 0) {
+                span.left = std::min(span.left, x);
+                span.right = x + 1;
             }
         }
+        if (span.left < span.right)
+            over_spans_.push_back(span);
     }
 }
 
@@ -116,7 +121,6 @@ bool Diagramx::diagram_draw_appended()
         return false;
     if (dropped > 0)
         return diagram_draw_rolled();
-    curve_image = QImage(); // drawn below without it
 
     const CanvasRect area = diagram_curve_area(screen_target, view);
     const auto [band, from] = diagram_new_band(area);
@@ -159,56 +163,37 @@ bool Diagramx::diagram_draw_rolled()
     const SampleColumns place = diagram_columns(screen_target, view);
     const CanvasRect area = diagram_curve_area(screen_target, view);
     const std::int64_t shift = place.column(head_number) - place.column(drawn_.first);
-    if (shift >= area.width() || area.left != under_area.left || area.top != under_area.top
-        || area.right != under_area.right || area.bottom != under_area.bottom)
+    if (shift >= area.width() || !(area == under_area))
         return false;
     view.window_start = head;
     view.window_end = tail;
-    const bool whole = curve_image.size() != plot_image.size();
-    if (whole) {
-        curve_image = QImage(plot_image.size(), QImage::Format_ARGB32_Premultiplied);
-        curve_image.fill(Qt::transparent);
-    } else if (shift > 0) {
-        // Every sample kept moves left by `shift` columns.
-        const int kept = area.width() - int(shift);
-        for (int y = area.top; y < area.bottom; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(curve_image.scanLine(y)) + area.left;
-            std::memmove(line, line + shift, std::size_t(kept) * sizeof(QRgb));
-            std::memset(line + kept, 0, std::size_t(shift) * sizeof(QRgb));
-        }
-    }
-
     // The first column loses the dropped samples; the last ones change as
-    // while the window fills.
-    const auto [band, band_from] = diagram_new_band(area);
-    CanvasRect first = area;
-    if (!whole)
-        first.right = area.left + 1;
-    {
-        Canvas canvas(curve_image);
-        QPainter& painter = canvas.painter();
-        const std::pair<CanvasRect, std::uint32_t> parts[] = {{first, head}, {band, band_from}};
-        for (const auto& [r, from] : parts)
-            if (r.left < r.right) {
-                painter.setCompositionMode(QPainter::CompositionMode_Source);
-                painter.fillRect(QRect(r.left, r.top, r.width(), r.height()), Qt::transparent);
-                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-                diagram_draw_curves_from(canvas, screen_target, view, from, r);
-            }
-    }
-
-    auto show = [&](CanvasRect r) {
+    // while the window fills. When the samples kept move left, all of the
+    // plot does.
+    const CanvasRect first{area.left, area.top, area.left + 1, area.bottom};
+    const CanvasRect band = diagram_new_band(area).rect;
+    if (!diagram_layered(screen_target, view))
+        return false;
+    const HeldCurves held = diagram_hold_layers(screen_target, view, place, area);
+    if (held.straight >= 0)
+        return false;
+    auto show = [&](const CanvasRect& r) {
         if (r.left >= r.right)
             return;
-        const QRect changed(r.left, r.top, r.width(), r.height());
-        diagram_compose(changed);
+        diagram_lay_plot(screen_target, view, area, held, r);
+        diagram_lay_over_image(r);
+        // The back image keeps the plot without what is drawn over it.
+        if (!back_behind)
+            for (int y = r.top; y < r.bottom; ++y)
+                std::memcpy(back_image.scanLine(y) + 4 * r.left, plot_image.constScanLine(y) + 4 * r.left,
+                            std::size_t(r.width()) * sizeof(QRgb));
         Canvas screen(plot_image);
         screen.set_clip(r);
         diagram_paint_overlays(screen, nullptr);
         screen.clear_clip();
-        plot->update(changed);
+        plot->update(QRect(r.left, r.top, r.width(), r.height()));
     };
-    if (shift > 0 || whole) {
+    if (shift > 0) {
         show(area);
     } else {
         show(first);
@@ -226,38 +211,16 @@ bool Diagramx::diagram_draw_rolled()
     return true;
 }
 
-// The curve area as a whole drawing leaves it, on the back image and the
-// screen's: the axes over the curves over what lies under them (none of the
-// three layers holds a blended pixel).
-void Diagramx::diagram_compose(const QRect& rect)
+void Diagramx::diagram_lay_over_image(const CanvasRect& r)
 {
-    diagram_back_ready();
-    diagram_under_ready();
-    const int left = rect.left(), width = rect.width();
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        const auto* under = reinterpret_cast<const QRgb*>(under_image.constScanLine(y - under_area.top))
-                            + (left - under_area.left);
-        const auto* curves = reinterpret_cast<const QRgb*>(curve_image.constScanLine(y)) + left;
-        const auto* over = reinterpret_cast<const QRgb*>(over_image.constScanLine(y)) + left;
-        auto* back = reinterpret_cast<QRgb*>(back_image.scanLine(y)) + left;
-        // Two pixels at a time; each layer's pixel is opaque or empty, so the
-        // top bit of its alpha picks it.
-        int x = 0;
-        for (; x + 2 <= width; x += 2) {
-            std::uint64_t o, c, u;
-            std::memcpy(&o, over + x, 8);
-            std::memcpy(&c, curves + x, 8);
-            std::memcpy(&u, under + x, 8);
-            const std::uint64_t co = ((c >> 31) & 0x100000001u) * 0xFFFFFFFFu;
-            const std::uint64_t oo = ((o >> 31) & 0x100000001u) * 0xFFFFFFFFu;
-            const std::uint64_t v = (o & oo) | (((c & co) | (u & ~co)) & ~oo);
-            std::memcpy(back + x, &v, 8);
-        }
-        for (; x < width; ++x) {
-            const QRgb below = (curves[x] >> 24) != 0 ? curves[x] : under[x];
-            back[x] = (over[x] >> 24) != 0 ? over[x] : below;
-        }
-        std::memcpy(plot_image.scanLine(y) + 4 * left, back, std::size_t(width) * sizeof(QRgb));
+    for (const CanvasRect& span : over_spans_) {
+        if (span.top < r.top || span.top >= r.bottom)
+            continue;
+        const auto* over = reinterpret_cast<const QRgb*>(over_image.constScanLine(span.top));
+        auto* out = reinterpret_cast<QRgb*>(plot_image.scanLine(span.top));
+        for (int x = std::max(span.left, r.left); x < std::min(span.right, r.right); ++x)
+            if ((over[x] >> 24) != 0)
+                out[x] = over[x];
     }
 }
 

@@ -199,8 +199,7 @@ private:
     // Where the grid's lines go: the value ticks' rows and the time ticks'
     // columns.
     void diagram_grid_ticks(const diagram_target& target, diagram_view& v) const;
-    // The grid's lines; the vertical ones unless told otherwise.
-    void diagram_draw_grid(Canvas& canvas, const diagram_target& target, diagram_view& v, bool vertical = true);
+    void diagram_draw_grid(Canvas& canvas, const diagram_target& target, diagram_view& v);
     // Whether the curves come from the channels' layers: the screen's drawing of
     // the live window whose column spans follow its samples.
     bool diagram_layered(const diagram_target& target, const diagram_view& v);
@@ -219,6 +218,20 @@ private:
     // plot's background and grid.
     void diagram_draw_layers(Canvas& canvas, const diagram_target& target, diagram_view& v,
                              const SampleColumns& place, const CanvasRect& area);
+    // The channels' layers brought up to the window, those after the last
+    // channel whose scale moved (`straight`, -1 for none) held in the
+    // composite, which covers the plot columns `shown`.
+    struct HeldCurves {
+        int straight;
+        CanvasRect shown;
+        std::size_t count;
+    };
+    HeldCurves diagram_hold_layers(const diagram_target& target, const diagram_view& v, const SampleColumns& place,
+                                   const CanvasRect& area);
+    // The plot rectangle `r` of the curve area `area`: background, grid and
+    // the held curves.
+    void diagram_lay_plot(const diagram_target& target, diagram_view& v, const CanvasRect& area,
+                          const HeldCurves& held, const CanvasRect& r);
     // The channel's curve straight into the frame; its layer is drawn again
     // once it lies in the composite.
     void diagram_draw_straight(Canvas& canvas, const diagram_view& v, std::uint8_t c, const PlotScale& scale,
@@ -256,8 +269,8 @@ private:
     bool diagram_keeps_scales();
     // The extremes of each channel from head to tail into drawn_.
     void diagram_count_extremes();
-    // back = under, curves, over inside `rect` of the curve area.
-    void diagram_compose(const QRect& rect);
+    // The pixels of the over image inside `r`, on the plot image.
+    void diagram_lay_over_image(const CanvasRect& r);
     void diagram_draw_left_axis(Canvas& canvas, const diagram_target& target, diagram_view& v);
     void diagram_draw_right_axis(Canvas& canvas, const diagram_target& target, diagram_view& v);
     void diagram_draw_time_axis(Canvas& canvas, const diagram_target& target, diagram_view& v);
@@ -382,10 +395,9 @@ private:
     // pixel (the axes are then drawn again over each band).
     QImage over_image;
     bool over_blended = false;
+    // The stretch of each row of the over image that holds its pixels.
+    std::vector<CanvasRect> over_spans_;
     void diagram_take_over_image();
-    // The curves alone over transparency, as the last screen drawing or live
-    // frame left them; null until a rolling frame needs it.
-    QImage curve_image;
     // The screen's measures of texts in their fonts, and its time axis with
     // what it was laid out for.
     QHash<std::pair<QFont, QString>, int> text_widths_;
