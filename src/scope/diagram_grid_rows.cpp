@@ -37,31 +37,35 @@ std::vector<bool> dots_of(QSize size, QPoint from, QPoint to, std::uint32_t back
 void GridRows::prepare(int width, int top, int bottom, std::uint32_t background, std::uint32_t colour,
                        std::span<const int> xs, int left, int right, std::span<const int> ys)
 {
+    const Lines lines{width, top, bottom, left, right, background, colour, {xs.begin(), xs.end()},
+                      {ys.begin(), ys.end()}};
+    if (lines == lines_)
+        return;
     // Each line of a kind has the same length and so the same dots: one of
     // each, stroked as the grid strokes them, gives them.
-    QRgb plain = 0, dot = 0;
     const int height = bottom - top + 1;
-    const std::vector<bool> down =
-        dots_of({1, height}, {0, height - 1}, {0, 0}, background, colour, plain, dot);
-    const std::vector<bool> across =
-        dots_of({right - left + 1, 1}, {0, 0}, {right - left, 0}, background, colour, plain, dot);
-    top_ = top;
+    if (height != lines_.bottom - lines_.top + 1 || right - left != lines_.right - lines_.left
+        || background != lines_.background || colour != lines_.colour) {
+        down_ = dots_of({1, height}, {0, height - 1}, {0, 0}, background, colour, plain_, dot_);
+        across_ = dots_of({right - left + 1, 1}, {0, 0}, {right - left, 0}, background, colour, plain_, dot_);
+    }
+    lines_ = lines;
     kinds_.assign(std::size_t(height), 0);
     for (int y = top; y <= bottom; ++y)
-        if (down[std::size_t(y - top)])
+        if (down_[std::size_t(y - top)])
             kinds_[std::size_t(y - top)] |= vertical_dot;
     for (const int y : ys)
         if (top <= y && y <= bottom)
             kinds_[std::size_t(y - top)] |= horizontal_line;
-    rows_[0].assign(std::size_t(width), plain);
+    rows_[0].assign(std::size_t(width), plain_);
     rows_[horizontal_line] = rows_[0];
     for (int x = std::max(left, 0); x <= right && x < width; ++x)
-        if (across[std::size_t(x - left)])
-            rows_[horizontal_line][std::size_t(x)] = dot;
+        if (across_[std::size_t(x - left)])
+            rows_[horizontal_line][std::size_t(x)] = dot_;
     for (const std::uint8_t kind : {std::uint8_t(0), horizontal_line}) {
         rows_[kind | vertical_dot] = rows_[kind];
         for (const int x : xs)
             if (0 <= x && x < width)
-                rows_[kind | vertical_dot][std::size_t(x)] = dot;
+                rows_[kind | vertical_dot][std::size_t(x)] = dot_;
     }
 }

@@ -1,10 +1,11 @@
 // Live drawing: each frame of a capture draws only the columns its new
 // samples change, and exactly what a whole drawing would. While the window
 // fills, the columns after the last one drawn; once it is full and rolls on,
-// the curves' layer moves left by whole columns (a sample's column is anchored
-// to its number) and the columns at both ends are drawn again. The axes and
-// scales stay as they are as long as the window keeps the extremes it was
-// scaled to; otherwise the chart is drawn whole.
+// the channels' layers turn by whole columns (a sample's column is anchored
+// to its number, see diagram_layers.cpp) and the plot is laid from them again,
+// or only its columns at both ends while no column moved. The axes and scales
+// stay as they are as long as the window keeps the extremes it was scaled to;
+// otherwise the chart is drawn whole.
 #include "scope/diagram_plot_scale.h"
 #include "scope/diagram_surface.h"
 #include "scope/diagramx.h"
