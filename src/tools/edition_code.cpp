@@ -12,6 +12,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -192,29 +193,45 @@ void ask_again(std::string& line)
     std::cerr << prompt << std::flush;
 }
 
-// One line of at most `longest_line` characters, without its end.
+// One line of at most `longest_line` characters, without its end. The stops
+// wait while a byte is taken: one that came between looking whether a stop
+// dropped the typed part and the read would leave the read waiting without
+// the prompt asked again. They come through only while it waits.
 LineRead read_line(std::string& line)
 {
+    sigset_t stops, open;
+    sigemptyset(&stops);
+    for (const int s : stopping_signals)
+        sigaddset(&stops, s);
+    ::sigprocmask(SIG_BLOCK, &stops, &open);
+    LineRead read = LineRead::line;
     for (;;) {
+        ask_again(line);
+        // A waiting poll is a call the sanitizers know, so they run a
+        // handler as its signal comes; a stop and `fg` interrupt it.
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        if (::ppoll(&input, 1, nullptr, &open) < 0 && errno == EINTR)
+            continue;
         // A byte at a time, straight from the descriptor: nothing of the
-        // input is kept in a buffer after the line, and a waiting read is a
-        // call the sanitizers know, so they run a handler as its signal comes.
+        // input is kept in a buffer after the line.
         char c = 0;
         const ssize_t got = ::read(STDIN_FILENO, &c, 1);
-        // A signal the command lives through (a stop and `fg`) interrupts
-        // the read, which then reads on.
-        if (got < 0 && errno == EINTR) {
-            ask_again(line);
+        if (got < 0 && errno == EINTR)
             continue;
+        if (got <= 0) {
+            read = line.empty() ? LineRead::end_of_input : LineRead::line;
+            break;
         }
-        if (got <= 0)
-            return line.empty() ? LineRead::end_of_input : LineRead::line;
         if (c == '\n')
-            return LineRead::line;
-        if (line.size() == longest_line)
-            return LineRead::too_long;
+            break;
+        if (line.size() == longest_line) {
+            read = LineRead::too_long;
+            break;
+        }
         line.push_back(c);
     }
+    ::sigprocmask(SIG_SETMASK, &open, nullptr);
+    return read;
 }
 
 // Reads one line; on a terminal the typed characters are not shown.
