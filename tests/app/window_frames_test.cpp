@@ -10,6 +10,7 @@
 #include "link/expired_frames.h"
 #include "link/frame_n.h"
 #include "link/frames.h"
+#include "link/link_control.h"
 #include "link/records/drive_image.h"
 #include "link/records/link_records.h"
 #include "link/records/scope_state.h"
@@ -188,7 +189,10 @@ TEST_F(WindowFrames, AWindowClosedWithItsReadsQueuedSendsNoneOfThem)
         SCOPED_TRACE(c.what);
         std::unique_ptr<QWidget> window = c.open();
         hold_the_queue();
-        ASSERT_TRUE(wait_until([&] { return reads_queued(c.read) >= 5; }));
+        // Should a busy machine make the link give the drive up meanwhile, say so.
+        ASSERT_TRUE(wait_until([&] { return reads_queued(c.read) >= 5; }))
+            << reads_queued(c.read) << " queued of " << queue_count() << ", link state "
+            << int(link_state()) << ", drive busy " << ((stato_drive.load().status & status_bit::busy) != 0);
         drive.clear_frames();
         c.close(*window);
         capture_on = 0;
