@@ -164,7 +164,10 @@ Diagramx::HeldCurves Diagramx::diagram_hold_layers(const diagram_target& target,
         layers[held.count++] = {&layers_[c].image, layers_[c].phase};
         mask |= 1u << c;
     }
-    if (held.count == 0 || spans_.size() == 0)
+    // Without a sample the layers hold nothing to lay.
+    if (spans_.size() == 0)
+        held.count = 0;
+    if (held.count == 0)
         return held;
     // Nothing lies right of the newest sample's column.
     const PlotScale scale(target, v, v.channel[0]);
