@@ -177,10 +177,8 @@ Diagramx::HeldCurves Diagramx::diagram_hold_layers(const diagram_target& target,
     return held;
 }
 
-void Diagramx::diagram_lay_plot(const diagram_target& target, diagram_view& v, const CanvasRect& area,
-                                const HeldCurves& held, const CanvasRect& r)
+void Diagramx::diagram_grid_ready(const diagram_target& target, diagram_view& v, const CanvasRect& area)
 {
-    // The plot's background, the grid and the held curves in one pass.
     diagram_grid_ticks(target, v);
     std::array<int, diagram_time_tick_slots> columns{};
     for (std::uint16_t i = 0; i < v.time_tick_count; ++i)
@@ -191,6 +189,11 @@ void Diagramx::diagram_lay_plot(const diagram_target& target, diagram_view& v, c
     grid_rows_.prepare(plot_image.width(), area.top, area.bottom, v.background, color_grey,
                        std::span(columns.data(), v.time_tick_count), area.left, area.right,
                        std::span(rows.data(), v.left_tick_count));
+}
+
+void Diagramx::diagram_lay_plot(const CanvasRect& area, const HeldCurves& held, const CanvasRect& r)
+{
+    // The plot's background, the grid and the held curves in one pass.
     if (held.count > 0)
         composite_.lay_on(plot_image, r, grid_rows_);
     const int bare = std::max(r.left, held.count > 0 ? held.shown.right : area.left);
@@ -203,13 +206,16 @@ void Diagramx::diagram_draw_layers(Canvas& canvas, const diagram_target& target,
                                    const SampleColumns& place, const CanvasRect& area)
 {
     const HeldCurves held = diagram_hold_layers(target, v, place, area);
-    diagram_lay_plot(target, v, area, held, area);
+    diagram_grid_ready(target, v, area);
+    diagram_lay_plot(area, held, area);
     // The curves drawn straight, then the held ones laid again where they went.
     for (std::uint8_t c = 0; int(c) <= held.straight; ++c) {
         if (!visible[c])
             continue;
         diagram_draw_straight(canvas, v, c, PlotScale(target, v, v.channel[c]), place, area);
-        for (const CanvasRect& band : held.count > 0 ? polyline_bands(points, held.shown) : std::vector<CanvasRect>{})
+        if (held.count == 0)
+            continue;
+        for (const CanvasRect& band : polyline_bands(points, held.shown))
             composite_.lay_over(plot_image, band);
     }
 }

@@ -178,10 +178,11 @@ bool Diagramx::diagram_draw_rolled()
     const HeldCurves held = diagram_hold_layers(screen_target, view, place, area);
     if (held.straight >= 0)
         return false;
+    diagram_grid_ready(screen_target, view, area);
     auto show = [&](const CanvasRect& r) {
         if (r.left >= r.right)
             return;
-        diagram_lay_plot(screen_target, view, area, held, r);
+        diagram_lay_plot(area, held, r);
         diagram_lay_over_image(r);
         // The back image keeps the plot without what is drawn over it.
         if (!back_behind)

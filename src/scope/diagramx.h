@@ -228,10 +228,11 @@ private:
     };
     HeldCurves diagram_hold_layers(const diagram_target& target, const diagram_view& v, const SampleColumns& place,
                                    const CanvasRect& area);
+    // The grid's ticks and its rows for the curve area `area`, once a frame.
+    void diagram_grid_ready(const diagram_target& target, diagram_view& v, const CanvasRect& area);
     // The plot rectangle `r` of the curve area `area`: background, grid and
     // the held curves.
-    void diagram_lay_plot(const diagram_target& target, diagram_view& v, const CanvasRect& area,
-                          const HeldCurves& held, const CanvasRect& r);
+    void diagram_lay_plot(const CanvasRect& area, const HeldCurves& held, const CanvasRect& r);
     // The channel's curve straight into the frame; its layer is drawn again
     // once it lies in the composite.
     void diagram_draw_straight(Canvas& canvas, const diagram_view& v, std::uint8_t c, const PlotScale& scale,
