@@ -188,3 +188,26 @@ TEST_F(DiagramLive, AnExtremeLeavingTheRollingWindowDrawsTheWholeChart)
         expect_whole_picture(c.name, n);
     }
 }
+
+// A cursor moved is erased to the clean picture behind the overlays: after
+// rolling frames, the one of the rolled curves.
+TEST_F(DiagramLive, ACursorMovedAfterRollingFramesLeavesTheRolledCurvesBehind)
+{
+    start({"cursors", 2000, 25, true, false, false});
+    std::uint32_t count = 0;
+    for (; count <= 2000 + 7; ++count)
+        add_periodic(count, 250);
+    draw();
+    const std::uint32_t wholes = chart->whole_drawings;
+    for (int f = 0; f < 30; ++f) {
+        for (int i = 0; i < 25; ++i)
+            add_periodic(count++, 250);
+        frame();
+    }
+    ASSERT_EQ(chart->whole_drawings, wholes) << "the frames rolled";
+    const QPoint grip(view().plot_left + chart->cursor[0].pixel, view().plot_bottom - view().plot_height);
+    QTest::mousePress(plot(), Qt::LeftButton, {}, grip);
+    QTest::mouseMove(plot(), grip + QPoint(40, 0));
+    QTest::mouseRelease(plot(), Qt::LeftButton, {}, grip + QPoint(40, 0));
+    expect_whole_picture("a time cursor moved", count);
+}
