@@ -35,6 +35,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QScrollBar>
@@ -336,8 +337,9 @@ TEST_F(WindowLayoutBars, EveryStatusPanelIsAtLeastAsWideAsItsWindowDrawsIt)
                     checker.fault(bar->host(), QStringLiteral("status panel %1 (\"%2\") is %3 wide, drawn %4")
                                                    .arg(k).arg(bar->panel_text(k)).arg(bar->panel(k).width)
                                                    .arg(drawn.widths[k]));
-            if (QLatin1String(drawn.name) == QLatin1String("main window"))
+            if (QLatin1String(drawn.name) == QLatin1String("main window")) {
                 EXPECT_EQ(window->width(), 800) << checker.where.toStdString();
+            }
             faults << checker.faults;
             if (Form_Oscx != nullptr)
                 Form_Oscx->close();
