@@ -20,6 +20,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 #include <span>
@@ -57,6 +58,19 @@ std::vector<CanvasRect> polyline_bands(std::span<const QPoint> points, const Can
     return bands;
 }
 
+// Clears the plot columns of `r` in a layer whose ring holds them `offset`
+// columns further on. Most parts are a column or two wide: a painter costs
+// more to set up than the pixels it clears.
+void clear_columns(QImage& layer, const CanvasRect& r, int offset)
+{
+    if (r.left >= r.right)
+        return;
+    uchar* const bits = layer.bits();
+    for (int y = r.top; y < r.bottom; ++y)
+        std::memset(bits + y * layer.bytesPerLine() + std::size_t(r.left + offset) * sizeof(QRgb), 0,
+                    std::size_t(r.width()) * sizeof(QRgb));
+}
+
 } // namespace
 
 void Diagramx::diagram_layer_part(std::uint8_t c, const PlotScale& scale, const SampleColumns& place,
@@ -66,24 +80,25 @@ void Diagramx::diagram_layer_part(std::uint8_t c, const PlotScale& scale, const 
         return;
     layer_changes_.push_back(clip);
     channel_layer& layer = layers_[c];
+    const std::array<RingStretch, 2> stretches = ring_stretches(layer.area, layer.phase, clip);
+    for (const RingStretch& stretch : stretches)
+        clear_columns(layer.image, stretch.plot, stretch.offset);
     points.clear();
     spans_.curve(c, scale, place, points, from, clip.right);
+    if (points.empty())
+        return;
     Canvas canvas(layer.image);
     QPainter& painter = canvas.painter();
     canvas.set_pen(colour[c]);
-    for (const RingStretch& stretch : ring_stretches(layer.area, layer.phase, clip)) {
+    for (const RingStretch& stretch : stretches) {
         const CanvasRect& r = stretch.plot;
         if (r.left >= r.right)
             continue;
         // Whole pixels: the curve is drawn in the layer as on the plot.
         painter.resetTransform();
         painter.translate(stretch.offset, 0);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(QRect(r.left, r.top, r.width(), r.height()), Qt::transparent);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         canvas.set_clip(r);
-        if (!points.empty())
-            canvas.polyline(points);
+        canvas.polyline(points);
         canvas.clear_clip();
     }
 }
@@ -197,8 +212,11 @@ void Diagramx::diagram_lay_plot(const CanvasRect& area, const HeldCurves& held, 
     if (held.count > 0)
         composite_.lay_on(plot_image, r, grid_rows_);
     const int bare = std::max(r.left, held.count > 0 ? held.shown.right : area.left);
-    for (int y = r.top; y < r.bottom && bare < r.right; ++y)
-        std::memcpy(reinterpret_cast<QRgb*>(plot_image.scanLine(y)) + bare, grid_rows_.row(y) + bare,
+    if (bare >= r.right)
+        return;
+    uchar* const bits = plot_image.bits(); // once: each scanLine() asks whether to detach
+    for (int y = r.top; y < r.bottom; ++y)
+        std::memcpy(reinterpret_cast<QRgb*>(bits + y * plot_image.bytesPerLine()) + bare, grid_rows_.row(y) + bare,
                     std::size_t(r.right - bare) * sizeof(QRgb));
 }
 

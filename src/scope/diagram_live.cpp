@@ -184,8 +184,12 @@ bool Diagramx::diagram_draw_rolled()
             return;
         diagram_lay_plot(area, held, r);
         diagram_lay_over_image(r);
-        // The back image keeps the plot without what is drawn over it.
-        if (!back_behind)
+        // The back image keeps the plot without what is drawn over it. With
+        // nothing drawn over, the plot image is that picture: the back image
+        // is brought up from it when something is first laid over.
+        if (!diagram_overlaid())
+            back_behind = true;
+        else if (!back_behind)
             for (int y = r.top; y < r.bottom; ++y)
                 std::memcpy(back_image.scanLine(y) + 4 * r.left, plot_image.constScanLine(y) + 4 * r.left,
                             std::size_t(r.width()) * sizeof(QRgb));
@@ -215,11 +219,12 @@ bool Diagramx::diagram_draw_rolled()
 
 void Diagramx::diagram_lay_over_image(const CanvasRect& r)
 {
+    uchar* const bits = plot_image.bits(); // once: each scanLine() asks whether to detach
     for (const CanvasRect& span : over_spans_) {
         if (span.top < r.top || span.top >= r.bottom)
             continue;
         const auto* over = reinterpret_cast<const QRgb*>(over_image.constScanLine(span.top));
-        auto* out = reinterpret_cast<QRgb*>(plot_image.scanLine(span.top));
+        auto* out = reinterpret_cast<QRgb*>(bits + span.top * plot_image.bytesPerLine());
         for (int x = std::max(span.left, r.left); x < std::min(span.right, r.right); ++x)
             if ((over[x] >> 24) != 0)
                 out[x] = over[x];

@@ -85,6 +85,11 @@ bool Diagramx::grip_active(int k) const
     return k < level_1 ? show_time_cursors != 0 : show_level_cursors != 0;
 }
 
+bool Diagramx::diagram_overlaid() const
+{
+    return show_time_cursors || show_level_cursors || show_trigger || dragging;
+}
+
 void Diagramx::diagram_restore(Canvas& canvas, CanvasRect rect)
 {
     diagram_back_ready();

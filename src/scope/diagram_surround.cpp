@@ -30,9 +30,8 @@ QRect Diagramx::diagram_redrawn_rect(const diagram_target& target, const diagram
                              axis_of(v.right_channel, v.right_axis)};
     const drawn_surround before = surround_;
     surround_ = now;
-    const bool overlaid = show_time_cursors || show_level_cursors || show_trigger || dragging;
     redrawn_rect_ = {};
-    if (!samples_drawing_ || !whole_window_span || overlaid || !laid || !before.valid
+    if (!samples_drawing_ || !whole_window_span || diagram_overlaid() || !laid || !before.valid
         || !(before.layout == now.layout))
         return {};
     // The frame's right column and bottom row are drawn with the plot: the

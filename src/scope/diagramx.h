@@ -287,6 +287,8 @@ private:
     void diagram_draw_overview();
     void diagram_sync_scrollbar();
     void diagram_save_back();
+    // Whether anything is drawn over the plot: cursors, trigger marks, a rubber band.
+    bool diagram_overlaid() const;
     // Brings the back image up to the plot image; see back_behind.
     void diagram_back_ready();
 

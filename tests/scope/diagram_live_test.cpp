@@ -211,3 +211,39 @@ TEST_F(DiagramLive, ACursorMovedAfterRollingFramesLeavesTheRolledCurvesBehind)
     QTest::mouseRelease(plot(), Qt::LeftButton, {}, grip + QPoint(40, 0));
     expect_whole_picture("a time cursor moved", count);
 }
+
+// With nothing drawn over the plot the rolling frames keep no copy of it
+// aside: a rubber band drawn then must still erase to the rolled curves.
+TEST_F(DiagramLive, ARubberBandAfterRollingFramesErasesToTheRolledCurves)
+{
+    start({"nothing over the plot", 2000, 25, false, false, false});
+    std::uint32_t count = 0;
+    for (; count < 1900; ++count)
+        add_periodic(count, 250);
+    draw();
+    // The frames while the window fills draw through the back image; the
+    // rolling ones after them must not leave that copy behind the plot.
+    const std::uint32_t wholes = chart->whole_drawings;
+    for (int f = 0; f < 30; ++f) {
+        for (int i = 0; i < 25; ++i)
+            add_periodic(count++, 250);
+        frame();
+    }
+    ASSERT_EQ(chart->whole_drawings, wholes) << "the frames rolled";
+    const QImage rolled = chart->plot_picture().copy();
+    const QPoint from(view().plot_left + 50, view().plot_bottom - view().plot_height + 50);
+    const QRect last(from, from + QPoint(100, 80));
+    QTest::mousePress(plot(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(plot(), from + QPoint(200, 150));
+    QTest::mouseMove(plot(), last.bottomRight());
+    // The first band's lines are erased; only the last band's frame differs.
+    const QImage& now = chart->plot_picture();
+    int differing = 0;
+    for (int y = 0; y < rolled.height(); ++y)
+        for (int x = 0; x < rolled.width(); ++x) {
+            const bool on_frame = last.adjusted(-2, -2, 2, 2).contains(x, y) && !last.adjusted(2, 2, -2, -2).contains(x, y);
+            differing += !on_frame && now.pixel(x, y) != rolled.pixel(x, y);
+        }
+    EXPECT_EQ(differing, 0);
+    QTest::mouseRelease(plot(), Qt::LeftButton, {}, last.bottomRight());
+}
