@@ -48,6 +48,24 @@ protected:
         chart->diagram_redraw_samples();
         ASSERT_TRUE(QTest::qWaitFor([this] { return !chart->diagram_stale(); }, 5000));
     }
+    // `filled` samples drawn whole, then 30 frames of 25 samples each; how
+    // many samples there are then. `rolled_alone`: no frame drew whole.
+    std::uint32_t roll(std::uint32_t filled)
+    {
+        std::uint32_t count = 0;
+        for (; count < filled; ++count)
+            add_periodic(count, 250);
+        draw();
+        const std::uint32_t wholes = chart->whole_drawings;
+        for (int f = 0; f < 30; ++f) {
+            for (int i = 0; i < 25; ++i)
+                add_periodic(count++, 250);
+            frame();
+        }
+        rolled_alone = chart->whole_drawings == wholes;
+        return count;
+    }
+    bool rolled_alone = false;
     // The picture on the screen equals a whole drawing's.
     void expect_whole_picture(const char* name, std::uint32_t count)
     {
@@ -194,17 +212,8 @@ TEST_F(DiagramLive, AnExtremeLeavingTheRollingWindowDrawsTheWholeChart)
 TEST_F(DiagramLive, ACursorMovedAfterRollingFramesLeavesTheRolledCurvesBehind)
 {
     start({"cursors", 2000, 25, true, false, false});
-    std::uint32_t count = 0;
-    for (; count <= 2000 + 7; ++count)
-        add_periodic(count, 250);
-    draw();
-    const std::uint32_t wholes = chart->whole_drawings;
-    for (int f = 0; f < 30; ++f) {
-        for (int i = 0; i < 25; ++i)
-            add_periodic(count++, 250);
-        frame();
-    }
-    ASSERT_EQ(chart->whole_drawings, wholes) << "the frames rolled";
+    const std::uint32_t count = roll(2000 + 8);
+    ASSERT_TRUE(rolled_alone) << "the frames rolled";
     const QPoint grip(view().plot_left + chart->cursor[0].pixel, view().plot_bottom - view().plot_height);
     QTest::mousePress(plot(), Qt::LeftButton, {}, grip);
     QTest::mouseMove(plot(), grip + QPoint(40, 0));
@@ -217,19 +226,10 @@ TEST_F(DiagramLive, ACursorMovedAfterRollingFramesLeavesTheRolledCurvesBehind)
 TEST_F(DiagramLive, ARubberBandAfterRollingFramesErasesToTheRolledCurves)
 {
     start({"nothing over the plot", 2000, 25, false, false, false});
-    std::uint32_t count = 0;
-    for (; count < 1900; ++count)
-        add_periodic(count, 250);
-    draw();
     // The frames while the window fills draw through the back image; the
     // rolling ones after them must not leave that copy behind the plot.
-    const std::uint32_t wholes = chart->whole_drawings;
-    for (int f = 0; f < 30; ++f) {
-        for (int i = 0; i < 25; ++i)
-            add_periodic(count++, 250);
-        frame();
-    }
-    ASSERT_EQ(chart->whole_drawings, wholes) << "the frames rolled";
+    roll(1900);
+    ASSERT_TRUE(rolled_alone) << "the frames rolled";
     const QImage rolled = chart->plot_picture().copy();
     const QPoint from(view().plot_left + 50, view().plot_bottom - view().plot_height + 50);
     const QRect last(from, from + QPoint(100, 80));
