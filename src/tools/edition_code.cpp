@@ -91,20 +91,34 @@ void give_terminal_back(int when = TCSANOW)
         ::tcsetattr(STDIN_FILENO, when, &found_terminal);
 }
 
+bool in_foreground()
+{
+    return ::tcgetpgrp(STDIN_FILENO) == ::getpgrp();
+}
+
+// Drops what was typed and not read, while echo is still off. The flush of a
+// change of modes (TCSAFLUSH) reaches only what the line discipline holds:
+// bytes the terminal took just before and has not handed to it yet would
+// come through after the change, shown and left to the shell. In the
+// background the pending input is the foreground job's, not ours.
+bool drop_typed_input()
+{
+    if (!echo_turned_off || !in_foreground())
+        return false;
+    ::tcflush(STDIN_FILENO, TCIFLUSH);
+    return true;
+}
+
 extern "C" void end_on_signal(int signal_number)
 {
     // Unread input goes too, so that the rest of a long line never reaches the shell.
+    drop_typed_input();
     give_terminal_back(TCSAFLUSH);
     static const char new_line = '\n';
     [[maybe_unused]] const auto written = ::write(STDERR_FILENO, &new_line, 1);
     // Ended by the signal as it would have been, so the caller sees why.
     ::signal(signal_number, SIG_DFL);
     ::raise(signal_number);
-}
-
-bool in_foreground()
-{
-    return ::tcgetpgrp(STDIN_FILENO) == ::getpgrp();
 }
 
 // Only in the foreground: in the background the next read stops the
@@ -118,12 +132,11 @@ void hide_input_again()
 extern "C" void stop_on_signal(int signal_number)
 {
     const int saved_errno = errno;
-    give_terminal_back();
-    // In the background the pending input is the foreground job's, not ours.
-    if (echo_turned_off && in_foreground()) {
-        ::tcflush(STDIN_FILENO, TCIFLUSH);
+    const bool dropped = drop_typed_input();
+    if (dropped)
         typed_part_dropped = 1;
-    }
+    // What the line discipline took meanwhile goes with the change.
+    give_terminal_back(dropped ? TCSAFLUSH : TCSANOW);
     // Stopped by the signal as it would have been: the signal, blocked in
     // here, stops the command once it is let through. (A process group
     // without a shell above it is not stopped and goes on at once.)
@@ -171,8 +184,9 @@ void turn_echo_on()
 {
     if (!echo_turned_off)
         return;
-    echo_turned_off = 0;
     // Unread input goes too, so that the rest of a long line never reaches the shell.
+    drop_typed_input();
+    echo_turned_off = 0;
     ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &found_terminal);
     for (int s = 1; s < NSIG; ++s) {
         if (caught[s])
