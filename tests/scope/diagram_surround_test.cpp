@@ -130,8 +130,9 @@ TEST_F(DiagramSurround, ANewScaleDrawsThePlotAndTheAxesItMoves)
             EXPECT_TRUE(QTest::qWaitFor([&] { return shown_plot() == live; }, 5000))
                 << c.name << ", frame " << f << ": the screen shows the picture";
             // Printing draws no cursors.
-            if (!c.cursors)
+            if (!c.cursors) {
                 EXPECT_TRUE(live == printed_picture()) << c.name << ", frame " << f;
+            }
         }
         EXPECT_GE(checked, 3) << c.name;
         const QImage live = chart->plot_picture().copy();
