@@ -1,5 +1,7 @@
 #include "scope/diagram_composite.h"
 
+#include "scope/image_rows.h"
+
 #include <QPainter>
 #include <algorithm>
 #if defined(__SSE2__) || defined(_M_X64)
@@ -94,15 +96,14 @@ void CurveComposite::rows(QImage& target, CanvasRect r, Row row) const
     r.bottom = std::min(r.bottom, shown_.bottom);
     if (r.left >= r.right || r.top >= r.bottom)
         return;
-    uchar* const out = target.bits();
-    const qsizetype out_line = target.bytesPerLine();
+    const ImageRows out(target);
     const uchar* const in = image_.constBits();
     const qsizetype in_line = image_.bytesPerLine();
     for (const RingStretch& stretch : ring_stretches(area_, phase_, r)) {
         const CanvasRect& p = stretch.plot;
         for (int y = p.top; p.left < p.right && y < p.bottom; ++y)
             row(y, p.left, reinterpret_cast<const QRgb*>(in + y * in_line) + p.left + stretch.offset,
-                reinterpret_cast<QRgb*>(out + y * out_line) + p.left, p.width());
+                out[y] + p.left, p.width());
     }
 }
 

@@ -17,6 +17,7 @@
 // layer does not move its pixels for that: its columns form a ring, and only
 // the column where the ring starts moves (the phase).
 #include "scope/diagramx.h"
+#include "scope/image_rows.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -65,10 +66,9 @@ void clear_columns(QImage& layer, const CanvasRect& r, int offset)
 {
     if (r.left >= r.right)
         return;
-    uchar* const bits = layer.bits();
+    const ImageRows rows(layer);
     for (int y = r.top; y < r.bottom; ++y)
-        std::memset(bits + y * layer.bytesPerLine() + std::size_t(r.left + offset) * sizeof(QRgb), 0,
-                    std::size_t(r.width()) * sizeof(QRgb));
+        std::memset(rows[y] + r.left + offset, 0, std::size_t(r.width()) * sizeof(QRgb));
 }
 
 } // namespace
@@ -214,10 +214,9 @@ void Diagramx::diagram_lay_plot(const CanvasRect& area, const HeldCurves& held, 
     const int bare = std::max(r.left, held.count > 0 ? held.shown.right : area.left);
     if (bare >= r.right)
         return;
-    uchar* const bits = plot_image.bits(); // once: each scanLine() asks whether to detach
+    const ImageRows rows(plot_image);
     for (int y = r.top; y < r.bottom; ++y)
-        std::memcpy(reinterpret_cast<QRgb*>(bits + y * plot_image.bytesPerLine()) + bare, grid_rows_.row(y) + bare,
-                    std::size_t(r.right - bare) * sizeof(QRgb));
+        std::memcpy(rows[y] + bare, grid_rows_.row(y) + bare, std::size_t(r.right - bare) * sizeof(QRgb));
 }
 
 void Diagramx::diagram_draw_layers(Canvas& canvas, const diagram_target& target, diagram_view& v,

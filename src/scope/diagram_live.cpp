@@ -9,6 +9,7 @@
 #include "scope/diagram_plot_scale.h"
 #include "scope/diagram_surface.h"
 #include "scope/diagramx.h"
+#include "scope/image_rows.h"
 
 #include <QPainter>
 #include <cmath>
@@ -189,10 +190,12 @@ bool Diagramx::diagram_draw_rolled()
         // is brought up from it when something is first laid over.
         if (!diagram_overlaid())
             back_behind = true;
-        else if (!back_behind)
+        else if (!back_behind) {
+            const ImageRows back(back_image);
             for (int y = r.top; y < r.bottom; ++y)
-                std::memcpy(back_image.scanLine(y) + 4 * r.left, plot_image.constScanLine(y) + 4 * r.left,
+                std::memcpy(back[y] + r.left, reinterpret_cast<const QRgb*>(plot_image.constScanLine(y)) + r.left,
                             std::size_t(r.width()) * sizeof(QRgb));
+        }
         Canvas screen(plot_image);
         screen.set_clip(r);
         diagram_paint_overlays(screen, nullptr);
@@ -219,12 +222,12 @@ bool Diagramx::diagram_draw_rolled()
 
 void Diagramx::diagram_lay_over_image(const CanvasRect& r)
 {
-    uchar* const bits = plot_image.bits(); // once: each scanLine() asks whether to detach
+    const ImageRows rows(plot_image);
     for (const CanvasRect& span : over_spans_) {
         if (span.top < r.top || span.top >= r.bottom)
             continue;
         const auto* over = reinterpret_cast<const QRgb*>(over_image.constScanLine(span.top));
-        auto* out = reinterpret_cast<QRgb*>(bits + span.top * plot_image.bytesPerLine());
+        QRgb* const out = rows[span.top];
         for (int x = std::max(span.left, r.left); x < std::min(span.right, r.right); ++x)
             if ((over[x] >> 24) != 0)
                 out[x] = over[x];
