@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <utility>
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #endif
@@ -110,29 +111,45 @@ void CurveComposite::rows(QImage& target, CanvasRect r, Row row) const
 namespace {
 
 // Each pixel of the picture is a curve's (opaque) or empty: a curve's goes
-// to `out`, an empty one leaves `under`'s there.
-void lay_row(const QRgb* curves, const QRgb* under, QRgb* out, int width)
+// to `out`, an empty one leaves `under`'s there. A pixel that comes out as
+// it was is not written again; the columns from the first to the last one
+// that changed are returned (an empty pair when none did).
+std::pair<int, int> lay_row(const QRgb* curves, const QRgb* under, QRgb* out, int width)
 {
+    int first = width, last = 0;
     int x = 0;
 #if defined(__SSE2__) || defined(_M_X64)
     for (; x + 4 <= width; x += 4) {
         const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(curves + x));
         const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + x));
+        const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
         const __m128i curve = _mm_srai_epi32(c, 31); // all ones where the alpha's top bit is set
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
-                         _mm_or_si128(_mm_and_si128(curve, c), _mm_andnot_si128(curve, u)));
+        const __m128i laid = _mm_or_si128(_mm_and_si128(curve, c), _mm_andnot_si128(curve, u));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(laid, was)) == 0xFFFF)
+            continue;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), laid);
+        first = std::min(first, x);
+        last = x + 4;
     }
 #endif
-    for (; x < width; ++x)
-        out[x] = (curves[x] >> 24) != 0 ? curves[x] : under[x];
+    for (; x < width; ++x) {
+        const QRgb laid = (curves[x] >> 24) != 0 ? curves[x] : under[x];
+        if (laid == out[x])
+            continue;
+        out[x] = laid;
+        first = std::min(first, x);
+        last = x + 1;
+    }
+    return {first, last};
 }
 
 } // namespace
 
-void CurveComposite::lay_on(QImage& target, CanvasRect r, const GridRows& under) const
+void CurveComposite::lay_on(QImage& target, CanvasRect r, const GridRows& under, ChangedRows& changed) const
 {
-    rows(target, r, [&under](int y, int x, const QRgb* curves, QRgb* out, int width) {
-        lay_row(curves, under.row(y) + x, out, width);
+    rows(target, r, [&under, &changed](int y, int x, const QRgb* curves, QRgb* out, int width) {
+        const auto [first, last] = lay_row(curves, under.row(y) + x, out, width);
+        changed.mark(y, x + first, x + last);
     });
 }
 

@@ -4,6 +4,7 @@
 // plot instead of one picture a channel. Its columns form a ring like the
 // channels' layers it is made of (see diagram_layers.cpp), and only the
 // columns that changed in a layer are laid again.
+#include "scope/changed_rows.h"
 #include "scope/diagram_grid_rows.h"
 #include "widgets/canvas.h"
 
@@ -44,7 +45,8 @@ public:
     // The plot columns of `r` (within `shown`) on `target` as laying the
     // picture over `under` leaves them: each pixel of the picture is a
     // curve's or empty, so one pass copies the curves' and the rows' own.
-    void lay_on(QImage& target, CanvasRect r, const GridRows& under) const;
+    // The pixels that changed are marked in `changed`.
+    void lay_on(QImage& target, CanvasRect r, const GridRows& under, ChangedRows& changed) const;
     // Lays the curves' pixels of `r` (within `shown`) again over `target`:
     // what was drawn there since lies under them, as if drawn first.
     void lay_over(QImage& target, CanvasRect r) const;

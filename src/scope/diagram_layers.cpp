@@ -208,15 +208,21 @@ void Diagramx::diagram_grid_ready(const diagram_target& target, diagram_view& v,
 
 void Diagramx::diagram_lay_plot(const CanvasRect& area, const HeldCurves& held, const CanvasRect& r)
 {
-    // The plot's background, the grid and the held curves in one pass.
+    // The plot's background, the grid and the held curves in one pass; the
+    // pixels that change are marked in plot_changes_.
     if (held.count > 0)
-        composite_.lay_on(plot_image, r, grid_rows_);
+        composite_.lay_on(plot_image, r, grid_rows_, plot_changes_);
     const int bare = std::max(r.left, held.count > 0 ? held.shown.right : area.left);
     if (bare >= r.right)
         return;
     const ImageRows rows(plot_image);
-    for (int y = r.top; y < r.bottom; ++y)
-        std::memcpy(rows[y] + bare, grid_rows_.row(y) + bare, std::size_t(r.right - bare) * sizeof(QRgb));
+    const std::size_t bytes = std::size_t(r.right - bare) * sizeof(QRgb);
+    for (int y = r.top; y < r.bottom; ++y) {
+        if (std::memcmp(rows[y] + bare, grid_rows_.row(y) + bare, bytes) == 0)
+            continue;
+        std::memcpy(rows[y] + bare, grid_rows_.row(y) + bare, bytes);
+        plot_changes_.mark(y, bare, r.right);
+    }
 }
 
 void Diagramx::diagram_draw_layers(Canvas& canvas, const diagram_target& target, diagram_view& v,

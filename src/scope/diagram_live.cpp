@@ -180,6 +180,10 @@ bool Diagramx::diagram_draw_rolled()
     if (held.straight >= 0)
         return false;
     diagram_grid_ready(screen_target, view, area);
+    // With nothing drawn over the plot, the screen takes only the pixels the
+    // frame changed; otherwise all of the columns it laid again.
+    const bool overlaid = diagram_overlaid();
+    plot_changes_.reset(plot_image.height());
     auto show = [&](const CanvasRect& r) {
         if (r.left >= r.right)
             return;
@@ -188,9 +192,11 @@ bool Diagramx::diagram_draw_rolled()
         // The back image keeps the plot without what is drawn over it. With
         // nothing drawn over, the plot image is that picture: the back image
         // is brought up from it when something is first laid over.
-        if (!diagram_overlaid())
+        if (!overlaid) {
             back_behind = true;
-        else if (!back_behind) {
+            return;
+        }
+        if (!back_behind) {
             const ImageRows back(back_image);
             for (int y = r.top; y < r.bottom; ++y)
                 std::memcpy(back[y] + r.left, reinterpret_cast<const QRgb*>(plot_image.constScanLine(y)) + r.left,
@@ -208,6 +214,8 @@ bool Diagramx::diagram_draw_rolled()
         show(first);
         show(band);
     }
+    if (!overlaid)
+        plot->update(plot_changes_.region());
 
     // A full window keeps its span: the overview stays as it is.
     const bool overview_kept = ring_sub(drawn_.tail, drawn_.head) == ring_sub(tail, head);

@@ -24,9 +24,10 @@ DiagramSurface::DiagramSurface(Diagramx& chart, const QImage& image, bool plot)
 
 void DiagramSurface::paintEvent(QPaintEvent* event)
 {
-    // Live frames repaint only the columns they drew.
+    // Live frames repaint only what they changed.
     QPainter painter(this);
-    painter.drawImage(event->rect(), image, event->rect());
+    for (const QRect& r : event->region())
+        painter.drawImage(r, image, r);
 }
 
 void DiagramSurface::resizeEvent(QResizeEvent*)

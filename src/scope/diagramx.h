@@ -444,6 +444,8 @@ private:
     // the plot columns their layers changed in this frame.
     CurveComposite composite_;
     std::vector<CanvasRect> layer_changes_;
+    // The plot's pixels that the frame's lay changed (see diagram_lay_plot).
+    ChangedRows plot_changes_;
     // Samples dropped from the head since the reset: the number of the sample
     // at head, to which a live chart anchors the columns.
     std::uint64_t head_number = 0;

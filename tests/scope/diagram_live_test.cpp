@@ -2,6 +2,8 @@
 // that a whole drawing of the same samples makes.
 #include "chart_fixture.h"
 
+#include <QBackingStore>
+
 namespace {
 
 // A window, how many samples each frame brings, and what is drawn over the curves.
@@ -66,6 +68,21 @@ protected:
         return count;
     }
     bool rolled_alone = false;
+    // The screen shows the plot image once the frames' updates are painted:
+    // a frame that updates less than it changed leaves old pixels there.
+    bool screen_shows_plot()
+    {
+        const auto* store = dynamic_cast<const QImage*>(plot()->backingStore()->paintDevice());
+        if (store == nullptr)
+            return false;
+        const QRect at(plot()->mapTo(plot()->window(), QPoint()), chart->plot_picture().size());
+        return QTest::qWaitFor(
+            [&] {
+                return store->copy(at).convertToFormat(QImage::Format_RGB32)
+                       == chart->plot_picture().convertToFormat(QImage::Format_RGB32);
+            },
+            2000);
+    }
     // The picture on the screen equals a whole drawing's.
     void expect_whole_picture(const char* name, std::uint32_t count)
     {
@@ -166,6 +183,7 @@ TEST_F(DiagramLive, RollingWindowDrawsWhatAWholeDrawingDraws)
                 for (std::uint32_t i = 0; i < c.per_frame && count < check; ++i)
                     add_periodic(count++, period);
                 frame();
+                ASSERT_TRUE(screen_shows_plot()) << c.name << " at " << count;
             }
             EXPECT_EQ(chart->diagram_sample_count(), c.window + 1) << c.name;
             expect_whole_picture(c.name, count);
