@@ -2,8 +2,8 @@
 
 #include "scope/image_rows.h"
 
-#include <QPainter>
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -41,11 +41,16 @@ void CurveComposite::follow(std::span<const RingLayer> layers, std::uint32_t hel
                             std::vector<CanvasRect>& changed)
 {
     shown_ = shown;
+    std::array<QRgb, 16> inks{};
+    for (std::size_t k = 0; k < layers.size() && k + 1 < inks.size(); ++k)
+        inks[k + 1] = layers[k].ink;
     const std::int64_t shift = origin - origin_;
-    if (rebuilt || held != held_ || image_.size() != size || area != area_ || shift < 0
+    if (rebuilt || held != held_ || size_ != size || inks != inks_ || area != area_ || shift < 0
         || shift >= area.width()) {
-        if (image_.size() != size)
-            image_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        if (size_ != size)
+            tops_.assign(std::size_t(size.width()) * std::size_t(std::max(size.height(), 0)), 0);
+        size_ = size;
+        inks_ = inks;
         held_ = held;
         area_ = area;
         origin_ = origin;
@@ -68,22 +73,29 @@ void CurveComposite::lay(std::span<const RingLayer> layers, CanvasRect r)
 {
     if (r.left >= r.right)
         return;
-    QPainter painter(&image_);
+    const std::size_t count = std::min(layers.size(), inks_.size() - 1);
     for (const RingStretch& mine : ring_stretches(area_, phase_, r)) {
         const CanvasRect& p = mine.plot;
         if (p.left >= p.right)
             continue;
-        // The first layer's stretches cover the columns whole: copied, they
-        // leave what laying it over clear columns would.
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const RingLayer& layer : layers) {
-            for (const RingStretch& theirs : ring_stretches(area_, layer.phase, p)) {
-                const CanvasRect& q = theirs.plot;
-                if (q.left < q.right)
-                    painter.drawImage(QRect(q.left + mine.offset, q.top, q.width(), q.height()), *layer.image,
-                                      QRect(q.left + theirs.offset, q.top, q.width(), q.height()));
+        // Where each layer's ring holds these columns.
+        std::array<std::array<RingStretch, 2>, 16> theirs;
+        for (std::size_t k = 0; k < count; ++k)
+            theirs[k] = ring_stretches(area_, layers[k].phase, p);
+        for (int y = p.top; y < p.bottom; ++y) {
+            std::uint8_t* const tops = tops_.data() + std::size_t(y) * std::size_t(size_.width()) + mine.offset;
+            std::fill(tops + p.left, tops + p.right, std::uint8_t(0));
+            // Later layers lie over earlier ones.
+            for (std::size_t k = 0; k < count; ++k) {
+                const QImage& layer = *layers[k].image;
+                const auto* line = reinterpret_cast<const QRgb*>(layer.constBits() + y * layer.bytesPerLine());
+                for (const RingStretch& stretch : theirs[k]) {
+                    const CanvasRect& q = stretch.plot;
+                    for (int x = q.left; x < q.right; ++x)
+                        if ((line[x + stretch.offset] >> 24) != 0)
+                            tops[x] = std::uint8_t(k + 1);
+                }
             }
-            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         }
     }
 }
@@ -98,33 +110,41 @@ void CurveComposite::rows(QImage& target, CanvasRect r, Row row) const
     if (r.left >= r.right || r.top >= r.bottom)
         return;
     const ImageRows out(target);
-    const uchar* const in = image_.constBits();
-    const qsizetype in_line = image_.bytesPerLine();
     for (const RingStretch& stretch : ring_stretches(area_, phase_, r)) {
         const CanvasRect& p = stretch.plot;
         for (int y = p.top; p.left < p.right && y < p.bottom; ++y)
-            row(y, p.left, reinterpret_cast<const QRgb*>(in + y * in_line) + p.left + stretch.offset,
+            row(y, p.left, tops_.data() + std::size_t(y) * std::size_t(size_.width()) + p.left + stretch.offset,
                 out[y] + p.left, p.width());
     }
 }
 
 namespace {
 
-// Each pixel of the picture is a curve's (opaque) or empty: a curve's goes
-// to `out`, an empty one leaves `under`'s there. A pixel that comes out as
-// it was is not written again; the columns from the first to the last one
-// that changed are returned (an empty pair when none did).
-std::pair<int, int> lay_row(const QRgb* curves, const QRgb* under, QRgb* out, int width)
+// Where `tops` names a curve its colour goes to `out`, elsewhere `under`'s
+// pixel. A pixel that comes out as it was is not written again; the columns
+// from the first to the last one that changed are returned (an empty pair
+// when none did).
+std::pair<int, int> lay_row(const std::uint8_t* tops, const std::array<QRgb, 16>& inks, const QRgb* under,
+                            QRgb* out, int width)
 {
     int first = width, last = 0;
     int x = 0;
 #if defined(__SSE2__) || defined(_M_X64)
     for (; x + 4 <= width; x += 4) {
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(curves + x));
-        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + x));
+        std::uint32_t four = 0;
+        std::memcpy(&four, tops + x, sizeof four);
+        __m128i laid;
+        if (four == 0) {
+            laid = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + x));
+        } else if (four == tops[x] * 0x01010101u) {
+            laid = _mm_set1_epi32(int(inks[tops[x]]));
+        } else {
+            laid = _mm_setr_epi32(int(tops[x] != 0 ? inks[tops[x]] : under[x]),
+                                  int(tops[x + 1] != 0 ? inks[tops[x + 1]] : under[x + 1]),
+                                  int(tops[x + 2] != 0 ? inks[tops[x + 2]] : under[x + 2]),
+                                  int(tops[x + 3] != 0 ? inks[tops[x + 3]] : under[x + 3]));
+        }
         const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
-        const __m128i curve = _mm_srai_epi32(c, 31); // all ones where the alpha's top bit is set
-        const __m128i laid = _mm_or_si128(_mm_and_si128(curve, c), _mm_andnot_si128(curve, u));
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(laid, was)) == 0xFFFF)
             continue;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), laid);
@@ -133,7 +153,7 @@ std::pair<int, int> lay_row(const QRgb* curves, const QRgb* under, QRgb* out, in
     }
 #endif
     for (; x < width; ++x) {
-        const QRgb laid = (curves[x] >> 24) != 0 ? curves[x] : under[x];
+        const QRgb laid = tops[x] != 0 ? inks[tops[x]] : under[x];
         if (laid == out[x])
             continue;
         out[x] = laid;
@@ -147,13 +167,15 @@ std::pair<int, int> lay_row(const QRgb* curves, const QRgb* under, QRgb* out, in
 
 void CurveComposite::lay_on(QImage& target, CanvasRect r, const GridRows& under, ChangedRows& changed) const
 {
-    rows(target, r, [&under, &changed](int y, int x, const QRgb* curves, QRgb* out, int width) {
-        const auto [first, last] = lay_row(curves, under.row(y) + x, out, width);
+    rows(target, r, [this, &under, &changed](int y, int x, const std::uint8_t* tops, QRgb* out, int width) {
+        const auto [first, last] = lay_row(tops, inks_, under.row(y) + x, out, width);
         changed.mark(y, x + first, x + last);
     });
 }
 
 void CurveComposite::lay_over(QImage& target, CanvasRect r) const
 {
-    rows(target, r, [](int, int, const QRgb* curves, QRgb* out, int width) { lay_row(curves, out, out, width); });
+    rows(target, r, [this](int, int, const std::uint8_t* tops, QRgb* out, int width) {
+        lay_row(tops, inks_, out, out, width);
+    });
 }

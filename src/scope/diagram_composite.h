@@ -3,7 +3,10 @@
 // channels' order into one picture: a frame lays this one picture over the
 // plot instead of one picture a channel. Its columns form a ring like the
 // channels' layers it is made of (see diagram_layers.cpp), and only the
-// columns that changed in a layer are laid again.
+// columns that changed in a layer are laid again. A curve's pixel is all of
+// its colour, so the picture keeps a byte a pixel: which layer's curve lies
+// on top there, if any. A frame reads a quarter of what a picture of colours
+// would make it read.
 #include "scope/changed_rows.h"
 #include "scope/diagram_grid_rows.h"
 #include "widgets/canvas.h"
@@ -25,10 +28,12 @@ struct RingStretch {
 // left + (x - left + phase) mod width.
 std::array<RingStretch, 2> ring_stretches(const CanvasRect& area, int phase, CanvasRect r);
 
-// A channel's layer: its picture and the turn of its ring.
+// A channel's layer: its picture, the turn of its ring and the colour of
+// its curve's pixels.
 struct RingLayer {
     const QImage* image;
     int phase;
+    QRgb ink;
 };
 
 class CurveComposite {
@@ -54,11 +59,15 @@ public:
 private:
     void lay(std::span<const RingLayer> layers, CanvasRect r);
     // Each row of `r` within the shown columns: its number, the picture's
-    // pixels and the target's from the first column on.
+    // bytes and the target's pixels from the first column on.
     template <typename Row>
     void rows(QImage& target, CanvasRect r, Row row) const;
 
-    QImage image_;
+    // By row and ring column: 0 where no curve lies, else the number of the
+    // layer on top (from 1), whose colour is inks_ at that number.
+    std::vector<std::uint8_t> tops_;
+    QSize size_;
+    std::array<QRgb, 16> inks_{};
     std::uint32_t held_ = 0;
     CanvasRect area_;
     CanvasRect shown_;

@@ -37,6 +37,7 @@ void Diagramx::diagram_draw(diagram_target& target, diagram_view& v)
         ++whole_drawings;
         since_frame.restart();
         redrawn_rect_ = {};
+        plot_changes_known_ = false;
         if (plot_image.isNull())
             return;
     }
@@ -69,7 +70,7 @@ void Diagramx::diagram_draw(diagram_target& target, diagram_view& v)
         diagram_show_plot();
     } else {
         whole_drawing_pixels += std::uint64_t(redrawn_rect_.width()) * std::uint64_t(redrawn_rect_.height());
-        plot->update(redrawn_rect_);
+        plot->update(diagram_changed_region());
     }
 }
 

@@ -138,23 +138,29 @@ bool Diagramx::diagram_layer_ready(std::uint8_t c, const PlotScale& scale, const
         // Every sample kept moves left by `shift` columns; the columns
         // coming in at the right held the dropped ones.
         layer.phase = int((layer.phase + shift) % area.width());
-        if (shift > 0)
-            diagram_layer_part(c, scale, place, spans_.size(),
-                               {area.right - int(shift), area.top, area.right, area.bottom});
-        // The first column loses the dropped samples; from the column
-        // before the last sample drawn on, the new samples change them.
-        if (head_number > layer.first && spans_.size() > 0) {
-            const int x = spans_.x(0, scale, place);
-            diagram_layer_part(c, scale, place, 0, {x, area.top, std::min(x + 1, area.right), area.bottom});
-        }
-        // Right of the newest sample's column the layer is still clear.
+        const CanvasRect coming{area.right - int(shift), area.top, area.right, area.bottom};
+        // From the column before the last sample drawn on, the new samples
+        // change them; right of the newest sample's column the layer is
+        // still clear.
+        CanvasRect changed{area.right, area.top, area.right, area.bottom};
+        std::size_t from = 0;
         if (end > layer.end) {
             const std::size_t last = spans_.index_of(layer.end - 1);
             const int x = spans_.x(last > 0 ? last - 1 : 0, scale, place);
             const int newest = spans_.x(spans_.size() - 1, scale, place) + 1;
-            diagram_layer_part(c, scale, place, last > 1 ? last - 2 : 0,
-                               {std::max(x, area.left), area.top, std::min(newest, area.right), area.bottom});
+            changed = {std::max(x, area.left), area.top, std::min(newest, area.right), area.bottom};
+            from = last > 1 ? last - 2 : 0;
         }
+        // The columns coming in are cleared with the changed ones when
+        // those reach over them.
+        if (shift > 0 && !(changed.left <= coming.left && changed.right >= coming.right))
+            diagram_layer_part(c, scale, place, spans_.size(), coming);
+        // The first column loses the dropped samples.
+        if (head_number > layer.first && spans_.size() > 0) {
+            const int x = spans_.x(0, scale, place);
+            diagram_layer_part(c, scale, place, 0, {x, area.top, std::min(x + 1, area.right), area.bottom});
+        }
+        diagram_layer_part(c, scale, place, from, changed);
     }
     layer = {std::move(layer.image), true, layer.min, layer.max, colour[c], area, place.span,
              place.width, origin, head_number, end, layer.phase};
@@ -176,7 +182,7 @@ Diagramx::HeldCurves Diagramx::diagram_hold_layers(const diagram_target& target,
         if (!visible[c])
             continue;
         rebuilt = diagram_layer_ready(c, PlotScale(target, v, v.channel[c]), place, area) || rebuilt;
-        layers[held.count++] = {&layers_[c].image, layers_[c].phase};
+        layers[held.count++] = {&layers_[c].image, layers_[c].phase, bgr_color(colour[c]).rgba()};
         mask |= 1u << c;
     }
     // Without a sample the layers hold nothing to lay.
@@ -230,15 +236,19 @@ void Diagramx::diagram_draw_layers(Canvas& canvas, const diagram_target& target,
 {
     const HeldCurves held = diagram_hold_layers(target, v, place, area);
     diagram_grid_ready(target, v, area);
+    plot_changes_.reset(plot_image.height());
     diagram_lay_plot(area, held, area);
     // The curves drawn straight, then the held ones laid again where they went.
     for (std::uint8_t c = 0; int(c) <= held.straight; ++c) {
         if (!visible[c])
             continue;
         diagram_draw_straight(canvas, v, c, PlotScale(target, v, v.channel[c]), place, area);
-        if (held.count == 0)
-            continue;
-        for (const CanvasRect& band : polyline_bands(points, held.shown))
-            composite_.lay_over(plot_image, band);
+        for (const CanvasRect& band : polyline_bands(points, area)) {
+            for (int y = band.top; y < band.bottom; ++y)
+                plot_changes_.mark(y, band.left, band.right);
+            if (held.count > 0)
+                composite_.lay_over(plot_image, band);
+        }
     }
+    plot_changes_known_ = true;
 }

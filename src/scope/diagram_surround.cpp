@@ -47,3 +47,16 @@ QRect Diagramx::diagram_redrawn_rect(const diagram_target& target, const diagram
     redrawn_rect_ = rect & plot_image.rect();
     return redrawn_rect_;
 }
+
+QRegion Diagramx::diagram_changed_region() const
+{
+    // Laid through the layers, the plot's inside changed where the lay and
+    // the straight curves marked it; the frame and the axes' marks reach
+    // into it only within the margin of its edges.
+    if (!plot_changes_known_)
+        return redrawn_rect_;
+    const CanvasRect area = diagram_curve_area(screen_target, view);
+    const int edge = view.margin + 2;
+    const QRect inside(area.left + edge, area.top + edge, area.width() - 2 * edge, area.height() - 2 * edge);
+    return QRegion(redrawn_rect_).subtracted(inside) + plot_changes_.region();
+}

@@ -196,6 +196,9 @@ private:
     // frame, and beside them each value axis whose scale moved;
     // empty when it draws everything (see diagram_surround.cpp).
     QRect diagram_redrawn_rect(const diagram_target& target, const diagram_view& v, bool laid);
+    // Of that rectangle, what the screen needs: inside the plot only the
+    // pixels that changed, when they are known.
+    QRegion diagram_changed_region() const;
     // Where the grid's lines go: the value ticks' rows and the time ticks'
     // columns.
     void diagram_grid_ticks(const diagram_target& target, diagram_view& v) const;
@@ -444,8 +447,10 @@ private:
     // the plot columns their layers changed in this frame.
     CurveComposite composite_;
     std::vector<CanvasRect> layer_changes_;
-    // The plot's pixels that the frame's lay changed (see diagram_lay_plot).
+    // The plot's pixels that the frame's lay changed (see diagram_lay_plot),
+    // and whether they are all a drawing changed inside the plot.
     ChangedRows plot_changes_;
+    bool plot_changes_known_ = false;
     // Samples dropped from the head since the reset: the number of the sample
     // at head, to which a live chart anchors the columns.
     std::uint64_t head_number = 0;

@@ -225,6 +225,30 @@ TEST_F(DiagramLive, AnExtremeLeavingTheRollingWindowDrawsTheWholeChart)
     }
 }
 
+// Scales that move at every frame draw the chart whole, the moving channels'
+// curves straight over the layers' lay: the screen takes all they changed.
+TEST_F(DiagramLive, ScalesMovingAtEveryFrameShowAllTheyChangeOnTheScreen)
+{
+    start({"rising and falling", 500, 25, false, false, false});
+    std::uint32_t n = 0;
+    auto add_moving = [&] {
+        const std::uint32_t k = n++;
+        add(0.01 * k, std::sin(k * 0.3), -0.02 * k + 0.1 * (k % 3), k % 50 < 25 ? 1.0 : -1.0);
+    };
+    while (n <= 500)
+        add_moving();
+    draw();
+    for (int f = 0; f < 40; ++f) {
+        const std::uint32_t before = chart->whole_drawings;
+        for (int i = 0; i < 25; ++i)
+            add_moving();
+        frame();
+        ASSERT_NE(chart->whole_drawings, before) << "frame " << f << " drew the chart whole";
+        ASSERT_TRUE(screen_shows_plot()) << "frame " << f;
+    }
+    expect_whole_picture("rising and falling", n);
+}
+
 // A cursor moved is erased to the clean picture behind the overlays: after
 // rolling frames, the one of the rolled curves.
 TEST_F(DiagramLive, ACursorMovedAfterRollingFramesLeavesTheRolledCurvesBehind)
