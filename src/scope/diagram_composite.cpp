@@ -78,21 +78,25 @@ void CurveComposite::lay(std::span<const RingLayer> layers, CanvasRect r)
         const CanvasRect& p = mine.plot;
         if (p.left >= p.right)
             continue;
-        // Where each layer's ring holds these columns.
+        // Where each layer's ring holds these columns, and its rows.
         std::array<std::array<RingStretch, 2>, 16> theirs;
-        for (std::size_t k = 0; k < count; ++k)
+        std::array<const uchar*, 16> bits{};
+        std::array<qsizetype, 16> line{};
+        for (std::size_t k = 0; k < count; ++k) {
             theirs[k] = ring_stretches(area_, layers[k].phase, p);
+            bits[k] = layers[k].image->constBits();
+            line[k] = layers[k].image->bytesPerLine();
+        }
         for (int y = p.top; y < p.bottom; ++y) {
             std::uint8_t* const tops = tops_.data() + std::size_t(y) * std::size_t(size_.width()) + mine.offset;
             std::fill(tops + p.left, tops + p.right, std::uint8_t(0));
             // Later layers lie over earlier ones.
             for (std::size_t k = 0; k < count; ++k) {
-                const QImage& layer = *layers[k].image;
-                const auto* line = reinterpret_cast<const QRgb*>(layer.constBits() + y * layer.bytesPerLine());
+                const auto* pixels = reinterpret_cast<const QRgb*>(bits[k] + y * line[k]);
                 for (const RingStretch& stretch : theirs[k]) {
                     const CanvasRect& q = stretch.plot;
                     for (int x = q.left; x < q.right; ++x)
-                        if ((line[x + stretch.offset] >> 24) != 0)
+                        if ((pixels[x + stretch.offset] >> 24) != 0)
                             tops[x] = std::uint8_t(k + 1);
                 }
             }
@@ -130,27 +134,39 @@ std::pair<int, int> lay_row(const std::uint8_t* tops, const std::array<QRgb, 16>
     int first = width, last = 0;
     int x = 0;
 #if defined(__SSE2__) || defined(_M_X64)
-    for (; x + 4 <= width; x += 4) {
-        std::uint32_t four = 0;
-        std::memcpy(&four, tops + x, sizeof four);
-        __m128i laid;
-        if (four == 0) {
-            laid = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + x));
-        } else if (four == tops[x] * 0x01010101u) {
-            laid = _mm_set1_epi32(int(inks[tops[x]]));
-        } else {
-            laid = _mm_setr_epi32(int(tops[x] != 0 ? inks[tops[x]] : under[x]),
-                                  int(tops[x + 1] != 0 ? inks[tops[x + 1]] : under[x + 1]),
-                                  int(tops[x + 2] != 0 ? inks[tops[x + 2]] : under[x + 2]),
-                                  int(tops[x + 3] != 0 ? inks[tops[x + 3]] : under[x + 3]));
-        }
-        const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
+    // Four pixels at a time, compared with what is there.
+    auto put = [&](int at, __m128i laid) {
+        const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + at));
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(laid, was)) == 0xFFFF)
-            continue;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), laid);
-        first = std::min(first, x);
-        last = x + 4;
+            return;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), laid);
+        first = std::min(first, at);
+        last = at + 4;
+    };
+    auto mixed = [&](int at) {
+        return _mm_setr_epi32(int(tops[at] != 0 ? inks[tops[at]] : under[at]),
+                              int(tops[at + 1] != 0 ? inks[tops[at + 1]] : under[at + 1]),
+                              int(tops[at + 2] != 0 ? inks[tops[at + 2]] : under[at + 2]),
+                              int(tops[at + 3] != 0 ? inks[tops[at + 3]] : under[at + 3]));
+    };
+    // Most stretches of sixteen are all empty or all of one curve.
+    for (; x + 16 <= width; x += 16) {
+        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tops + x));
+        const __m128i same = _mm_cmpeq_epi8(sixteen, _mm_set1_epi8(char(tops[x])));
+        if (_mm_movemask_epi8(same) != 0xFFFF) {
+            for (int at = x; at < x + 16; at += 4)
+                put(at, mixed(at));
+        } else if (tops[x] == 0) {
+            for (int at = x; at < x + 16; at += 4)
+                put(at, _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + at)));
+        } else {
+            const __m128i ink = _mm_set1_epi32(int(inks[tops[x]]));
+            for (int at = x; at < x + 16; at += 4)
+                put(at, ink);
+        }
     }
+    for (; x + 4 <= width; x += 4)
+        put(x, mixed(x));
 #endif
     for (; x < width; ++x) {
         const QRgb laid = tops[x] != 0 ? inks[tops[x]] : under[x];
