@@ -7,7 +7,9 @@
 // on; each next to its limit. The figure is the thread's CPU time over the
 // wall time of the phase (nothing subtracted). Beside it, how many whole
 // drawings the phase made and the share of the plot image's pixels they drew
-// again: a new scale draws the plot and only the axes it moves.
+// again (a new scale draws the plot and only the axes it moves), and the
+// share of the plot's pixels a paint copied to the screen (a frame shows only
+// the pixels it changed).
 //
 //   scope_window_bench [seconds per phase] [baud]     (defaults 5 and 115200)
 #include "app/files/settings_file.h"
@@ -68,11 +70,13 @@ double share(double seconds)
 struct Drawn {
     std::uint32_t wholes = 0;
     std::uint64_t pixels = 0;
+    std::uint32_t paints = 0;
+    std::uint64_t painted = 0;
 };
 
 Drawn drawn_so_far(const Diagramx& chart)
 {
-    return {chart.whole_drawings, chart.whole_drawing_pixels};
+    return {chart.whole_drawings, chart.whole_drawing_pixels, chart.plot_paints, chart.plot_painted_pixels};
 }
 
 void report(const char* phase, QSize size, double percent, double limit, const Diagramx& chart, Drawn before)
@@ -81,9 +85,12 @@ void report(const char* phase, QSize size, double percent, double limit, const D
     const std::uint32_t wholes = now.wholes - before.wholes;
     const double image = double(chart.plot_picture().width()) * chart.plot_picture().height();
     const double drawn = wholes > 0 ? 100 * double(now.pixels - before.pixels) / (image * wholes) : 0;
+    const std::uint32_t paints = now.paints - before.paints;
+    const double painted = paints > 0 ? 100 * double(now.painted - before.painted) / (image * paints) : 0;
     std::printf("%-26s %4d x %-4d  window thread %5.1f %% of a core   limit %4.0f %%  %-6s  (%u whole drawings, "
-                "%.0f %% of their pixels drawn)\n",
-                phase, size.width(), size.height(), percent, limit, percent <= limit ? "within" : "OVER", wholes, drawn);
+                "%.0f %% of their pixels drawn; %u paints, %.0f %% of the plot each)\n",
+                phase, size.width(), size.height(), percent, limit, percent <= limit ? "within" : "OVER", wholes, drawn,
+                paints, painted);
 }
 
 bool connect_drive(SimDrive& drive, std::uint32_t baud)

@@ -1,39 +1,42 @@
 #include "scope/changed_rows.h"
 
 #include <algorithm>
-#include <climits>
 
-void ChangedRows::reset(int height)
+void ChangedRows::reset(int width, int height)
 {
-    rows_.assign(std::size_t(std::max(height, 0)), {INT_MAX, INT_MIN});
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    columns_ = (width_ + cell_width - 1) / cell_width;
+    cells_.assign(std::size_t(columns_) * std::size_t((height_ + cell_height - 1) / cell_height), false);
 }
 
 void ChangedRows::mark(int y, int left, int right)
 {
-    if (y < 0 || std::size_t(y) >= rows_.size() || left >= right)
+    left = std::max(left, 0);
+    right = std::min(right, width_);
+    if (y < 0 || y >= height_ || left >= right)
         return;
-    auto& [from, to] = rows_[std::size_t(y)];
-    from = std::min(from, left);
-    to = std::max(to, right);
+    const std::size_t row = std::size_t(y / cell_height) * std::size_t(columns_);
+    for (int c = left / cell_width; c <= (right - 1) / cell_width; ++c)
+        cells_[row + std::size_t(c)] = true;
 }
 
-QRegion ChangedRows::region(int band) const
+QRegion ChangedRows::region() const
 {
     QRegion changed;
-    const int height = int(rows_.size());
-    for (int top = 0; top < height; top += band) {
-        int from = INT_MAX, to = INT_MIN, first = -1, last = -1;
-        for (int y = top; y < std::min(top + band, height); ++y) {
-            const auto [left, right] = rows_[std::size_t(y)];
-            if (left >= right)
+    for (int top = 0, row = 0; top < height_; top += cell_height, row += columns_) {
+        const int height = std::min(cell_height, height_ - top);
+        for (int c = 0; c < columns_;) {
+            if (!cells_[std::size_t(row + c)]) {
+                ++c;
                 continue;
-            from = std::min(from, left);
-            to = std::max(to, right);
-            first = first < 0 ? y : first;
-            last = y;
+            }
+            const int first = c;
+            while (c < columns_ && cells_[std::size_t(row + c)])
+                ++c;
+            const int left = first * cell_width;
+            changed += QRect(left, top, std::min(c * cell_width, width_) - left, height);
         }
-        if (first >= 0)
-            changed += QRect(from, first, to - from, last - first + 1);
     }
     return changed;
 }

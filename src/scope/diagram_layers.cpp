@@ -236,7 +236,7 @@ void Diagramx::diagram_draw_layers(Canvas& canvas, const diagram_target& target,
 {
     const HeldCurves held = diagram_hold_layers(target, v, place, area);
     diagram_grid_ready(target, v, area);
-    plot_changes_.reset(plot_image.height());
+    plot_changes_.reset(plot_image.width(), plot_image.height());
     diagram_lay_plot(area, held, area);
     // The curves drawn straight, then the held ones laid again where they went.
     for (std::uint8_t c = 0; int(c) <= held.straight; ++c) {

@@ -183,7 +183,7 @@ bool Diagramx::diagram_draw_rolled()
     // With nothing drawn over the plot, the screen takes only the pixels the
     // frame changed; otherwise all of the columns it laid again.
     const bool overlaid = diagram_overlaid();
-    plot_changes_.reset(plot_image.height());
+    plot_changes_.reset(plot_image.width(), plot_image.height());
     auto show = [&](const CanvasRect& r) {
         if (r.left >= r.right)
             return;

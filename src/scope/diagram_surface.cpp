@@ -28,6 +28,11 @@ void DiagramSurface::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     for (const QRect& r : event->region())
         painter.drawImage(r, image, r);
+    if (!is_plot)
+        return;
+    ++chart.plot_paints;
+    for (const QRect& r : event->region())
+        chart.plot_painted_pixels += std::uint64_t(r.width()) * std::uint64_t(r.height());
 }
 
 void DiagramSurface::resizeEvent(QResizeEvent*)

@@ -135,6 +135,9 @@ public:
     // image they drew (the live figures count them).
     std::uint32_t whole_drawings = 0;
     std::uint64_t whole_drawing_pixels = 0;
+    // The plot's paints on the screen so far, and the pixels they copied.
+    std::uint32_t plot_paints = 0;
+    std::uint64_t plot_painted_pixels = 0;
 
     const std::uint8_t channel_count;
     const std::uint32_t capacity;
