@@ -70,18 +70,26 @@ protected:
     bool rolled_alone = false;
     // The screen shows the plot image once the frames' updates are painted:
     // a frame that updates less than it changed leaves old pixels there.
+    // (Compared row by row: a conversion of a large image runs on Qt's
+    // worker threads, which the thread checker cannot follow.)
     bool screen_shows_plot()
     {
         const auto* store = dynamic_cast<const QImage*>(plot()->backingStore()->paintDevice());
-        if (store == nullptr)
+        if (store == nullptr || store->depth() != 32)
             return false;
-        const QRect at(plot()->mapTo(plot()->window(), QPoint()), chart->plot_picture().size());
-        return QTest::qWaitFor(
-            [&] {
-                return store->copy(at).convertToFormat(QImage::Format_RGB32)
-                       == chart->plot_picture().convertToFormat(QImage::Format_RGB32);
-            },
-            2000);
+        const QImage& image = chart->plot_picture();
+        const QPoint at = plot()->mapTo(plot()->window(), QPoint());
+        auto same = [&] {
+            for (int y = 0; y < image.height(); ++y) {
+                const auto* shown = reinterpret_cast<const QRgb*>(store->constScanLine(at.y() + y)) + at.x();
+                const auto* drawn = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+                for (int x = 0; x < image.width(); ++x)
+                    if (((shown[x] ^ drawn[x]) & RGB_MASK) != 0)
+                        return false;
+            }
+            return true;
+        };
+        return QTest::qWaitFor(same, 2000);
     }
     // The picture on the screen equals a whole drawing's.
     void expect_whole_picture(const char* name, std::uint32_t count)
