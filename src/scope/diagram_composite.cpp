@@ -69,6 +69,7 @@ void CurveComposite::follow(std::span<const RingLayer> layers, std::uint32_t hel
     }
 }
 
+PIXELS_OF_QT_PAINTER
 void CurveComposite::lay(std::span<const RingLayer> layers, CanvasRect r)
 {
     if (r.left >= r.right)
@@ -124,49 +125,57 @@ void CurveComposite::rows(QImage& target, CanvasRect r, Row row) const
 
 namespace {
 
+#if defined(__SSE2__) || defined(_M_X64)
+// Four pixels laid at `at`, written only where they differ from what is there.
+PIXELS_OF_QT_PAINTER void put(QRgb* out, int at, __m128i laid, int& first, int& last)
+{
+    const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + at));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(laid, was)) == 0xFFFF)
+        return;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), laid);
+    first = std::min(first, at);
+    last = at + 4;
+}
+
+PIXELS_OF_QT_PAINTER __m128i mixed(const std::uint8_t* tops, const std::array<QRgb, 16>& inks, const QRgb* under,
+                                   int at)
+{
+    return _mm_setr_epi32(int(tops[at] != 0 ? inks[tops[at]] : under[at]),
+                          int(tops[at + 1] != 0 ? inks[tops[at + 1]] : under[at + 1]),
+                          int(tops[at + 2] != 0 ? inks[tops[at + 2]] : under[at + 2]),
+                          int(tops[at + 3] != 0 ? inks[tops[at + 3]] : under[at + 3]));
+}
+#endif
+
 // Where `tops` names a curve its colour goes to `out`, elsewhere `under`'s
 // pixel. A pixel that comes out as it was is not written again; the columns
 // from the first to the last one that changed are returned (an empty pair
 // when none did).
+PIXELS_OF_QT_PAINTER
 std::pair<int, int> lay_row(const std::uint8_t* tops, const std::array<QRgb, 16>& inks, const QRgb* under,
                             QRgb* out, int width)
 {
     int first = width, last = 0;
     int x = 0;
 #if defined(__SSE2__) || defined(_M_X64)
-    // Four pixels at a time, compared with what is there.
-    auto put = [&](int at, __m128i laid) {
-        const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + at));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(laid, was)) == 0xFFFF)
-            return;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), laid);
-        first = std::min(first, at);
-        last = at + 4;
-    };
-    auto mixed = [&](int at) {
-        return _mm_setr_epi32(int(tops[at] != 0 ? inks[tops[at]] : under[at]),
-                              int(tops[at + 1] != 0 ? inks[tops[at + 1]] : under[at + 1]),
-                              int(tops[at + 2] != 0 ? inks[tops[at + 2]] : under[at + 2]),
-                              int(tops[at + 3] != 0 ? inks[tops[at + 3]] : under[at + 3]));
-    };
     // Most stretches of sixteen are all empty or all of one curve.
     for (; x + 16 <= width; x += 16) {
         const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tops + x));
         const __m128i same = _mm_cmpeq_epi8(sixteen, _mm_set1_epi8(char(tops[x])));
         if (_mm_movemask_epi8(same) != 0xFFFF) {
             for (int at = x; at < x + 16; at += 4)
-                put(at, mixed(at));
+                put(out, at, mixed(tops, inks, under, at), first, last);
         } else if (tops[x] == 0) {
             for (int at = x; at < x + 16; at += 4)
-                put(at, _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + at)));
+                put(out, at, _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + at)), first, last);
         } else {
             const __m128i ink = _mm_set1_epi32(int(inks[tops[x]]));
             for (int at = x; at < x + 16; at += 4)
-                put(at, ink);
+                put(out, at, ink, first, last);
         }
     }
     for (; x + 4 <= width; x += 4)
-        put(x, mixed(x));
+        put(out, x, mixed(tops, inks, under, x), first, last);
 #endif
     for (; x < width; ++x) {
         const QRgb laid = tops[x] != 0 ? inks[tops[x]] : under[x];
