@@ -41,8 +41,8 @@ void CurveComposite::follow(std::span<const RingLayer> layers, std::uint32_t hel
                             std::vector<CanvasRect>& changed)
 {
     shown_ = shown;
-    std::array<QRgb, 16> inks{};
-    for (std::size_t k = 0; k < layers.size() && k + 1 < inks.size(); ++k)
+    CurveInks inks{};
+    for (std::size_t k = 0; k < std::min(layers.size(), curve_layers_most); ++k)
         inks[k + 1] = layers[k].ink;
     const std::int64_t shift = origin - origin_;
     if (rebuilt || held != held_ || size_ != size || inks != inks_ || area != area_ || shift < 0
@@ -74,15 +74,15 @@ void CurveComposite::lay(std::span<const RingLayer> layers, CanvasRect r)
 {
     if (r.left >= r.right)
         return;
-    const std::size_t count = std::min(layers.size(), inks_.size() - 1);
+    const std::size_t count = std::min(layers.size(), curve_layers_most);
     for (const RingStretch& mine : ring_stretches(area_, phase_, r)) {
         const CanvasRect& p = mine.plot;
         if (p.left >= p.right)
             continue;
         // Where each layer's ring holds these columns, and its rows.
-        std::array<std::array<RingStretch, 2>, 16> theirs;
-        std::array<const uchar*, 16> bits{};
-        std::array<qsizetype, 16> line{};
+        std::array<std::array<RingStretch, 2>, curve_layers_most> theirs;
+        std::array<const uchar*, curve_layers_most> bits{};
+        std::array<qsizetype, curve_layers_most> line{};
         for (std::size_t k = 0; k < count; ++k) {
             theirs[k] = ring_stretches(area_, layers[k].phase, p);
             bits[k] = layers[k].image->constBits();
@@ -137,7 +137,7 @@ PIXELS_OF_QT_PAINTER void put(QRgb* out, int at, __m128i laid, int& first, int& 
     last = at + 4;
 }
 
-PIXELS_OF_QT_PAINTER __m128i mixed(const std::uint8_t* tops, const std::array<QRgb, 16>& inks, const QRgb* under,
+PIXELS_OF_QT_PAINTER __m128i mixed(const std::uint8_t* tops, const CurveInks& inks, const QRgb* under,
                                    int at)
 {
     return _mm_setr_epi32(int(tops[at] != 0 ? inks[tops[at]] : under[at]),
@@ -152,7 +152,7 @@ PIXELS_OF_QT_PAINTER __m128i mixed(const std::uint8_t* tops, const std::array<QR
 // from the first to the last one that changed are returned (an empty pair
 // when none did).
 PIXELS_OF_QT_PAINTER
-std::pair<int, int> lay_row(const std::uint8_t* tops, const std::array<QRgb, 16>& inks, const QRgb* under,
+std::pair<int, int> lay_row(const std::uint8_t* tops, const CurveInks& inks, const QRgb* under,
                             QRgb* out, int width)
 {
     int first = width, last = 0;

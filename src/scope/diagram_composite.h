@@ -36,6 +36,11 @@ struct RingLayer {
     QRgb ink;
 };
 
+// The most layers one picture holds, and their curves' colours by their
+// number in the picture (from 1; 0 is where no curve lies).
+inline constexpr std::size_t curve_layers_most = 15;
+using CurveInks = std::array<QRgb, curve_layers_most + 1>;
+
 class CurveComposite {
 public:
     // Brings the plot columns of `shown` up to `layers`, the channels of the
@@ -67,7 +72,7 @@ private:
     // layer on top (from 1), whose colour is inks_ at that number.
     std::vector<std::uint8_t> tops_;
     QSize size_;
-    std::array<QRgb, 16> inks_{};
+    CurveInks inks_{};
     std::uint32_t held_ = 0;
     CanvasRect area_;
     CanvasRect shown_;

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <utility>
 
+PIXELS_OF_QT_PAINTER
 void Diagramx::diagram_take_over_image()
 {
     over_image = QImage(plot_image.size(), QImage::Format_ARGB32_Premultiplied);
@@ -228,6 +229,7 @@ bool Diagramx::diagram_draw_rolled()
     return true;
 }
 
+PIXELS_OF_QT_PAINTER
 void Diagramx::diagram_lay_over_image(const CanvasRect& r)
 {
     const ImageRows rows(plot_image);

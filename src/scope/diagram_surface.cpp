@@ -26,13 +26,13 @@ void DiagramSurface::paintEvent(QPaintEvent* event)
 {
     // Live frames repaint only what they changed.
     QPainter painter(this);
-    for (const QRect& r : event->region())
+    for (const QRect& r : event->region()) {
         painter.drawImage(r, image, r);
-    if (!is_plot)
-        return;
-    ++chart.plot_paints;
-    for (const QRect& r : event->region())
-        chart.plot_painted_pixels += std::uint64_t(r.width()) * std::uint64_t(r.height());
+        if (is_plot)
+            chart.plot_painted_pixels += std::uint64_t(r.width()) * std::uint64_t(r.height());
+    }
+    if (is_plot)
+        ++chart.plot_paints;
 }
 
 void DiagramSurface::resizeEvent(QResizeEvent*)
