@@ -6,10 +6,11 @@
 // 20000-sample window fills in rolling mode, and once it is full and rolls
 // on; each next to its limit. The figure is the thread's CPU time over the
 // wall time of the phase (nothing subtracted). Beside it, how many whole
-// drawings the phase made and the share of the plot image's pixels they drew
-// again (a new scale draws the plot and only the axes it moves), and the
-// share of the plot's pixels a paint copied to the screen (a frame shows only
-// the pixels it changed).
+// drawings the phase made and how many a second (where they are dear, the
+// chart shows fewer frames than the screen), the share of the plot image's
+// pixels they drew again (a new scale draws the plot and only the axes it
+// moves), and the share of the plot's pixels a paint copied to the screen (a
+// frame shows only the pixels it changed).
 //
 //   scope_window_bench [seconds per phase] [baud]     (defaults 5 and 115200)
 #include "app/files/settings_file.h"
@@ -79,7 +80,8 @@ Drawn drawn_so_far(const Diagramx& chart)
     return {chart.whole_drawings, chart.whole_drawing_pixels, chart.plot_paints, chart.plot_painted_pixels};
 }
 
-void report(const char* phase, QSize size, double percent, double limit, const Diagramx& chart, Drawn before)
+void report(const char* phase, QSize size, double percent, double limit, const Diagramx& chart, Drawn before,
+            double seconds)
 {
     const Drawn now = drawn_so_far(chart);
     const std::uint32_t wholes = now.wholes - before.wholes;
@@ -88,9 +90,9 @@ void report(const char* phase, QSize size, double percent, double limit, const D
     const std::uint32_t paints = now.paints - before.paints;
     const double painted = paints > 0 ? 100 * double(now.painted - before.painted) / (image * paints) : 0;
     std::printf("%-26s %4d x %-4d  window thread %5.1f %% of a core   limit %4.0f %%  %-6s  (%u whole drawings, "
-                "%.0f %% of their pixels drawn; %u paints, %.0f %% of the plot each)\n",
-                phase, size.width(), size.height(), percent, limit, percent <= limit ? "within" : "OVER", wholes, drawn,
-                paints, painted);
+                "%.0f a second, %.0f %% of their pixels drawn; %u paints, %.0f %% of the plot each)\n",
+                phase, size.width(), size.height(), percent, limit, percent <= limit ? "within" : "OVER", wholes,
+                wholes / seconds, drawn, paints, painted);
 }
 
 bool connect_drive(SimDrive& drive, std::uint32_t baud)
@@ -119,12 +121,12 @@ void measure(TForm_Oscx& window, QSize size, double limit, double seconds)
     Diagramx& chart = *window.scope_chart;
 
     Drawn before = drawn_so_far(chart);
-    report("scope open, not capturing", shown, share(seconds), idle_limit, chart, before);
+    report("scope open, not capturing", shown, share(seconds), idle_limit, chart, before, seconds);
 
     window.BitBtn_cmp_startClick();
     run_events(1000);
     before = drawn_so_far(chart);
-    report("rolling, window filling", shown, share(seconds), limit, chart, before);
+    report("rolling, window filling", shown, share(seconds), limit, chart, before, seconds);
     // The window of 20000 samples is full 20 s after the start.
     QElapsedTimer full;
     full.start();
@@ -132,7 +134,7 @@ void measure(TForm_Oscx& window, QSize size, double limit, double seconds)
         run_events(200);
     run_events(500);
     before = drawn_so_far(chart);
-    report("rolling, window full", shown, share(seconds), limit, chart, before);
+    report("rolling, window full", shown, share(seconds), limit, chart, before, seconds);
     window.BitBtn_cmp_stopClick();
     run_events(500);
     if (capture_status.load() & capture_bit::ended)

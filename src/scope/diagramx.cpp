@@ -208,17 +208,25 @@ void Diagramx::diagram_redraw_samples()
 void Diagramx::diagram_frame_later()
 {
     // The requests between two frames of the screen come to one drawing.
-    if (!frame_timer.isActive())
-        frame_timer.start(int(std::max<qint64>(0, screen_frame_ms(*this) - since_frame.elapsed())));
+    // New samples wait longer after a dear frame (a scale that moves at
+    // every frame draws the chart whole at each).
+    if (frame_timer.isActive())
+        return;
+    const qint64 frame = screen_frame_ms(*this);
+    const qint64 pause = stale ? frame : live_frame_pause_ms(frame, frame_cost_ns_, frame_cost_share);
+    frame_timer.start(int(std::max<qint64>(0, pause - since_frame.elapsed())));
 }
 
 void Diagramx::diagram_frame_due()
 {
+    QElapsedTimer cost;
+    cost.start();
     if (stale || (samples_pending && !diagram_draw_appended())) {
         samples_drawing_ = !stale;
         diagram_draw(screen_target, view);
         samples_drawing_ = false;
     }
+    frame_cost_ns_ = cost.nsecsElapsed();
 }
 
 void Diagramx::diagram_set_auto()
