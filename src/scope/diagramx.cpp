@@ -208,25 +208,27 @@ void Diagramx::diagram_redraw_samples()
 void Diagramx::diagram_frame_later()
 {
     // The requests between two frames of the screen come to one drawing.
-    // New samples wait longer after a dear frame (a scale that moves at
-    // every frame draws the chart whole at each).
+    // New samples wait longer after a whole drawing (a scale that moves at
+    // every frame draws the chart whole at each); a frame that draws only
+    // what they change costs what they change.
     if (frame_timer.isActive())
         return;
     const qint64 frame = screen_frame_ms(*this);
-    const qint64 pause = stale ? frame : live_frame_pause_ms(frame, frame_cost_ns_, frame_cost_share);
+    const qint64 pause = stale ? frame : live_frame_pause_ms(frame, whole_frame_ns_, whole_frame_share);
     frame_timer.start(int(std::max<qint64>(0, pause - since_frame.elapsed())));
 }
 
 void Diagramx::diagram_frame_due()
 {
-    QElapsedTimer cost;
-    cost.start();
+    whole_frame_ns_ = 0;
     if (stale || (samples_pending && !diagram_draw_appended())) {
+        QElapsedTimer cost;
+        cost.start();
         samples_drawing_ = !stale;
         diagram_draw(screen_target, view);
         samples_drawing_ = false;
+        whole_frame_ns_ = cost.nsecsElapsed();
     }
-    frame_cost_ns_ = cost.nsecsElapsed();
 }
 
 void Diagramx::diagram_set_auto()

@@ -345,11 +345,12 @@ private:
     QTimer scroll_timer;
     QTimer frame_timer;
     QElapsedTimer since_frame;
-    // What the last frame took: the next one for new samples waits
-    // `frame_cost_share` times that, so that live drawing takes at most a
-    // twentieth of the window thread (see live_frame_pause_ms).
-    qint64 frame_cost_ns_ = 0;
-    static constexpr qint64 frame_cost_share = 20;
+    // What the last frame took when it drew the chart whole (0 when it drew
+    // less): the next one for new samples waits `whole_frame_share` times
+    // that, so that whole drawings take at most a twentieth of the window
+    // thread (see live_frame_pause_ms).
+    qint64 whole_frame_ns_ = 0;
+    static constexpr qint64 whole_frame_share = 20;
     bool stale = false;
     bool samples_pending = false;
     // The screen drawing under way is for new samples alone.

@@ -16,9 +16,9 @@ inline int screen_frame_ms(const QWidget& widget)
 }
 
 // Milliseconds from the start of a live frame that took `cost_ns` to the
-// next one, with frames `frame_ms` apart on the screen: a frame takes at
-// most one part in `share` of the thread, so that a dear one (a chart drawn
-// whole at every frame, on a slow machine or a large window) makes the
+// next one, with frames `frame_ms` apart on the screen: the frames take at
+// most one part in `share` of the thread, so that dear ones (a chart drawn
+// whole at every frame, on a slow machine or in a large window) make the
 // chart show fewer frames instead of taking more of the window thread. Never
 // fewer than a quarter of the screen's frames.
 inline qint64 live_frame_pause_ms(qint64 frame_ms, qint64 cost_ns, qint64 share)
