@@ -341,10 +341,17 @@ TEST_F(OscxTest, ACaptureSetUpTheWindowLeftNeverSwitchesTheCaptureOn)
         } else {
             window->Menu_cmp_start->trigger();
         }
-        if (c.on_the_wire)
+        if (c.on_the_wire) {
             ASSERT_TRUE(wait_for([&] { return received(sub::scope_setup) == setups_before + 1; }));
-        else
+        } else {
             ASSERT_TRUE(wait_for([&] { return queued(sub::scope_setup) == 1; }));
+            // A poll queued before the held write may still be on its way to
+            // the drive. The link asks for the status only once the held write
+            // is at the head, one request at a time: the second status request
+            // the drive sees from now on was sent after that poll.
+            const std::size_t statuses = received(sub::status);
+            ASSERT_TRUE(wait_for([&] { return received(sub::status) >= statuses + 2; }));
+        }
         ASSERT_EQ(window->Menu_cmp_stop->isEnabled(), c.capturing);
         drive.clear_frames();
         c.leave(*window);
