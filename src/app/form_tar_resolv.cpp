@@ -9,6 +9,7 @@
 #include "link/frame_n.h"
 #include "link/expired_frames.h"
 #include "link/frames.h"
+#include "link/power_gate.h"
 #include "link/records/drive_image.h"
 #include "link/records/link_records.h"
 #include "link/tx_queue.h"
@@ -669,7 +670,8 @@ void TForm_tar_resolv::tar_resolv_monitor()
     if (lost_run != Lost_Run::none && !ask_lost_run())
         return;
 
-    if ((status & status_bit::power_on) != 0 || alarm)
+    // Judged on the drive's present state only: a status read since it answered again.
+    if ((status & status_bit::power_on) != 0 || alarm || !power_status_fresh())
         BitBtn_start->setEnabled(false);
     else if (!BitBtn_start->isEnabled() && !tar_resolv_running)
         BitBtn_start->setEnabled(true);

@@ -14,6 +14,7 @@
 #include "link/frames.h"
 #include "link/expired_frames.h"
 #include "link/held_frames.h"
+#include "link/power_gate.h"
 #include "link/records/drive_image.h"
 #include "link/records/image_handover.h"
 #include "link/records/link_records.h"
@@ -58,6 +59,7 @@ void tell_unsent(const Unsent_Frames& unsent)
 bool access_forced = false;
 // Whether the views held the live image when the access was last applied.
 bool access_image_taken_shown = false;
+bool access_fresh_shown = false;
 // The live page the access was last applied to. A page shown since took the
 // drive's state itself at its creation, which the caches above may not hold
 // yet: it takes the state again, or a power stage that came back on before
@@ -349,12 +351,14 @@ void update_page_access(bool online)
         access_status_shown = 0;
         access_inputs_shown = 0;
         access_image_taken_shown = false;
+        access_fresh_shown = false;
         return;
     }
     const _Stato_Drive status = stato_drive.load();
     stato_shown.status = std::uint16_t((stato_shown.status & ~status_bit::power_on) | (status.status & status_bit::power_on));
     const bool image_taken = link_flags.B.test(flag_b::image_taken);
-    const bool same = (access_status_shown & status_bit::power_on) == (stato_shown.status & status_bit::power_on)
+    const bool fresh = power_status_fresh();
+    const bool same = fresh == access_fresh_shown && (access_status_shown & status_bit::power_on) == (stato_shown.status & status_bit::power_on)
         && (access_inputs_shown & input_i5) == (status.inputs & input_i5) && image_taken == access_image_taken_shown
         && current_record(live_set) == access_page_shown;
     if (same && !access_forced)
@@ -364,6 +368,7 @@ void update_page_access(bool online)
     access_inputs_shown = status.inputs;
     access_status_shown = stato_shown.status;
     access_image_taken_shown = image_taken;
+    access_fresh_shown = fresh;
     const std::uint8_t state =
         page_access_state(link_flags.A.test(flag_a::full_access), access_status_shown, access_inputs_shown);
     set_access_current_page(state);

@@ -14,6 +14,7 @@
 #include "link/dialogs/form_terminal.h"
 #include "link/dialogs/line_combos.h"
 #include "link/frames.h"
+#include "link/power_gate.h"
 #include "link/link_control.h"
 #include "link/records/link_records.h"
 #include "link/records/settings_record.h"
@@ -206,8 +207,10 @@ void disconnect_drive()
 
 void update_command_enables(std::uint8_t state)
 {
-    // The drive's real state, also while the drive data window has the file image selected.
-    const bool enabled = access_flags2(state, live_set).stopped_only && link_flags.B.test(flag_b::image_taken);
+    // The drive's real state, also while the drive data window has the file
+    // image selected, and its present one: a status read since it answered again.
+    const bool enabled = access_flags2(state, live_set).stopped_only && link_flags.B.test(flag_b::image_taken)
+        && power_status_fresh();
     if (TForm_main* form = Form_main)
         for (QObject* command : std::initializer_list<QObject*>{form->BitBtn_carica_default, form->BitBtn_tar_resolv,
                                                                 form->Menu_CaricaDefault, form->Menu_TaraturaResolver})

@@ -6,6 +6,7 @@
 #include "link/frame_n.h"
 #include "link/frames.h"
 #include "link/image_read.h"
+#include "link/power_gate.h"
 #include "link/records/image_handover.h"
 #include "link/records/link_records.h"
 #include "link/rx_assembly.h"
@@ -113,10 +114,13 @@ std::uint16_t take_status_record(const std::uint8_t* record)
 {
     std::array<std::uint8_t, status_wire_size> copy;
     std::memcpy(copy.data(), record, copy.size());
-    status_from_wire(copy.data(), stato_drive);
     const std::uint16_t status = be16(record + 8);
-    // Before the transmit thread sends the next frame, which may be a chunk.
+    // Before the transmit thread sends the next frame, which may be a chunk,
+    // and before the window sees the status: a transfer it stops is its own
+    // to tell, its chunks never told as settings not sent.
     block_transfer_status(status);
+    status_from_wire(copy.data(), stato_drive);
+    power_gate_status_in();
     return status;
 }
 
@@ -182,8 +186,6 @@ void rx_n_block_next(const _Tx_Msg& request)
             x.dest = static_cast<std::uint16_t>(x.dest + n);
         if (x.done >= x.total)
             return;
-        // Noted before the chunk is queued: the transmit thread never finds it without the rule.
-        next_chunk_waits_for_status();
         bool queued;
         if (sub == sub::block)
             queued = send_block_sub6(x.done, x.chunk, x.total, x.block.data());

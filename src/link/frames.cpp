@@ -78,7 +78,8 @@ std::unique_ptr<_Tx_Msg> n_frame(std::uint8_t sub, std::initializer_list<std::ui
 
 std::unique_ptr<_Tx_Msg> marked(std::unique_ptr<_Tx_Msg> msg, Word_Class word_class)
 {
-    msg->stopped_only = word_class == Word_Class::stopped_only;
+    msg->stopped_only = word_class != Word_Class::always;
+    msg->owed = word_class == Word_Class::owed;
     return msg;
 }
 
@@ -95,9 +96,6 @@ bool queue_start(std::unique_ptr<_Tx_Msg> msg, Start what)
     start_queued(what);
     return queue_put(std::move(msg));
 }
-
-// A chunk was acknowledged and no status answer has come since.
-std::atomic<bool> chunk_status_due{false};
 
 // The chunk at done: the rest when fewer than 241 bytes are left (the last
 // chunk), else 240 bytes.
@@ -449,24 +447,10 @@ bool xfer_untold()
     return xfer_state.update([](const _Xfer_State& x) { return untold(x); });
 }
 
-void next_chunk_waits_for_status()
-{
-    chunk_status_due = true;
-}
-
 void block_transfer_status(std::uint16_t status)
 {
     if (status & status_bit::power_on)
         stop_block_transfer();
-    else
-        chunk_status_due = false;
-}
-
-bool chunk_waits_for_status(const _Tx_Msg& frame)
-{
-    const bool chunk =
-        frame.is_n_sub(sub::block) || frame.is_n_sub(sub::defaults_block) || frame.is_n_sub(sub::cam_block);
-    return chunk && chunk_status_due.load();
 }
 
 bool scope_polls_run()

@@ -15,9 +15,12 @@ enum class Owner : std::uint8_t;
 
 // Whether a word may reach the drive while its power stage is on, as the
 // page access classes say. A stopped-only word's frame is marked so, and the
-// queue keeps it from a drive found with its power stage on after a link
-// loss (held_frames.h).
-enum class Word_Class : std::uint8_t { always, stopped_only };
+// queue lets it go only on a fresh status with the power stage off
+// (power_gate.h); with the power stage on it leaves the queue and is told
+// (held_frames.h). An owed word is one the program gives back to its drive
+// (what a test changed): stopped-only, it waits for the power stage to go off
+// instead of leaving.
+enum class Word_Class : std::uint8_t { always, stopped_only, owed };
 
 // ---- 'n' requests --------------------------------------------------------------
 
@@ -79,17 +82,11 @@ struct Xfer_Untold {
 std::optional<Xfer_Untold> take_xfer_untold();
 bool xfer_untold();
 
-// The power stage may come on between two chunks, and the window's progress
-// requests may come late: so once the drive has acknowledged a chunk, the
-// next one goes to the wire only after a status answer has shown the power
-// stage off (the status poll goes first when none has); an answer that shows
-// it on stops the transfer.
-// Receive thread: a chunk was acknowledged, the next is about to be queued.
-void next_chunk_waits_for_status();
+// The power stage may come on between two chunks: a chunk is stopped-only,
+// so the next one goes only on a status that shows the power stage off
+// (power_gate.h), and a status that shows it on stops the transfer.
 // Receive thread: a status record came in with this status word.
 void block_transfer_status(std::uint16_t status);
-// Transmit thread: `frame` is a chunk that must wait for that status.
-bool chunk_waits_for_status(const _Tx_Msg& frame);
 
 // ---- oscilloscope and signal generator ----------------------------------------
 

@@ -3,6 +3,7 @@
 #include "link/expired_frames.h"
 #include "link/frame_n.h"
 #include "link/frames.h"
+#include "link/power_gate.h"
 #include "link/records/guarded.h"
 #include "link/records/link_records.h"
 #include "link/tx_queue.h"
@@ -47,13 +48,18 @@ bool contains(const std::vector<int>& words, int w)
     return std::find(words.begin(), words.end(), w) != words.end();
 }
 
-// The power stage on: the stopped-only frames waiting for it leave, and the
-// later writes of their words. Called for each queued frame in its order.
+// The power stage on: the stopped-only frames leave, and the later writes of
+// their words (a word of bits is written whole, so a later write carries the
+// stopped-only bits too). Those held for the power stage after a loss only
+// when `held_judged`; of the others, owed words wait for it to go off.
+// Called for each queued frame in its order.
 class Power_On_Drop {
 public:
+    explicit Power_On_Drop(bool held_judged) : held_judged_(held_judged) {}
     bool operator()(const _Tx_Msg& msg)
     {
-        if (msg.held != Hold::for_power_off)
+        const bool judged = msg.held == Hold::none ? !msg.owed : held_judged_ && msg.held == Hold::for_power_off;
+        if (!judged)
             return false;
         const std::vector<int> words = written_words(msg);
         const bool drop = msg.stopped_only || std::any_of(words.begin(), words.end(), [this](int w) {
@@ -65,8 +71,21 @@ public:
     }
 
 private:
+    bool held_judged_;
     std::vector<int> dropped_;
 };
+
+// Stopped-only frames the power stage may still catch: not held, not owed.
+bool stopped_only_queued()
+{
+    if (queue_count() == 0)
+        return false;
+    bool queued = false;
+    queue_for_each([&queued](const _Tx_Msg& msg) {
+        queued = queued || (msg.stopped_only && !msg.owed && msg.held == Hold::none);
+    });
+    return queued;
+}
 
 } // namespace
 
@@ -105,24 +124,25 @@ Unsent_Frames settle_held_frames(const _Dati_Drive& read, const _Dati_Drive& kno
 
 Unsent_Frames settle_stopped_only_frames()
 {
-    if (!power_check_due.load() || status_records_in.load() == power_check_after.load())
-        return {};
-    power_check_due = false;
+    const bool held_judged = power_check_due.load() && status_records_in.load() != power_check_after.load();
+    if (held_judged)
+        power_check_due = false;
     // The status read now is at least as new as the count that moved. Only
     // frames still waiting for the power stage are touched: a loss meanwhile
     // has held them for their drive again.
     Unsent_Frames unsent;
-    if ((stato_drive.load().status & status_bit::power_on) != 0) {
-        unsent = describe_unsent(queue_remove_if(Power_On_Drop{}));
+    if (fresh_power_stage_on() && (held_judged || stopped_only_queued())) {
+        unsent = describe_unsent(queue_remove_if(Power_On_Drop{held_judged}));
         unsent.reason = Unsent_Reason::power_on;
     }
-    queue_let_held_go(Hold::for_power_off);
+    if (held_judged)
+        queue_let_held_go(Hold::for_power_off);
     return unsent;
 }
 
 bool stopped_only_frames_wait()
 {
-    return power_check_due.load();
+    return power_check_due.load() || stopped_only_queued();
 }
 
 std::vector<int> Landed_Write::words() const

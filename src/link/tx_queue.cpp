@@ -3,6 +3,7 @@
 #include "link/crc16.h"
 #include "link/expired_frames.h"
 #include "link/frames.h"
+#include "link/power_gate.h"
 #include "link/records/link_records.h"
 #include "link/records/window_wake.h"
 #include "link/records/scope_state.h"
@@ -92,10 +93,27 @@ bool is_word_write(const _Tx_Msg& msg)
     return msg.is_n_sub(sub::write_param) && msg.len() == write_frame_len;
 }
 
-// The frame that goes next, and may be on the wire: the first one not held.
+// The frame that may be on the wire: the first one not held.
 std::deque<Entry>::iterator first_not_held()
 {
     return std::find_if(entries.begin(), entries.end(), [](const Entry& e) { return e->held == Hold::none; });
+}
+
+// The frame that goes next: the first one not held, unless a stopped-only
+// frame before it must wait for the power stage; only a release passes that.
+std::deque<Entry>::iterator next_to_send(bool stopped_only_goes)
+{
+    bool waiting = false;
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        const _Tx_Msg& msg = **it;
+        if (msg.held != Hold::none)
+            continue;
+        if (msg.stopped_only && !stopped_only_goes)
+            waiting = true;
+        else if (!waiting || msg.release)
+            return it;
+    }
+    return entries.end();
 }
 
 // Merge mode: the first queued write of the same word, other than the frame
@@ -114,6 +132,7 @@ bool merge_into_queued_write(const _Tx_Msg& msg)
             && queued.frame[5] == msg.frame[5]) {
             std::copy_n(msg.frame.begin() + 8, 4, queued.frame.begin() + 8);
             queued.stopped_only = queued.stopped_only || msg.stopped_only;
+            queued.owed = queued.owed || msg.owed;
             put_crc(queued);
             return true;
         }
@@ -236,6 +255,10 @@ bool queue_put(std::unique_ptr<_Tx_Msg> msg, Queue_Mode mode)
     // A release goes to whatever drive answers, whoever queued it.
     if (msg && !is_release_frame(*msg))
         msg->owner = queuing_for;
+    // Owed words go only on a status read after they were queued: before
+    // the queue can give them.
+    if (msg && msg->owed)
+        power_gate_close();
     if (!put(std::move(msg), mode))
         return false;
     // What was asked of the drive is shown at once (lamps, captions, modes).
@@ -247,11 +270,12 @@ Tx_Frame queue_peek_next()
 {
     // Read before the queue lock so that no other lock is taken under it.
     const bool drive_busy = (stato_drive.load().status & status_bit::busy) != 0;
+    const bool stopped_only_goes = stopped_only_may_go();
     Tx_Frame poll = poll_frame.load();
     Locked lock;
     if (!lock)
         return nullptr;
-    auto next = first_not_held();
+    auto next = next_to_send(stopped_only_goes);
     if (next != entries.end() && drive_busy && holds_back_while_busy(**next))
         next = move_terminal_frame_to_head(next) ? entries.begin() : entries.end();
     if (next == entries.end()) {

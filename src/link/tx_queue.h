@@ -56,6 +56,9 @@ struct _Tx_Msg {
     // Set by its sender: the frame carries a word the drive may take only
     // while its power stage is off.
     bool stopped_only = false;
+    // Set by its sender: stopped-only words the program owes back to their
+    // drive, which wait for the power stage to go off instead of leaving.
+    bool owed = false;
     // Set by its sender: the frame starts a procedure of the drive, which
     // never goes after a link loss (expired_frames.h).
     Start start = Start::none;
@@ -122,7 +125,9 @@ private:
 bool queue_put(std::unique_ptr<_Tx_Msg> msg, Queue_Mode mode = Queue_Mode::append);
 
 // The frame to send now: the first frame not held, or poll_frame when there
-// is none, with the busy rule and the scope join applied. Null when the lock
+// is none, with the busy rule and the scope join applied. A stopped-only
+// frame that may not go yet (power_gate.h) waits, and so does every frame
+// behind it but a release, which can only stop something. Null when the lock
 // was not taken (or no poll frame is built).
 Tx_Frame queue_peek_next();
 

@@ -6,6 +6,7 @@
 #include "link/frames.h"
 #include "link/held_frames.h"
 #include "link/image_read.h"
+#include "link/power_gate.h"
 #include "link/records/image_handover.h"
 #include "link/records/link_records.h"
 #include "link/records/scope_state.h"
@@ -126,6 +127,7 @@ void image_reads_clean()
 
 void drive_found()
 {
+    power_gate_forget();
     link_flags.A.set(flag_a::drive_answers);
     if (!link_flags.A.test(flag_a::full_access))
         return; // the partial and incompatible windows take over
@@ -166,6 +168,7 @@ void link_lost()
     // second sweep (in the hold) takes a start queued before the flags went.
     expire_frames_at_loss();
     link_flags.A.clear(drive_flags);
+    power_gate_forget();
     drop_new_image();
     link_flags.B.clear(flag_b::image_taken);
     link_flags.C.clear(flag_c::scope_configured);
@@ -229,9 +232,6 @@ void exchange_step()
     // Switched off since: it still goes before what was queued behind it.
     if (generator_off_first())
         frame = queue_peek_next();
-    // A transfer's next chunk waits for a status that shows the power stage off.
-    if (frame && chunk_waits_for_status(*frame))
-        frame = poll_frame.load();
     if (!frame) {
         sleep_ms(idle_ms);
         return;
@@ -241,6 +241,8 @@ void exchange_step()
     const bool multi = is_multi_answer_read(*frame);
     const us wait = timeout_us(multi ? send_tries : 1);
     const std::uint32_t strays = frame->is_n_sub(sub::image_block) ? image_read_strays : stray_answers();
+    if (frame->stopped_only)
+        power_gate_close();
     for (int tries = send_tries; tries > 0; --tries) {
         const Answer got = send_and_wait(frame, wait);
         if (tx_state.load() != thread_run)

@@ -490,7 +490,8 @@ void TForm_Oscx_PID::input_mode_change(int input, int index)
 {
     _Dati_Drive& live = drive_image[image_live];
     write_bits(live, input == 0 ? input_0_src : input_5_src, static_cast<unsigned>(index));
-    send_param(&live.input_src_bits, 2);
+    // The mode lists are editable only with the power stage off.
+    send_param(&live.input_src_bits, 2, Word_Class::stopped_only);
     pid_gain_changed = true;
 }
 

@@ -5,6 +5,7 @@
 #include "app/files/settings_file.h"
 #include "app/unsent_texts.h"
 #include "link/frames.h"
+#include "link/serial_link.h"
 #include "link/tx_thread.h"
 #include "pages/control/pos_quote_test.h"
 #include "scope/form_oscx.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
 #include <cstdio>
@@ -290,6 +292,8 @@ TEST_F(PosTestWindow, ClosingAfterRunsGivesTheDriveBackEveryWordItHadAndTheMainC
     ASSERT_TRUE(wait_until([] { return app.test_entry == 0; }));
     set_drive_status(status_bit::power_on);
     ASSERT_TRUE(frames_arrived(15 + 6 + 6));
+    // The technician switches the power stage off before he quits.
+    set_drive_status(0);
 
     bool main_closed = false;
     QObject::connect(form.get(), &TForm_main::closed, [&] { main_closed = true; });
@@ -415,6 +419,8 @@ TEST_F(PosTestWindow, ClosingTheScopeEndsTheTestItsButtonHidAsTheTestsOwnCloseDo
     drive.clear_frames();
     Form_Oscx->close();
     EXPECT_EQ(Form_pos_quote_test, nullptr);
+    // The drive switches its power stage off once I.0 is released: then the restore follows.
+    set_drive_status(0);
     ASSERT_TRUE(frames_arrived(21));
     expect_restore(drive_writes());
     // The releases went first: I.0 and I.5 off before the first restore frame.
@@ -422,6 +428,133 @@ TEST_F(PosTestWindow, ClosingTheScopeEndsTheTestItsButtonHidAsTheTestsOwnCloseDo
     for (int n : {0, 5})
         EXPECT_NE(std::find(released.begin(), released.end(), n), released.end()) << "I." << n;
     EXPECT_EQ(drive.image(), image_bytes(opening_image()));
+}
+
+// Closed with the power stage on at the drive (the test's own Power On, or a
+// drive that keeps it on while it ramps its motor down): only the releases
+// go. The technician is told once which settings wait and why; a status that
+// shows the power stage off brings the restore, once and whole.
+TEST_F(PosTestWindow, ClosedWithThePowerStageOnOnlyReleasesGoUntilAStatusShowsItOff)
+{
+    const std::string waits = std::string("Settings still to be restored: ") + restore_words_text
+        + ". The power stage of the drive is on: they are written as soon as it is off.";
+    const auto told_waits = [&] {
+        return std::count_if(messages.begin(), messages.end(),
+                             [&](const MessageRequest& m) { return m.text.toStdString() == waits; });
+    };
+    for (const bool own_power_on : {true, false}) {
+        SCOPED_TRACE(own_power_on ? "after the test's own Power On" : "on by itself");
+        if (form->BitBtn_disconnect->isEnabled())
+            disconnect();
+        drive.set_status({});
+        drive.set_image(image_bytes(opening_image()));
+        messages.clear();
+        open_connected(opening_image());
+        ASSERT_TRUE(frames_arrived(15));
+        if (own_power_on) {
+            Form_pos_quote_test->SpeedButton_power_on_off->click();
+            ASSERT_TRUE(wait_until([&] { return (drive.coils() & 1u) != 0; }));
+        }
+        set_drive_status(status_bit::power_on);
+        drive.clear_frames();
+        Form_pos_quote_test->close();
+        ASSERT_TRUE(wait_until([&] { return told_waits() == 1; }));
+        ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+        EXPECT_TRUE(drive_writes().empty()) << frames_text(drive_writes());
+        EXPECT_TRUE(coils_switched_on().empty());
+        EXPECT_EQ(drive.coils() & 0x1F9u, 0u) << "I.0 and I.3..I.8 released";
+
+        set_drive_status(0);
+        ASSERT_TRUE(frames_arrived(21));
+        ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+        expect_restore(drive_writes());
+        EXPECT_EQ(drive.image(), image_bytes(opening_image()));
+        EXPECT_EQ(told_waits(), 1);
+    }
+}
+
+// Closed with the power stage on, its drive lost and another answering with
+// its power stage off: the restore owed to the first one never goes.
+TEST_F(PosTestWindow, ARestoreWaitingForThePowerStageNeverGoesToAnotherDrive)
+{
+    open_connected(opening_image());
+    ASSERT_TRUE(frames_arrived(15));
+    set_drive_status(status_bit::power_on);
+    Form_pos_quote_test->close();
+    ASSERT_TRUE(wait_until([&] { return told("Settings still to be restored: "); }));
+    lose_drive();
+
+    _Dati_Drive other = opening_image();
+    other.rif_main_vel = 4321;
+    drive.set_image(image_bytes(other));
+    drive.set_status({});
+    drive.set_silent(false);
+    ASSERT_TRUE(wait_until([&] {
+        return told((std::string("Settings not restored: ") + restore_words_text
+                     + ". The connected drive is not the one they were read from").c_str());
+    }));
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+    EXPECT_TRUE(drive_writes().empty()) << frames_text(drive_writes());
+    EXPECT_EQ(drive.image(), image_bytes(other));
+}
+
+// At a return the scope's Test button waits for a status read since the
+// drive answered again, and judges on that one: the status held at the drive,
+// Test is disabled even though the image has been read; it comes, and Test
+// refuses a drive whose power stage came on in the silence, or opens the test
+// on one whose power stage went off.
+TEST_F(PosTestWindow, AtAReturnTestWaitsForAFreshStatusAndJudgesOnIt)
+{
+    install_oscx_hooks();
+    struct CloseScope {
+        ~CloseScope()
+        {
+            if (Form_Oscx != nullptr)
+                Form_Oscx->close();
+        }
+    } close_scope;
+    const std::uint32_t timeout = answer_timeout.load();
+    const auto restore_timeout = qScopeGuard([&] {
+        drive.release_held_answer();
+        answer_timeout = timeout;
+    });
+    connect_and_wait_live();
+    form->BitBtn_oscx->click();
+    ASSERT_NE(Form_Oscx, nullptr);
+    QToolButton* test = Form_Oscx->BitBtn_test;
+    for (const bool on_in_the_silence : {true, false}) {
+        SCOPED_TRACE(on_in_the_silence ? "the power stage came on in the silence" : "it went off");
+        set_drive_status(on_in_the_silence ? 0 : status_bit::power_on);
+        ASSERT_TRUE(wait_until([&] { return test->isEnabled(); }));
+        lose_drive();
+        messages.clear();
+        SimDrive::Status in_the_silence;
+        in_the_silence.status_word = on_in_the_silence ? status_bit::power_on : 0;
+        drive.set_status(in_the_silence);
+        drive.hold_next_answer(sub::status);
+        // The held status answer is waited for, not given up.
+        answer_timeout = std::uint32_t(scaled_ms(20000));
+        drive.set_silent(false);
+        ASSERT_TRUE(wait_until([&] { return link_flags.B.test(flag_b::image_taken) && count_of(sub::status) > 0; }));
+        EXPECT_FALSE(test->isEnabled()) << "Test judged on the status from before the silence";
+        EXPECT_FALSE(form->BitBtn_tar_resolv->isEnabled());
+        open_pos_quote_test();
+        EXPECT_EQ(Form_pos_quote_test, nullptr);
+        EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+
+        drive.release_held_answer();
+        answer_timeout = timeout;
+        ASSERT_TRUE(wait_until([&] { return test->isEnabled(); }));
+        test->click();
+        if (on_in_the_silence) {
+            EXPECT_EQ(Form_pos_quote_test, nullptr);
+            EXPECT_TRUE(told("Disable power before opening the test!"));
+        } else {
+            EXPECT_NE(Form_pos_quote_test, nullptr);
+            EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+            Form_pos_quote_test->close();
+        }
+    }
 }
 
 TEST_F(PosTestWindow, SavedWordsGoBackOnlyToTheDriveTheyWereReadFrom)

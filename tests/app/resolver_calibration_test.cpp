@@ -128,6 +128,7 @@ protected:
         tx_state = thread_run;
         link_flags.A.set(flag_a::full_access);
         stato_drive.store({});
+        status_read();
         resolver_result.store({});
         saved_live = drive_image[image_live];
         form = std::make_unique<TForm_tar_resolv>();
@@ -141,7 +142,7 @@ protected:
         queue_lock_close();
         port_open = false;
         tx_state = thread_stop;
-        link_flags.A.clear(flag_a::full_access);
+        link_flags.A.clear(flag_a::full_access | flag_a::drive_answers);
         stato_drive.store({});
         resolver_result.store({});
         drive_image[image_live] = saved_live;

@@ -26,6 +26,7 @@ protected:
     {
         open_link_gates();
         make_poll_frame();
+        status_read();
         drive_version = 7;
         drive_release = 4;
         std::memset(&live(), 0, sizeof(_Dati_Drive));

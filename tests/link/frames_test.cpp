@@ -38,6 +38,7 @@ protected:
         make_poll_frame();
         make_probe_frame();
         open_gates("PRFLD");
+        status_read();
     }
     void TearDown() override
     {

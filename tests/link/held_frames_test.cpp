@@ -24,6 +24,7 @@ protected:
     {
         open_link_gates();
         make_poll_frame();
+        status_read();
         drive_version = 7;
         drive_release = 4;
         std::memset(&drive_image[image_live], 0, sizeof(_Dati_Drive));

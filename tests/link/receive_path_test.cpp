@@ -50,6 +50,7 @@ protected:
         open_link_gates();
         make_poll_frame();
         make_probe_frame();
+        status_read();
         answer_sem.acquire(0);
         line_settled();
     }

@@ -9,6 +9,7 @@
 #include "link/expired_frames.h"
 #include "link/frames.h"
 #include "link/held_frames.h"
+#include "link/power_gate.h"
 #include "link/tx_queue.h"
 #include "link/tx_thread.h"
 
@@ -16,17 +17,33 @@
 #include <vector>
 
 // Slave address 1, the port open, the link running, the live image shown, an
-// empty queue and the link flags A in `flags_a` (by default the full access of
-// a drive with the same data version): a request built now is queued.
+// empty queue, a status read with the power stage off and the link flags A in
+// `flags_a` (by default the full access of a drive with the same data
+// version): a request built now is queued, and goes.
 inline void open_link_gates(std::uint8_t flags_a = flag_a::full_access)
 {
     queue_lock_create();
     queue_clear();
+    power_gate_forget();
+    status_records_in.fetch_add(1);
     set_dat.slave_address = 1;
     port_open = true;
     tx_state = thread_run;
     link_flags.A.set(flags_a);
     image_sel = image_live;
+}
+
+// The drive answers and a status has been read since, with the power stage
+// off (`power_on` false): a stopped-only frame may go.
+inline void status_read(bool power_on = false)
+{
+    link_flags.A.set(flag_a::drive_answers);
+    power_gate_forget();
+    _Stato_Drive status = stato_drive.load();
+    status.status = std::uint16_t(power_on ? status.status | status_bit::power_on
+                                           : status.status & ~status_bit::power_on);
+    stato_drive.store(status);
+    status_records_in.fetch_add(1);
 }
 
 // No port, the link stopped, no flag set, nothing queued or announced, the
@@ -49,6 +66,8 @@ inline void reset_link_records()
     take_new_image(scratch);
     take_alarm_history(scratch);
     stato_drive.store({});
+    // No status read since: a stopped-only frame waits for one.
+    power_gate_forget();
     i2t_temps.store({0, 0});
     app.answered_frames = 0;
     app.answers_per_second = 0;

@@ -7,6 +7,7 @@
 #include "app/unsent_texts.h"
 #include "link/dialogs/form_dattxrx.h"
 #include "link/frames.h"
+#include "link/power_gate.h"
 #include "link/link_control.h"
 #include "link/records/drive_image.h"
 #include "link/records/settings_record.h"
@@ -133,6 +134,16 @@ constexpr Text4 restore_power_on_text = {
     "Paramètres encore à rétablir : %1. La puissance du drive est active : ils seront écrits quand elle sera"
     " désactivée et après confirmation.",
     "Henüz geri yüklenmemiş ayarlar: %1. Sürücünün gücü açık: güç kapatıldığında ve onaylandığında yazılacaklar."};
+// %1: the words. The window was closed with the power stage on: its restore
+// follows by itself.
+constexpr Text4 restore_waits_power_off_text = {
+    "Parametri ancora da ripristinare: %1. La potenza del drive è attiva: verranno scritti appena sarà"
+    " disattivata.",
+    "Settings still to be restored: %1. The power stage of the drive is on: they are written as soon as it is"
+    " off.",
+    "Paramètres encore à rétablir : %1. La puissance du drive est active : ils seront écrits dès qu'elle sera"
+    " désactivée.",
+    "Henüz geri yüklenmemiş ayarlar: %1. Sürücünün gücü açık: güç kapatılır kapatılmaz yazılacaklar."};
 // %1: the drive's version ("7.04"), %2: the words.
 // What the program knows: the version, and every setting the test did not write, as on the drive it changed.
 constexpr Text4 restore_question_text = {
@@ -235,7 +246,7 @@ QLabel* value_label(QWidget* parent, const char* name)
     return value;
 }
 
-bool power_stage_is_on() { return (stato_drive.load().status & status_bit::power_on) != 0; }
+bool power_stage_is_on() { return fresh_power_stage_on(); }
 
 // The drive words a setting is written to, by register write, while the test
 // configuration holds (before it, closing would not give them back). Part of
@@ -564,6 +575,10 @@ void TForm_pos_quote_test::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+namespace {
+void watch_owed_restore(bool asks);
+} // namespace
+
 // What the window's destruction does, done at close so that no modal loop
 // runs in a destructor: the drive gets back what the test changed. Returns
 // what the user is told, empty when everything went back.
@@ -586,6 +601,11 @@ QString TForm_pos_quote_test::FormDestroy()
             .arg(test_words_not_restored());
     case Restore_Result::other_drive:
         return text_now(restore_other_drive_text).arg(test_words_not_restored());
+    case Restore_Result::power_on:
+        // Only the releases have gone: the restore follows a status read
+        // after them that shows the power stage off.
+        watch_owed_restore(false);
+        return released ? QString() : text_now(not_restored_text);
     default:
         return released ? QString() : text_now(not_restored_text);
     }
@@ -927,7 +947,9 @@ void open_pos_quote_test()
 
 bool pos_quote_test_can_open()
 {
-    return Form_pos_quote_test != nullptr || link_state() != Link_State::probing;
+    const Link_State state = link_state();
+    return Form_pos_quote_test != nullptr || state == Link_State::off
+        || (state != Link_State::probing && power_status_fresh());
 }
 
 void close_pos_quote_test()
@@ -940,15 +962,17 @@ void close_pos_quote_test()
 
 namespace {
 
-// An owed restore waits, its drive answering, for a fresh status with the
-// power stage off, and then for the technician's word. While he is asked,
-// a watch of its own (the restore's watch is held up in the question) sees
-// the link go; another drive is seen as its image is taken. Either way the
-// message that says so withdraws the question.
+// An owed restore waits, its drive answering, for a status newer than its
+// debt with the power stage off, and then, at a return, for the technician's
+// word; owed by a window closed with the power stage on, it is written at
+// once. While he is asked, a watch of its own (the restore's watch is held
+// up in the question) sees the link go; another drive is seen as its image is
+// taken. Either way the message that says so withdraws the question.
 QPointer<QTimer> owed_restore_watch;
 QPointer<QTimer> question_watch;
 std::uint32_t owed_status_seen = 0;
 bool told_owed_power_on = false;
+bool owed_restore_asks = true;
 
 int tell_owed_restore(QMessageBox::Icon icon, const QString& text,
                       QMessageBox::StandardButtons buttons = QMessageBox::Ok)
@@ -974,23 +998,8 @@ void follow_question()
                                                 .arg(test_words_not_restored()));
 }
 
-void follow_owed_restore()
+void ask_owed_restore()
 {
-    if (!link_flags.A.test(flag_a::drive_answers) || !test_restore_owed()) {
-        owed_restore_watch->stop();
-        return;
-    }
-    const std::uint32_t seen = status_records_in.load();
-    if (seen == owed_status_seen)
-        return;
-    owed_status_seen = seen;
-    if (power_stage_is_on()) {
-        if (!told_owed_power_on)
-            tell_owed_restore(QMessageBox::Warning, text_now(restore_power_on_text).arg(test_words_not_restored()));
-        told_owed_power_on = true;
-        return;
-    }
-    owed_restore_watch->stop();
     if (!question_watch)
         question_watch = poll_timer(follow_question);
     question_watch->start();
@@ -1004,12 +1013,38 @@ void follow_owed_restore()
         owed_restore_watch->start();
 }
 
-void watch_owed_restore()
+void follow_owed_restore()
+{
+    if (!link_flags.A.test(flag_a::drive_answers) || !test_restore_owed()) {
+        owed_restore_watch->stop();
+        return;
+    }
+    const std::uint32_t seen = status_records_in.load();
+    if (seen == owed_status_seen || !power_status_fresh())
+        return;
+    owed_status_seen = seen;
+    if (!restore_may_go()) {
+        if (!told_owed_power_on)
+            tell_owed_restore(QMessageBox::Warning,
+                              text_now(owed_restore_asks ? restore_power_on_text : restore_waits_power_off_text)
+                                  .arg(test_words_not_restored()));
+        told_owed_power_on = true;
+        return;
+    }
+    owed_restore_watch->stop();
+    if (owed_restore_asks)
+        ask_owed_restore();
+    else if (!write_owed_test_restore() && test_restore_owed())
+        owed_restore_watch->start();
+}
+
+void watch_owed_restore(bool asks)
 {
     if (!owed_restore_watch)
         owed_restore_watch = poll_timer(follow_owed_restore);
     owed_status_seen = status_records_in.load();
     told_owed_power_on = false;
+    owed_restore_asks = asks;
     owed_restore_watch->start();
 }
 
@@ -1024,7 +1059,7 @@ void pay_owed_pos_test_restore()
         tell_owed_restore(QMessageBox::Warning, text_now(restore_other_drive_text).arg(test_words_not_restored()));
         break;
     case Owed_Restore::this_drive:
-        watch_owed_restore();
+        watch_owed_restore(true);
         break;
     case Owed_Restore::none:
         break;

@@ -127,11 +127,13 @@ private:
 extern TForm_pos_quote_test* Form_pos_quote_test;
 
 // Opens the window, modeless, unless the power stage of the drive that
-// answers is on (then a warning). While the link runs and no drive answers
-// there is no power stage to judge: nothing opens.
+// answers is on (then a warning). While the link runs and no status has been
+// read since the drive answered (again) there is no power stage to judge:
+// nothing opens.
 void open_pos_quote_test();
 // Whether an opener may act now: the window is there to show, or the link
-// is off (the window waits for a drive), or a drive answers.
+// is off (the window waits for a drive), or a drive answers and a status has
+// been read since.
 bool pos_quote_test_can_open();
 // Closes the window when it exists and starts the main window's timed
 // operation, which a main-window close waits for.

@@ -7,6 +7,7 @@
 #include "link/dialogs/form_dattxrx.h"
 #include "link/frames.h"
 #include "link/held_frames.h"
+#include "link/power_gate.h"
 #include "link/records/drive_image.h"
 #include "link/records/settings_record.h"
 #include "link/frame_n.h"
@@ -93,10 +94,15 @@ void mark_displays_stale()
     redraw_input_captions();
 }
 
-bool set_and_send(std::uint16_t& word, std::uint16_t value)
+bool set_and_send(std::uint16_t& word, std::uint16_t value, Word_Class word_class)
 {
     word = value;
-    return send_bus_register(&word, test_word_class(word));
+    return send_bus_register(&word, word_class);
+}
+
+bool set_and_send(std::uint16_t& word, std::uint16_t value)
+{
+    return set_and_send(word, value, test_word_class(word));
 }
 
 // The register-written words of the restore in their order, with their saved
@@ -198,15 +204,16 @@ bool is_restore_frame(const _Tx_Msg& msg)
 }
 
 // Queues the saved words into the live image and the drive; false when one
-// was not queued.
+// was not queued. The restore goes whole with the power stage off: every
+// word of it is owed, so none leaves and none overtakes the others.
 bool queue_restore(const Test_Saved& words)
 {
     _Dati_Drive& d = live();
     bool queued = true;
     for (auto [word, value] : restore_words(d, words))
-        queued = set_and_send(*word, value) && queued;
+        queued = set_and_send(*word, value, Word_Class::owed) && queued;
     d.bus_control_type = words.bus_control_type;
-    queued = send_param(&d.bus_control_type, 2, Word_Class::stopped_only) && queued;
+    queued = send_param(&d.bus_control_type, 2, Word_Class::owed) && queued;
     mark_displays_stale();
     return queued;
 }
@@ -337,12 +344,23 @@ Restore_Result restore_test_params(bool drive_held)
         owe_restore();
         return pos_test_drive_ready() ? Restore_Result::other_drive : Restore_Result::no_drive;
     }
+    // The power stage may be on still (a drive keeps it on while it ramps
+    // the motor down): the restore is owed until a status shows it off.
+    if (!restore_may_go()) {
+        owe_restore();
+        return Restore_Result::power_on;
+    }
     const bool queued = queue_restore(test_saved);
     refresh_current_page(image_sel.load());
     tree_build_control_pages(image_sel.load());
     show_data_transfer();
     owe_restore();
     return follow_queued_restore(queued) ? Restore_Result::restored : Restore_Result::no_drive;
+}
+
+bool restore_may_go()
+{
+    return power_status_fresh() && !fresh_power_stage_on();
 }
 
 Owed_Restore owed_test_restore()
@@ -366,8 +384,7 @@ bool test_restore_owed() { return restore_owed; }
 
 bool write_owed_test_restore()
 {
-    const bool power_on = (stato_drive.load().status & status_bit::power_on) != 0;
-    if (!restore_owed || !pos_test_drive_ready() || !is_test_drive(live(), owed_drive) || power_on)
+    if (!restore_owed || !pos_test_drive_ready() || !is_test_drive(live(), owed_drive) || !restore_may_go())
         return false;
     const bool queued = queue_restore(owed_saved);
     refresh_current_page(image_sel.load());

@@ -38,14 +38,14 @@ bool test_drive_shown();
 // as the test's own frames, then the transfer window.
 void apply_test_config();
 
-enum class Restore_Result { restored, no_drive, other_drive };
+enum class Restore_Result { restored, no_drive, other_drive, power_on };
 // Writes the saved words back and waits in the transfer window. Only to the
 // drive they were read from (drive_held: the test has held it without a
-// break, or the image shows it); otherwise, or when the drive fell silent
-// before they went out, nothing is written and the restore is owed to that
-// drive. restored too when nothing was saved. A restore is done only once
-// the drive has answered every frame of it: cut off by a link loss, it is
-// owed whole.
+// break, or the image shows it) and only while a fresh status shows its
+// power stage off; otherwise, or when the drive fell silent before they went
+// out, nothing is written and the restore is owed to that drive. restored
+// too when nothing was saved. A restore is done only once the drive has
+// answered every frame of it: cut off by a link loss, it is owed whole.
 Restore_Result restore_test_params(bool drive_held);
 enum class Owed_Restore { none, this_drive, other_drive };
 // A new image taken by the views (before the link lets its held frames go):
@@ -53,9 +53,12 @@ enum class Owed_Restore { none, this_drive, other_drive };
 // restore is owed, and to the drive shown or to another.
 Owed_Restore owed_test_restore();
 bool test_restore_owed();
-// The owed restore, to its drive only and only while the power stage is off
-// (every caller has waited for a fresh status and the technician's word);
-// false when it was not written, and it stays owed.
+// A fresh status shows the power stage off: a restore may be written.
+bool restore_may_go();
+// The owed restore, to its drive only and only while a fresh status shows
+// the power stage off (every caller has waited for a status newer than the
+// restore's debt, and at a return for the technician's word); false when it
+// was not written, and it stays owed.
 bool write_owed_test_restore();
 // A fresh start: no words saved, no restore owed or going out.
 void forget_test_params();
