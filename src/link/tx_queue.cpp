@@ -110,7 +110,7 @@ std::deque<Entry>::iterator next_to_send(bool stopped_only_goes)
             continue;
         if (msg.stopped_only && !stopped_only_goes)
             waiting = true;
-        else if (!waiting || msg.release)
+        else if (!waiting || is_release_frame(msg))
             return it;
     }
     return entries.end();

@@ -346,4 +346,49 @@ TEST_F(HeldFrames, StoppedOnlyWordsWaitingForThePowerStageWaitForTheirDriveAgain
     EXPECT_EQ(queue_count(), 0);
 }
 
+// Whoever queued it, a stopped-only frame goes only on a status read since
+// the drive answered again, and since the last stopped-only frame went, that
+// shows the power stage off; only a release passes it meanwhile. A fresh
+// status with the power stage on takes it out, told, with the later writes
+// of its word; owed words wait for the power stage to go off instead.
+TEST_F(HeldFrames, AStoppedOnlyFrameGoesOnlyOnAFreshStatusWithThePowerStageOff)
+{
+    status_in(false);
+    power_gate_forget(); // the drive answers again: the status known is from before
+    live().limite_cor1 = 2;
+    ASSERT_TRUE(send_param(&live().limite_cor1, 2, Word_Class::stopped_only));
+    ASSERT_TRUE(send_modbus_write_reg(11, 1));
+    ASSERT_TRUE(send_modbus_write_coil(5, coil_off));
+    EXPECT_EQ(sent_now(), (std::vector<std::string>{"coil5 off"}));
+    EXPECT_TRUE(settle_stopped_only_frames().empty());
+
+    status_in(false);
+    EXPECT_EQ(sent_now(), (std::vector<std::string>{"w10=2", "reg11=1"}));
+
+    // It went (the transmit thread closes the gate as it sends one): the next
+    // waits for a newer status, which finds the power stage on.
+    power_gate_close();
+    live().limite_cor1 = 3;
+    ASSERT_TRUE(send_param(&live().limite_cor1, 2, Word_Class::stopped_only));
+    ASSERT_TRUE(send_modbus_write_reg(10, 4)); // a later write of the same word
+    ASSERT_TRUE(send_modbus_write_reg(12, 5));
+    EXPECT_TRUE(sent_now().empty());
+    status_in(true);
+    EXPECT_TRUE(sent_now().empty());
+    const Unsent_Frames unsent = settle_stopped_only_frames();
+    EXPECT_EQ(unsent.words, std::vector<int>{10});
+    EXPECT_EQ(unsent.reason, Unsent_Reason::power_on);
+    EXPECT_EQ(sent_now(), (std::vector<std::string>{"reg12=5"}));
+
+    // Owed words stay through the power stage on and go once it is off, on a
+    // status read after they were queued.
+    live().limite_cor1 = 6;
+    ASSERT_TRUE(send_param(&live().limite_cor1, 2, Word_Class::owed));
+    EXPECT_TRUE(settle_stopped_only_frames().empty());
+    EXPECT_TRUE(sent_now().empty());
+    EXPECT_EQ(queue_count(), 1);
+    status_in(false);
+    EXPECT_EQ(sent_now(), (std::vector<std::string>{"w10=6"}));
+}
+
 } // namespace
