@@ -35,7 +35,7 @@ void Diagramx::diagram_draw(diagram_target& target, diagram_view& v)
         stale = false;
         samples_pending = false;
         ++whole_drawings;
-        since_frame.restart();
+        frame_started_ns_ = frame_clock();
         redrawn_rect_ = {};
         plot_changes_known_ = false;
         if (plot_image.isNull())

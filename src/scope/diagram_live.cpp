@@ -152,7 +152,7 @@ bool Diagramx::diagram_draw_appended()
         plot->update(changed);
     }
     drawn_.tail = tail;
-    since_frame.restart();
+    frame_started_ns_ = frame_clock();
     diagram_draw_overview();
     return true;
 }
@@ -223,7 +223,7 @@ bool Diagramx::diagram_draw_rolled()
     drawn_.head = head;
     drawn_.first = head_number;
     drawn_.tail = tail;
-    since_frame.restart();
+    frame_started_ns_ = frame_clock();
     if (!overview_kept)
         diagram_draw_overview();
     return true;

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -115,7 +116,12 @@ Diagramx::Diagramx(QWidget* host, std::uint8_t channels, std::uint32_t capacity)
             grip.on_move = [this](diagram_target& t, const diagram_mouse& m) { diagram_drag_level_cursor(t, m); };
     }
     screen_target.first_child = &cursor_handle[0];
-    since_frame.start();
+    frame_clock = [] {
+        return qint64(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count());
+    };
+    frame_started_ns_ = frame_clock();
     diagram_reset();
 }
 
@@ -215,19 +221,19 @@ void Diagramx::diagram_frame_later()
         return;
     const qint64 frame = screen_frame_ms(*this);
     const qint64 pause = stale ? frame : live_frame_pause_ms(frame, whole_frame_ns_, whole_frame_share);
-    frame_timer.start(int(std::max<qint64>(0, pause - since_frame.elapsed())));
+    const qint64 since_frame_ms = (frame_clock() - frame_started_ns_) / 1'000'000;
+    frame_timer.start(int(std::max<qint64>(0, pause - since_frame_ms)));
 }
 
 void Diagramx::diagram_frame_due()
 {
     whole_frame_ns_ = 0;
     if (stale || (samples_pending && !diagram_draw_appended())) {
-        QElapsedTimer cost;
-        cost.start();
+        const qint64 started = frame_clock();
         samples_drawing_ = !stale;
         diagram_draw(screen_target, view);
         samples_drawing_ = false;
-        whole_frame_ns_ = cost.nsecsElapsed();
+        whole_frame_ns_ = frame_clock() - started;
     }
 }
 

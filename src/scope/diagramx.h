@@ -22,11 +22,11 @@
 #include "scope/diagram_text_stamps.h"
 #include "widgets/canvas.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -138,6 +138,12 @@ public:
     // The plot's paints on the screen so far, and the pixels they copied.
     std::uint32_t plot_paints = 0;
     std::uint64_t plot_painted_pixels = 0;
+    // The clock the live frames are paced by, in nanoseconds: the steady
+    // clock, unless a test gives the chart one it moves itself.
+    std::function<qint64()> frame_clock;
+    // Milliseconds the frame asked for waits from when it was asked for; -1
+    // while none is.
+    int frame_wait_ms() const { return frame_timer.isActive() ? frame_timer.interval() : -1; }
 
     const std::uint8_t channel_count;
     const std::uint32_t capacity;
@@ -344,7 +350,7 @@ private:
     QTimer pan_timer;
     QTimer scroll_timer;
     QTimer frame_timer;
-    QElapsedTimer since_frame;
+    qint64 frame_started_ns_ = 0; // on frame_clock
     // What the last frame took when it drew the chart whole (0 when it drew
     // less): the next one for new samples waits `whole_frame_share` times
     // that, so that whole drawings take at most a twentieth of the window

@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "transfer_fixture.h"
 #include "url_catcher.h"
 
 #include "app/files/cut_transfer.h"
@@ -33,11 +34,11 @@
 namespace {
 
 // A drive that answers the version probe with `version`, link running.
-class ComWindows : public AppFixture {
+class ComWindows : public TransferTest<AppFixture> {
 protected:
     void SetUp() override
     {
-        AppFixture::SetUp();
+        TransferTest::SetUp();
         set_ui_language(1);
         queue_lock_create();
         queue_clear();
@@ -47,11 +48,10 @@ protected:
     }
     void TearDown() override
     {
-        xfer_abandon();
         queue_clear();
         answering(false);
         set_ui_language(1);
-        AppFixture::TearDown();
+        TransferTest::TearDown();
     }
 
     static void answering(bool on, std::uint8_t version = 0, bool older = false)

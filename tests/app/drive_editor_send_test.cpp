@@ -4,6 +4,7 @@
 // was sent.
 #include "support/test_time.h"
 #include "connected_drive_fixture.h"
+#include "transfer_fixture.h"
 
 #include "app/cgauge.h"
 #include "app/file_dialog.h"
@@ -43,12 +44,11 @@ bool wait(const std::function<bool()>& condition)
     return QTest::qWaitFor(condition, wait_ms);
 }
 
-class DriveEditorSend : public ConnectedDriveTest {
+class DriveEditorSend : public TransferTest<ConnectedDriveTest> {
 protected:
     void SetUp() override
     {
-        ConnectedDriveTest::SetUp();
-        install_pages();
+        TransferTest::SetUp();
         stato_drive.store({});
         saved_file = drive_image[image_file];
         connect_drive();
@@ -56,8 +56,7 @@ protected:
 
     void TearDown() override
     {
-        ConnectedDriveTest::TearDown();
-        xfer_abandon();
+        TransferTest::TearDown();
         drive_image[image_file] = saved_file;
         file_modified = 0;
     }

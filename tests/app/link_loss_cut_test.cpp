@@ -6,6 +6,7 @@
 // the drive has taken it.
 #include "held_loss.h"
 #include "main_window_drive_fixture.h"
+#include "transfer_fixture.h"
 
 #include "app/access_code.h"
 #include "app/dialog1_box.h"
@@ -47,19 +48,12 @@ constexpr std::uint8_t resolver_stop = 1;
 constexpr std::uint8_t i2t_start = 3;
 constexpr int i2t_page = 38;
 
-class LinkLossCut : public MainWindowDriveTest {
+class LinkLossCut : public TransferTest<MainWindowDriveTest> {
 protected:
-    void SetUp() override
-    {
-        install_pages();
-        MainWindowDriveTest::SetUp();
-    }
-
     void TearDown() override
     {
-        xfer_abandon();
         i2t_test_on = 0;
-        MainWindowDriveTest::TearDown();
+        TransferTest::TearDown();
     }
 
     std::size_t orders(std::uint8_t order) const
@@ -68,16 +62,6 @@ protected:
         for (const SimDrive::Frame& frame : drive.frames())
             n += frame.is_n(sub::cmd_order) && frame.bytes[4] == order ? 1 : 0;
         return n;
-    }
-
-    // The same drive answers again, its power stage off; its image is read
-    // and every view has taken it. What reaches it from then on is recorded.
-    void same_drive_back()
-    {
-        ASSERT_TRUE(wait_until(loss_taken, 10000));
-        drive.clear_frames();
-        drive.set_silent(false);
-        ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
     }
 
     static QString text_of(const TForm_tar_resolv& window)
@@ -485,19 +469,13 @@ TEST_F(LinkLossCut, ATransferCutByTheLossEndsSaysHowFarItGotAndThePagesShowTheDr
         messages.clear();
         drive.set_image(image_bytes(sane_image()));
         ASSERT_TRUE(wait_until([this] { return form->BitBtn_carica_default->isEnabled(); }));
-        QString state;
         bool send_again = false;
-        set_dialog_hook([&](QDialog& dialog) {
-            auto& window = dynamic_cast<TForm_send_drive&>(dialog);
-            window.show();
-            EXPECT_TRUE(wait_until([&] { return window.BitBtn_send_all->isEnabled(); }));
-            drive.lose_with_the_link(sub::block, c.blocks_before);
-            QTest::mouseClick(window.BitBtn_send_all, Qt::LeftButton);
+        on_send_window<TForm_send_drive>([&](TForm_send_drive& window) {
+            cut_link_at(sub::block, c.blocks_before);
+            press_when_enabled(window.BitBtn_send_all);
             same_drive_back();
             EXPECT_TRUE(wait_until([&] { return window.BitBtn_send_all->isEnabled(); }));
-            state = window.state_line();
             send_again = window.BitBtn_send_all->isEnabled();
-            return 1;
         });
         if (c.defaults) {
             form->BitBtn_carica_default->click();
@@ -509,9 +487,9 @@ TEST_F(LinkLossCut, ATransferCutByTheLossEndsSaysHowFarItGotAndThePagesShowTheDr
         }
         let_the_link_run();
         EXPECT_EQ(count_of(sub::block), 0u) << "the transfer went on by itself";
-        EXPECT_TRUE(state.startsWith(QStringLiteral("Transfer interrupted: the link was lost. The drive acknowledged ")
-                                     + QLatin1String(c.told)))
-            << state.toStdString();
+        EXPECT_TRUE(send_state.startsWith(QStringLiteral("Transfer interrupted: the link was lost. The drive acknowledged ")
+                                          + QLatin1String(c.told)))
+            << send_state.toStdString();
         EXPECT_TRUE(send_again);
         EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
         // The views hold what the drive holds: the old words and those the transfer's blocks wrote.

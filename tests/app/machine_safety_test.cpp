@@ -4,6 +4,7 @@
 // forced inputs are released at Exit and Disconnect, and Connect never takes
 // another port for a saved one that is missing.
 #include "main_window_drive_fixture.h"
+#include "transfer_fixture.h"
 
 #include "app/form_send_drive.h"
 #include "app/page_tree.h"
@@ -42,20 +43,8 @@ bool is_write(const SimDrive::Frame& frame)
 }
 
 
-class MachineSafety : public MainWindowDriveTest {
+class MachineSafety : public TransferTest<MainWindowDriveTest> {
 protected:
-    void SetUp() override
-    {
-        install_pages();
-        MainWindowDriveTest::SetUp();
-    }
-
-    void TearDown() override
-    {
-        xfer_abandon();
-        MainWindowDriveTest::TearDown();
-    }
-
     void set_power_stage(bool on)
     {
         SimDrive::Status status = drive.status();

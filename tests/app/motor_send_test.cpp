@@ -2,6 +2,8 @@
 // window: the one frame it queues, and a whole transfer to the simulated drive.
 #include "support/test_time.h"
 #include "app_fixture.h"
+#include "connected_drive_fixture.h"
+#include "transfer_fixture.h"
 
 #include "app/cgauge.h"
 #include "app/form_load_motor_br.h"
@@ -22,10 +24,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <cstring>
-#include <filesystem>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -54,21 +52,17 @@ Bytes motor_frame(const _Dati_Motor& record)
     return frame;
 }
 
-class MotorSend : public AppFixture {
+// The motor editor's sends, on the queue alone or against the simulated drive.
+template <class Drive>
+class MotorSendTest : public TransferTest<Drive> {
 protected:
     void SetUp() override
     {
-        AppFixture::SetUp();
+        TransferTest<Drive>::SetUp();
         set_ui_language(1);
         set_dat.slave_address = 1;
         motor_edit = motor_snapshot = sample_record();
         stato_drive.store({});
-    }
-
-    void TearDown() override
-    {
-        xfer_abandon();
-        AppFixture::TearDown();
     }
 
     // Opens the window, lets its timer enable Send and presses it; `in_send`
@@ -93,6 +87,8 @@ protected:
         window.done(2);
     }
 };
+
+using MotorSend = MotorSendTest<AppFixture>;
 
 TEST_F(MotorSend, SendQueuesTheRecordInOneFrame)
 {
@@ -137,34 +133,13 @@ TEST_F(MotorSend, NothingWithoutFullAccessOrWithThePowerStageOn)
 }
 
 // The same against the simulated drive, connected with its image read.
-class MotorSendToDrive : public MotorSend {
+class MotorSendToDrive : public MotorSendTest<ConnectedDriveTest> {
 protected:
     void SetUp() override
     {
-        MotorSend::SetUp();
-        port_dir = fs::temp_directory_path() / ("lunaro-motor-send-" + std::to_string(::getpid()));
-        fs::remove_all(port_dir);
-        fs::create_directories(port_dir);
-        fs::create_symlink(drive.slave_path(), port_dir / "ttyV0");
-        link_init();
-        ASSERT_TRUE(link_connect("ttyV0", 57600, Parity::none, port_dir));
-        ASSERT_TRUE(QTest::qWaitFor([] { return link_flags.B.test(flag_b::new_image); }, wait_ms));
-        ASSERT_TRUE(take_new_image(drive_image[image_live]));
-        end_new_image();
-        link_flags.B.set(flag_b::image_taken);
-        drive.clear_frames();
+        MotorSendTest::SetUp();
+        connect_drive();
     }
-
-    void TearDown() override
-    {
-        link_disconnect();
-        ser_shutdown();
-        fs::remove_all(port_dir);
-        MotorSend::TearDown();
-    }
-
-    SimDrive drive;
-    fs::path port_dir;
 };
 
 TEST_F(MotorSendToDrive, TransferEndsAtProgress62WithTheRecordInTheLiveImage)

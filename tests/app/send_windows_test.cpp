@@ -3,6 +3,7 @@
 // and the drive not busy), the completion, and one transfer at a time.
 #include "support/test_time.h"
 #include "connected_drive_fixture.h"
+#include "transfer_fixture.h"
 
 #include "app/cgauge.h"
 #include "app/form_send_drive.h"
@@ -72,14 +73,8 @@ bool wait(const std::function<bool()>& condition)
 }
 
 // A connected drive whose transfers are followed by the send windows.
-class SendWindowsTest : public ConnectedDriveTest {
+class SendWindowsTest : public TransferTest<ConnectedDriveTest> {
 protected:
-    void TearDown() override
-    {
-        ConnectedDriveTest::TearDown();
-        xfer_abandon();
-    }
-
     // Holds the drive's progress below the end, lets the transfer reach the
     // drive whole, and checks that a drive still busy at the end of the
     // progress keeps the window waiting; then lets the drive finish.

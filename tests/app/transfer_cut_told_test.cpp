@@ -4,6 +4,7 @@
 // whether the link had declared the loss by then or not, and whether a newer
 // transfer started before the main window told it.
 #include "main_window_drive_fixture.h"
+#include "transfer_fixture.h"
 
 #include "app/form_send_drive.h"
 #include "app/send_commands.h"
@@ -19,47 +20,24 @@ namespace {
 using namespace main_window_drive;
 
 
-class TransferCutTold : public MainWindowDriveTest {
+class TransferCutTold : public TransferTest<MainWindowDriveTest> {
 protected:
-    void SetUp() override
-    {
-        install_pages();
-        MainWindowDriveTest::SetUp();
-    }
-
-    void TearDown() override
-    {
-        xfer_abandon();
-        MainWindowDriveTest::TearDown();
-    }
-
-    // The same drive answers again and every view has taken its image.
-    void same_drive_back()
-    {
-        ASSERT_TRUE(wait_until(loss_taken, 10000));
-        ASSERT_TRUE(every_try_arrived(sub::block, 2));
-        drive.clear_frames();
-        drive.set_silent(false);
-        ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
-    }
-
     // The same drive answers again with full access, and a drive data file is
     // sent to it, whole, before the main window's tick has taken the image.
     void same_drive_back_and_a_newer_transfer_first()
     {
-        ASSERT_TRUE(wait_until(loss_taken, 10000));
-        ASSERT_TRUE(every_try_arrived(sub::block, 2));
+        loss_declared();
         form->Timer_com->stop();
         drive.clear_frames();
         drive.set_silent(false);
         ASSERT_TRUE(wait_until([] { return link_flags.A.test(flag_a::full_access); }, 10000));
         ASSERT_FALSE(link_flags.B.test(flag_b::image_taken));
+        // Its own window's state, apart from the cut one's.
         QString state;
         set_dialog_hook([&](QDialog& dialog) {
             auto& window = dynamic_cast<TForm_send_drive&>(dialog);
             window.show();
-            EXPECT_TRUE(wait_until([&] { return window.BitBtn_send_all->isEnabled(); }));
-            QTest::mouseClick(window.BitBtn_send_all, Qt::LeftButton);
+            press_when_enabled(window.BitBtn_send_all);
             EXPECT_TRUE(wait_until([&] { return window.state_line() != QStringLiteral("Data Writing..."); }, 10000));
             state = window.state_line();
             return 1;
@@ -141,13 +119,9 @@ TEST_F(TransferCutTold, ACutTransferIsToldOnceByItsWindowOrElseByTheMainWindow)
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(wait_until([this] { return form->BitBtn_carica_default->isEnabled(); }));
         messages.clear();
-        QString state;
-        set_dialog_hook([&](QDialog& dialog) {
-            auto& window = dynamic_cast<TForm_send_drive&>(dialog);
-            window.show();
-            EXPECT_TRUE(wait_until([&] { return window.BitBtn_send_all->isEnabled(); }));
-            drive.lose_with_the_link(sub::block, 2);
-            QTest::mouseClick(window.BitBtn_send_all, Qt::LeftButton);
+        on_send_window<TForm_send_drive>([&](TForm_send_drive& window) {
+            cut_link_at(sub::block, 2);
+            press_when_enabled(window.BitBtn_send_all);
             // The third block is on the wire; from here on no tick runs until the window closes.
             EXPECT_TRUE(drive.wait_for([](const std::vector<SimDrive::Frame>& frames) {
                 return std::count_if(frames.begin(), frames.end(), [](const auto& f) { return f.is_n(sub::block); })
@@ -180,8 +154,6 @@ TEST_F(TransferCutTold, ACutTransferIsToldOnceByItsWindowOrElseByTheMainWindow)
                 let_the_link_run();
                 break;
             }
-            state = window.state_line();
-            return 1;
         });
         c.start(*form);
         if (c.newer_first)
@@ -193,12 +165,12 @@ TEST_F(TransferCutTold, ACutTransferIsToldOnceByItsWindowOrElseByTheMainWindow)
         // Whatever waits for the main window has had its tick.
         form->Timer_comTimer();
         if (window_tells(c.close)) {
-            EXPECT_EQ(state, QStringLiteral("Transfer interrupted: the link was lost. The drive acknowledged 2 of 5 "
+            EXPECT_EQ(send_state, QStringLiteral("Transfer interrupted: the link was lost. The drive acknowledged 2 of 5 "
                                             "blocks and now holds a mix of old and new values until the data are "
                                             "sent again."));
             EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
         } else {
-            EXPECT_EQ(state, QStringLiteral("Data Writing..."));
+            EXPECT_EQ(send_state, QStringLiteral("Data Writing..."));
             ASSERT_TRUE(wait_until([this] { return !messages.empty(); }));
             form->Timer_comTimer();
             ASSERT_EQ(messages.size(), 1u);
@@ -247,16 +219,10 @@ TEST_F(TransferCutTold, AStoppedTransferSaysWhatTheDriveHoldsInItsWindowOrElseIn
         messages.clear();
         drive.clear_frames();
         drive.power_on_after(sub::block, 1);
-        QString state;
-        set_dialog_hook([&](QDialog& dialog) {
-            auto& window = dynamic_cast<TForm_send_drive&>(dialog);
-            window.show();
-            EXPECT_TRUE(wait_until([&] { return window.BitBtn_send_all->isEnabled(); }));
-            QTest::mouseClick(window.BitBtn_send_all, Qt::LeftButton);
+        on_send_window<TForm_send_drive>([&](TForm_send_drive& window) {
+            press_when_enabled(window.BitBtn_send_all);
             if (!c.closed)
                 EXPECT_TRUE(wait_until([] { return !xfer_in_progress(); }));
-            state = window.state_line();
-            return 1;
         });
         form->BitBtn_carica_default->click();
         if (c.closed)
@@ -268,7 +234,7 @@ TEST_F(TransferCutTold, AStoppedTransferSaysWhatTheDriveHoldsInItsWindowOrElseIn
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages.front().text.toStdString(), c.told);
         } else {
-            EXPECT_EQ(state.toStdString(), c.told);
+            EXPECT_EQ(send_state.toStdString(), c.told);
             EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
         }
     }

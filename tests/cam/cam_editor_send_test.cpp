@@ -3,6 +3,7 @@
 // image takes what was sent only once the drive has reported the end of the
 // transfer and is no longer busy; the modified mark follows.
 #include "app/connected_drive_fixture.h"
+#include "app/transfer_fixture.h"
 
 #include "app/cgauge.h"
 #include "app/form_send_drive.h"
@@ -57,11 +58,11 @@ bool ends_with(const Bytes& frame, const Bytes& tail)
     return frame.size() >= tail.size() && std::equal(tail.rbegin(), tail.rend(), frame.rbegin());
 }
 
-class CamSendTest : public ConnectedDriveTest {
+class CamSendTest : public TransferTest<ConnectedDriveTest> {
 protected:
     void SetUp() override
     {
-        ConnectedDriveTest::SetUp();
+        TransferTest::SetUp();
         // The settings the editor saves when it closes go to the test's folder.
         const std::uint8_t address = set_dat.slave_address;
         ASSERT_FALSE(bool(load_set_dat(std::filesystem::path(dir.path().toStdString()))));
@@ -80,8 +81,7 @@ protected:
         editor.reset();
         set_file_dialog_hook(previous_file_hook);
         set_message_hook(saved_hook);
-        ConnectedDriveTest::TearDown();
-        xfer_abandon();
+        TransferTest::TearDown();
         set_dat = saved_settings;
     }
 

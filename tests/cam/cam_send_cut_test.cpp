@@ -2,6 +2,7 @@
 // window is open: by the send window when it follows the transfer through
 // the loss, by the main window when the send window closed before it saw it.
 #include "app/main_window_drive_fixture.h"
+#include "app/transfer_fixture.h"
 
 #include "app/form_send_drive.h"
 #include "app/send_transfer.h"
@@ -19,11 +20,11 @@ namespace {
 
 using namespace main_window_drive;
 
-class CamSendCut : public MainWindowDriveTest {
+class CamSendCut : public TransferTest<MainWindowDriveTest> {
 protected:
     void SetUp() override
     {
-        MainWindowDriveTest::SetUp();
+        TransferTest::SetUp();
         saved_hook = set_message_hook([](QWidget*, const QString&, const QString&) {});
     }
 
@@ -31,18 +32,7 @@ protected:
     {
         editor.reset();
         set_message_hook(saved_hook);
-        xfer_abandon();
-        MainWindowDriveTest::TearDown();
-    }
-
-    // The same drive answers again and every view has taken its image.
-    void same_drive_back()
-    {
-        ASSERT_TRUE(wait_until(loss_taken, 10000));
-        ASSERT_TRUE(every_try_arrived(sub::cam_block, 1));
-        drive.clear_frames();
-        drive.set_silent(false);
-        ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
+        TransferTest::TearDown();
     }
 
     MessageHook saved_hook;
@@ -69,13 +59,9 @@ TEST_F(CamSendCut, ACutCamSendIsToldOnceByItsWindowOrElseByTheMainWindow)
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(wait_until([this] { return editor->BitBtn_cam_send->isEnabled(); }));
         messages.clear();
-        QString state;
-        set_dialog_hook([&](QDialog& dialog) {
-            auto& window = dynamic_cast<TForm_send_drive&>(dialog);
-            window.show();
-            EXPECT_TRUE(wait_until([&] { return window.BitBtn_send_dat->isEnabled(); }));
-            drive.lose_with_the_link(sub::cam_block, 1);
-            QTest::mouseClick(window.BitBtn_send_dat, Qt::LeftButton);
+        on_send_window<TForm_send_drive>([&](TForm_send_drive& window) {
+            cut_link_at(sub::cam_block, 1);
+            press_when_enabled(window.BitBtn_send_dat);
             // The second chunk is on the wire; from here on no tick of the window runs until it closes.
             EXPECT_TRUE(drive.wait_for([](const std::vector<SimDrive::Frame>& frames) {
                 return std::count_if(frames.begin(), frames.end(), [](const auto& f) { return f.is_n(sub::cam_block); })
@@ -95,8 +81,6 @@ TEST_F(CamSendCut, ACutCamSendIsToldOnceByItsWindowOrElseByTheMainWindow)
                 EXPECT_TRUE(wait_until([&] { return window.state_line().startsWith("Transfer interrupted"); }));
                 break;
             }
-            state = window.state_line();
-            return 1;
         });
         drive.clear_frames();
         QTest::mouseClick(editor->BitBtn_cam_send, Qt::LeftButton);
@@ -110,12 +94,12 @@ TEST_F(CamSendCut, ACutCamSendIsToldOnceByItsWindowOrElseByTheMainWindow)
         form->Timer_comTimer();
         EXPECT_EQ(count_of(sub::cam_block), 0u) << "the transfer went on by itself";
         if (c.close == Close::never) {
-            EXPECT_EQ(state.toStdString(),
+            EXPECT_EQ(send_state.toStdString(),
                       "Transfer interrupted: the link was lost. The drive acknowledged 1 of 3 blocks and now holds a"
                       " mix of old and new values until the data are sent again.");
             EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
         } else {
-            EXPECT_EQ(state.toStdString(), "Data Writing...");
+            EXPECT_EQ(send_state.toStdString(), "Data Writing...");
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages.front().text.toStdString(),
                       "Send Cam Datas: 1 of 3 blocks sent. The link was lost during the transfer: the drive holds a"

@@ -251,7 +251,7 @@ TEST_F(DiagramLive, ScalesMovingAtEveryFrameShowAllTheyChangeOnTheScreen)
         for (int i = 0; i < 25; ++i)
             add_moving();
         frame();
-        ASSERT_NE(chart->whole_drawings, before) << "frame " << f << " drew the chart whole";
+        ASSERT_NE(chart->whole_drawings, before) << "frame " << f << " did not draw the chart whole";
         ASSERT_TRUE(screen_shows_plot()) << "frame " << f;
     }
     expect_whole_picture("rising and falling", n);

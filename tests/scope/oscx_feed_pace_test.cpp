@@ -4,7 +4,6 @@
 #include "support/test_time.h"
 
 #include "scope/capture/scope_feed.h"
-#include "scope/screen_frame.h"
 #include "sim/sim_scope.h"
 
 #include <QAction>
@@ -111,22 +110,4 @@ TEST_F(OscxFeedPace, ASoftwareTriggerFiresOnAOneSampleSpike)
     ASSERT_TRUE(wait_for([&] { return window->feed()->trigger_state() == trigger_done; }));
     EXPECT_EQ(window->scope_chart->diagram_sample_count(), 51u);
     expect_drive_samples(*window->scope_chart, peak);
-}
-
-TEST(LiveFramePause, ADearFrameMakesTheNextWaitLongerWithinOneAndFourScreenFrames)
-{
-    struct Case {
-        const char* name;
-        qint64 cost_ns;
-        qint64 pause_ms;
-    } const cases[] = {
-        {"nothing drawn", 0, 17},
-        {"a frame's columns", 300'000, 17},
-        {"a whole drawing on a fast machine", 900'000, 18},
-        {"a whole drawing on a slow one", 2'000'000, 40},
-        {"at the bound", 3'400'000, 68},
-        {"slower than the screen", 40'000'000, 68},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(live_frame_pause_ms(17, c.cost_ns, 20), c.pause_ms) << c.name;
 }

@@ -26,6 +26,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QPointer>
+#include <QScopeGuard>
 #include <numeric>
 
 using namespace std::chrono_literals;
@@ -316,6 +317,14 @@ TEST_F(OscxTest, ACaptureSetUpTheWindowLeftNeverSwitchesTheCaptureOn)
     drive.stream_scope(5, 100000);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        // What the case holds back at the drive and in the link goes however
+        // the case ends, a failed expectation included: no held answer, held
+        // write or long answer time-out is left to the cases and tests after it.
+        const auto let_go = qScopeGuard([this, timeout] {
+            drive.release_held_answer();
+            drive.set_busy(false);
+            answer_timeout = timeout;
+        });
         QPointer<TForm_Oscx> window = open_window();
         ASSERT_TRUE(wait_for([&] { return window->Menu_cmp_start->isEnabled(); }));
         if (c.capturing) {
@@ -366,7 +375,6 @@ TEST_F(OscxTest, ACaptureSetUpTheWindowLeftNeverSwitchesTheCaptureOn)
         const auto answers = [&] { return received(sub::status) + received(sub::scope_poll); };
         const std::size_t answers_before = answers();
         ASSERT_TRUE(wait_for([&] { return answers() >= answers_before + 6; }));
-        answer_timeout = timeout;
         EXPECT_EQ(queued(sub::scope_setup) + queued(sub::scope_poll), 0u);
         EXPECT_EQ(received(sub::scope_setup), 0u);
         EXPECT_EQ(received(sub::scope_poll), 0u);
