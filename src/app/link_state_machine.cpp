@@ -222,7 +222,10 @@ void take_new_image_into_views()
     form->enable_image_commands();
     reload_live_views();
     end_new_image();
-    if (capture_on.load() != 0)
+    // A capture the drive still has configured takes the set-up again; one a
+    // loss cut is the scope window's to start again, once, when it sees the
+    // drive back (after this tick: it waits for the views' image).
+    if (capture_on.load() != 0 && link_flags.C.test(flag_c::scope_configured))
         scope_setup();
     link_flags.B.set(flag_b::image_taken);
     // Told once the views show what the drive holds.
