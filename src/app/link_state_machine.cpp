@@ -8,6 +8,7 @@
 #include "app/modal.h"
 #include "app/page_tree.h"
 #include "app/return_duties.h"
+#include "app/send_transfer.h"
 #include "app/unsent_texts.h"
 #include "link/dialogs/form_com_off.h"
 #include "link/dialogs/form_com_parz.h"
@@ -215,6 +216,8 @@ void take_new_image_into_views()
     take_new_image(drive_image[image_live]);
     // Before any other write: settings a closed position test owes this drive.
     pay_owed_pos_test_restore();
+    // While the link still knows what it holds and what a loss cut.
+    settle_cut_transfer_drive(drive_image[image_live], known);
     const Unsent_Frames not_for_this_drive = settle_held_frames(drive_image[image_live], known);
     const Unsent_Frames expired = take_expired_frames();
     for (int k = 0; k < released_inputs; ++k)

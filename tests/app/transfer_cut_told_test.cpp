@@ -6,6 +6,7 @@
 #include "main_window_drive_fixture.h"
 
 #include "app/form_send_drive.h"
+#include "app/reading_time.h"
 #include "app/send_commands.h"
 #include "app/send_transfer.h"
 #include "link/frame_n.h"
@@ -135,6 +136,9 @@ TEST_F(TransferCutTold, ACutTransferIsToldOnceByItsWindowOrElseByTheMainWindow)
         {"a data file, closed after the loss, unseen, another sent before the main window told", data_file,
          "Load File Data", Close::after_the_loss_unseen, true},
     };
+    // A window that tells its cut stays open long enough for it to be read.
+    std::uint32_t reading_now = 0;
+    set_reading_clock([&reading_now] { return reading_now; });
     set_ui_language(1);
     connect_and_wait_live();
     for (const auto& c : cases) {
@@ -180,6 +184,8 @@ TEST_F(TransferCutTold, ACutTransferIsToldOnceByItsWindowOrElseByTheMainWindow)
                 let_the_link_run();
                 break;
             }
+            if (window_tells(c.close))
+                reading_now += tell_reading_ms;
             state = window.state_line();
             return 1;
         });
@@ -204,8 +210,9 @@ TEST_F(TransferCutTold, ACutTransferIsToldOnceByItsWindowOrElseByTheMainWindow)
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages.front().text,
                       QLatin1String(c.name)
-                          + QStringLiteral(": 2 of 5 blocks sent. The link was lost during the transfer: the drive "
-                                           "holds a mix of old and new values until the data are sent again."));
+                          + QStringLiteral(": Transfer interrupted: the link was lost. The drive acknowledged 2 of 5 "
+                                           "blocks and now holds a mix of old and new values until the data are "
+                                           "sent again."));
         }
     }
 }
