@@ -245,6 +245,9 @@ TEST_F(TransferCutTold, AStoppedTransferSaysWhatTheDriveHoldsInItsWindowOrElseIn
          "Load Data Default: Aktarım durduruldu: güç katı etkin ! Sürücünün onayladığı: 5 bloktan 1. Veriler yeniden"
          " gönderilene kadar sürücüde eski ve yeni değerler karışık kalır."},
     };
+    // An open window stays long enough for its tell to be read.
+    std::uint32_t reading_now = 0;
+    set_reading_clock([&reading_now] { return reading_now; });
     connect_and_wait_live();
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.closed ? "closed, language " : "open, language ") + std::to_string(c.language));
@@ -260,8 +263,10 @@ TEST_F(TransferCutTold, AStoppedTransferSaysWhatTheDriveHoldsInItsWindowOrElseIn
             window.show();
             EXPECT_TRUE(wait_until([&] { return window.BitBtn_send_all->isEnabled(); }));
             QTest::mouseClick(window.BitBtn_send_all, Qt::LeftButton);
-            if (!c.closed)
+            if (!c.closed) {
                 EXPECT_TRUE(wait_until([] { return !xfer_in_progress(); }));
+                reading_now += tell_reading_ms;
+            }
             state = window.state_line();
             return 1;
         });
