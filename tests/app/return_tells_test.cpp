@@ -188,12 +188,16 @@ TEST_F(ReturnTells, ACutToldWithAnotherDriveAnsweringNamesTheDriveTheDataWentTo)
         const char* what;
         Teller teller;
         bool other_drive;
+        bool defaults = true; // else a data file: the blocks the drive took differ from what it held
     } cases[] = {
         {"closed before the loss, the same drive back", Teller::main_after_close_before_loss, false},
         {"closed before the loss, another drive back", Teller::main_after_close_before_loss, true},
         {"closed at its tell, another drive back", Teller::main_after_close_at_tell, true},
         {"open, the same drive back", Teller::window, false},
         {"open, another drive back", Teller::window, true},
+        {"a data file, closed before the loss, the same drive back", Teller::main_after_close_before_loss, false,
+         false},
+        {"a data file, open, another drive back", Teller::window, true, false},
     };
     set_ui_language(1);
     connect_drive();
@@ -239,7 +243,7 @@ TEST_F(ReturnTells, ACutToldWithAnotherDriveAnsweringNamesTheDriveTheDataWentTo)
             state = window.state_line();
             return 1;
         });
-        start_send(true);
+        start_send(c.defaults);
         if (c.teller != Teller::window)
             ASSERT_NO_FATAL_FAILURE(drive_back(back));
         main_window_ticks();
@@ -250,7 +254,8 @@ TEST_F(ReturnTells, ACutToldWithAnotherDriveAnsweringNamesTheDriveTheDataWentTo)
             continue;
         }
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages.front().text.toStdString(), "Load Data Default: " + told);
+        EXPECT_EQ(messages.front().text.toStdString(),
+                  std::string(c.defaults ? "Load Data Default: " : "Load File Data: ") + told);
     }
 }
 
