@@ -1,6 +1,5 @@
 #include "app/send_transfer.h"
 
-#include "link/expired_frames.h"
 #include "link/frame_n.h"
 #include "link/frames.h"
 #include "link/held_frames.h"
