@@ -8,6 +8,7 @@
 #include "app/modal.h"
 #include "app/page_tree.h"
 #include "app/return_duties.h"
+#include "app/send_transfer.h"
 #include "app/unsent_texts.h"
 #include "link/dialogs/form_com_off.h"
 #include "link/dialogs/form_com_parz.h"
@@ -217,6 +218,8 @@ void take_new_image_into_views()
     take_new_image(drive_image[image_live]);
     // Before any other write: settings a closed position test owes this drive.
     pay_owed_pos_test_restore();
+    // While the link still knows what it holds and what a loss cut.
+    settle_cut_transfer_drive(drive_image[image_live], known);
     const Unsent_Frames not_for_this_drive = settle_held_frames(drive_image[image_live], known);
     const Unsent_Frames expired = take_expired_frames();
     for (int k = 0; k < released_inputs; ++k)
@@ -224,7 +227,10 @@ void take_new_image_into_views()
     form->enable_image_commands();
     reload_live_views();
     end_new_image();
-    if (capture_on.load() != 0)
+    // A capture the drive still has configured takes the set-up again; one a
+    // loss cut is the scope window's to start again, once, when it sees the
+    // drive back (after this tick: it waits for the views' image).
+    if (capture_on.load() != 0 && link_flags.C.test(flag_c::scope_configured))
         scope_setup();
     link_flags.B.set(flag_b::image_taken);
     // Told once the views show what the drive holds.

@@ -29,6 +29,27 @@ const Text4 may_hold_mix = {
     "données soient envoyées de nouveau.",
     "Sürücünün onayladığı: %1. Veriler yeniden gönderilene kadar sürücüde eski ve yeni değerler karışık kalabilir."};
 
+const Text4 sent_to_holds_mix = {
+    "Il drive a cui sono stati inviati i dati ha confermato %1 e ora contiene un misto di valori vecchi e nuovi "
+    "finché i dati non gli vengono inviati di nuovo. Il drive che risponde ora è un altro.",
+    "The drive the data were sent to acknowledged %1 and now holds a mix of old and new values until the data are "
+    "sent to it again. The drive that answers now is another one.",
+    "Le drive auquel les données ont été envoyées a confirmé %1 et contient maintenant un mélange d'anciennes et de "
+    "nouvelles valeurs jusqu'à ce que les données lui soient envoyées de nouveau. Le drive qui répond maintenant est "
+    "un autre.",
+    "Verilerin gönderildiği sürücünün onayladığı: %1. Veriler ona yeniden gönderilene kadar o sürücüde eski ve yeni "
+    "değerler karışık kalır. Şimdi yanıt veren sürücü başka bir sürücü."};
+const Text4 sent_to_may_hold_mix = {
+    "Il drive a cui sono stati inviati i dati ha confermato %1 e può contenere un misto di valori vecchi e nuovi "
+    "finché i dati non gli vengono inviati di nuovo. Il drive che risponde ora è un altro.",
+    "The drive the data were sent to acknowledged %1 and may hold a mix of old and new values until the data are "
+    "sent to it again. The drive that answers now is another one.",
+    "Le drive auquel les données ont été envoyées a confirmé %1 et peut contenir un mélange d'anciennes et de "
+    "nouvelles valeurs jusqu'à ce que les données lui soient envoyées de nouveau. Le drive qui répond maintenant est "
+    "un autre.",
+    "Verilerin gönderildiği sürücünün onayladığı: %1. Veriler ona yeniden gönderilene kadar o sürücüde eski ve yeni "
+    "değerler karışık kalabilir. Şimdi yanıt veren sürücü başka bir sürücü."};
+
 bool mix_uncertain(std::uint16_t sent, std::uint16_t total)
 {
     return sent == 0 || total == 1;
@@ -44,10 +65,12 @@ QString blocks_text(std::uint16_t sent, std::uint16_t total)
     return total == 1 ? text_now(blocks_one).arg(sent) : text_now(blocks_many).arg(sent).arg(total);
 }
 
-QString transfer_end_text(const Xfer_Untold& untold)
+QString transfer_end_text(const Xfer_Untold& untold, bool other_drive)
 {
     const auto [sent, total] = untold.blocks;
-    const Text4& mix = mix_uncertain(sent, total) ? may_hold_mix : holds_mix;
+    const bool uncertain = mix_uncertain(sent, total);
+    const Text4& mix = other_drive ? (uncertain ? sent_to_may_hold_mix : sent_to_holds_mix)
+                                   : (uncertain ? may_hold_mix : holds_mix);
     return text_now(untold.why == Xfer_End::cut ? interrupted : stopped) + QLatin1Char(' ')
         + text_now(mix).arg(blocks_text(sent, total));
 }

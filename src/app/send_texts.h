@@ -18,6 +18,10 @@ extern const Text4 stopped;      // state line when the power stage came on duri
 extern const Text4 interrupted;  // state line when the link was lost during the transfer
 extern const Text4 holds_mix;    // after the stopped or interrupted line; %1 blocks_text
 extern const Text4 may_hold_mix; // the same when the drive may hold a mix (mix_uncertain)
+// The same two when another drive answers now: they name the drive the data
+// were sent to, and say that the one answering is another.
+extern const Text4 sent_to_holds_mix;
+extern const Text4 sent_to_may_hold_mix;
 // Whether a cut transfer may, rather than does, leave a mix of old and new
 // values: nothing acknowledged, or a record of one frame.
 bool mix_uncertain(std::uint16_t sent, std::uint16_t total);
@@ -34,6 +38,8 @@ extern const Text4 cam_rewritten;     // warning of a cam send
 QString blocks_text(std::uint16_t sent, std::uint16_t total);
 
 // The state line of a transfer stopped or cut: why, how far the drive got,
-// and that it holds a mix of old and new values.
-QString transfer_end_text(const Xfer_Untold& untold);
+// and that it holds a mix of old and new values. With `other_drive` the
+// drive that answers now is not the one the data were sent to: the text
+// names that one as holding the mix, and says so.
+QString transfer_end_text(const Xfer_Untold& untold, bool other_drive = false);
 }

@@ -2,6 +2,8 @@
 
 #include "link/frame_n.h"
 #include "link/frames.h"
+#include "link/held_frames.h"
+#include "link/records/drive_image.h"
 #include "link/records/link_records.h"
 #include "link/records/window_wake.h"
 #include "link/tx_queue.h"
@@ -11,6 +13,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -27,6 +31,10 @@ Send_Kind following_kind = Send_Kind::all;
 QPointer<QTimer> background;
 // Ends of earlier transfers, untold when a newer one started, by their numbers.
 std::vector<std::pair<std::uint32_t, Xfer_Untold>> set_aside;
+// The versions of the drive the latest transfer started to; the transfers
+// whose drive was found to be another one at a return.
+std::uint16_t started_versions = 0;
+std::vector<std::uint32_t> sent_to_other_drive;
 
 bool frames_queued()
 {
@@ -88,6 +96,53 @@ auto set_aside_of(std::uint32_t transfer)
 {
     return std::find_if(set_aside.begin(), set_aside.end(),
                         [transfer](const auto& end) { return end.first == transfer; });
+}
+
+std::uint16_t versions_now()
+{
+    return static_cast<std::uint16_t>(drive_version.load() << 8 | drive_release.load());
+}
+
+// The words that frames held for their drive write: the drive has not had them yet.
+std::vector<int> held_words()
+{
+    std::vector<int> words;
+    queue_for_each([&words](const _Tx_Msg& msg) {
+        if (msg.held == Hold::for_drive)
+            for (int w : written_words(msg))
+                words.push_back(w);
+    });
+    return words;
+}
+
+// The image the drive a cut transfer went to holds: `known` with the chunks
+// it acknowledged; `unknown` marks the words of the chunk on the wire.
+_Dati_Drive image_after_cut(const _Xfer_State& x, const _Dati_Drive& known, std::vector<bool>& unknown)
+{
+    const bool motor = x.sub == sub::motor_record;
+    // Where the block starts, in bytes from w0: a cam table's destination moves with its acknowledgements.
+    const int first_byte = motor ? 2 * word_index_at(offsetof(_Dati_Drive, motor))
+                                 : (x.sub == sub::cam_block ? x.dest - x.done : 0);
+    const int acknowledged = std::min<int>(x.done, x.size);
+    // The motor record goes in one frame: unanswered, all of it is on the wire.
+    const int reached = motor ? x.size : std::min<int>(x.done + x.chunk, x.size);
+    // The blocks are in the wire's order: the known image goes there, takes them, and comes back.
+    _Dati_Drive image = known;
+    swap_long_fields(image);
+    swap_image_words(image);
+    std::memcpy(reinterpret_cast<std::uint8_t*>(&image) + image_header_size + first_byte, x.block.data(),
+                std::size_t(acknowledged));
+    swap_image_words(image);
+    swap_long_fields(image);
+    for (int i = acknowledged; i < reached; ++i)
+        unknown[std::size_t((first_byte + i) / 2)] = true;
+    // A 32-bit field travels high word first: half of it unknown is all of it.
+    for (const std::size_t offset : long_field_offsets) {
+        const auto w = std::size_t(word_index_at(offset));
+        if (unknown[w] || unknown[w + 1])
+            unknown[w] = unknown[w + 1] = true;
+    }
+    return image;
 }
 
 void follow_in_background()
@@ -154,6 +209,7 @@ bool xfer_start(Send_Job job)
         return false;
     send_cmd_sub7(ask_progress);
     ++started;
+    started_versions = versions_now();
     following = true;
     following_kind = job.kind;
     return true;
@@ -244,4 +300,27 @@ std::optional<Xfer_Untold> take_xfer_end_untold(std::uint32_t transfer)
 bool xfer_end_untold(std::uint32_t transfer)
 {
     return set_aside_of(transfer) != set_aside.end() || (transfer == started && xfer_untold());
+}
+
+void settle_cut_transfer_drive(const _Dati_Drive& read, const _Dati_Drive& known)
+{
+    const _Xfer_State x = xfer_state.load();
+    if (!x.cut)
+        return;
+    std::vector<bool> unknown(image_param_word_count + 1, false);
+    const _Dati_Drive expected = image_after_cut(x, known, unknown);
+    const std::vector<int> held = held_words();
+    const auto ignored = [&](int w) {
+        return (w >= 0 && w < int(unknown.size()) && unknown[std::size_t(w)])
+            || std::find(held.begin(), held.end(), w) != held.end();
+    };
+    const bool same = started_versions == versions_now() && same_drive_image(read, expected, ignored);
+    std::erase(sent_to_other_drive, started);
+    if (!same)
+        sent_to_other_drive.push_back(started);
+}
+
+bool xfer_went_to_other_drive(std::uint32_t transfer)
+{
+    return std::find(sent_to_other_drive.begin(), sent_to_other_drive.end(), transfer) != sent_to_other_drive.end();
 }

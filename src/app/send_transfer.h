@@ -17,6 +17,8 @@
 #include <optional>
 #include <vector>
 
+struct _Dati_Drive;
+
 enum class Send_Kind : std::uint8_t {
     all,      // sub-command 6: a data file, or the defaults for a drive before release 5
     defaults, // sub-command 19: the defaults
@@ -91,3 +93,14 @@ std::uint32_t xfer_number();
 // transfer.
 std::optional<Xfer_Untold> take_xfer_end_untold(std::uint32_t transfer);
 bool xfer_end_untold(std::uint32_t transfer);
+
+// Window thread, a new image read after a loss, before the frames held for
+// their drive are settled: whether the drive that answers is the one the
+// latest transfer, cut by the loss, went to. That drive had the versions
+// seen at the start, holds the chunks it acknowledged, and elsewhere the
+// image the program knew (`known`); the chunk on the wire and the words of
+// writes still held are not compared.
+void settle_cut_transfer_drive(const _Dati_Drive& read, const _Dati_Drive& known);
+// Whether the drive found at the return is another one than the drive the
+// transfer numbered `transfer` went to.
+bool xfer_went_to_other_drive(std::uint32_t transfer);

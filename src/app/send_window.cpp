@@ -50,6 +50,19 @@ bool power_stage_on()
     return (stato_drive.load().status & status_bit::power_on) != 0;
 }
 
+bool drive_back_in_views()
+{
+    // At a loss the drive flags go before the views' image flag: both, or
+    // the drive is not back yet.
+    return link_flags.A.test(flag_a::drive_answers) && link_flags.B.test(flag_b::image_taken);
+}
+
+void tell_from_main(const QString& name, std::uint32_t transfer, const Xfer_Untold& untold)
+{
+    show_message({Form_main, QMessageBox::Warning, message_title(ui_language()),
+                  transfer_end_message(name, untold, xfer_went_to_other_drive(transfer)), QMessageBox::Ok});
+}
+
 // The duty of a window closed with its transfer on its way: once the transfer
 // has ended, its stop or cut is told by the main window when the views show
 // the drive again, even when a newer transfer has started meanwhile; an end
@@ -60,13 +73,20 @@ bool tell_transfer_end_from_main(const QString& name, std::uint32_t transfer)
         return false;
     if (!xfer_end_untold(transfer))
         return true;
-    // At a loss the drive flags go before the views' image flag: both, or
-    // the drive is not back yet.
-    if (!link_flags.A.test(flag_a::drive_answers) || !link_flags.B.test(flag_b::image_taken))
+    if (!drive_back_in_views())
         return false;
     if (const std::optional<Xfer_Untold> untold = take_xfer_end_untold(transfer))
-        show_message({Form_main, QMessageBox::Warning, message_title(ui_language()), transfer_end_message(name, *untold),
-                      QMessageBox::Ok});
+        tell_from_main(name, transfer, *untold);
+    return true;
+}
+
+// The duty of a window closed before its tell could be read: the main window
+// tells it once the views show the drive again.
+bool tell_unread_end_from_main(const QString& name, std::uint32_t transfer, const Xfer_Untold& untold)
+{
+    if (!drive_back_in_views())
+        return false;
+    tell_from_main(name, transfer, untold);
     return true;
 }
 
@@ -266,11 +286,18 @@ void Send_Window::monitor_step()
     link_seen = true;
 }
 
-// The window follows the transfer: its stop or cut is told here, once.
+// The window follows the transfer: its stop or cut is told here, once. Once
+// the views hold the drive found at a return, the text says whether it is
+// another one than the drive the data went to.
 void Send_Window::show_untold()
 {
-    if (const std::optional<Xfer_Untold> untold = take_xfer_untold())
-        set_state_line(send_text::transfer_end_text(*untold), color_red);
+    const std::optional<Xfer_Untold> untold = take_xfer_untold();
+    if (!untold)
+        return;
+    const bool other_drive = drive_back_in_views() && xfer_went_to_other_drive(xfer_number());
+    set_state_line(send_text::transfer_end_text(*untold, other_drive), color_red);
+    shown_untold = {xfer_number(), *untold};
+    shown_tell.shown();
 }
 
 void Send_Window::done(int result)
@@ -289,6 +316,12 @@ void Send_Window::FormClose()
             return tell_transfer_end_from_main(name, transfer);
         });
     }
+    // A tell the window takes away before it could be read was not told.
+    if (shown_untold && !shown_tell.read())
+        hand_return_duty([name = Panel_dat_send->text(), told = *shown_untold] {
+            return tell_unread_end_from_main(name, told.first, told.second);
+        });
+    shown_untold.reset();
     delete status_bar;
     status_bar = nullptr;
 }

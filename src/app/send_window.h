@@ -3,11 +3,14 @@
 // names what is sent, the warning text with its state line, the icon panel
 // with the progress gauge, the status bar, and the monitor step that follows
 // the transfer the window started.
+#include "app/reading_time.h"
 #include "app/send_transfer.h"
 
 #include <QDialog>
 #include <QStyle>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 class CGauge;
@@ -87,4 +90,8 @@ private:
 
     bool running = false;  // a transfer started here has not yet been seen to end
     bool link_seen = true; // the link allowed block writes at the last tick
+    // The stop or cut the state line tells, by its transfer's number, and
+    // when it appeared: until it has been read, closing hands it on.
+    std::optional<std::pair<std::uint32_t, Xfer_Untold>> shown_untold;
+    Shown_Tell shown_tell;
 };

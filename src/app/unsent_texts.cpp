@@ -84,28 +84,6 @@ const std::pair<Start, const Text4&> start_names[] = {
 const Text4 other_request_text = {"1 altra richiesta", "1 other request", "1 autre requête", "1 diğer istek"};
 const Text4 other_requests_text = {"%1 altre richieste", "%1 other requests", "%1 autres requêtes",
                                    "%1 diğer istek"};
-// A transfer cut by a lost link: %1 its name, %2 "3 of 5 blocks"; by the total, one block or several.
-const Text4 transfer_sent_one = {"%1: %2 inviato", "%1: %2 sent", "%1 : %2 envoyé", "%1: %2 gönderildi"};
-const Text4 transfer_sent_many = {"%1: %2 inviati", "%1: %2 sent", "%1 : %2 envoyés", "%1: %2 gönderildi"};
-const Text4 transfer_cut_text = {
-    "Il collegamento si è interrotto durante il trasferimento: il drive contiene un misto di valori vecchi e nuovi"
-    " finché i dati non vengono inviati di nuovo.",
-    "The link was lost during the transfer: the drive holds a mix of old and new values until the data are sent"
-    " again.",
-    "La liaison a été perdue pendant le transfert : le drive contient un mélange d'anciennes et de nouvelles valeurs"
-    " jusqu'à ce que les données soient envoyées de nouveau.",
-    "Aktarım sırasında bağlantı koptu: veriler yeniden gönderilene kadar sürücüde eski ve yeni değerler karışık"
-    " kalır."};
-const Text4 transfer_cut_may_text = {
-    "Il collegamento si è interrotto durante il trasferimento: il drive può contenere un misto di valori vecchi e"
-    " nuovi finché i dati non vengono inviati di nuovo.",
-    "The link was lost during the transfer: the drive may hold a mix of old and new values until the data are sent"
-    " again.",
-    "La liaison a été perdue pendant le transfert : le drive peut contenir un mélange d'anciennes et de nouvelles"
-    " valeurs jusqu'à ce que les données soient envoyées de nouveau.",
-    "Aktarım sırasında bağlantı koptu: veriler yeniden gönderilene kadar sürücüde eski ve yeni değerler karışık"
-    " kalabilir."};
-
 const Text4 transfer_named = {"%1: %2", "%1: %2", "%1 : %2", "%1: %2"};
 
 // Settings held while the link was lost, written to their drive once it
@@ -260,16 +238,7 @@ QString landed_writes_text(const std::vector<int>& words, const std::vector<std:
     return lines.join(QLatin1Char('\n'));
 }
 
-QString transfer_cut_message(const QString& name, std::uint16_t sent, std::uint16_t total)
+QString transfer_end_message(const QString& name, const Xfer_Untold& untold, bool other_drive)
 {
-    return text_now(total == 1 ? transfer_sent_one : transfer_sent_many).arg(name, send_text::blocks_text(sent, total))
-        + QStringLiteral(". ")
-        + text_now(send_text::mix_uncertain(sent, total) ? transfer_cut_may_text : transfer_cut_text);
-}
-
-QString transfer_end_message(const QString& name, const Xfer_Untold& untold)
-{
-    if (untold.why == Xfer_End::cut)
-        return transfer_cut_message(name, untold.blocks.sent, untold.blocks.total);
-    return text_now(transfer_named).arg(name, send_text::transfer_end_text(untold));
+    return text_now(transfer_named).arg(name, send_text::transfer_end_text(untold, other_drive));
 }

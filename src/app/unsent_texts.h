@@ -33,8 +33,7 @@ QString unsent_text(const Unsent_Frames& unsent);
 // orders likewise, on a line of their own: "Command sent after the link came
 // back: Canc. Allarmi. ...".
 QString landed_writes_text(const std::vector<int>& words, const std::vector<std::uint8_t>& orders = {});
-// A transfer cut by a lost link: "Load Data Default: 3 of 5 blocks sent. The link was lost ...".
-QString transfer_cut_message(const QString& name, std::uint16_t sent, std::uint16_t total);
-// A transfer stopped or cut, told by the main window: a cut as above; a stop
-// as its window would say it, after the transfer's name.
-QString transfer_end_message(const QString& name, const Xfer_Untold& untold);
+// A transfer stopped or cut, told by the main window: as its window says it,
+// after the transfer's name, "Load Data Default: Transfer interrupted: ...".
+// With `other_drive` as transfer_end_text has it.
+QString transfer_end_message(const QString& name, const Xfer_Untold& untold, bool other_drive = false);

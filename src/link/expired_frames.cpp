@@ -89,6 +89,15 @@ void cut_owned_frames()
     });
 }
 
+// An input a window's own sequence switched on (a test's next step), not yet
+// sent: the program queued it, not the technician, so it is no order that
+// was not sent. One that went out unanswered is still told: the drive may
+// have it.
+bool is_own_step_unsent(const _Tx_Msg& msg)
+{
+    return msg.owner != Owner::none && msg.start == Start::none && !msg.given;
+}
+
 } // namespace
 
 bool is_start_frame(const _Tx_Msg& msg)
@@ -101,7 +110,7 @@ void expire_frames_at_loss()
     cut_open_transfer();
     std::vector<std::vector<std::uint8_t>> unanswered;
     const auto removed = queue_remove_if([&unanswered](const _Tx_Msg& msg) {
-        if (!is_start_frame(msg))
+        if (!is_start_frame(msg) || is_own_step_unsent(msg))
             return false;
         // Noted under the queue's lock: whoever finds the start gone finds its cut.
         const auto start = static_cast<std::uint8_t>(msg.start);
@@ -114,7 +123,8 @@ void expire_frames_at_loss()
     });
     coils_cut_unanswered.fetch_or(describe_unsent(unanswered).coils);
     coils_cut.fetch_or(describe_unsent(removed).coils);
-    // After the starts: an input the window's sequence switched on is told as cut.
+    // After the starts: an input the window's sequence switched on and never
+    // sent leaves with the run, which its window tells as stopped.
     cut_owned_frames();
     const std::lock_guard lock(starts_cut_hook_mutex);
     if (starts_cut_hook)

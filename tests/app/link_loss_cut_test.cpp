@@ -12,6 +12,7 @@
 #include "app/dialog1_box.h"
 #include "app/form_send_drive.h"
 #include "app/form_tar_resolv.h"
+#include "app/reading_time.h"
 #include "app/page_tree.h"
 #include "app/send_commands.h"
 #include "app/send_transfer.h"
@@ -462,6 +463,9 @@ TEST_F(LinkLossCut, ATransferCutByTheLossEndsSaysHowFarItGotAndThePagesShowTheDr
         {"a data file, the third block lost", false, 2, "2 of 5 blocks"},
         {"a data file, the last block lost", false, 4, "4 of 5 blocks"},
     };
+    // The window stays open long enough for its tell to be read.
+    std::uint32_t reading_now = 0;
+    set_reading_clock([&reading_now] { return reading_now; });
     set_ui_language(1);
     connect_and_wait_live();
     for (const auto& c : cases) {
@@ -475,6 +479,7 @@ TEST_F(LinkLossCut, ATransferCutByTheLossEndsSaysHowFarItGotAndThePagesShowTheDr
             press_when_enabled(window.BitBtn_send_all);
             same_drive_back();
             EXPECT_TRUE(wait_until([&] { return window.BitBtn_send_all->isEnabled(); }));
+            reading_now += tell_reading_ms;
             send_again = window.BitBtn_send_all->isEnabled();
         });
         if (c.defaults) {

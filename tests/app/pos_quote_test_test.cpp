@@ -1188,4 +1188,28 @@ TEST_F(PosTestWindow, AnOwedRestoreQuestionWhoseDriveGoesClosesAndItsYesWritesNo
     }
 }
 
+
+// The run's next entry is the test's own step, queued by the program, not an
+// order of the technician's: cut by a loss, its start input is never told as
+// not sent; the window tells once, after the return, that the test stopped.
+TEST_F(PosTestWindow, ARunCutMidEntryIsToldOnceAsStoppedAndItsOwnStartNeverAsNotSent)
+{
+    set_ui_language(1);
+    ASSERT_NO_FATAL_FAILURE(lose_link_mid_entry());
+    drive.set_status({});
+    drive.clear_frames();
+    drive.set_silent(false);
+    const char* const stopped = "The link was lost: the position test stopped. Press Test On to start it again.";
+    ASSERT_TRUE(wait_until([&] { return told(stopped); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+    form->Timer_comTimer();
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+    EXPECT_FALSE(told("Not sent")) << messages.front().text.toStdString();
+    EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                            [&](const MessageRequest& m) { return m.text == QLatin1String(stopped); }),
+              1);
+    EXPECT_EQ(messages.front().parent, Form_pos_quote_test);
+    EXPECT_TRUE(coils_switched_on().empty()) << "the cut entry's start reached the drive";
+}
+
 } // namespace

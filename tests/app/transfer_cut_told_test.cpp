@@ -7,6 +7,7 @@
 #include "transfer_fixture.h"
 
 #include "app/form_send_drive.h"
+#include "app/reading_time.h"
 #include "app/send_commands.h"
 #include "app/send_transfer.h"
 #include "link/frame_n.h"
@@ -113,6 +114,9 @@ TEST_F(TransferCutTold, ACutTransferIsToldOnceByItsWindowOrElseByTheMainWindow)
         {"a data file, closed after the loss, unseen, another sent before the main window told", data_file,
          "Load File Data", Close::after_the_loss_unseen, true},
     };
+    // A window that tells its cut stays open long enough for it to be read.
+    std::uint32_t reading_now = 0;
+    set_reading_clock([&reading_now] { return reading_now; });
     set_ui_language(1);
     connect_and_wait_live();
     for (const auto& c : cases) {
@@ -154,6 +158,8 @@ TEST_F(TransferCutTold, ACutTransferIsToldOnceByItsWindowOrElseByTheMainWindow)
                 let_the_link_run();
                 break;
             }
+            if (window_tells(c.close))
+                reading_now += tell_reading_ms;
         });
         c.start(*form);
         if (c.newer_first)
@@ -176,8 +182,9 @@ TEST_F(TransferCutTold, ACutTransferIsToldOnceByItsWindowOrElseByTheMainWindow)
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages.front().text,
                       QLatin1String(c.name)
-                          + QStringLiteral(": 2 of 5 blocks sent. The link was lost during the transfer: the drive "
-                                           "holds a mix of old and new values until the data are sent again."));
+                          + QStringLiteral(": Transfer interrupted: the link was lost. The drive acknowledged 2 of 5 "
+                                           "blocks and now holds a mix of old and new values until the data are "
+                                           "sent again."));
         }
     }
 }
@@ -210,6 +217,9 @@ TEST_F(TransferCutTold, AStoppedTransferSaysWhatTheDriveHoldsInItsWindowOrElseIn
          "Load Data Default: Aktarım durduruldu: güç katı etkin ! Sürücünün onayladığı: 5 bloktan 1. Veriler yeniden"
          " gönderilene kadar sürücüde eski ve yeni değerler karışık kalır."},
     };
+    // An open window stays long enough for its tell to be read.
+    std::uint32_t reading_now = 0;
+    set_reading_clock([&reading_now] { return reading_now; });
     connect_and_wait_live();
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.closed ? "closed, language " : "open, language ") + std::to_string(c.language));
@@ -221,8 +231,10 @@ TEST_F(TransferCutTold, AStoppedTransferSaysWhatTheDriveHoldsInItsWindowOrElseIn
         drive.power_on_after(sub::block, 1);
         on_send_window<TForm_send_drive>([&](TForm_send_drive& window) {
             press_when_enabled(window.BitBtn_send_all);
-            if (!c.closed)
+            if (!c.closed) {
                 EXPECT_TRUE(wait_until([] { return !xfer_in_progress(); }));
+                reading_now += tell_reading_ms;
+            }
         });
         form->BitBtn_carica_default->click();
         if (c.closed)

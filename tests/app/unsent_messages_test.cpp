@@ -294,47 +294,73 @@ TEST_F(UnsentMessages, AnInputIsNamedByTheButtonThatSwitchedItOn)
         << unsent_text(unsent).toStdString();
 }
 
+// A cut told by the main window reads as its window tells it, after the
+// transfer's name; with another drive answering it names the drive the data
+// went to as the one holding the mix, and says that the one answering is
+// another.
 TEST_F(UnsentMessages, ATransferCutSaysHowFarItGotInFourLanguages)
 {
     const struct {
         std::uint16_t sent, total;
+        bool other_drive;
         Texts texts;
     } cases[] = {
-        {3, 5,
-         {"Load Data Default: 3 di 5 blocchi inviati. Il collegamento si è interrotto durante il trasferimento: il"
-          " drive contiene un misto di valori vecchi e nuovi finché i dati non vengono inviati di nuovo.",
-          "Load Data Default: 3 of 5 blocks sent. The link was lost during the transfer: the drive holds a mix of old"
-          " and new values until the data are sent again.",
-          "Load Data Default : 3 sur 5 blocs envoyés. La liaison a été perdue pendant le transfert : le drive contient"
-          " un mélange d'anciennes et de nouvelles valeurs jusqu'à ce que les données soient envoyées de nouveau.",
-          "Load Data Default: 5 bloktan 3 gönderildi. Aktarım sırasında bağlantı koptu: veriler yeniden gönderilene"
-          " kadar sürücüde eski ve yeni değerler karışık kalır."}},
+        {3, 5, false,
+         {"Load Data Default: Trasferimento interrotto: collegamento perso. Il drive ha confermato 3 di 5 blocchi e ora"
+          " contiene un misto di valori vecchi e nuovi finché i dati non vengono inviati di nuovo.",
+          "Load Data Default: Transfer interrupted: the link was lost. The drive acknowledged 3 of 5 blocks and now"
+          " holds a mix of old and new values until the data are sent again.",
+          "Load Data Default : Transfert interrompu : liaison perdue. Le drive a confirmé 3 sur 5 blocs et contient"
+          " maintenant un mélange d'anciennes et de nouvelles valeurs jusqu'à ce que les données soient envoyées de"
+          " nouveau.",
+          "Load Data Default: Aktarım kesildi: bağlantı koptu. Sürücünün onayladığı: 5 bloktan 3. Veriler yeniden"
+          " gönderilene kadar sürücüde eski ve yeni değerler karışık kalır."}},
         // Nothing acknowledged, or one frame in all: a mix is possible, not certain.
-        {0, 1,
-         {"Load Data Default: 0 di 1 blocco inviato. Il collegamento si è interrotto durante il trasferimento: il"
-          " drive può contenere un misto di valori vecchi e nuovi finché i dati non vengono inviati di nuovo.",
-          "Load Data Default: 0 of 1 block sent. The link was lost during the transfer: the drive may hold a mix of"
-          " old and new values until the data are sent again.",
-          "Load Data Default : 0 sur 1 bloc envoyé. La liaison a été perdue pendant le transfert : le drive peut"
+        {0, 1, false,
+         {"Load Data Default: Trasferimento interrotto: collegamento perso. Il drive ha confermato 0 di 1 blocco e può"
+          " contenere un misto di valori vecchi e nuovi finché i dati non vengono inviati di nuovo.",
+          "Load Data Default: Transfer interrupted: the link was lost. The drive acknowledged 0 of 1 block and may"
+          " hold a mix of old and new values until the data are sent again.",
+          "Load Data Default : Transfert interrompu : liaison perdue. Le drive a confirmé 0 sur 1 bloc et peut"
           " contenir un mélange d'anciennes et de nouvelles valeurs jusqu'à ce que les données soient envoyées de"
           " nouveau.",
-          "Load Data Default: 1 bloktan 0 gönderildi. Aktarım sırasında bağlantı koptu: veriler yeniden gönderilene"
-          " kadar sürücüde eski ve yeni değerler karışık kalabilir."}},
-        {0, 5,
-         {"Load Data Default: 0 di 5 blocchi inviati. Il collegamento si è interrotto durante il trasferimento: il"
-          " drive può contenere un misto di valori vecchi e nuovi finché i dati non vengono inviati di nuovo.",
-          "Load Data Default: 0 of 5 blocks sent. The link was lost during the transfer: the drive may hold a mix of"
-          " old and new values until the data are sent again.",
-          "Load Data Default : 0 sur 5 blocs envoyés. La liaison a été perdue pendant le transfert : le drive peut"
-          " contenir un mélange d'anciennes et de nouvelles valeurs jusqu'à ce que les données soient envoyées de"
-          " nouveau.",
-          "Load Data Default: 5 bloktan 0 gönderildi. Aktarım sırasında bağlantı koptu: veriler yeniden gönderilene"
-          " kadar sürücüde eski ve yeni değerler karışık kalabilir."}},
+          "Load Data Default: Aktarım kesildi: bağlantı koptu. Sürücünün onayladığı: 1 bloktan 0. Veriler yeniden"
+          " gönderilene kadar sürücüde eski ve yeni değerler karışık kalabilir."}},
+        {3, 5, true,
+         {"Load Data Default: Trasferimento interrotto: collegamento perso. Il drive a cui sono stati inviati i dati"
+          " ha confermato 3 di 5 blocchi e ora contiene un misto di valori vecchi e nuovi finché i dati non gli"
+          " vengono inviati di nuovo. Il drive che risponde ora è un altro.",
+          "Load Data Default: Transfer interrupted: the link was lost. The drive the data were sent to acknowledged 3"
+          " of 5 blocks and now holds a mix of old and new values until the data are sent to it again. The drive"
+          " that answers now is another one.",
+          "Load Data Default : Transfert interrompu : liaison perdue. Le drive auquel les données ont été envoyées a"
+          " confirmé 3 sur 5 blocs et contient maintenant un mélange d'anciennes et de nouvelles valeurs jusqu'à ce"
+          " que les données lui soient envoyées de nouveau. Le drive qui répond maintenant est un autre.",
+          "Load Data Default: Aktarım kesildi: bağlantı koptu. Verilerin gönderildiği sürücünün onayladığı: 5"
+          " bloktan 3. Veriler ona yeniden gönderilene kadar o sürücüde eski ve yeni değerler karışık kalır. Şimdi"
+          " yanıt veren sürücü başka bir sürücü."}},
+        {0, 5, true,
+         {"Load Data Default: Trasferimento interrotto: collegamento perso. Il drive a cui sono stati inviati i dati"
+          " ha confermato 0 di 5 blocchi e può contenere un misto di valori vecchi e nuovi finché i dati non gli"
+          " vengono inviati di nuovo. Il drive che risponde ora è un altro.",
+          "Load Data Default: Transfer interrupted: the link was lost. The drive the data were sent to acknowledged 0"
+          " of 5 blocks and may hold a mix of old and new values until the data are sent to it again. The drive that"
+          " answers now is another one.",
+          "Load Data Default : Transfert interrompu : liaison perdue. Le drive auquel les données ont été envoyées a"
+          " confirmé 0 sur 5 blocs et peut contenir un mélange d'anciennes et de nouvelles valeurs jusqu'à ce que les"
+          " données lui soient envoyées de nouveau. Le drive qui répond maintenant est un autre.",
+          "Load Data Default: Aktarım kesildi: bağlantı koptu. Verilerin gönderildiği sürücünün onayladığı: 5"
+          " bloktan 0. Veriler ona yeniden gönderilene kadar o sürücüde eski ve yeni değerler karışık kalabilir."
+          " Şimdi yanıt veren sürücü başka bir sürücü."}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.sent * 100 + c.total);
-        expect_in_every_language([&] { return transfer_cut_message(QStringLiteral("Load Data Default"), c.sent, c.total); },
-                                 c.texts);
+        SCOPED_TRACE(c.sent * 100 + c.total + (c.other_drive ? 10000 : 0));
+        expect_in_every_language(
+            [&] {
+                return transfer_end_message(QStringLiteral("Load Data Default"), {Xfer_End::cut, {c.sent, c.total}},
+                                            c.other_drive);
+            },
+            c.texts);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "app/transfer_fixture.h"
 
 #include "app/form_send_drive.h"
+#include "app/reading_time.h"
 #include "app/send_transfer.h"
 #include "cam/form_camx.h"
 #include "link/frame_n.h"
@@ -51,6 +52,9 @@ TEST_F(CamSendCut, ACutCamSendIsToldOnceByItsWindowOrElseByTheMainWindow)
         {"closed after the return, unseen", Close::after_the_return_unseen},
         {"left open", Close::never},
     };
+    // A window that tells its cut stays open long enough for it to be read.
+    std::uint32_t reading_now = 0;
+    set_reading_clock([&reading_now] { return reading_now; });
     set_ui_language(1);
     connect_and_wait_live();
     editor = std::make_unique<TForm_Camx>(nullptr, image_live);
@@ -79,6 +83,7 @@ TEST_F(CamSendCut, ACutCamSendIsToldOnceByItsWindowOrElseByTheMainWindow)
             case Close::never:
                 same_drive_back();
                 EXPECT_TRUE(wait_until([&] { return window.state_line().startsWith("Transfer interrupted"); }));
+                reading_now += tell_reading_ms;
                 break;
             }
         });
@@ -102,8 +107,8 @@ TEST_F(CamSendCut, ACutCamSendIsToldOnceByItsWindowOrElseByTheMainWindow)
             EXPECT_EQ(send_state.toStdString(), "Data Writing...");
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages.front().text.toStdString(),
-                      "Send Cam Datas: 1 of 3 blocks sent. The link was lost during the transfer: the drive holds a"
-                      " mix of old and new values until the data are sent again.");
+                      "Send Cam Datas: Transfer interrupted: the link was lost. The drive acknowledged 1 of 3 blocks"
+                      " and now holds a mix of old and new values until the data are sent again.");
         }
     }
 }

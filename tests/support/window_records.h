@@ -1,7 +1,7 @@
 #pragma once
 // What the windows keep for the whole program's life, put back as a fresh
 // start has it: open messages and the tests' hooks, what a closed window owed
-// the drive's return, the language and settings, the access code, the main
+// the drive's return, the clock a tell is read by, the language and settings, the access code, the main
 // window's inputs and hooks, the mouse; the link records with it.
 #include "app/access_code.h"
 #include "app/file_dialog.h"
@@ -11,6 +11,7 @@
 #include "app/main_commands.h"
 #include "app/main_hooks.h"
 #include "app/modal.h"
+#include "app/reading_time.h"
 #include "app/return_duties.h"
 #include "pages/control/pos_test_runner.h"
 #include "support/link_gates.h"
@@ -31,6 +32,7 @@ inline void reset_window_records()
     set_message_hook({});
     fresh_link_start();
     forget_return_duties();
+    set_reading_clock({});
     forget_handed_run();
     forget_test_params();
     tar_resolv_running = 0;

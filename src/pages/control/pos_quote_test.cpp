@@ -43,6 +43,7 @@
 #include <QVBoxLayout>
 #include <array>
 #include <cstring>
+#include <utility>
 
 TForm_pos_quote_test* Form_pos_quote_test = nullptr;
 
@@ -116,6 +117,13 @@ constexpr Text4 other_drive_text = {
     " Les paramètres sauvegardés ne retournent qu'au drive dont ils ont été lus.",
     "Başka bir sürücü bağlı: test yapılandırması ona gönderilmez ve test durduruldu."
     " Kaydedilen ayarlar yalnızca okundukları sürücüye geri döner."};
+// The run's next step was the program's own: the technician learns that the
+// run stopped, not that an order of theirs was not sent.
+constexpr Text4 run_cut_text = {
+    "Il collegamento si è interrotto: il test di posizione si è fermato. Premere Test On per riprenderlo.",
+    "The link was lost: the position test stopped. Press Test On to start it again.",
+    "La liaison a été perdue : le test de position s'est arrêté. Appuyer sur Test On pour le relancer.",
+    "Bağlantı koptu: pozisyon testi durdu. Yeniden başlatmak için Test Aç'a basın."};
 constexpr Text4 power_on_again_text = {
     "La potenza è attiva: la configurazione del test non è stata inviata di nuovo e il test è fermo."
     " Disabilitare la potenza per continuare.",
@@ -774,6 +782,8 @@ void TForm_pos_quote_test::Timer_testTimer()
     step_running = true;
     // A Disconnect released them; after a link loss the link releases them
     // when the drive answers again.
+    if (pos_test_link_runs() && !link_flags.A.test(flag_a::drive_answers) && SpeedButton_test_on_off->isChecked())
+        run_cut_by_loss = true;
     if (!pos_test_link_runs() || !link_flags.A.test(flag_a::drive_answers))
         show_inputs_released();
     if (!link_flags.A.test(flag_a::drive_answers)) {
@@ -839,6 +849,8 @@ void TForm_pos_quote_test::apply_again()
         SpeedButton_power_on_off->setChecked(false);
         SpeedButton_power_on_offClick();
     }
+    if (std::exchange(run_cut_by_loss, false))
+        warn_window(this, run_cut_text);
 }
 
 void TForm_pos_quote_test::stop_and_tell(bool& told, const Text4& text)
@@ -846,6 +858,7 @@ void TForm_pos_quote_test::stop_and_tell(bool& told, const Text4& text)
     if (told)
         return;
     told = true;
+    run_cut_by_loss = false; // the text says the test is stopped
     SpeedButton_test_on_off->setChecked(false);
     SpeedButton_test_on_offClick();
     warn_window(this, text);

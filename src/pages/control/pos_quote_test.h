@@ -122,6 +122,8 @@ private:
     std::uint32_t status_seen = 0;
     bool told_other_drive = false;
     bool told_power_on = false;
+    // A run the link's loss stopped: told once the drive is back.
+    bool run_cut_by_loss = false;
 };
 
 extern TForm_pos_quote_test* Form_pos_quote_test;
