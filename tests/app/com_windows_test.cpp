@@ -45,6 +45,7 @@ protected:
         set_dat.slave_address = 1;
         make_poll_frame();
         make_probe_frame();
+        status_taken();
     }
     void TearDown() override
     {

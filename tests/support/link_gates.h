@@ -16,6 +16,14 @@
 #include <cstdint>
 #include <vector>
 
+// A status has been read since the drive answered, with the power stage as
+// the status record holds it: a stopped-only frame may go while it is off.
+inline void status_taken()
+{
+    power_gate_forget();
+    status_records_in.fetch_add(1);
+}
+
 // Slave address 1, the port open, the link running, the live image shown, an
 // empty queue, a status read with the power stage off and the link flags A in
 // `flags_a` (by default the full access of a drive with the same data
@@ -24,8 +32,7 @@ inline void open_link_gates(std::uint8_t flags_a = flag_a::full_access)
 {
     queue_lock_create();
     queue_clear();
-    power_gate_forget();
-    status_records_in.fetch_add(1);
+    status_taken();
     set_dat.slave_address = 1;
     port_open = true;
     tx_state = thread_run;
