@@ -85,6 +85,11 @@ int stbar_first_text_advance(Canvas& canvas, const QString& text)
     return stbar_text_lead(canvas, text) + canvas.text_width(text);
 }
 
+int stbar_after_text(Canvas& canvas, int x, const QString& text)
+{
+    return x + canvas.ink_width(text); // ink_width is never less than the advance
+}
+
 int stbar_room_for_text(int extent, bool lamp)
 {
     // The text from one pixel inside the box's left edge; on its right the

@@ -73,6 +73,11 @@ int stbar_first_text_extent(Canvas& canvas, const QString& text);
 // advance: what a room counts for it when another text follows it.
 int stbar_first_text_advance(Canvas& canvas, const QString& text);
 
+// The first column after a text begun at x: past both its advance and its
+// ink, so that a value's box drawn from there (whose brush fills it) leaves
+// the whole text standing.
+int stbar_after_text(Canvas& canvas, int x, const QString& text);
+
 // The panel width whose text rectangle (stbar_text_rect) holds `extent`
 // pixels of text from its left edge, the style's margin (box_text_margin)
 // clear of the box's right edge, or of a state square (draw_indicator) at

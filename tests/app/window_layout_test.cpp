@@ -21,6 +21,7 @@
 #include "scope/form_oscx_load_dat.h"
 #include "cam/form_camx.h"
 #include "link/records/drive_image.h"
+#include "link/records/link_records.h"
 #include "link/records/settings_record.h"
 #include "pages/control/pos_quote_test.h"
 #include "scope/form_oscx.h"
@@ -379,6 +380,68 @@ TEST_F(WindowLayoutBars, TheMainWindowKeepsItsStatusBarWhole)
         faults << checker.faults;
     }
     set_dat_path = saved_path;
+    faults.removeDuplicates();
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// Made as narrow as it goes, in every language, with the link off and with
+// a drive showing its widest values, every caption of the main window's
+// status bar stands whole beside its value: as the same painter draws it in
+// a panel so wide that the value is nowhere near.
+TEST_F(WindowLayoutBars, TheMainWindowsStatusCaptionsStandWholeBesideTheirValues)
+{
+    const QuietPopupNotes quiet;
+    const auto connected = [] {
+        port_open = true;
+        tx_state = thread_run;
+        link_flags.A.set(flag_a::drive_answers | flag_a::full_access);
+        link_flags.B.set(flag_b::image_taken);
+        drive_version = 88;
+        drive_release = 88;
+        _Stato_Drive status{};
+        status.dc_bus = 8888;
+        status.axis_ratio = -8000;
+        stato_drive.store(status);
+    };
+    // The panels with a caption before their value.
+    struct Captioned {
+        std::uint16_t index;
+        stbar_painter painter;
+        Text4 caption;
+    };
+    const Captioned captioned[] = {
+        {3, paint_dc_bus, {"DC-Bus", "DC-Bus", "DC-Bus", "DC-Bus"}},
+        {4, paint_axis_ratio, {"Rap. Asse", "Axis Ratio", "Rapp. Axe", "Axis Oran"}},
+        {5, paint_firmware_version, {"Fir.: ", "Fir.: ", "Fir.: ", "Fir.: "}},
+    };
+    int checked = 0;
+    for (uint8_t language = 0; language < 4; ++language) {
+        set_ui_language(language);
+        TForm_main form;
+        set_ui_language(language); // the main window takes its language from the settings
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        form.resize(1, default_window_height);
+        settle();
+        EXPECT_LT(form.width(), default_window_width);
+        for (const bool drive : {false, true}) {
+            // Drawn and looked at before the window's timer sees the link.
+            if (drive)
+                connected();
+            form.stbar_main->paint_all();
+            for (const Captioned& panel : captioned) {
+                ASSERT_EQ(form.stbar_main->panel(panel.index).painter, panel.painter);
+                const QString caption = text_in(panel.caption, language);
+                if (const QString fault = caption_whole_fault(*form.stbar_main, panel.index, caption); !fault.isEmpty())
+                    faults << QStringLiteral("language %1, %2: %3").arg(language).arg(drive ? "drive" : "link off", fault);
+                ++checked;
+            }
+            reset_link_records();
+            drive_version = 0;
+            drive_release = 0;
+        }
+    }
+    EXPECT_EQ(checked, 4 * 2 * 3);
     faults.removeDuplicates();
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
 }
