@@ -54,6 +54,8 @@ W* named(W* widget, const char* name)
 QFileDialog* open_dialog(QWidget* parent, const char* name, const QString& filter)
 {
     auto* dialog = named(new QFileDialog(parent), name);
+    // Qt's own dialog speaks the language chosen; a desktop's would speak the desktop's.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setNameFilter(filter);
