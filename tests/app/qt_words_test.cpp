@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -33,13 +35,14 @@ struct QtWords {
     const char* cancel;
     const char* yes;
     const char* undo;
+    const char* folder; // a folder's type in the file dialog's list
 };
 
 const QtWords words[4] = {
-    {"Cerca in:", "Nome del file:", "File di tipo:", "Apri", "Annulla", "Sì", "Annulla"},
-    {"Look in:", "File name:", "Files of type:", "Open", "Cancel", "Yes", "Undo"},
-    {"Voir dans :", "Nom de fichier :", "Fichiers de type :", "Ouvrir", "Annuler", "Oui", "Annuler"},
-    {"Arama konumu:", "Dosya adı:", "Dosyaların türü:", "Aç", "İptal", "Evet", "Geri al"},
+    {"Cerca in:", "Nome del file:", "File di tipo:", "Apri", "Annulla", "Sì", "Annulla", "Cartella"},
+    {"Look in:", "File name:", "Files of type:", "Open", "Cancel", "Yes", "Undo", "Folder"},
+    {"Voir dans :", "Nom de fichier :", "Fichiers de type :", "Ouvrir", "Annuler", "Oui", "Annuler", "Dossier"},
+    {"Arama konumu:", "Dosya adı:", "Dosyaların türü:", "Aç", "İptal", "Evet", "Geri al", "Klasör"},
 };
 
 // The words as read: without the marks of their keys and the shortcut after a tab.
@@ -112,8 +115,8 @@ protected:
         return seen;
     }
 
-    // Every word of QtWords as the program shows them now.
-    std::string shown_words(QWidget* parent)
+    // The first `count` words of QtWords as the program shows them now.
+    std::string shown_words(QWidget* parent, int count = 8)
     {
         QStringList shown = shown_file_dialog_words(parent);
         QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No, parent);
@@ -121,15 +124,17 @@ protected:
         QLineEdit field(parent);
         const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
         shown << word(menu->actions().value(0)->text());
-        return joined(shown);
+        // The type the file dialog's list gives a folder.
+        shown << QFileIconProvider().type(QFileInfo(dir.path()));
+        return joined(shown.mid(0, count));
     }
 
     // The first `count` words of QtWords in the language, as shown_words joins them.
-    static std::string expected(uint8_t language, int count = 7)
+    static std::string expected(uint8_t language, int count = 8)
     {
         const QtWords& w = words[language];
         QStringList list;
-        for (const char* each : {w.look_in, w.file_name, w.files_of_type, w.open, w.cancel, w.yes, w.undo})
+        for (const char* each : {w.look_in, w.file_name, w.files_of_type, w.open, w.cancel, w.yes, w.undo, w.folder})
             list << QString::fromUtf8(each);
         return joined(list.mid(0, count));
     }
@@ -178,7 +183,7 @@ TEST_F(QtWordsTest, WithoutQtsCataloguesQtsWordsStayEnglish)
     set_qt_catalogue_folder(dir.filePath(QStringLiteral("no catalogues")));
     form.Menu_TurcoClick();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Main - Sürüm: 7.04"));
-    EXPECT_EQ(shown_words(&form), expected(1));
+    EXPECT_EQ(shown_words(&form, 7), expected(1, 7));
     set_qt_catalogue_folder({});
     form.Menu_FranceseClick();
     EXPECT_EQ(shown_words(&form), expected(2));
