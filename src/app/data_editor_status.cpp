@@ -9,6 +9,7 @@
 namespace {
 
 constexpr std::uint32_t light_grey = 0xE9E9E9; // 233, 233, 233
+const QString file_caption = QStringLiteral("File: ");
 
 } // namespace
 
@@ -46,10 +47,19 @@ QString draw_file_name(Canvas& canvas, CanvasRect rect, const std::filesystem::p
 {
     if (file.empty())
         return {};
-    const QString text = QStringLiteral("File: ") + path_text(file.filename());
+    const QString text = file_caption + path_text(file.filename());
+    const QString extension = path_text(file.filename().extension());
     canvas.set_brush(color_button_face);
     canvas.set_bold(false);
     canvas.set_font_color(color_black);
-    stbar_first_text(canvas, rect, text, false);
+    stbar_first_text(canvas, rect, stbar_fitted_text(canvas, rect, text, file_caption.size(), extension.size()),
+                     false);
     return text;
+}
+
+int file_name_room(Canvas& canvas)
+{
+    canvas.set_bold(false);
+    // The caption, and of a name too long for the panel a few characters and its extension.
+    return stbar_room_for_text(stbar_first_text_extent(canvas, file_caption + QStringLiteral("\u2026000.mot")), false);
 }

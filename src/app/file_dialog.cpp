@@ -14,6 +14,8 @@ QString run_file_dialog(QWidget* parent, const FileDialogRequest& request)
         return dialog_hook(request);
 
     QFileDialog dialog(parent, request.title, request.folder, request.filter);
+    // Qt's own dialog speaks the language chosen; a desktop's would speak the desktop's.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (request.kind == FileDialogRequest::save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);

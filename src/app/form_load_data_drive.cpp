@@ -40,7 +40,7 @@ namespace {
 const stbar_panel drive_status_panels[] = {{130, paint_com_state_short},
                                            {140, paint_drive_state_short},
                                            {120, paint_drive_modified, modified_mark_room},
-                                           {1000, paint_drive_file}};
+                                           {1000, paint_drive_file, file_name_room}};
 constexpr std::uint16_t panel_modified = 2;
 constexpr std::uint16_t panel_file = 3;
 

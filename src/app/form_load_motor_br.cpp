@@ -100,7 +100,7 @@ std::array<std::unique_ptr<Dato_usn_short>, std::size(motor_fields)>& motor_bind
 const stbar_panel motor_status_panels[] = {{130, paint_com_state_short},
                                            {140, paint_drive_state_short},
                                            {120, paint_motor_modified, modified_mark_room},
-                                           {1000, paint_motor_file}};
+                                           {1000, paint_motor_file, file_name_room}};
 constexpr std::uint16_t panel_modified = 2;
 constexpr std::uint16_t panel_file = 3;
 

@@ -112,6 +112,11 @@ int Canvas::text_width(const QString& text) const
     return QFontMetrics(device_font(), painter_->device()).horizontalAdvance(text);
 }
 
+QString Canvas::elided_middle(const QString& text, int width) const
+{
+    return QFontMetrics(device_font(), painter_->device()).elidedText(text, Qt::ElideMiddle, std::max(width, 0));
+}
+
 int Canvas::ink_width(const QString& text) const
 {
     const QFontMetrics metrics(device_font(), painter_->device());

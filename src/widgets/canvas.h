@@ -79,6 +79,9 @@ public:
     // first glyph has room before it, below 0 where it overhangs.
     int ink_left(const QString& text) const;
     int text_height(const QString& text) const;
+    // The text with its middle left out ("…") so that its advance is at
+    // most `width`; the text itself when it is no wider.
+    QString elided_middle(const QString& text, int width) const;
 
     // The clipping rectangle, or the whole device when nothing clips.
     CanvasRect clip_rect() const;

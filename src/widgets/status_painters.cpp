@@ -342,8 +342,8 @@ QString paint_dc_bus(Canvas& canvas, const stbar_panel* panels, std::uint16_t in
     canvas.set_bold(false);
     const int x = stbar_first_text(canvas, {rect.left, rect.top, rect.right - 2, rect.bottom}, dc_bus_caption, false);
     const int unit_width = canvas.text_width(volt_unit) + 4;
-    const CanvasRect value_rect{x + canvas.text_width(dc_bus_caption), rect.top, rect.right - 2 - unit_width,
-                                rect.bottom};
+    const CanvasRect value_rect{stbar_after_text(canvas, x, dc_bus_caption), rect.top,
+                                rect.right - 2 - unit_width, rect.bottom};
     if (!full_access()) {
         draw_text_rect(canvas, value_rect, align_right, no_value);
         return dc_bus_caption + QLatin1Char(' ') + no_value;
@@ -367,7 +367,7 @@ QString paint_axis_ratio(Canvas& canvas, const stbar_panel* panels, std::uint16_
     // The value keeps the style's margin from the box's right edge.
     const int right = rect.right - box_text_margin;
     const int x = stbar_first_text(canvas, {rect.left, rect.top, right, rect.bottom}, caption, false);
-    const CanvasRect value_rect{x - 1 + canvas.text_width(caption), rect.top, right, rect.bottom};
+    const CanvasRect value_rect{stbar_after_text(canvas, x, caption), rect.top, right, rect.bottom};
     canvas.set_bold(true);
     QString value = no_value;
     if (full_access()) {
@@ -383,7 +383,7 @@ QString paint_firmware_version(Canvas& canvas, const stbar_panel* panels, std::u
     const CanvasRect rect = stbar_text_rect(panels[index]);
     canvas.set_bold(false);
     const int x = stbar_first_text(canvas, rect, version_caption, false);
-    const CanvasRect value_rect{x + canvas.text_width(version_caption) + 1, rect.top, rect.right, rect.bottom};
+    const CanvasRect value_rect{stbar_after_text(canvas, x, version_caption) + 1, rect.top, rect.right, rect.bottom};
     QString value = no_version;
     if (link_running() && link_flags.A.test(flag_a::drive_answers)) {
         value = QStringLiteral("%1.%2").arg(drive_version.load()).arg(drive_release.load(), 2, 10,

@@ -6,9 +6,11 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QToolTip>
 #include <algorithm>
 
 namespace {
@@ -85,6 +87,33 @@ int stbar_first_text_advance(Canvas& canvas, const QString& text)
     return stbar_text_lead(canvas, text) + canvas.text_width(text);
 }
 
+bool stbar_text_fits(Canvas& canvas, CanvasRect rect, const QString& text)
+{
+    return rect.left + stbar_first_text_extent(canvas, text) <= rect.right - box_text_margin;
+}
+
+QString stbar_fitted_text(Canvas& canvas, CanvasRect rect, const QString& text, qsizetype head, qsizetype tail)
+{
+    if (stbar_text_fits(canvas, rect, text))
+        return text;
+    const QString start = text.left(head);
+    const QString end = text.right(std::min(tail, text.size() - start.size()));
+    const QString middle = text.mid(start.size(), text.size() - start.size() - end.size());
+    // The advance the middle may take, narrowed where the ink overhangs.
+    for (int width = rect.width() - stbar_first_text_advance(canvas, start) - canvas.text_width(end); width > 0;
+         --width) {
+        const QString shown = start + canvas.elided_middle(middle, width) + end;
+        if (stbar_text_fits(canvas, rect, shown))
+            return shown;
+    }
+    return start + canvas.elided_middle(middle, 0) + end;
+}
+
+int stbar_after_text(Canvas& canvas, int x, const QString& text)
+{
+    return x + canvas.ink_width(text); // ink_width is never less than the advance
+}
+
 int stbar_room_for_text(int extent, bool lamp)
 {
     // The text from one pixel inside the box's left edge; on its right the
@@ -108,6 +137,7 @@ Stbarx::Stbarx(QWidget* host, std::span<const stbar_panel> panels, bool grip)
     host->installEventFilter(this);
     view_ = new StbarView(host, image_);
     view_->setGeometry(host->rect());
+    view_->installEventFilter(this);
     view_->show();
     // The panel tables are drawn for an 8 pt font: a larger one would push
     // the main window's bar past the width the window opens at. The host
@@ -278,6 +308,10 @@ void Stbarx::repaint_operating_mode_panels()
 
 bool Stbarx::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == view_ && event->type() == QEvent::ToolTip) {
+        show_tip(*static_cast<QHelpEvent*>(event));
+        return true;
+    }
     if (watched == host_ && event->type() == QEvent::Resize) {
         if (view_)
             view_->setGeometry(host_->rect());
@@ -291,6 +325,38 @@ int Stbarx::host_width() const
     return host_ ? host_->width() : 0;
 }
 
+bool Stbarx::fills_rest(std::uint16_t index) const
+{
+    return index + 1 == count() && panels_[index].width >= stbar_fills_rest;
+}
+
+stbar_panel Stbarx::shown_panel(std::uint16_t index) const
+{
+    stbar_panel panel = panels_.at(index);
+    if (fills_rest(index)) {
+        const int shown = host_width() - (grip_ ? grip_band : 0) - panel.left;
+        panel.width = std::uint16_t(std::clamp(shown, 0, int(panel.width)));
+    }
+    return panel;
+}
+
+void Stbarx::show_tip(const QHelpEvent& event) const
+{
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    Canvas canvas(scratch);
+    canvas.set_font(font_);
+    for (std::uint16_t i = 0; i < count(); ++i) {
+        const stbar_panel panel = shown_panel(i);
+        const QRect box(panel.left, 0, panel.width, image_.height());
+        if (box.contains(event.pos()) && !texts_[i].isEmpty() &&
+            !stbar_text_fits(canvas, stbar_text_rect(panel), texts_[i])) {
+            QToolTip::showText(event.globalPos(), texts_[i], view_, box);
+            return;
+        }
+    }
+    QToolTip::hideText();
+}
+
 void Stbarx::begin(Canvas& canvas) const
 {
     canvas.set_font(font_);
@@ -302,8 +368,16 @@ void Stbarx::begin(Canvas& canvas) const
 void Stbarx::call_painter(Canvas& canvas, std::uint16_t index)
 {
     begin(canvas);
-    texts_[index] = panels_[index].painter ? panels_[index].painter(canvas, panels_.data(), index)
-                                           : QString();
+    const stbar_painter painter = panels_[index].painter;
+    if (painter == nullptr) {
+        texts_[index] = QString();
+    } else if (fills_rest(index)) {
+        std::vector<stbar_panel> shown = panels_;
+        shown[index] = shown_panel(index);
+        texts_[index] = painter(canvas, shown.data(), index);
+    } else {
+        texts_[index] = painter(canvas, panels_.data(), index);
+    }
 }
 
 void Stbarx::draw_box(Canvas& canvas, int left, int right) const

@@ -24,6 +24,7 @@
 #include <span>
 #include <vector>
 
+class QHelpEvent;
 struct stbar_panel;
 
 // Draws the contents of panels[index] and returns the text it drew (pieces
@@ -34,7 +35,9 @@ using stbar_painter = QString (*)(Canvas& canvas, const stbar_panel* panels, std
 using stbar_room = int (*)(Canvas& canvas);
 
 // A last panel at least this wide fills the rest of the bar (a file's name):
-// it may run past a narrow window's edge.
+// its box may run past a narrow window's edge, but its painter is given the
+// panel only as far as the bar shows it, short of the size grip, and the
+// pointer resting on it shows its text whole where it does not fit.
 inline constexpr std::uint16_t stbar_fills_rest = 1000;
 
 struct stbar_panel {
@@ -72,6 +75,20 @@ int stbar_first_text_extent(Canvas& canvas, const QString& text);
 // From the text rectangle's left edge to the end of a panel's first text's
 // advance: what a room counts for it when another text follows it.
 int stbar_first_text_advance(Canvas& canvas, const QString& text);
+
+// Whether `text`, drawn as a panel's first text, ends the style's margin
+// (box_text_margin) clear of the rectangle's right edge.
+bool stbar_text_fits(Canvas& canvas, CanvasRect rect, const QString& text);
+// What of `text` a panel's first text shows in `rect`: all of it where it
+// fits, else its first `head` and last `tail` characters (a caption, a
+// file's extension) whole and, between them, the start and the end of the
+// rest around a "…", as much as fits.
+QString stbar_fitted_text(Canvas& canvas, CanvasRect rect, const QString& text, qsizetype head, qsizetype tail);
+
+// The first column after a text begun at x: past both its advance and its
+// ink, so that a value's box drawn from there (whose brush fills it) leaves
+// the whole text standing.
+int stbar_after_text(Canvas& canvas, int x, const QString& text);
 
 // The panel width whose text rectangle (stbar_text_rect) holds `extent`
 // pixels of text from its left edge, the style's margin (box_text_margin)
@@ -114,8 +131,11 @@ public:
     // rest with no more than its room) and the grip beside them.
     int least_width() const;
     const stbar_panel& panel(std::uint16_t index) const { return panels_.at(index); }
-    // The text the panel's painter drew last.
+    // The text the panel's painter drew last, whole where the panel shows it shortened.
     QString panel_text(std::uint16_t index) const { return texts_.at(index); }
+    // The panel as its painter draws it: a last panel that fills the rest
+    // only as far as the host shows it, short of the grip.
+    stbar_panel shown_panel(std::uint16_t index) const;
     const QImage& image() const { return image_; }
     QWidget* host() const { return host_; }
 
@@ -132,6 +152,9 @@ protected:
 
 private:
     int host_width() const;
+    bool fills_rest(std::uint16_t index) const;
+    // The panel's text whole, where the pointer rests on a panel that shows it shortened.
+    void show_tip(const QHelpEvent& event) const;
     // The panel's room in the bar's font.
     int room_of(const stbar_panel& panel) const;
     void begin(Canvas& canvas) const;

@@ -1,6 +1,7 @@
 #include "widgets/ui_language.h"
 
 #include "link/records/settings_record.h"
+#include "widgets/qt_catalogue.h"
 
 uint8_t ui_language()
 {
@@ -10,4 +11,5 @@ uint8_t ui_language()
 void set_ui_language(uint8_t language)
 {
     set_dat.language = language;
+    use_qt_catalogue(ui_language());
 }

@@ -4,5 +4,6 @@
 #include <cstdint>
 
 uint8_t ui_language();
-// Writes the settings' language byte (a language change, tests).
+// Writes the settings' language byte (a language change, tests); Qt's own
+// words follow it (use_qt_catalogue).
 void set_ui_language(uint8_t language);

@@ -267,6 +267,40 @@ TEST_F(ComWindows, PartialWindowShowsBothVersions)
     form.close_compatible();
 }
 
+// The top row of the text a tool button draws: where a probe text differs
+// from a blank one in the button as it stands.
+int caption_top(QToolButton* button)
+{
+    const QString caption = button->text();
+    button->setText(QStringLiteral("Hx"));
+    const QImage probe = button->grab().toImage();
+    button->setText(QStringLiteral(" "));
+    const QImage blank = button->grab().toImage();
+    button->setText(caption);
+    for (int y = 0; y < probe.height(); ++y)
+        for (int x = 0; x < probe.width(); ++x)
+            if (probe.pixel(x, y) != blank.pixel(x, y))
+                return y;
+    return -1;
+}
+
+// The partial window's buttons, in every language, write their captions on
+// one line under their pictures, whatever size each picture comes in.
+TEST_F(ComWindows, PartialWindowsButtonCaptionsStandOnOneLine)
+{
+    for (uint8_t language = 0; language < 4; ++language) {
+        set_ui_language(language);
+        TForm_com_parz form([] {});
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        const int first = caption_top(form.BitBtn_load_dati_drive);
+        EXPECT_GT(first, 0) << "language " << int(language);
+        EXPECT_EQ(caption_top(form.BitBtn_load_dati_motor), first) << "language " << int(language);
+        EXPECT_EQ(caption_top(form.BitBtn_disconnect), first) << "language " << int(language);
+        form.close_compatible();
+    }
+}
+
 TEST_F(ComWindows, OlderDrivesReceiveTheirPartOfADataFile)
 {
     struct Case {

@@ -21,6 +21,7 @@
 #include "scope/form_oscx_load_dat.h"
 #include "cam/form_camx.h"
 #include "link/records/drive_image.h"
+#include "link/records/link_records.h"
 #include "link/records/settings_record.h"
 #include "pages/control/pos_quote_test.h"
 #include "scope/form_oscx.h"
@@ -34,6 +35,7 @@
 #include "widgets/ui_language.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -42,6 +44,8 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
@@ -379,6 +383,223 @@ TEST_F(WindowLayoutBars, TheMainWindowKeepsItsStatusBarWhole)
         faults << checker.faults;
     }
     set_dat_path = saved_path;
+    faults.removeDuplicates();
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// Made as narrow as it goes, in every language, with the link off and with
+// a drive showing its widest values, every caption of the main window's
+// status bar stands whole beside its value: as the same painter draws it in
+// a panel so wide that the value is nowhere near.
+TEST_F(WindowLayoutBars, TheMainWindowsStatusCaptionsStandWholeBesideTheirValues)
+{
+    const QuietPopupNotes quiet;
+    const auto connected = [] {
+        port_open = true;
+        tx_state = thread_run;
+        link_flags.A.set(flag_a::drive_answers | flag_a::full_access);
+        link_flags.B.set(flag_b::image_taken);
+        drive_version = 88;
+        drive_release = 88;
+        _Stato_Drive status{};
+        status.dc_bus = 8888;
+        status.axis_ratio = -8000;
+        stato_drive.store(status);
+    };
+    // The panels with a caption before their value.
+    struct Captioned {
+        std::uint16_t index;
+        stbar_painter painter;
+        Text4 caption;
+    };
+    const Captioned captioned[] = {
+        {3, paint_dc_bus, {"DC-Bus", "DC-Bus", "DC-Bus", "DC-Bus"}},
+        {4, paint_axis_ratio, {"Rap. Asse", "Axis Ratio", "Rapp. Axe", "Axis Oran"}},
+        {5, paint_firmware_version, {"Fir.: ", "Fir.: ", "Fir.: ", "Fir.: "}},
+    };
+    int checked = 0;
+    for (uint8_t language = 0; language < 4; ++language) {
+        set_ui_language(language);
+        TForm_main form;
+        set_ui_language(language); // the main window takes its language from the settings
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        form.resize(1, default_window_height);
+        settle();
+        EXPECT_LT(form.width(), default_window_width);
+        for (const bool drive : {false, true}) {
+            // Drawn and looked at before the window's timer sees the link.
+            if (drive)
+                connected();
+            form.stbar_main->paint_all();
+            for (const Captioned& panel : captioned) {
+                ASSERT_EQ(form.stbar_main->panel(panel.index).painter, panel.painter);
+                const QString caption = text_in(panel.caption, language);
+                if (const QString fault = caption_whole_fault(*form.stbar_main, panel.index, caption); !fault.isEmpty())
+                    faults << QStringLiteral("language %1, %2: %3").arg(language).arg(drive ? "drive" : "link off", fault);
+                ++checked;
+            }
+            reset_link_records();
+            drive_version = 0;
+            drive_release = 0;
+        }
+    }
+    EXPECT_EQ(checked, 4 * 2 * 3);
+    faults.removeDuplicates();
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+namespace {
+
+// Where the file name panel of a data editor's bar does not show the name's
+// end: the columns before the end of its ink, as many as its extension's
+// ink takes, differ from those the same painter draws in a panel as wide as
+// the whole name needs, before the end of its ink there. Where the text runs
+// into the margin before the grip or the window's edge, or anything is
+// drawn under the grip but the grip itself.
+QStringList file_name_faults(Stbarx& bar, std::uint16_t index, bool grip, const std::filesystem::path& name,
+                             std::filesystem::path& shown_name)
+{
+    QStringList faults;
+    const QImage drawn = bar.image().copy();
+    const stbar_panel shown = bar.shown_panel(index);
+    const CanvasRect r = stbar_text_rect(shown);
+    const QRgb face = bgr_color(color_button_face).rgb();
+    const auto ink_end = [&r, face](const QImage& image, int right) {
+        int end = r.left;
+        for (int x = r.left; x < right; ++x)
+            for (int y = r.top; y < r.bottom; ++y)
+                if (image.pixel(x, y) != face)
+                    end = x + 1;
+        return end;
+    };
+    const int end = ink_end(drawn, r.right);
+    if (end > r.right - box_text_margin)
+        faults << QStringLiteral("the name's ink ends %1 px before the %2").arg(r.right - end)
+                      .arg(shown.width < bar.panel(index).width ? "grip or the window's edge" : "panel's edge");
+    // The grip over the bare panel, drawn without a name.
+    const QRect grip_area(bar.host()->width() - 15, 0, grip ? 15 : 0, drawn.height());
+    shown_name.clear();
+    bar.paint_all();
+    for (int x = std::max(grip_area.left(), 0); x < drawn.width() && x <= grip_area.right(); ++x)
+        for (int y = 0; y < drawn.height(); ++y)
+            if (drawn.pixel(x, y) != bar.image().pixel(x, y)) {
+                faults << QStringLiteral("something is drawn under the grip at x %1").arg(x);
+                x = grip_area.right();
+                break;
+            }
+    // The whole name in a panel as wide as it needs.
+    shown_name = name;
+    QWidget wide_host;
+    wide_host.setFont(bar.host()->font());
+    wide_host.resize(2000, bar.host()->height());
+    std::vector<stbar_panel> wide(4);
+    for (std::uint16_t k = 0; k < 4; ++k)
+        wide[k] = bar.panel(k);
+    const Stbarx whole(&wide_host, wide, false);
+    const CanvasRect wr = stbar_text_rect(whole.panel(index));
+    const int whole_end = ink_end(whole.image(), wr.right);
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    Canvas canvas(scratch);
+    canvas.set_font(bar.host()->font());
+    const int tail = canvas.ink_width(path_text(name.extension())) + 1;
+    // Glyphs may stand a fraction of a pixel apart in the two drawings: the
+    // dark of the letters, a column either way.
+    const auto dark = [](const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+    const auto same_end = [&](int shift) {
+        for (int k = 1; k <= tail; ++k)
+            for (int y = r.top; y < r.bottom; ++y)
+                if (dark(drawn, end - k, y) != dark(whole.image(), whole_end + shift - k, y))
+                    return false;
+        return true;
+    };
+    if (!same_end(0) && !same_end(-1) && !same_end(1))
+        faults << QStringLiteral("its last %1 columns are not the name's end").arg(tail);
+    bar.paint_all();
+    return faults;
+}
+
+// The text of the tool tip the pointer resting at `at` on the bar shows; empty for none.
+QString tip_at(Stbarx& bar, QPoint at)
+{
+    QWidget* view = bar.host()->childAt(at);
+    if (view == nullptr)
+        return QStringLiteral("<no view>");
+    QToolTip::hideText();
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000))
+        return QStringLiteral("<a tip stays>");
+    QHelpEvent event(QEvent::ToolTip, view->mapFrom(bar.host(), at), view->mapToGlobal(view->mapFrom(bar.host(), at)));
+    QCoreApplication::sendEvent(view, &event);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+} // namespace
+
+// A file's name in the data editors' status bars, at the size each opens at
+// and as narrow as it goes, in every language: its end (the extension)
+// shows, the style's margin clear of the size grip or the window's edge,
+// nothing is drawn under the grip, and where the name is shortened the
+// pointer resting on it shows it whole.
+TEST_F(WindowLayout, AFileNameShowsItsEndClearOfTheGripAndWholeWhereThePointerRests)
+{
+    const QuietPopupNotes quiet;
+    // Sixty-four characters with the extension.
+    const std::string long_name = "Linea_3_asse_sinistro_parametri_collaudo_finale_2024_v2_copi";
+    struct Editor {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>()> make;
+        std::filesystem::path& file;
+        const char* extension;
+        bool grip;
+    };
+    const Editor editors[] = {
+        {"motor data", [] { return std::make_unique<TForm_load_motor_BR>(); }, motor_file_name, ".mot", false},
+        {"drive data editor", [] { return std::make_unique<TForm_load_data_drive>(); }, drive_file_name, ".ivt", true},
+    };
+    // Glyphs on whole pixels, so that an end drawn after a "…" looks as it
+    // does in the whole name.
+    const QFont saved_font = QApplication::font();
+    QFont whole_pixels = saved_font;
+    whole_pixels.setHintingPreference(QFont::PreferFullHinting);
+    QApplication::setFont(whole_pixels);
+    const std::string stems[] = {"Taglio", "BL_motor_340V_3000rpm_line3_left", long_name};
+    for (const Editor& editor : editors)
+        for (const std::string& stem : stems)
+            for (uint8_t language = 0; language < 4; ++language) {
+                set_ui_language(language);
+                const std::filesystem::path name = stem + editor.extension;
+                editor.file = std::filesystem::path(dir.path().toStdString()) / name;
+                std::unique_ptr<QWidget> window = editor.make();
+                window->show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+                Stbarx* bar = window->findChild<Stbarx*>();
+                ASSERT_NE(bar, nullptr);
+                for (const bool narrowest : {false, true}) {
+                    if (narrowest)
+                        window->resize(1, window->height());
+                    settle();
+                    bar->paint_all();
+                    const QString where = QStringLiteral("%1, language %2, %3 px, \"%4\"")
+                                              .arg(QLatin1String(editor.name)).arg(language).arg(window->width())
+                                              .arg(QString::fromStdString(name.string()));
+                    for (const QString& fault : file_name_faults(*bar, 3, editor.grip, name, editor.file))
+                        faults << where + QStringLiteral(": ") + fault;
+                    const QString whole = QStringLiteral("File: ") + QString::fromStdString(name.string());
+                    EXPECT_EQ(bar->panel_text(3), whole) << where.toStdString();
+                    const stbar_panel file = bar->shown_panel(3);
+                    const QString tip = tip_at(*bar, {file.left + file.width / 2, bar->host()->height() / 2});
+                    // A long name never fits; a short one fits but in the narrowest window.
+                    const bool must_tip = stem != "Taglio" && (narrowest || stem == long_name);
+                    const bool may_tip = stem != "Taglio" || narrowest;
+                    if (tip == whole ? !may_tip : !tip.isEmpty() || must_tip)
+                        faults << where + QStringLiteral(": the pointer on the name shows \"%1\"").arg(tip);
+                    if (const QString none = tip_at(*bar, {bar->panel(0).left + 5, bar->host()->height() / 2});
+                        !none.isEmpty())
+                        faults << where + QStringLiteral(": the pointer on the link's state shows \"%1\"").arg(none);
+                }
+            }
+    QToolTip::hideText();
+    QApplication::setFont(saved_font);
     faults.removeDuplicates();
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
 }

@@ -16,6 +16,7 @@
 #include "widgets/text4.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLayout>
 #include <QScrollArea>
 #include <QtEndian>
@@ -234,6 +235,66 @@ TEST_F(ControlToolBar, EachStateStandsByItsOwnSwitchAndALineIsAsHighAsWhatItHold
             }
     }
     EXPECT_EQ(seen, 2 * 2 * 4 * (4 + 2 + 2));
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// On the Position and Eletric Axis tool bars, in both windows that show
+// pages, from 700 to 1280 px wide (or as narrow as the window goes) and in
+// every language, a list's caption stands nearer its own list than the
+// option before it, so that it reads with its list.
+TEST_F(ControlToolBar, EachListsCaptionStandsByItsOwnList)
+{
+    TForm_main main_window;
+    TForm_load_data_drive data_window;
+    struct Window {
+        QWidget* form;
+        QScrollArea* area;
+        uint8_t set;
+        const char* name;
+    };
+    const Window windows[] = {{&main_window, main_window.ScrollBox_Menu, image_live, "main window"},
+                              {&data_window, data_window.ScrollBox_Menu, image_file, "drive data window"}};
+    const ControlPage* const pages[] = {&Frame_control_position, &Frame_control_axis_eletric};
+    const layout_check::QuietPopupNotes quiet;
+    QStringList faults;
+    int seen = 0; // lists checked with an option before them on their line
+    for (const Window& window : windows) {
+        window.form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.form));
+        tree_drop_page(window.set);
+        for (const int width : {700, 800, 1024, 1280})
+            for (uint8_t language = 0; language < 4; ++language) {
+                set_ui_language(language);
+                window.form->resize(width, default_window_height);
+                for (const page_record& record : page_records) {
+                    if (std::find(std::begin(pages), std::end(pages), record.ops) == std::end(pages))
+                        continue;
+                    record.ops->create(window.set, window.area);
+                    layout_check::settle();
+                    layout_check::Checker checker;
+                    checker.where = QStringLiteral("%1 at %2 px, language %3, \"%4\"")
+                                        .arg(QLatin1String(window.name))
+                                        .arg(window.form->width())
+                                        .arg(language)
+                                        .arg(text_in(*record.caption, 1));
+                    QWidget* bar = window.area->widget()->findChild<QWidget*>(QStringLiteral("ToolBar"));
+                    ASSERT_NE(bar, nullptr) << checker.where.toStdString();
+                    const std::vector<QWidget*> controls = layout_check::collect(bar);
+                    for (QWidget* w : controls)
+                        if (auto* list = qobject_cast<QComboBox*>(w)) {
+                            checker.check_caption(bar, list, controls);
+                            seen += std::any_of(controls.begin(), controls.end(), [list, bar](const QWidget* c) {
+                                return qobject_cast<const QCheckBox*>(c) != nullptr
+                                       && layout_check::rect_in(c, bar).top() == layout_check::rect_in(list, bar).top();
+                            }) ? 1 : 0;
+                        }
+                    faults << checker.faults;
+                    record.ops->destroy(window.set);
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                }
+            }
+    }
+    EXPECT_GE(seen, 2 * 2 * 4 * 2) << "lists stand beside the switches on wide windows";
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -111,6 +111,23 @@ QLabel* state_of(const QAbstractButton* box)
     return label != nullptr && label->isVisible() && !label->text().isEmpty() ? label : nullptr;
 }
 
+// The label before `list` in the line its layout makes, when it shows a text: its caption.
+QLabel* caption_of(const QComboBox* list)
+{
+    const auto* line = qobject_cast<const QBoxLayout*>(list->parentWidget() ? list->parentWidget()->layout() : nullptr);
+    const int at = line != nullptr ? line->indexOf(list) : -1;
+    auto* label = at > 0 ? qobject_cast<QLabel*>(line->itemAt(at - 1)->widget()) : nullptr;
+    return label != nullptr && label->isVisible() && !label->text().isEmpty() ? label : nullptr;
+}
+
+// A label that shows nothing is no control to read a state or a caption with.
+bool blank(const QWidget* w)
+{
+    const auto* label = qobject_cast<const QLabel*>(w);
+    return label != nullptr && label->text().isEmpty() && label->frameShape() == QFrame::NoFrame
+           && label->pixmap().isNull();
+}
+
 // The columns, in `label`'s own coordinates, where its one-line text begins and ends.
 std::pair<int, int> text_span(const QLabel* label)
 {
@@ -281,12 +298,6 @@ void Checker::check_state(QWidget* top, QAbstractButton* box, const std::vector<
     for (const QString& line : box->text().split(QLatin1Char('\n')))
         text_width = std::max(text_width, box->fontMetrics().horizontalAdvance(line));
     const int own = shown.left() + text_left - (rect_in(box, top).left() + contents.left() + text_width);
-    // A label that shows nothing is no control to read the state with.
-    const auto blank = [](const QWidget* w) {
-        const auto* label = qobject_cast<const QLabel*>(w);
-        return label != nullptr && label->text().isEmpty() && label->frameShape() == QFrame::NoFrame
-               && label->pixmap().isNull();
-    };
     const QWidget* next = nullptr;
     int next_gap = 0;
     for (QWidget* w : controls) {
@@ -303,6 +314,35 @@ void Checker::check_state(QWidget* top, QAbstractButton* box, const std::vector<
     if (next != nullptr && own >= next_gap)
         fault(state, QStringLiteral("stands %1 px from its own switch %2 and %3 px from %4")
                          .arg(own).arg(describe(box)).arg(next_gap).arg(describe(next)));
+}
+
+void Checker::check_caption(QWidget* top, QComboBox* list, const std::vector<QWidget*>& controls)
+{
+    QLabel* caption = caption_of(list);
+    if (caption == nullptr)
+        return;
+    const QRect shown = rect_in(caption, top);
+    const auto [text_left, text_right] = text_span(caption);
+    const int own = rect_in(list, top).left() - (shown.left() + text_right);
+    // The nearest control that ends before the caption's text on its line: a
+    // label where its text ends, any other where its box does.
+    const QWidget* before = nullptr;
+    int before_gap = 0;
+    for (QWidget* w : controls) {
+        const QRect r = rect_in(w, top);
+        if (w == caption || w == list || blank(w) || w->isAncestorOf(caption) || caption->isAncestorOf(w)
+            || r.bottom() < shown.top() || r.top() > shown.bottom())
+            continue;
+        const auto* label = qobject_cast<const QLabel*>(w);
+        const int gap = shown.left() + text_left - (label != nullptr ? r.left() + text_span(label).second : r.right() + 1);
+        if (gap >= 0 && (before == nullptr || gap < before_gap)) {
+            before = w;
+            before_gap = gap;
+        }
+    }
+    if (before != nullptr && own >= before_gap)
+        fault(caption, QStringLiteral("stands %1 px from its own list %2 and %3 px from %4")
+                           .arg(own).arg(describe(list)).arg(before_gap).arg(describe(before)));
 }
 
 void Checker::check_controls(QWidget* top, const std::vector<QWidget*>& controls)

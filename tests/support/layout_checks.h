@@ -46,6 +46,10 @@ struct Checker {
     // nearer the switch's own text than the control after it on that line,
     // so that it reads as that switch's.
     void check_state(QWidget* top, QAbstractButton* box, const std::vector<QWidget*>& controls);
+    // A list's caption (the label before it in its line) stands nearer the
+    // list than the control before the caption on that line, so that it
+    // reads with its own list.
+    void check_caption(QWidget* top, QComboBox* list, const std::vector<QWidget*>& controls);
     // Every control of `top`: inside its holder, large enough, its text
     // whole, lists whole, states by their own switches; no two overlapping.
     void check_controls(QWidget* top, const std::vector<QWidget*>& controls);

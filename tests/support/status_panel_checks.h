@@ -6,6 +6,7 @@
 #include "widgets/text_room.h"
 
 #include <QString>
+#include <QWidget>
 #include <cstdint>
 
 // Where the panel's first text keeps less than the style's margin clear of
@@ -36,5 +37,28 @@ inline QString right_margin_fault(const Stbarx& bar, std::uint16_t index, bool l
             if (bar.image().pixel(x, y) != face)
                 return QStringLiteral("\"%1\" ends %2 px before the %3 of panel %4")
                     .arg(bar.panel_text(index)).arg(end - 1 - x).arg(lamp ? "lamp" : "edge").arg(index);
+    return {};
+}
+
+// Where the caption a panel draws first, regular and black, does not stand
+// whole: its columns, up to the end of its ink, differ from the caption
+// drawn alone in the same place. A value's box that starts inside them
+// covers its last columns.
+inline QString caption_whole_fault(const Stbarx& bar, std::uint16_t index, const QString& caption)
+{
+    const CanvasRect r = stbar_text_rect(bar.panel(index));
+    QImage alone(bar.image().size(), QImage::Format_RGB32);
+    Canvas canvas(alone);
+    canvas.set_font(bar.host()->font());
+    fill_canvas(canvas, color_button_face);
+    canvas.set_bold(false);
+    canvas.set_font_color(color_black);
+    stbar_first_text(canvas, r, caption, false);
+    const int end = r.left + stbar_first_text_extent(canvas, caption);
+    for (int x = r.left; x < end; ++x)
+        for (int y = r.top; y < r.bottom; ++y)
+            if (bar.image().pixel(x, y) != alone.pixel(x, y))
+                return QStringLiteral("\"%1\" in panel %2 (\"%3\") is not whole: its column %4 of %5 differs")
+                    .arg(caption).arg(index).arg(bar.panel_text(index)).arg(x - r.left).arg(end - r.left);
     return {};
 }

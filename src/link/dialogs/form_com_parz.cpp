@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QPainter>
 #include <QStyle>
 #include <QTextEdit>
 #include <QToolBar>
@@ -54,16 +55,35 @@ W* named(W* widget, const char* name)
 QFileDialog* open_dialog(QWidget* parent, const char* name, const QString& filter)
 {
     auto* dialog = named(new QFileDialog(parent), name);
+    // Qt's own dialog speaks the language chosen; a desktop's would speak the desktop's.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setNameFilter(filter);
     return dialog;
 }
 
+// The picture of `icon` centred in a square of the bar's icon size: a
+// standard picture that comes smaller would lift its button's caption above
+// the others'.
+QIcon bar_sized_icon(const QToolBar* bar, const QIcon& icon)
+{
+    const QSize size = bar->iconSize();
+    const qreal ratio = bar->devicePixelRatioF();
+    const QPixmap own = icon.pixmap(size, ratio);
+    QPixmap square(size * ratio);
+    square.setDevicePixelRatio(ratio);
+    square.fill(Qt::transparent);
+    QPainter painter(&square);
+    const QSizeF shown = own.deviceIndependentSize();
+    painter.drawPixmap(QPointF((size.width() - shown.width()) / 2, (size.height() - shown.height()) / 2), own);
+    return QIcon(square);
+}
+
 QToolButton* tool_button(QToolBar* bar, const char* name, QStyle::StandardPixmap icon)
 {
     auto* button = named(new QToolButton(bar), name);
-    button->setIcon(bar->style()->standardIcon(icon));
+    button->setIcon(bar_sized_icon(bar, bar->style()->standardIcon(icon)));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar->addWidget(button);
     return button;

@@ -9,6 +9,7 @@
 #include "widgets/page_access.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
@@ -70,6 +71,18 @@ QWidget* tool_bar(const PageFrame& frame)
     return frame.panel()->findChild<QWidget*>(QStringLiteral("ToolBar"), Qt::FindDirectChildrenOnly);
 }
 
+// A list keeps the page's field edge, the same in every language; its
+// caption's text stands by it, the room its column leaves lying before the
+// caption, so that the caption reads with its own list and not with the
+// option before it in the bar.
+void stand_caption_by_list(QWidget* row)
+{
+    QLayoutItem* first = row->layout() != nullptr && row->layout()->count() > 0 ? row->layout()->itemAt(0) : nullptr;
+    auto* caption = first != nullptr ? qobject_cast<QLabel*>(first->widget()) : nullptr;
+    if (caption != nullptr && row->findChild<QComboBox*>() != nullptr)
+        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
 uint8_t redraw_option_page(ControlPage& page, uint8_t set)
 {
     if (page.redraw(set))
@@ -121,6 +134,7 @@ void ControlPage::build(PageFrame& frame)
             // A line of the bar is as high as what it holds, not a page row's pitch.
             row->setMinimumHeight(0);
             row->setMaximumHeight(QWIDGETSIZE_MAX);
+            stand_caption_by_list(row);
             bar_layout->addWidget(row);
         }
         delete item;
