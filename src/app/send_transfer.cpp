@@ -98,23 +98,6 @@ auto set_aside_of(std::uint32_t transfer)
                         [transfer](const auto& end) { return end.first == transfer; });
 }
 
-std::uint16_t versions_now()
-{
-    return static_cast<std::uint16_t>(drive_version.load() << 8 | drive_release.load());
-}
-
-// The words that frames held for their drive write: the drive has not had them yet.
-std::vector<int> held_words()
-{
-    std::vector<int> words;
-    queue_for_each([&words](const _Tx_Msg& msg) {
-        if (msg.held == Hold::for_drive)
-            for (int w : written_words(msg))
-                words.push_back(w);
-    });
-    return words;
-}
-
 // The image the drive a cut transfer went to holds: `known` with the chunks
 // it acknowledged; `unknown` marks the words of the chunk on the wire.
 _Dati_Drive image_after_cut(const _Xfer_State& x, const _Dati_Drive& known, std::vector<bool>& unknown)

@@ -26,23 +26,6 @@ std::atomic<bool> power_check_due{false};
 Guarded<std::vector<Landed_Write>> landed_writes;
 Guarded<std::vector<std::uint8_t>> landed_orders;
 
-std::uint16_t versions_now()
-{
-    return static_cast<std::uint16_t>(drive_version.load() << 8 | drive_release.load());
-}
-
-// The words the frames held for their drive write.
-std::vector<int> held_words()
-{
-    std::vector<int> words;
-    queue_for_each([&words](const _Tx_Msg& msg) {
-        if (msg.held == Hold::for_drive)
-            for (int w : written_words(msg))
-                words.push_back(w);
-    });
-    return words;
-}
-
 bool contains(const std::vector<int>& words, int w)
 {
     return std::find(words.begin(), words.end(), w) != words.end();
@@ -88,6 +71,22 @@ bool stopped_only_queued()
 }
 
 } // namespace
+
+std::uint16_t versions_now()
+{
+    return static_cast<std::uint16_t>(drive_version.load() << 8 | drive_release.load());
+}
+
+std::vector<int> held_words()
+{
+    std::vector<int> words;
+    queue_for_each([&words](const _Tx_Msg& msg) {
+        if (msg.held == Hold::for_drive)
+            for (int w : written_words(msg))
+                words.push_back(w);
+    });
+    return words;
+}
 
 void hold_frames_for_lost_drive()
 {

@@ -27,6 +27,11 @@
 #include <functional>
 #include <vector>
 
+// The version and release of the drive that answers, as one number.
+std::uint16_t versions_now();
+// The words the frames held for their drive write: the drive has not had them yet.
+std::vector<int> held_words();
+
 // Transmit thread, the drive lost: takes out what expires with the link
 // (expired_frames.h), then holds the queued frames and notes the
 // versions of the drive they are meant for (the first loss's, while frames

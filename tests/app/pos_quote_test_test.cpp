@@ -65,6 +65,8 @@ class PosTestWindow : public MainWindowDriveTest {
 protected:
     void TearDown() override
     {
+        if (Form_Oscx != nullptr)
+            Form_Oscx->close();
         if (Form_pos_quote_test != nullptr)
             Form_pos_quote_test->close();
         // The inputs a jog named go back to the main window's names for the tests that follow.
@@ -506,13 +508,6 @@ TEST_F(PosTestWindow, ARestoreWaitingForThePowerStageNeverGoesToAnotherDrive)
 TEST_F(PosTestWindow, AtAReturnTestWaitsForAFreshStatusAndJudgesOnIt)
 {
     install_oscx_hooks();
-    struct CloseScope {
-        ~CloseScope()
-        {
-            if (Form_Oscx != nullptr)
-                Form_Oscx->close();
-        }
-    } close_scope;
     const std::uint32_t timeout = answer_timeout.load();
     const auto restore_timeout = qScopeGuard([&] {
         drive.release_held_answer();
@@ -687,13 +682,6 @@ TEST_F(PosTestWindow, PowerOnRefusesTheWindow)
 TEST_F(PosTestWindow, ThePowerStageIsJudgedOnlyOnADriveThatAnswers)
 {
     install_oscx_hooks();
-    struct CloseScope {
-        ~CloseScope()
-        {
-            if (Form_Oscx != nullptr)
-                Form_Oscx->close();
-        }
-    } close_scope;
     connect_and_wait_live();
     set_drive_status(status_bit::power_on);
     form->BitBtn_oscx->click();
@@ -722,13 +710,6 @@ TEST_F(PosTestWindow, ThePowerStageIsJudgedOnlyOnADriveThatAnswers)
 TEST_F(PosTestWindow, WithTheLinkOffTheLastStatusIsNoVerdict)
 {
     install_oscx_hooks();
-    struct CloseScope {
-        ~CloseScope()
-        {
-            if (Form_Oscx != nullptr)
-                Form_Oscx->close();
-        }
-    } close_scope;
     connect_and_wait_live();
     set_drive_status(status_bit::power_on);
     disconnect();
