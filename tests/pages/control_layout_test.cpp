@@ -1,6 +1,7 @@
 // Where the diagrams put their blocks, hit testing, and the pictures' bitmaps;
 // the option tool bars above the diagrams.
 #include "page_test_support.h"
+#include "page_windows.h"
 
 #include "app/app_fixture.h"
 #include "app/files/settings_file.h"
@@ -174,23 +175,15 @@ protected:
 // next option, and a line of the bar is as high as the tallest control it holds.
 TEST_F(ControlToolBar, EachStateStandsByItsOwnSwitchAndALineIsAsHighAsWhatItHolds)
 {
-    TForm_main main_window;
-    TForm_load_data_drive data_window;
-    struct Window {
-        QWidget* form;
-        QScrollArea* area;
-        uint8_t set;
-        const char* name;
-    };
-    const Window windows[] = {{&main_window, main_window.ScrollBox_Menu, image_live, "main window"},
-                              {&data_window, data_window.ScrollBox_Menu, image_file, "drive data window"}};
+    PageWindows page_windows;
+    const auto windows = page_windows.all();
     const ControlPage* const pages[] = {&Frame_control_speed, &Frame_control_position, &Frame_control_axis_eletric};
     // Aux speed, ramps, notch and Iq filters: all off, then all on.
     const uint16_t option_bits[] = {0x0000, 0x020B};
     const layout_check::QuietPopupNotes quiet;
     QStringList faults;
     int seen = 0; // switches checked
-    for (const Window& window : windows) {
+    for (const PageWindows::Window& window : windows) {
         window.form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.form));
         window.form->resize(default_window_width, default_window_height);
@@ -244,21 +237,13 @@ TEST_F(ControlToolBar, EachStateStandsByItsOwnSwitchAndALineIsAsHighAsWhatItHold
 // option before it, so that it reads with its list.
 TEST_F(ControlToolBar, EachListsCaptionStandsByItsOwnList)
 {
-    TForm_main main_window;
-    TForm_load_data_drive data_window;
-    struct Window {
-        QWidget* form;
-        QScrollArea* area;
-        uint8_t set;
-        const char* name;
-    };
-    const Window windows[] = {{&main_window, main_window.ScrollBox_Menu, image_live, "main window"},
-                              {&data_window, data_window.ScrollBox_Menu, image_file, "drive data window"}};
+    PageWindows page_windows;
+    const auto windows = page_windows.all();
     const ControlPage* const pages[] = {&Frame_control_position, &Frame_control_axis_eletric};
     const layout_check::QuietPopupNotes quiet;
     QStringList faults;
     int seen = 0; // lists checked with an option before them on their line
-    for (const Window& window : windows) {
+    for (const PageWindows::Window& window : windows) {
         window.form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.form));
         tree_drop_page(window.set);

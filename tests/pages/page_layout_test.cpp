@@ -14,6 +14,7 @@
 // program opens at, a page drawn no wider than the view shows whole, with no
 // sideways scroll range; and a page keeps its width on every tab and sheet.
 #include "page_test_support.h"
+#include "page_windows.h"
 
 #include "app/app_fixture.h"
 #include "app/form_load_data_drive.h"
@@ -452,22 +453,14 @@ TEST_F(PageLayout, TheDriveDataWindowShowsEveryPageDrawnNarrowWholeAtTheOpeningS
 // control of the tool bar above it lies whole in the view, its text whole.
 TEST_F(PageLayout, TheControlDiagramsScrollOnceWithTheirToolBarWhole)
 {
-    TForm_main main_window;
-    TForm_load_data_drive data_window;
-    struct Window {
-        QWidget* form;
-        QScrollArea* area;
-        uint8_t set;
-        const char* name;
-    };
-    const Window windows[] = {{&main_window, main_window.ScrollBox_Menu, image_live, "main window"},
-                              {&data_window, data_window.ScrollBox_Menu, image_file, "drive data window"}};
+    PageWindows page_windows;
+    const auto windows = page_windows.all();
     const ControlPage* const diagram_pages[] = {&Frame_control_speed, &Frame_control_position,
                                                 &Frame_control_axis_eletric};
     const QuietPopupNotes quiet;
     QStringList faults;
     int pages = 0;
-    for (const Window& window : windows) {
+    for (const PageWindows::Window& window : windows) {
         window.form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.form));
         window.form->resize(default_window_width, default_window_height);
