@@ -6,6 +6,7 @@
 // drive the data went to; a capture running at the loss gets one set-up at
 // the return.
 #include "main_window_drive_fixture.h"
+#include "transfer_fixture.h"
 
 #include "app/form_send_drive.h"
 #include "app/reading_time.h"
@@ -36,23 +37,21 @@ const char* const cut_told_other_drive =
     " holds a mix of old and new values until the data are sent to it again. The drive that answers now is another"
     " one.";
 
-class ReturnTells : public MainWindowDriveTest {
+class ReturnTells : public TransferTest<MainWindowDriveTest> {
 protected:
     void SetUp() override
     {
-        install_pages();
-        MainWindowDriveTest::SetUp();
+        TransferTest::SetUp();
         set_reading_clock([this] { return reading_now; });
     }
 
     void TearDown() override
     {
-        xfer_abandon();
         if (Form_Oscx != nullptr)
             Form_Oscx->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         capture_on = 0;
-        MainWindowDriveTest::TearDown();
+        TransferTest::TearDown();
     }
 
     // Load Default, or a drive data file whose speed gain differs from the drive's.
@@ -70,10 +69,8 @@ protected:
     // In the send window: Send, and the drive falls silent at the third block.
     void send_and_lose_the_third_block(TForm_send_drive& window)
     {
-        window.show();
-        EXPECT_TRUE(wait_until([&] { return window.BitBtn_send_all->isEnabled(); }));
-        drive.lose_with_the_link(sub::block, 2);
-        QTest::mouseClick(window.BitBtn_send_all, Qt::LeftButton);
+        cut_link_at(sub::block, 2);
+        press_when_enabled(window.BitBtn_send_all);
     }
 
     // The window shows the cut and its Close lands in the same turn of the event loop.
@@ -93,8 +90,7 @@ protected:
     // The drive answers again, `image` in its memory, and every view has taken it.
     void drive_back(const std::optional<SimDrive::Image>& image = std::nullopt)
     {
-        ASSERT_TRUE(wait_until(loss_taken, 10000));
-        ASSERT_TRUE(every_try_arrived(sub::block, 2));
+        ASSERT_NO_FATAL_FAILURE(loss_declared());
         if (image)
             drive.set_image(*image);
         drive.clear_frames();
@@ -147,9 +143,7 @@ TEST_F(ReturnTells, ASendWindowsCutIsToldOnceByTheWindowIfItStayedToBeReadElseBy
         ASSERT_TRUE(wait_until([this] { return form->BitBtn_carica_default->isEnabled(); }));
         messages.clear();
         reading_now = tell_at;
-        QString state;
-        set_dialog_hook([&](QDialog& dialog) {
-            auto& window = dynamic_cast<TForm_send_drive&>(dialog);
+        on_send_window<TForm_send_drive>([&](TForm_send_drive& window) {
             if (c.open_ms == same_turn)
                 close_at_the_tell(window);
             send_and_lose_the_third_block(window);
@@ -159,11 +153,9 @@ TEST_F(ReturnTells, ASendWindowsCutIsToldOnceByTheWindowIfItStayedToBeReadElseBy
                 QTest::mouseClick(window.BitBtn_close, Qt::LeftButton);
             }
             EXPECT_FALSE(window.isVisible());
-            state = window.state_line();
-            return 1;
         });
         start_send(c.defaults);
-        EXPECT_EQ(state.toStdString(), cut_told);
+        EXPECT_EQ(send_state.toStdString(), cut_told);
         ASSERT_NO_FATAL_FAILURE(drive_back());
         main_window_ticks();
         EXPECT_EQ(count_of(sub::block), 0u) << "the transfer went on by itself";
@@ -212,9 +204,7 @@ TEST_F(ReturnTells, ACutToldWithAnotherDriveAnsweringNamesTheDriveTheDataWentTo)
         reading_now = tell_at;
         const std::optional<SimDrive::Image> back =
             c.other_drive ? std::optional<SimDrive::Image>(another_drive()) : std::nullopt;
-        QString state;
-        set_dialog_hook([&](QDialog& dialog) {
-            auto& window = dynamic_cast<TForm_send_drive&>(dialog);
+        on_send_window<TForm_send_drive>([&](TForm_send_drive& window) {
             if (c.teller == Teller::main_after_close_at_tell)
                 close_at_the_tell(window);
             send_and_lose_the_third_block(window);
@@ -240,8 +230,6 @@ TEST_F(ReturnTells, ACutToldWithAnotherDriveAnsweringNamesTheDriveTheDataWentTo)
                 window.BitBtn_closeClick();
                 break;
             }
-            state = window.state_line();
-            return 1;
         });
         start_send(c.defaults);
         if (c.teller != Teller::window)
@@ -249,7 +237,7 @@ TEST_F(ReturnTells, ACutToldWithAnotherDriveAnsweringNamesTheDriveTheDataWentTo)
         main_window_ticks();
         const std::string told = c.other_drive ? cut_told_other_drive : cut_told;
         if (c.teller == Teller::window) {
-            EXPECT_EQ(state.toStdString(), told);
+            EXPECT_EQ(send_state.toStdString(), told);
             EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
             continue;
         }
