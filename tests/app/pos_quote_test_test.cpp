@@ -4,6 +4,7 @@
 
 #include "app/files/settings_file.h"
 #include "app/unsent_texts.h"
+#include "link/answer_match.h"
 #include "link/frames.h"
 #include "link/serial_link.h"
 #include "link/tx_thread.h"
@@ -503,8 +504,8 @@ TEST_F(PosTestWindow, ARestoreWaitingForThePowerStageNeverGoesToAnotherDrive)
 // At a return the scope's Test button waits for a status read since the
 // drive answered again, and judges on that one: the status held at the drive,
 // Test is disabled even though the image has been read; it comes, and Test
-// refuses a drive whose power stage came on in the silence, or opens the test
-// on one whose power stage went off.
+// refuses a drive whose power stage came on while it was away, or opens the
+// test on one whose power stage went off.
 TEST_F(PosTestWindow, AtAReturnTestWaitsForAFreshStatusAndJudgesOnIt)
 {
     install_oscx_hooks();
@@ -517,21 +518,28 @@ TEST_F(PosTestWindow, AtAReturnTestWaitsForAFreshStatusAndJudgesOnIt)
     form->BitBtn_oscx->click();
     ASSERT_NE(Form_Oscx, nullptr);
     QToolButton* test = Form_Oscx->BitBtn_test;
-    for (const bool on_in_the_silence : {true, false}) {
-        SCOPED_TRACE(on_in_the_silence ? "the power stage came on in the silence" : "it went off");
-        set_drive_status(on_in_the_silence ? 0 : status_bit::power_on);
+    for (const bool on_while_away : {true, false}) {
+        SCOPED_TRACE(on_while_away ? "the power stage came on while the drive was away" : "it went off");
+        set_drive_status(on_while_away ? 0 : status_bit::power_on);
         ASSERT_TRUE(wait_until([&] { return test->isEnabled(); }));
-        lose_drive();
+        disconnect();
         messages.clear();
-        SimDrive::Status in_the_silence;
-        in_the_silence.status_word = on_in_the_silence ? status_bit::power_on : 0;
-        drive.set_status(in_the_silence);
+        drive.clear_frames();
+        SimDrive::Status away;
+        away.status_word = on_while_away ? status_bit::power_on : 0;
+        drive.set_status(away);
         drive.hold_next_answer(sub::status);
-        // The held status answer is waited for, not given up.
+        // What the disconnect cut off is over (the line waits for no answer
+        // at the next send), and Connect sets the line's answer time-out: the
+        // held status answer is waited for, not given up.
+        line_settled();
+        form->BitBtn_connect->click();
         answer_timeout = std::uint32_t(scaled_ms(20000));
-        drive.set_silent(false);
-        ASSERT_TRUE(wait_until([&] { return link_flags.B.test(flag_b::image_taken) && count_of(sub::status) > 0; }));
-        EXPECT_FALSE(test->isEnabled()) << "Test judged on the status from before the silence";
+        ASSERT_TRUE(wait_until([&] { return link_flags.B.test(flag_b::image_taken) && count_of(sub::status) > 0; },
+                               10000));
+        form->Timer_comTimer();
+        Form_Oscx->Timer_monitorTimer();
+        EXPECT_FALSE(test->isEnabled()) << "Test judged on the status from before the return";
         EXPECT_FALSE(form->BitBtn_tar_resolv->isEnabled());
         open_pos_quote_test();
         EXPECT_EQ(Form_pos_quote_test, nullptr);
@@ -541,7 +549,7 @@ TEST_F(PosTestWindow, AtAReturnTestWaitsForAFreshStatusAndJudgesOnIt)
         answer_timeout = timeout;
         ASSERT_TRUE(wait_until([&] { return test->isEnabled(); }));
         test->click();
-        if (on_in_the_silence) {
+        if (on_while_away) {
             EXPECT_EQ(Form_pos_quote_test, nullptr);
             EXPECT_TRUE(told("Disable power before opening the test!"));
         } else {
