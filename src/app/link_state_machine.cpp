@@ -364,9 +364,9 @@ void update_page_access(bool online)
     stato_shown.status = std::uint16_t((stato_shown.status & ~status_bit::power_on) | (status.status & status_bit::power_on));
     const bool image_taken = link_flags.B.test(flag_b::image_taken);
     const bool fresh = power_status_fresh();
-    const bool same = fresh == access_fresh_shown && (access_status_shown & status_bit::power_on) == (stato_shown.status & status_bit::power_on)
+    const bool same = (access_status_shown & status_bit::power_on) == (stato_shown.status & status_bit::power_on)
         && (access_inputs_shown & input_i5) == (status.inputs & input_i5) && image_taken == access_image_taken_shown
-        && current_record(live_set) == access_page_shown;
+        && fresh == access_fresh_shown && current_record(live_set) == access_page_shown;
     if (same && !access_forced)
         return;
     access_forced = false;

@@ -254,8 +254,6 @@ QLabel* value_label(QWidget* parent, const char* name)
     return value;
 }
 
-bool power_stage_is_on() { return fresh_power_stage_on(); }
-
 // The drive words a setting is written to, by register write, while the test
 // configuration holds (before it, closing would not give them back). Part of
 // the configuration, they are the test's own frames.
@@ -834,7 +832,7 @@ void TForm_pos_quote_test::apply_again()
         stop_and_tell(told_other_drive, other_drive_text);
         return;
     }
-    if (power_stage_is_on()) {
+    if (fresh_power_stage_on()) {
         stop_and_tell(told_power_on, power_on_again_text);
         return;
     }
@@ -845,7 +843,7 @@ void TForm_pos_quote_test::apply_again()
     refresh_current_page(image_live);
     tree_build_control_pages(image_live);
     test_pause_ms(200);
-    if (!power_stage_is_on()) {
+    if (!fresh_power_stage_on()) {
         SpeedButton_power_on_off->setChecked(false);
         SpeedButton_power_on_offClick();
     }
@@ -950,7 +948,7 @@ void open_pos_quote_test()
     if (!pos_quote_test_can_open())
         return;
     // The last status of a drive no longer connected says nothing of a drive to come.
-    if (link_state() != Link_State::off && power_stage_is_on()) {
+    if (link_state() != Link_State::off && fresh_power_stage_on()) {
         warn_window(Form_main, power_refusal_text);
         return;
     }
