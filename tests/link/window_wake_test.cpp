@@ -19,6 +19,8 @@ class WindowWakeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Awake, whatever an earlier test left: a change then wakes nobody.
+        window_changed();
         set_window_wake([this] { ++wakes; });
     }
     void TearDown() override { set_window_wake({}); }
