@@ -136,7 +136,7 @@ void TForm_monitor_I2t::Timer_check_i2tTimer()
         }
         return;
     }
-    if (isVisible() && queue_count() < poll_queue_limit) {
+    if (isVisible() && frames_going() < poll_queue_limit) {
         const Owned_Frames own(Owner::thermal_monitor);
         send_cmd_sub7(cmd_temperatures);
     }

@@ -686,7 +686,7 @@ void TForm_tar_resolv::tar_resolv_monitor()
     // state of the run before: read nothing until the start is answered.
     if (start_pending)
         return;
-    if (queue_count() < poll_queue_limit) {
+    if (frames_going() < poll_queue_limit) {
         const Owned_Frames own(Owner::resolver_calibration);
         send_cmd_sub7(value_resolver);
     }

@@ -1,6 +1,7 @@
 #include "app/link_state_machine.h"
 
 #include "app/block_page.h"
+#include "app/drive_holds.h"
 #include "app/form_allarmi.h"
 #include "app/form_main.h"
 #include "app/main_commands.h"
@@ -216,6 +217,7 @@ void take_new_image_into_views()
     TForm_main* form = Form_main;
     const _Dati_Drive known = drive_image[image_live];
     take_new_image(drive_image[image_live]);
+    drive_holds_image();
     // Before any other write: settings a closed position test owes this drive.
     pay_owed_pos_test_restore(known);
     // While the link still knows what it holds and what a loss cut.
@@ -279,7 +281,12 @@ void connected_tick()
     take_landed_writes_into_views();
     if (link_flags.B.test(flag_b::new_image))
         take_new_image_into_views();
-    tell_unsent(settle_stopped_only_frames());
+    // What the power stage kept from the drive is not shown as if it had it.
+    const Unsent_Frames power_dropped = settle_stopped_only_frames();
+    if (put_back_drive_values(power_dropped.words))
+        reload_live_views();
+    follow_settled_words();
+    tell_unsent(power_dropped);
     unreliable_answers_tick();
     refresh_outputs_state(true);
     update_page_access(true);

@@ -233,7 +233,7 @@ Xfer_Step xfer_follow()
         step.finished = true;
         return step;
     }
-    if (queue_count() < poll_queue_limit) {
+    if (frames_going() < poll_queue_limit) {
         link_flags.B.clear(flag_b::progress_in);
         send_cmd_sub7(ask_progress);
     }

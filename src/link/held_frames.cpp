@@ -99,6 +99,18 @@ std::vector<int> held_words()
     return words;
 }
 
+std::vector<int> queued_words()
+{
+    std::vector<int> words;
+    if (queue_count() == 0)
+        return words;
+    queue_for_each([&words](const _Tx_Msg& msg) {
+        for (int w : written_words(msg))
+            words.push_back(w);
+    });
+    return words;
+}
+
 void hold_frames_for_lost_drive()
 {
     expire_frames_at_loss();
@@ -145,9 +157,13 @@ Unsent_Frames settle_stopped_only_frames()
     if (fresh_power_stage_on() && (held_judged || waits.catchable)) {
         unsent = describe_unsent(queue_remove_if(Power_On_Drop{held_judged}));
         unsent.reason = Unsent_Reason::power_on;
-        queue_hold_aside([held_judged](const _Tx_Msg& msg) {
-            return msg.unit != 0 && Power_On_Drop::judged(msg, held_judged);
-        });
+        // A unit only on a status asked for after it was queued, or after
+        // its last word went: one from before may show a power stage that
+        // the releases queued ahead of it have switched off since.
+        if (status_past_gate())
+            queue_hold_aside([held_judged](const _Tx_Msg& msg) {
+                return msg.unit != 0 && Power_On_Drop::judged(msg, held_judged);
+            });
     } else if (waits.aside && power_status_fresh() && !fresh_power_stage_on()) {
         queue_let_held_go(Hold::aside);
     }

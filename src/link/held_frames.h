@@ -31,6 +31,8 @@
 std::uint16_t versions_now();
 // The words the frames held for their drive write: the drive has not had them yet.
 std::vector<int> held_words();
+// The words every queued frame writes, held or not: on their way to the drive.
+std::vector<int> queued_words();
 
 // Transmit thread, the drive lost: takes out what expires with the link
 // (expired_frames.h), then holds the queued frames and notes the

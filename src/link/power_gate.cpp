@@ -69,8 +69,13 @@ bool fresh_power_stage_on()
     return power_status_fresh() && power_stage_on();
 }
 
-bool stopped_only_may_go()
+bool status_past_gate()
 {
     const std::uint32_t in = status_records_in.load();
-    return in != status_at_return.load() && later(in, status_at_word.load()) && !power_stage_on();
+    return in != status_at_return.load() && later(in, status_at_word.load());
+}
+
+bool stopped_only_may_go()
+{
+    return status_past_gate() && !power_stage_on();
 }

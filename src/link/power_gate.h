@@ -27,5 +27,8 @@ void power_gate_close_queued();
 bool power_status_fresh();
 // The fresh status shows the power stage on.
 bool fresh_power_stage_on();
+// A status has been read past the gate: the power stage it shows is the
+// one the next stopped-only frame would find.
+bool status_past_gate();
 // A stopped-only frame may go now.
 bool stopped_only_may_go();

@@ -69,6 +69,16 @@ Entry given;                        // the frame last given to the transmit thre
 thread_local Owner queuing_for = Owner::none; // the Owned_Frames of the calling thread
 thread_local std::uint32_t queuing_unit = 0;  // the Frame_Unit of the calling thread
 std::atomic<std::uint32_t> units_made{0};
+// The last units an emptied queue cut, newest last.
+constexpr std::size_t cut_units_kept = 16;
+Guarded<std::vector<std::uint32_t>> cut_units;
+
+bool was_cut(std::uint32_t unit)
+{
+    return cut_units.update([unit](const std::vector<std::uint32_t>& cut) {
+        return std::find(cut.begin(), cut.end(), unit) != cut.end();
+    });
+}
 
 class Locked {
 public:
@@ -302,6 +312,8 @@ Unit_State unit_state(std::uint32_t unit)
     Unit_State state = Unit_State::gone;
     if (unit == 0)
         return state;
+    if (was_cut(unit))
+        return Unit_State::cut;
     queue_for_each([&](const _Tx_Msg& msg) {
         if (msg.unit == unit && state != Unit_State::aside)
             state = msg.held == Hold::aside ? Unit_State::aside : Unit_State::going;
@@ -409,7 +421,19 @@ bool queue_put_first(std::vector<std::unique_ptr<_Tx_Msg>> msgs)
 
 std::vector<std::vector<std::uint8_t>> queue_clear()
 {
-    return queue_remove_if([](const _Tx_Msg&) { return true; });
+    std::vector<std::uint32_t> units;
+    auto removed = queue_remove_if([&units](const _Tx_Msg& msg) {
+        if (msg.unit != 0 && std::find(units.begin(), units.end(), msg.unit) == units.end())
+            units.push_back(msg.unit);
+        return true;
+    });
+    if (!units.empty())
+        cut_units.update([&units](std::vector<std::uint32_t>& cut) {
+            cut.insert(cut.end(), units.begin(), units.end());
+            if (cut.size() > cut_units_kept)
+                cut.erase(cut.begin(), cut.end() - cut_units_kept);
+        });
+    return removed;
 }
 
 std::uint16_t queue_hold_unless(const std::function<bool(const _Tx_Msg&)>& may_go)

@@ -143,10 +143,13 @@ private:
     std::uint32_t outer_;
 };
 
-enum class Unit_State : std::uint8_t { gone, going, aside };
-// Whether frames of the unit are still queued, and whether held aside.
+enum class Unit_State : std::uint8_t { gone, going, aside, cut };
+// Whether frames of the unit are still queued, and whether held aside; cut
+// when the queue was emptied (a stop, a new connection) before all of it went.
 Unit_State unit_state(std::uint32_t unit);
-// Frames queued and not held aside: what a transfer still has to send.
+// Frames queued and not held aside: what a transfer still has to send, and
+// what a window that polls the drive looks at (it polls only while fewer
+// than 10 go).
 std::uint16_t frames_going();
 
 // Queues msg (or merges it, see Queue_Mode; a write merges only into one of
@@ -183,7 +186,7 @@ std::vector<std::vector<std::uint8_t>> queue_withdraw(Owner owner);
 // transmit thread, between two exchanges, so that no frame is on the wire.
 // False when the lock was not taken or the queue would overflow.
 bool queue_put_first(std::vector<std::unique_ptr<_Tx_Msg>> msgs);
-// Frees every queued frame; returns them.
+// Frees every queued frame, noting the units it cuts; returns them.
 std::vector<std::vector<std::uint8_t>> queue_clear();
 // Holds for their drive every queued frame the predicate does not let go,
 // marking it held at a loss; returns how many were held before (by an
@@ -199,7 +202,7 @@ bool queue_hold_aside(const std::function<bool(const _Tx_Msg&)>& pick);
 // was not taken and nothing was seen.
 bool queue_for_each(const std::function<void(const _Tx_Msg&)>& see);
 
-// Frames waiting; read without the lock (windows poll only while fewer than 10 wait).
+// Frames waiting, held or not; read without the lock.
 std::uint16_t queue_count();
 
 // The static status poll and version probe: never queued, never freed by the

@@ -14,9 +14,11 @@
 #include "pages/page_registry.h"
 #include "support/layout_checks.h"
 #include "widgets/drawn_grid.h"
+#include "widgets/live_edit.h"
 #include "widgets/ui_language.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,12 +78,14 @@ protected:
         MainWindowDriveTest::TearDown();
     }
 
-    // Register writes and parameter writes, in the order they reached the drive.
+    // Register writes and parameter writes (one joined to a capture poll
+    // too), in the order they reached the drive.
     Frames drive_writes() const
     {
         Frames found;
         for (const SimDrive::Frame& frame : drive.frames())
-            if ((frame.bytes.size() > 1 && frame.bytes[1] == 6) || frame.is_n(4))
+            if ((frame.bytes.size() > 1 && frame.bytes[1] == 6) || frame.is_n(sub::write_param)
+                || frame.is_n(sub::write_and_poll))
                 found.push_back(frame.bytes);
         return found;
     }
@@ -1199,6 +1203,251 @@ TEST_F(PosTestWindow, ARunCutMidEntryIsToldOnceAsStoppedAndItsOwnStartNeverAsNot
               1);
     EXPECT_EQ(messages.front().parent, Form_pos_quote_test);
     EXPECT_TRUE(coils_switched_on().empty()) << "the cut entry's start reached the drive";
+}
+
+// The register words of the restore after the first `sent`, named as a message names them.
+std::string restore_words_after(int sent)
+{
+    std::string words = restore_words_text;
+    for (int i = 0; i < sent; ++i)
+        words = words.substr(words.find(", ") + 2);
+    return words;
+}
+
+// A modal window still open after `ms` is closed, and said so: a test that
+// expects none never hangs in it.
+class Modal_Watch {
+public:
+    explicit Modal_Watch(int ms)
+    {
+        QTimer::singleShot(scaled_ms(ms), [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                held_ = true;
+                modal->close();
+            }
+        });
+    }
+    bool held() const { return held_; }
+
+private:
+    bool held_ = false;
+};
+
+// The power stage comes on while the restore is on its way, after its third
+// word (w18 hands the inputs back to the machine): the rest of the restore
+// waits aside, told once, and holds nothing else up: a capture, a gain and a
+// page edit reach the drive, and the progress window does not hold the
+// program. Once the power stage is off, the rest goes once, whole, in order.
+TEST_F(PosTestWindow, ARestoreThePowerStageCatchesWaitsAsideWhileEverythingElseGoes)
+{
+    install_oscx_hooks();
+    open_connected(opening_image());
+    ASSERT_TRUE(frames_arrived(15));
+    form->BitBtn_oscx->click();
+    ASSERT_NE(Form_Oscx, nullptr);
+    drive.clear_frames();
+    drive.power_on_after_register_writes(3);
+    {
+        const Modal_Watch watch(3000);
+        Form_pos_quote_test->close();
+        EXPECT_FALSE(watch.held()) << "the progress window held the program while the restore waited";
+    }
+    const std::string waits = "Settings still to be restored: " + restore_words_after(3)
+        + ". The power stage of the drive is on: they are written as soon as it is off.";
+    ASSERT_TRUE(wait_until([&] { return told(waits.c_str()); }));
+    ASSERT_EQ(drive_writes().size(), 3u) << frames_text(drive_writes());
+
+    _Dati_Drive& live = drive_image[image_live];
+    live.PID_speed_kp = 4321;
+    ASSERT_TRUE(send_live_edit(nullptr, &live.PID_speed_kp, 2));
+    live.limite_cor1 = 77;
+    ASSERT_TRUE(send_live_edit(nullptr, &live.limite_cor1, 2));
+    EXPECT_TRUE(frames_arrived(5)) << "the gain and the page edit wait behind the restore";
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+    EXPECT_EQ(drive_writes().size(), 5u) << frames_text(drive_writes());
+    ASSERT_TRUE(wait_until([] { return Form_Oscx->Menu_cmp_start->isEnabled(); }));
+    Form_Oscx->Menu_cmp_start->trigger();
+    EXPECT_TRUE(wait_until([&] { return count_of(sub::scope_setup) > 0 && count_of(sub::scope_poll) > 0; }))
+        << "no capture while the restore waits";
+    EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                            [](const MessageRequest& m) { return m.text.startsWith("Settings still"); }),
+              1);
+
+    set_drive_status(0);
+    ASSERT_TRUE(frames_arrived(5 + 18)) << frames_text(drive_writes());
+    Form_Oscx->Menu_cmp_stop->trigger();
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+    Frames writes = drive_writes();
+    writes.erase(writes.begin() + 3, writes.begin() + 5); // the gain and the page edit
+    expect_restore(writes);
+    _Dati_Drive expected = opening_image();
+    expected.PID_speed_kp = 4321;
+    expected.limite_cor1 = 77;
+    EXPECT_EQ(drive.image(), image_bytes(expected));
+    EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                            [](const MessageRequest& m) { return m.text.startsWith("Settings still"); }),
+              1);
+}
+
+// The power stage comes on while the test configuration is on its way:
+// nothing more of it goes, none of it is told as not sent, and Test On is
+// refused saying why; once the power stage is off the rest goes, the
+// configuration is whole, and the test runs.
+TEST_F(PosTestWindow, AConfigurationThePowerStageCatchesGoesWholeBeforeTheTestRuns)
+{
+    const char* const waits = "The power stage of the drive came on before the test configuration was complete:"
+                              " the rest is sent as soon as it is off. Until then the test cannot run.";
+    set_list({{2, 0}, {4, 0}});
+    for (const int sent : {1, 3}) {
+        SCOPED_TRACE(sent);
+        if (form->BitBtn_disconnect->isEnabled())
+            disconnect();
+        drive.set_status({});
+        drive.set_image(image_bytes(opening_image()));
+        messages.clear();
+        connect_and_wait_live();
+        drive.clear_frames();
+        drive.power_on_after_register_writes(sent);
+        {
+            const Modal_Watch watch(3000);
+            open_pos_quote_test();
+            EXPECT_FALSE(watch.held()) << "the progress window held the program while the configuration waited";
+        }
+        ASSERT_NE(Form_pos_quote_test, nullptr);
+        ASSERT_TRUE(wait_until([&] { return told(waits); }));
+        ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+        EXPECT_EQ(drive_writes().size(), std::size_t(sent)) << frames_text(drive_writes());
+        EXPECT_FALSE(told("Not sent")) << messages.front().text.toStdString();
+
+        messages.clear();
+        Form_pos_quote_test->SpeedButton_test_on_off->click();
+        EXPECT_FALSE(Form_pos_quote_test->SpeedButton_test_on_off->isChecked());
+        EXPECT_EQ(Form_pos_quote_test->SpeedButton_test_on_off->text(), QStringLiteral("Test Off"));
+        EXPECT_TRUE(told(waits));
+        ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+        EXPECT_EQ(drive_writes().size(), std::size_t(sent)) << frames_text(drive_writes());
+        EXPECT_TRUE(coils_switched_on().empty());
+
+        set_drive_status(0);
+        ASSERT_TRUE(frames_arrived(15));
+        ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+        const Frames config = drive_writes();
+        ASSERT_EQ(config.size(), 15u) << frames_text(config);
+        // By register (w190 is register 703), w544 by parameter write.
+        const std::vector<int> order = {0, 18, 19, 3, 21, 48, 47, 30, 38, 40, 39, 41, 703, -1, 20};
+        for (std::size_t i = 0; i < config.size(); ++i)
+            EXPECT_EQ(config[i][1] == 6 ? int(register_of(config[i])) : -1, order[i]) << i;
+        ASSERT_NO_FATAL_FAILURE(start_run());
+        EXPECT_TRUE(Form_pos_quote_test->SpeedButton_test_on_off->isChecked());
+        set_drive_status(0);
+        Form_pos_quote_test->close();
+        ASSERT_TRUE(frames_arrived(15 + 6 + 21));
+    }
+}
+
+// Closed with the power stage held on, the restore is owed; the technician
+// edits a gain the power stage allows, then disconnects and connects: the
+// program's own write is no sign of another drive, and the restore is asked
+// for and goes to that drive.
+TEST_F(PosTestWindow, AnOwedRestoreIsNotLostToTheTechniciansOwnEdit)
+{
+    open_connected(opening_image());
+    ASSERT_TRUE(frames_arrived(15));
+    set_drive_status(status_bit::power_on);
+    Form_pos_quote_test->close();
+    ASSERT_TRUE(wait_until([&] { return told("Settings still to be restored: "); }));
+    drive_image[image_live].PID_speed_kp = 4321;
+    ASSERT_TRUE(send_live_edit(nullptr, &drive_image[image_live].PID_speed_kp, 2));
+    ASSERT_TRUE(wait_until([&] {
+        _Dati_Drive held;
+        const SimDrive::Image bytes = drive.image();
+        std::memcpy(&held, bytes.data(), sizeof held);
+        return held.PID_speed_kp == 4321;
+    }));
+    disconnect();
+    messages.clear();
+    drive.clear_frames();
+    drive.set_status({});
+    answer_questions(QMessageBox::Yes);
+    connect_and_wait_live();
+    ASSERT_TRUE(frames_arrived(21)) << (messages.empty() ? "" : messages.front().text.toStdString());
+    expect_restore(drive_writes());
+    EXPECT_EQ(questions(), 1);
+    EXPECT_FALSE(told("Settings not restored"));
+    _Dati_Drive expected = opening_image();
+    expected.PID_speed_kp = 4321;
+    EXPECT_EQ(drive.image(), image_bytes(expected));
+}
+
+// At a normal finish the close's releases switch the power stage off; the
+// status that still showed it on was asked for before them and is answered
+// after the close. The restore is judged on a status asked for after the
+// releases: it goes at once, with no word of a restore still owed.
+TEST_F(PosTestWindow, AFinishJudgesTheRestoreOnAStatusAskedForAfterItsReleases)
+{
+    open_connected(opening_image());
+    ASSERT_TRUE(frames_arrived(15));
+    Form_pos_quote_test->SpeedButton_power_on_off->click();
+    set_drive_status(status_bit::power_on);
+    const std::uint32_t timeout = answer_timeout.load();
+    const auto restore_timeout = qScopeGuard([&] {
+        drive.release_held_answer();
+        answer_timeout = timeout;
+    });
+    answer_timeout = std::uint32_t(scaled_ms(20000));
+    drive.clear_frames();
+    drive.hold_next_answer(sub::status);
+    ASSERT_TRUE(wait_until([&] { return count_of(sub::status) > 0; })) << "a status asked for, its answer held";
+    // In the close's progress window: the releases take effect and the
+    // answer from before them comes; the next status waits at the drive
+    // while the main window's ticks judge what they have.
+    bool aside_seen = false;
+    QTimer step;
+    step.setInterval(5);
+    QObject::connect(&step, &QTimer::timeout, [&] {
+        if (count_of(sub::status) == 1) {
+            drive.set_status({});
+            drive.hold_next_answer(sub::status);
+            drive.release_held_answer();
+        } else if (count_of(sub::status) == 2) {
+            form->Timer_comTimer();
+            form->Timer_comTimer();
+            aside_seen = frames_going() < queue_count();
+            step.stop();
+            drive.release_held_answer();
+        }
+    });
+    step.start();
+    Form_pos_quote_test->close();
+    ASSERT_TRUE(frames_arrived(21));
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+    expect_restore(drive_writes());
+    EXPECT_FALSE(aside_seen) << "the restore was judged on the status asked for before its releases";
+    EXPECT_FALSE(told("Settings still to be restored")) << messages.front().text.toStdString();
+    EXPECT_EQ(drive.image(), image_bytes(opening_image()));
+}
+
+// Quitting with a restore owed asks first, naming the settings it leaves on
+// the drive: No keeps the program open, Yes quits.
+TEST_F(PosTestWindow, AQuitWithARestoreOwedAsksFirst)
+{
+    open_connected(opening_image());
+    ASSERT_TRUE(frames_arrived(15));
+    disconnect();
+    Form_pos_quote_test->close();
+    messages.clear();
+    ASSERT_TRUE(wait_until([] { return app.timed_op_running == 0; })) << "the test's close is over";
+    bool main_closed = false;
+    QObject::connect(form.get(), &TForm_main::closed, [&] { main_closed = true; });
+    const std::string question = std::string("The drive 7.04 still has the position test's settings: ")
+        + restore_words_text + " were not restored. Quit anyway and leave them on the drive?";
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        answer_questions(answer);
+        form->close();
+        ASSERT_EQ(questions(), answer == QMessageBox::No ? 1 : 2);
+        EXPECT_EQ(messages.back().text.toStdString(), question);
+        EXPECT_EQ(main_closed, answer == QMessageBox::Yes);
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "link/records/drive_image.h"
 #include "pages/page_registry.h"
 #include "widgets/live_edit.h"
+#include "widgets/ui_language.h"
 
 #include <functional>
 #include <string>
@@ -83,6 +84,52 @@ TEST_F(StoppedOnlySenders, NothingStoppedOnlyReachesADriveWhoseStatusShowsThePow
         ASSERT_NO_FATAL_FAILURE(let_the_link_run());
         EXPECT_TRUE(sent().empty()) << "sent once the power stage was off";
     }
+}
+
+// A stopped-only edit typed with the power stage off, held back while the
+// drive is busy, leaves the queue when a fresh status shows the power stage
+// on: the live image and the page take back the value the drive holds, and a
+// later write of a word that holds a stopped-only bit beside one the power
+// stage allows carries the drive's bits, not the dropped one.
+TEST_F(StoppedOnlySenders, ADroppedEditShowsWhatTheDriveHoldsAgain)
+{
+    set_ui_language(1);
+    connect_and_wait_live();
+    const std::uint16_t held = live().motor.BR_vel_nom;
+    show_page(1);
+    QLineEdit* memo = page_memo("Memo_BR_vel_nom");
+    ASSERT_NE(memo, nullptr);
+    ASSERT_TRUE(wait_until([memo] { return memo->isEnabled(); }));
+    drive.set_busy(true);
+    ASSERT_TRUE(wait_until([] { return (stato_drive.load().status & status_bit::busy) != 0; }));
+    memo->setFocus(Qt::MouseFocusReason);
+    memo->selectAll();
+    QTest::keyClicks(memo, QString::number(held + 1));
+    QTest::keyClick(memo, Qt::Key_Return);
+    ASSERT_EQ(live().motor.BR_vel_nom, held + 1);
+    const std::uint16_t options = live().pos_option_bits;
+    live().pos_option_bits = options ^ 0x0010; // absolute/relative: stopped-only
+    ASSERT_TRUE(send_live_edit(nullptr, &live().pos_option_bits, 2, Word_Class::stopped_only));
+
+    drive.clear_frames();
+    SimDrive::Status powered;
+    powered.status_word = status_bit::power_on | status_bit::busy;
+    drive.set_status(powered);
+    ASSERT_TRUE(wait_until_told(1));
+    EXPECT_NE(messages.back().text.indexOf(QLatin1String("power stage is on")), -1);
+    EXPECT_EQ(live().motor.BR_vel_nom, held);
+    EXPECT_TRUE(wait_until([&] { return memo->text() == QString::number(held); })) << memo->text().toStdString();
+    EXPECT_EQ(live().pos_option_bits, options);
+
+    drive.set_busy(false);
+    live().pos_option_bits = std::uint16_t(live().pos_option_bits | 0x0002); // Position Stop Ramp: allowed
+    ASSERT_TRUE(send_live_edit(nullptr, &live().pos_option_bits, 2));
+    const int w21 = word_index(&live().pos_option_bits);
+    ASSERT_TRUE(wait_until([&] { return !sent().empty(); }));
+    const Bytes write = sent().front();
+    EXPECT_EQ(write[5], w21);
+    EXPECT_EQ(write[8] << 8 | write[9], options | 0x0002) << "the dropped bit reached the powered drive";
+    EXPECT_EQ(sent().size(), 1u);
 }
 
 } // namespace

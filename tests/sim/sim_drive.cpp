@@ -131,7 +131,16 @@ void SimDrive::set_status(const Status& status) { locked([&] { status_ = status;
 void SimDrive::power_on_after(std::uint8_t sub, int count)
 {
     locked([&] {
+        power_on_function_ = fn_n;
         power_on_sub_ = sub;
+        power_on_count_ = count;
+    });
+}
+
+void SimDrive::power_on_after_register_writes(int count)
+{
+    locked([&] {
+        power_on_function_ = fn_write_register;
         power_on_count_ = count;
     });
 }
@@ -380,8 +389,8 @@ void SimDrive::end_frame(std::size_t length, Clock::time_point now)
                 schedule(std::move(*answer), frame.size(), at);
             }
         }
-        if (power_on_count_ > 0 && frame.size() > 3 && frame[1] == fn_n && frame[3] == power_on_sub_
-            && --power_on_count_ == 0)
+        if (power_on_count_ > 0 && frame.size() > 3 && frame[1] == power_on_function_
+            && (frame[1] != fn_n || frame[3] == power_on_sub_) && --power_on_count_ == 0)
             status_.status_word |= 0x1000;
     }
     recorded_.notify_all();

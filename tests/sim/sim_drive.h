@@ -73,6 +73,9 @@ public:
     // Switches the power stage on (status word bit 12) once it has answered
     // `count` more 'n' frames of sub-command `sub`: a drive started mid-transfer.
     void power_on_after(std::uint8_t sub, int count);
+    // Switches the power stage on once it has answered `count` more Modbus
+    // register writes: an enable switch on the machine, the inputs handed back.
+    void power_on_after_register_writes(int count);
     void set_status_ext(const std::array<std::uint32_t, 3>& ext);  // sent while bit 11 is set
     // Transfer progress answered to sub-command 7 kind 1. By default it counts
     // 2 per byte received and reaches 2 x total + 2 (+ 1514 for the defaults)
@@ -195,6 +198,7 @@ private:
     Image image_;
     Status status_;
     std::array<std::uint32_t, 3> status_ext_ = {0, 0, 0};
+    std::uint8_t power_on_function_ = 0; // fn_n with power_on_sub_, or a register write
     std::uint8_t power_on_sub_ = 0;
     int power_on_count_ = 0;
     std::optional<std::uint16_t> progress_set_;

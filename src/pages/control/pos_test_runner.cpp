@@ -241,6 +241,17 @@ bool restore_frames_queued()
     return queued;
 }
 
+// A restore on its way that an emptied queue cut (a Disconnect, a Connect)
+// is owed whole again.
+void take_back_cut_restore()
+{
+    if (!restore_in_flight || unit_state(restore_unit) != Unit_State::cut)
+        return;
+    restore_in_flight = false;
+    restore_owed = true;
+    unacknowledged_words.clear();
+}
+
 // After the transfer window: a restore is in flight while the drive answers;
 // when it fell silent, what was still waiting is taken back and the whole
 // restore is owed to its drive.
@@ -387,6 +398,7 @@ bool test_restore_waits()
 
 bool test_restore_pending()
 {
+    take_back_cut_restore();
     return restore_owed || (restore_in_flight && unit_state(restore_unit) != Unit_State::gone);
 }
 
@@ -397,6 +409,7 @@ bool restore_may_go()
 
 Owed_Restore owed_test_restore(const _Dati_Drive& known)
 {
+    take_back_cut_restore();
     if (restore_in_flight) {
         // Frames the link held at a loss: the restore was cut off.
         const auto taken_back =
@@ -415,7 +428,11 @@ Owed_Restore owed_test_restore(const _Dati_Drive& known)
     return owed_drive_shown ? Owed_Restore::this_drive : Owed_Restore::other_drive;
 }
 
-bool test_restore_owed() { return restore_owed; }
+bool test_restore_owed()
+{
+    take_back_cut_restore();
+    return restore_owed;
+}
 
 bool write_owed_test_restore()
 {

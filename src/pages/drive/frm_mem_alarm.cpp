@@ -157,7 +157,7 @@ void MemAlarmPage::tick(PageFrame& frame)
     if (online()) {
         stale = !was_online_;
         was_online_ = true;
-        if (queue_count() < poll_queue_limit)
+        if (frames_going() < poll_queue_limit)
             request_page_history();
     } else if (was_online_) {
         was_online_ = false;

@@ -1,0 +1,49 @@
+#include "app/drive_holds.h"
+
+#include "link/held_frames.h"
+#include "link/records/drive_image.h"
+
+#include <cstring>
+
+namespace {
+
+_Dati_Drive drive_holds{};
+
+std::uint8_t* word_at(_Dati_Drive& image, int w)
+{
+    return reinterpret_cast<std::uint8_t*>(&image) + image_header_size + 2 * std::size_t(w);
+}
+
+bool is_param_word(int w)
+{
+    return w >= 0 && w < image_param_word_count;
+}
+
+} // namespace
+
+void drive_holds_image()
+{
+    drive_holds = drive_image[image_live];
+}
+
+void follow_settled_words()
+{
+    _Dati_Drive settled = drive_image[image_live];
+    for (int w : queued_words())
+        if (is_param_word(w))
+            std::memcpy(word_at(settled, w), word_at(drive_holds, w), 2);
+    drive_holds = settled;
+}
+
+bool put_back_drive_values(const std::vector<int>& words)
+{
+    bool changed = false;
+    for (int w : words) {
+        if (!is_param_word(w))
+            continue;
+        std::uint8_t* live = word_at(drive_image[image_live], w);
+        changed = changed || std::memcmp(live, word_at(drive_holds, w), 2) != 0;
+        std::memcpy(live, word_at(drive_holds, w), 2);
+    }
+    return changed;
+}
