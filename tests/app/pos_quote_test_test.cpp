@@ -1402,18 +1402,20 @@ TEST_F(PosTestWindow, AFinishJudgesTheRestoreOnAStatusAskedForAfterItsReleases)
     // answer from before them comes; the next status waits at the drive
     // while the main window's ticks judge what they have.
     bool aside_seen = false;
+    bool first_released = false;
     QTimer step;
     step.setInterval(5);
     QObject::connect(&step, &QTimer::timeout, [&] {
-        if (count_of(sub::status) == 1) {
+        if (!first_released) {
+            first_released = true;
             drive.set_status({});
             drive.hold_next_answer(sub::status);
             drive.release_held_answer();
-        } else if (count_of(sub::status) == 2) {
+        } else if (count_of(sub::status) >= 2) {
+            step.stop();
             form->Timer_comTimer();
             form->Timer_comTimer();
             aside_seen = frames_going() < queue_count();
-            step.stop();
             drive.release_held_answer();
         }
     });
