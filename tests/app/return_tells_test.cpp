@@ -9,7 +9,9 @@
 #include "main_window_drive_fixture.h"
 #include "transfer_fixture.h"
 
+#include "app/form_load_motor_br.h"
 #include "app/form_send_drive.h"
+#include "app/form_send_motor.h"
 #include "app/reading_time.h"
 #include "app/send_commands.h"
 #include "app/send_transfer.h"
@@ -282,6 +284,65 @@ TEST_F(ReturnTells, ACutToldAtTheReturnSaysWhatTheProgramCanTellOfTheDriveAnswer
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages.front().text.toStdString(),
                   std::string(c.defaults ? "Load Data Default: " : "Load File Data: ") + c.told);
+    }
+}
+
+// The motor record cut by a loss, its window closed before the tell could be
+// read: the main window names the motor data, not a drive data file, in the
+// program's language.
+TEST_F(ReturnTells, AMotorSendCutIsToldAsTheMotorData)
+{
+    const struct {
+        std::uint8_t language;
+        int open_ms; // from the tell to the Close; none: closed before the loss
+        std::string told;
+    } cases[] = {
+        {1, 600,
+         "Motor Data: Transfer interrupted: the link was lost. The drive acknowledged 0 of 1 block and may hold a mix of"
+         " old and new values until the data are sent again. The drive that answers now matches the one the data were"
+         " sent to."},
+        {0, same_turn,
+         "Dati Motore: Trasferimento interrotto: collegamento perso. Il drive ha confermato 0 di 1 blocco e può"
+         " contenere un misto di valori vecchi e nuovi finché i dati non vengono inviati di nuovo. Il drive che"
+         " risponde ora corrisponde a quello a cui sono stati inviati i dati."},
+        {3, 1900,
+         "Motor Verisi: Aktarım kesildi: bağlantı koptu. Sürücünün onayladığı: 1 bloktan 0. Veriler yeniden"
+         " gönderilene kadar sürücüde eski ve yeni değerler karışık kalabilir. Şimdi yanıt veren sürücü, verilerin"
+         " gönderildiği sürücüyle eşleşiyor."},
+    };
+    connect_drive();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.language));
+        ASSERT_NO_FATAL_FAILURE(connect_afresh());
+        set_ui_language(c.language);
+        motor_edit = drive_image[image_live].motor;
+        ++motor_edit.BR_vel_nom;
+        motor_snapshot = motor_edit;
+        TForm_load_motor_BR window;
+        window.show();
+        ASSERT_TRUE(wait_until([&] { return window.BitBtn_invia->isEnabled(); }));
+        QString shown;
+        on_send_window<TForm_send_motor>([&](TForm_send_motor& send) {
+            if (c.open_ms == same_turn)
+                QObject::connect(send.RichEdit_dialog, &QTextEdit::textChanged, &send, [&send] {
+                    if (send.isVisible() && send.state_line().size() > 40)
+                        QTest::mouseClick(send.BitBtn_close, Qt::LeftButton);
+                });
+            cut_link_at(sub::motor_record, 0);
+            press_when_enabled(send.BitBtn_continua);
+            EXPECT_TRUE(wait_until([&] { return send.state_line().size() > 40; }, 10000));
+            shown = send.state_line();
+            reading_now += std::uint32_t(std::max(c.open_ms, 0));
+            send.BitBtn_closeClick();
+        });
+        QTest::mouseClick(window.BitBtn_invia, Qt::LeftButton);
+        window.done(2);
+        // What the window showed is what the main window tells, after the name.
+        EXPECT_TRUE(QString::fromStdString(c.told).contains(QStringLiteral(": ") + shown)) << shown.toStdString();
+        ASSERT_NO_FATAL_FAILURE(drive_back());
+        main_window_ticks();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages.front().text.toStdString(), c.told);
     }
 }
 
