@@ -1188,6 +1188,11 @@ struct RunCutCase {
     const char* told;
 };
 
+void PrintTo(const RunCutCase& c, std::ostream* os)
+{
+    *os << "language " << int(c.language);
+}
+
 class PosTestRunCut : public PosTestWindow, public ::testing::WithParamInterface<RunCutCase> {};
 
 TEST_P(PosTestRunCut, ARunCutMidEntryIsToldOnceAsStoppedNamingTheButtonAsShownAndItsOwnStartNeverAsNotSent)
