@@ -637,6 +637,12 @@ void TForm_main::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // Settings a closed position test still owes the drive: he decides.
+    if (!drain_done && !draining && !quit_leaving_test_restore(this)) {
+        app.close_requested = 0;
+        event->ignore();
+        return;
+    }
     if (wait_for_queue_at_close()) {
         event->ignore();
         return;

@@ -217,7 +217,7 @@ void take_new_image_into_views()
     const _Dati_Drive known = drive_image[image_live];
     take_new_image(drive_image[image_live]);
     // Before any other write: settings a closed position test owes this drive.
-    pay_owed_pos_test_restore();
+    pay_owed_pos_test_restore(known);
     // While the link still knows what it holds and what a loss cut.
     settle_cut_transfer_drive(drive_image[image_live], known);
     const Unsent_Frames not_for_this_drive = settle_held_frames(drive_image[image_live], known);

@@ -79,7 +79,6 @@ std::unique_ptr<_Tx_Msg> n_frame(std::uint8_t sub, std::initializer_list<std::ui
 std::unique_ptr<_Tx_Msg> marked(std::unique_ptr<_Tx_Msg> msg, Word_Class word_class)
 {
     msg->stopped_only = word_class != Word_Class::always;
-    msg->owed = word_class == Word_Class::owed;
     return msg;
 }
 

@@ -17,10 +17,8 @@ enum class Owner : std::uint8_t;
 // page access classes say. A stopped-only word's frame is marked so, and the
 // queue lets it go only on a fresh status with the power stage off
 // (power_gate.h); with the power stage on it leaves the queue and is told
-// (held_frames.h). An owed word is one the program gives back to its drive
-// (what a test changed): stopped-only, it waits for the power stage to go off
-// instead of leaving.
-enum class Word_Class : std::uint8_t { always, stopped_only, owed };
+// (held_frames.h), unless it belongs to a unit of words (tx_queue.h).
+enum class Word_Class : std::uint8_t { always, stopped_only };
 
 // ---- 'n' requests --------------------------------------------------------------
 

@@ -34,15 +34,14 @@ bool contains(const std::vector<int>& words, int w)
 // The power stage on: the stopped-only frames leave, and the later writes of
 // their words (a word of bits is written whole, so a later write carries the
 // stopped-only bits too). Those held for the power stage after a loss only
-// when `held_judged`; of the others, owed words wait for it to go off.
+// when `held_judged`. A unit's frames never leave: they are held aside.
 // Called for each queued frame in its order.
 class Power_On_Drop {
 public:
     explicit Power_On_Drop(bool held_judged) : held_judged_(held_judged) {}
     bool operator()(const _Tx_Msg& msg)
     {
-        const bool judged = msg.held == Hold::none ? !msg.owed : held_judged_ && msg.held == Hold::for_power_off;
-        if (!judged)
+        if (msg.unit != 0 || !judged(msg, held_judged_))
             return false;
         const std::vector<int> words = written_words(msg);
         const bool drop = msg.stopped_only || std::any_of(words.begin(), words.end(), [this](int w) {
@@ -52,22 +51,34 @@ public:
             dropped_.insert(dropped_.end(), words.begin(), words.end());
         return drop;
     }
+    // The frames a status showing the power stage on judges now.
+    static bool judged(const _Tx_Msg& msg, bool held_judged)
+    {
+        return msg.held == Hold::none || (held_judged && msg.held == Hold::for_power_off);
+    }
 
 private:
     bool held_judged_;
     std::vector<int> dropped_;
 };
 
-// Stopped-only frames the power stage may still catch: not held, not owed.
-bool stopped_only_queued()
+// Frames the power stage may still catch (stopped-only ones and units, not
+// held), and units held aside, which a status showing it off lets go.
+struct Power_Waits {
+    bool catchable = false;
+    bool aside = false;
+};
+
+Power_Waits power_waits()
 {
+    Power_Waits waits;
     if (queue_count() == 0)
-        return false;
-    bool queued = false;
-    queue_for_each([&queued](const _Tx_Msg& msg) {
-        queued = queued || (msg.stopped_only && !msg.owed && msg.held == Hold::none);
+        return waits;
+    queue_for_each([&waits](const _Tx_Msg& msg) {
+        waits.catchable = waits.catchable || (msg.waits_for_power_off() && msg.held == Hold::none);
+        waits.aside = waits.aside || msg.held == Hold::aside;
     });
-    return queued;
+    return waits;
 }
 
 } // namespace
@@ -130,9 +141,15 @@ Unsent_Frames settle_stopped_only_frames()
     // frames still waiting for the power stage are touched: a loss meanwhile
     // has held them for their drive again.
     Unsent_Frames unsent;
-    if (fresh_power_stage_on() && (held_judged || stopped_only_queued())) {
+    const Power_Waits waits = power_waits();
+    if (fresh_power_stage_on() && (held_judged || waits.catchable)) {
         unsent = describe_unsent(queue_remove_if(Power_On_Drop{held_judged}));
         unsent.reason = Unsent_Reason::power_on;
+        queue_hold_aside([held_judged](const _Tx_Msg& msg) {
+            return msg.unit != 0 && Power_On_Drop::judged(msg, held_judged);
+        });
+    } else if (waits.aside && power_status_fresh() && !fresh_power_stage_on()) {
+        queue_let_held_go(Hold::aside);
     }
     if (held_judged)
         queue_let_held_go(Hold::for_power_off);
@@ -141,7 +158,8 @@ Unsent_Frames settle_stopped_only_frames()
 
 bool stopped_only_frames_wait()
 {
-    return power_check_due.load() || stopped_only_queued();
+    const Power_Waits waits = power_waits();
+    return power_check_due.load() || waits.catchable || waits.aside;
 }
 
 std::vector<int> Landed_Write::words() const

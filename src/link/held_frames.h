@@ -52,11 +52,13 @@ Unsent_Frames settle_held_frames(const _Dati_Drive& read, const _Dati_Drive& kno
 // than the last settle_held_frames has come, the frames waiting for the power
 // stage go, or, the power stage on, the stopped-only ones leave the queue and
 // are described. So do the stopped-only frames queued since, whoever queued
-// them, whenever a fresh status shows the power stage on (power_gate.h):
-// owed words apart, which wait for it to go off. (A transfer's chunks are
+// them, whenever a fresh status shows the power stage on (power_gate.h).
+// A unit's frames (tx_queue.h) are held aside instead, and a fresh status
+// that shows the power stage off lets them go on. (A transfer's chunks are
 // gone by then: the status that shows the power stage on stops it first.)
 Unsent_Frames settle_stopped_only_frames();
-// Whether frames wait for a newer status: the window then looks at every
+// Whether frames wait for a newer status, or units for the power stage to go
+// off: the window then looks at every
 // tick, since a status that changes nothing wakes nobody.
 bool stopped_only_frames_wait();
 

@@ -8,10 +8,25 @@
 
 namespace {
 
-// Status records taken when the drive last answered again, and when it last
-// answered a stopped-only frame: a status counted after them is newer.
+// Status records taken when the drive last answered again, and the count
+// that the next stopped-only frame waits to pass: a status counted after
+// them is newer.
 std::atomic<std::uint32_t> status_at_return{0};
 std::atomic<std::uint32_t> status_at_word{0};
+
+// Counts wrap: `a` is later than `b` when it lies less than half the range ahead.
+bool later(std::uint32_t a, std::uint32_t b)
+{
+    return static_cast<std::int32_t>(a - b) > 0;
+}
+
+// Neither thread's close may weaken the other's: the later mark holds.
+void close_at(std::uint32_t mark)
+{
+    std::uint32_t now = status_at_word.load();
+    while (later(mark, now) && !status_at_word.compare_exchange_weak(now, mark)) {
+    }
+}
 
 bool power_stage_on()
 {
@@ -24,7 +39,7 @@ void power_gate_forget()
 {
     const std::uint32_t now = status_records_in.load();
     status_at_return = now;
-    status_at_word = now;
+    close_at(now);
 }
 
 void power_gate_status_in()
@@ -35,7 +50,13 @@ void power_gate_status_in()
 
 void power_gate_close()
 {
-    status_at_word = status_records_in.load();
+    close_at(status_records_in.load());
+}
+
+void power_gate_close_queued()
+{
+    // One status may be on its way: only the one after it was asked for later.
+    close_at(status_records_in.load() + 1);
 }
 
 bool power_status_fresh()
@@ -51,5 +72,5 @@ bool fresh_power_stage_on()
 bool stopped_only_may_go()
 {
     const std::uint32_t in = status_records_in.load();
-    return in != status_at_return.load() && in != status_at_word.load() && !power_stage_on();
+    return in != status_at_return.load() && later(in, status_at_word.load()) && !power_stage_on();
 }

@@ -13,10 +13,14 @@ void power_gate_forget();
 // answered again wakes the window: the buttons that judge the power stage
 // come alive on it, even when it changes nothing.
 void power_gate_status_in();
-// A stopped-only frame went (transmit thread), or owed words were queued: the
-// next stopped-only frame waits for a status read from now on, since the
-// power stage may have come on (or the inputs the owed words follow gone off).
+// Transmit thread, as it sends a stopped-only frame: the next one waits for
+// a status read from now on, since the power stage may have come on.
 void power_gate_close();
+// Window thread, as it queues a unit of words (tx_queue.h): the unit waits
+// for a status requested after it was queued. A status already on its way
+// was asked for before the frames queued ahead of the unit (the releases of
+// a closing window) took effect: it does not count.
+void power_gate_close_queued();
 
 // The drive answers and a status has been read since it answered again: its
 // power stage bit is the drive's present state, and a window may judge on it.

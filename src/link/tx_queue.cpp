@@ -7,6 +7,7 @@
 #include "link/records/link_records.h"
 #include "link/records/window_wake.h"
 #include "link/records/scope_state.h"
+#include "link/unsent_frames.h"
 
 #include <algorithm>
 #include <atomic>
@@ -66,6 +67,8 @@ std::deque<Entry> entries;          // head first; only under queue_sem
 std::atomic<std::uint16_t> waiting{0}; // entries.size(), for readers without the lock
 Entry given;                        // the frame last given to the transmit thread; only under queue_sem
 thread_local Owner queuing_for = Owner::none; // the Owned_Frames of the calling thread
+thread_local std::uint32_t queuing_unit = 0;  // the Frame_Unit of the calling thread
+std::atomic<std::uint32_t> units_made{0};
 
 class Locked {
 public:
@@ -99,16 +102,48 @@ std::deque<Entry>::iterator first_not_held()
     return std::find_if(entries.begin(), entries.end(), [](const Entry& e) { return e->held == Hold::none; });
 }
 
-// The frame that goes next: the first one not held, unless a stopped-only
-// frame before it must wait for the power stage; only a release passes that.
+// What a unit held aside holds back with it: the later writes of its words
+// (nothing overtakes a word of it) and the later frames of its window (a
+// test's entries never go onto half its configuration).
+class Held_Aside {
+public:
+    void add(const _Tx_Msg& msg)
+    {
+        const std::vector<int> w = written_words(msg);
+        words_.insert(words_.end(), w.begin(), w.end());
+        if (msg.owner != Owner::none)
+            owners_.push_back(msg.owner);
+    }
+    bool holds_back(const _Tx_Msg& msg) const
+    {
+        if (words_.empty() && owners_.empty())
+            return false;
+        if (std::find(owners_.begin(), owners_.end(), msg.owner) != owners_.end() && msg.owner != Owner::none)
+            return true;
+        const std::vector<int> w = written_words(msg);
+        return std::any_of(w.begin(), w.end(),
+                           [this](int word) { return std::find(words_.begin(), words_.end(), word) != words_.end(); });
+    }
+
+private:
+    std::vector<int> words_;
+    std::vector<Owner> owners_;
+};
+
+// The frame that goes next: the first one not held, unless a frame that
+// waits for the power stage off must wait before it; only a release passes
+// that. A release passes a unit held aside too.
 std::deque<Entry>::iterator next_to_send(bool stopped_only_goes)
 {
     bool waiting = false;
+    Held_Aside aside;
     for (auto it = entries.begin(); it != entries.end(); ++it) {
         const _Tx_Msg& msg = **it;
-        if (msg.held != Hold::none)
+        if (msg.held == Hold::aside)
+            aside.add(msg);
+        if (msg.held != Hold::none || (!is_release_frame(msg) && aside.holds_back(msg)))
             continue;
-        if (msg.stopped_only && !stopped_only_goes)
+        if (msg.waits_for_power_off() && !stopped_only_goes)
             waiting = true;
         else if (!waiting || is_release_frame(msg))
             return it;
@@ -128,11 +163,10 @@ bool merge_into_queued_write(const _Tx_Msg& msg)
         _Tx_Msg& queued = **it;
         if (it == next)
             continue;
-        if (is_word_write(queued) && queued.owner == msg.owner && queued.frame[4] == msg.frame[4]
-            && queued.frame[5] == msg.frame[5]) {
+        if (is_word_write(queued) && queued.owner == msg.owner && queued.unit == msg.unit
+            && queued.frame[4] == msg.frame[4] && queued.frame[5] == msg.frame[5]) {
             std::copy_n(msg.frame.begin() + 8, 4, queued.frame.begin() + 8);
             queued.stopped_only = queued.stopped_only || msg.stopped_only;
-            queued.owed = queued.owed || msg.owed;
             put_crc(queued);
             return true;
         }
@@ -250,15 +284,45 @@ Owned_Frames::~Owned_Frames()
     queuing_for = outer_;
 }
 
+Frame_Unit::Frame_Unit()
+    : id_(++units_made)
+    , outer_(std::exchange(queuing_unit, id_))
+{
+    // Before the queue can give any of it.
+    power_gate_close_queued();
+}
+
+Frame_Unit::~Frame_Unit()
+{
+    queuing_unit = outer_;
+}
+
+Unit_State unit_state(std::uint32_t unit)
+{
+    Unit_State state = Unit_State::gone;
+    if (unit == 0)
+        return state;
+    queue_for_each([&](const _Tx_Msg& msg) {
+        if (msg.unit == unit && state != Unit_State::aside)
+            state = msg.held == Hold::aside ? Unit_State::aside : Unit_State::going;
+    });
+    return state;
+}
+
+std::uint16_t frames_going()
+{
+    std::uint16_t going = 0;
+    queue_for_each([&going](const _Tx_Msg& msg) { going = std::uint16_t(going + (msg.held != Hold::aside ? 1 : 0)); });
+    return going;
+}
+
 bool queue_put(std::unique_ptr<_Tx_Msg> msg, Queue_Mode mode)
 {
     // A release goes to whatever drive answers, whoever queued it.
-    if (msg && !is_release_frame(*msg))
+    if (msg && !is_release_frame(*msg)) {
         msg->owner = queuing_for;
-    // Owed words go only on a status read after they were queued: before
-    // the queue can give them.
-    if (msg && msg->owed)
-        power_gate_close();
+        msg->unit = queuing_unit;
+    }
     if (!put(std::move(msg), mode))
         return false;
     // What was asked of the drive is shown at once (lamps, captions, modes).
@@ -381,6 +445,20 @@ std::uint16_t queue_let_held_go(Hold which, const std::function<bool(const _Tx_M
         }
     }
     return waiting_for_power;
+}
+
+bool queue_hold_aside(const std::function<bool(const _Tx_Msg&)>& pick)
+{
+    Locked lock;
+    if (!lock)
+        return false;
+    bool any = false;
+    for (const Entry& e : entries)
+        if (pick(*e)) {
+            e->held = Hold::aside;
+            any = true;
+        }
+    return any;
 }
 
 bool queue_for_each(const std::function<void(const _Tx_Msg&)>& see)

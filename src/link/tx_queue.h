@@ -23,6 +23,9 @@ enum class Hold : std::uint8_t {
     none,
     for_drive,     // queued before a link loss: until the image read shows the drive it was meant for
     for_power_off, // its drive known again: until a fresh status shows the power stage off
+    // A unit the power stage caught: until a fresh status shows it off. Held
+    // aside, never in front of the rest: everything else goes meanwhile.
+    aside,
 };
 
 // The window whose own use a frame serves (a test's configuration and
@@ -56,9 +59,9 @@ struct _Tx_Msg {
     // Set by its sender: the frame carries a word the drive may take only
     // while its power stage is off.
     bool stopped_only = false;
-    // Set by its sender: stopped-only words the program owes back to their
-    // drive, which wait for the power stage to go off instead of leaving.
-    bool owed = false;
+    // Set by queue_put from the thread's Frame_Unit: the unit of words given
+    // one drive whole that the frame belongs to; 0 for none.
+    std::uint32_t unit = 0;
     // Set by its sender: the frame starts a procedure of the drive, which
     // never goes after a link loss (expired_frames.h).
     Start start = Start::none;
@@ -80,6 +83,8 @@ struct _Tx_Msg {
     std::uint16_t len() const { return static_cast<std::uint16_t>(frame.size()); }
     bool is_n() const { return frame.size() >= 6 && frame[1] == fn_private; }
     bool is_n_sub(std::uint8_t sub) const { return is_n() && frame[3] == sub; }
+    // Goes only on a fresh status that shows the power stage off (power_gate.h).
+    bool waits_for_power_off() const { return stopped_only || unit != 0; }
 };
 
 using Tx_Frame = std::shared_ptr<const _Tx_Msg>;
@@ -117,8 +122,35 @@ private:
     Owner outer_;
 };
 
+// While one lives, every frame its thread queues, releases apart, belongs to
+// one unit of words that a drive takes whole or not at all (a test's
+// configuration, its restore). The queue judges a unit's every frame as a
+// stopped-only one, and the whole unit on a status requested after it was
+// queued. When a fresh status shows the power stage on, what is left of it
+// is held aside (held_frames.h) instead of leaving, and goes on, in its
+// order, once a fresh status shows it off; meanwhile every other frame goes
+// but the later writes of its words and the later frames of its window.
+class Frame_Unit {
+public:
+    Frame_Unit();
+    ~Frame_Unit();
+    Frame_Unit(const Frame_Unit&) = delete;
+    Frame_Unit& operator=(const Frame_Unit&) = delete;
+    std::uint32_t id() const { return id_; }
+
+private:
+    std::uint32_t id_;
+    std::uint32_t outer_;
+};
+
+enum class Unit_State : std::uint8_t { gone, going, aside };
+// Whether frames of the unit are still queued, and whether held aside.
+Unit_State unit_state(std::uint32_t unit);
+// Frames queued and not held aside: what a transfer still has to send.
+std::uint16_t frames_going();
+
 // Queues msg (or merges it, see Queue_Mode; a write merges only into one of
-// the same owner). Returns false when it was discarded: lock not taken, queue
+// the same owner and unit). Returns false when it was discarded: lock not taken, queue
 // full, an empty message, or a start or an owned frame (expired_frames.h)
 // without full access: decided under the queue's lock, so that such a frame
 // queued as the link is lost is either taken out by the loss or refused.
@@ -161,6 +193,8 @@ std::uint16_t queue_hold_unless(const std::function<bool(const _Tx_Msg&)>& may_g
 // picks one of them, it and every one behind it are held for the power stage
 // instead. Returns how many are held so.
 std::uint16_t queue_let_held_go(Hold which, const std::function<bool(const _Tx_Msg&)>& waits_from = nullptr);
+// Holds aside every queued frame the predicate picks; whether any was.
+bool queue_hold_aside(const std::function<bool(const _Tx_Msg&)>& pick);
 // Applies `see` to every queued frame, under the lock; false when the lock
 // was not taken and nothing was seen.
 bool queue_for_each(const std::function<void(const _Tx_Msg&)>& see);

@@ -241,7 +241,7 @@ void exchange_step()
     const bool multi = is_multi_answer_read(*frame);
     const us wait = timeout_us(multi ? send_tries : 1);
     const std::uint32_t strays = frame->is_n_sub(sub::image_block) ? image_read_strays : stray_answers();
-    if (frame->stopped_only)
+    if (frame->waits_for_power_off())
         power_gate_close();
     for (int tries = send_tries; tries > 0; --tries) {
         const Answer got = send_and_wait(frame, wait);

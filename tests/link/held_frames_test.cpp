@@ -45,23 +45,42 @@ protected:
     {
         std::vector<std::string> sent;
         const Tx_Frame poll = poll_frame.load();
-        for (Tx_Frame f = queue_peek_next(); f && f != poll; f = queue_peek_next()) {
-            const auto& b = f->frame;
-            if (b[1] == 5)
-                sent.push_back("coil" + std::to_string(b[3]) + (b[4] != 0 ? " on" : " off"));
-            else if (b[1] == 6)
-                sent.push_back("reg" + std::to_string(b[3]) + "=" + std::to_string(b[4] << 8 | b[5]));
-            else if (f->is_n_sub(sub::block))
-                sent.push_back("block");
-            else if (f->is_n_sub(sub::cmd_order))
-                sent.push_back("order" + std::to_string(b[4]));
-            else
-                sent.push_back("w" + std::to_string(b[5]) + "=" + std::to_string(b[8] << 8 | b[9]));
-            coil_write_answered(*f);
-            queue_drop_head(f);
-            held_frame_answered(*f);
-        }
+        for (Tx_Frame f = queue_peek_next(); f && f != poll; f = queue_peek_next())
+            sent.push_back(answered(f));
         return sent;
+    }
+
+    // The next frame as the transmit thread sends it, closing the power gate
+    // behind a frame that waits for the power stage off; "poll" when nothing may go.
+    static std::string send_next()
+    {
+        const Tx_Frame f = queue_peek_next();
+        if (!f || f == poll_frame.load())
+            return "poll";
+        if (f->waits_for_power_off())
+            power_gate_close();
+        return answered(f);
+    }
+
+    // The drive answered f: a short name for it.
+    static std::string answered(const Tx_Frame& f)
+    {
+        const auto& b = f->frame;
+        std::string name;
+        if (b[1] == 5)
+            name = "coil" + std::to_string(b[3]) + (b[4] != 0 ? " on" : " off");
+        else if (b[1] == 6)
+            name = "reg" + std::to_string(b[3]) + "=" + std::to_string(b[4] << 8 | b[5]);
+        else if (f->is_n_sub(sub::block))
+            name = "block";
+        else if (f->is_n_sub(sub::cmd_order))
+            name = "order" + std::to_string(b[4]);
+        else
+            name = "w" + std::to_string(b[5]) + "=" + std::to_string(b[8] << 8 | b[9]);
+        coil_write_answered(*f);
+        queue_drop_head(f);
+        held_frame_answered(*f);
+        return name;
     }
 
     // A status record from the drive, the power stage on or off.
@@ -350,7 +369,7 @@ TEST_F(HeldFrames, StoppedOnlyWordsWaitingForThePowerStageWaitForTheirDriveAgain
 // the drive answered again, and since the last stopped-only frame went, that
 // shows the power stage off; only a release passes it meanwhile. A fresh
 // status with the power stage on takes it out, told, with the later writes
-// of its word; owed words wait for the power stage to go off instead.
+// of its word.
 TEST_F(HeldFrames, AStoppedOnlyFrameGoesOnlyOnAFreshStatusWithThePowerStageOff)
 {
     status_in(false);
@@ -379,16 +398,64 @@ TEST_F(HeldFrames, AStoppedOnlyFrameGoesOnlyOnAFreshStatusWithThePowerStageOff)
     EXPECT_EQ(unsent.words, std::vector<int>{10});
     EXPECT_EQ(unsent.reason, Unsent_Reason::power_on);
     EXPECT_EQ(sent_now(), (std::vector<std::string>{"reg12=5"}));
+}
 
-    // Owed words stay through the power stage on and go once it is off, on a
-    // status read after they were queued.
-    live().limite_cor1 = 6;
-    ASSERT_TRUE(send_param(&live().limite_cor1, 2, Word_Class::owed));
-    EXPECT_TRUE(settle_stopped_only_frames().empty());
-    EXPECT_TRUE(sent_now().empty());
-    EXPECT_EQ(queue_count(), 1);
+// A unit of words given one drive whole: it goes only on a status requested
+// after it was queued (one already on its way does not count). Caught by the
+// power stage on, what is left of it is held aside, never dropped: every
+// other frame goes meanwhile, but the later writes of its words and the later
+// frames of its window; a fresh status with the power stage off lets the rest
+// go, whole and in order. No write merges into it.
+TEST_F(HeldFrames, AUnitCaughtByThePowerStageWaitsAsideWhileTheRestGoes)
+{
     status_in(false);
-    EXPECT_EQ(sent_now(), (std::vector<std::string>{"w10=6"}));
+    std::uint32_t unit = 0;
+    {
+        const Owned_Frames window(Owner::position_test);
+        const Frame_Unit words;
+        unit = words.id();
+        ASSERT_TRUE(send_modbus_write_reg(10, 1, Word_Class::stopped_only));
+        ASSERT_TRUE(send_modbus_write_reg(11, 2));
+        ASSERT_TRUE(send_modbus_write_reg(12, 3, Word_Class::stopped_only));
+        ASSERT_TRUE(send_modbus_write_reg(13, 4));
+    }
+    status_in(false); // it may have been asked for before the unit was queued
+    EXPECT_EQ(send_next(), "poll");
+    status_in(false);
+    EXPECT_EQ(send_next(), "reg10=1");
+    status_in(true); // the power stage came on after the unit's first word
+    EXPECT_EQ(send_next(), "poll");
+    EXPECT_TRUE(settle_stopped_only_frames().empty()) << "a unit's words are never dropped";
+    EXPECT_EQ(unit_state(unit), Unit_State::aside);
+    EXPECT_EQ(frames_going(), 0);
+
+    // Meanwhile: a page edit and a release go; a later write of a word of
+    // the unit and a later frame of its window wait behind it, and no write
+    // merges into it.
+    live().limite_cor1 = 9;
+    ASSERT_TRUE(send_param(&live().limite_cor1, 2));
+    ASSERT_TRUE(send_modbus_write_reg(12, 8));
+    {
+        const Owned_Frames window(Owner::position_test);
+        ASSERT_TRUE(send_modbus_write_coil(5, coil_on));
+    }
+    ASSERT_TRUE(send_modbus_write_coil(0, coil_off));
+    EXPECT_EQ(sent_now(), (std::vector<std::string>{"w10=9", "coil0 off"}));
+    EXPECT_TRUE(settle_stopped_only_frames().empty());
+    EXPECT_EQ(unit_state(unit), Unit_State::aside);
+
+    // The power stage off: the rest of the unit goes, whole and in its order,
+    // each word on a status read after the one before it went.
+    status_in(false);
+    EXPECT_TRUE(settle_stopped_only_frames().empty());
+    EXPECT_EQ(unit_state(unit), Unit_State::going);
+    for (const char* word : {"reg11=2", "reg12=3"}) {
+        EXPECT_EQ(send_next(), word);
+        EXPECT_EQ(send_next(), "poll");
+        status_in(false);
+    }
+    EXPECT_EQ(sent_now(), (std::vector<std::string>{"reg13=4", "reg12=8", "coil5 on"}));
+    EXPECT_EQ(unit_state(unit), Unit_State::gone);
 }
 
 } // namespace

@@ -45,13 +45,16 @@ void TForm_DatTxRx::set_language(int language)
 
 void TForm_DatTxRx::start()
 {
-    ProgressBar_DatTxRx->setRange(0, queue_count());
+    ProgressBar_DatTxRx->setRange(0, frames_going());
     Timer_com->start();
 }
 
 void TForm_DatTxRx::Timer_comTimer()
 {
-    const int count = queue_count();
+    // Frames held aside wait for the power stage, not for the line: no
+    // transfer is in progress while they wait, and the window does not hold
+    // the program.
+    const int count = frames_going();
     const int end = ProgressBar_DatTxRx->maximum();
     ProgressBar_DatTxRx->setValue(std::clamp(end - (count - frames_left_at_end), 0, end));
     if (count < frames_left_at_end || !link_flags.A.test(flag_a::drive_answers)) {

@@ -1,8 +1,8 @@
 #pragma once
 // The data transfer progress window: after a caller has queued a batch of
 // frames, a small modal window follows how far the transmit queue has been
-// worked off, and closes itself when it is almost empty or the drive stops
-// answering. And the mark of a timed operation, whose frames must still reach
+// worked off, and closes itself when it is almost empty (frames held aside
+// for the power stage apart) or the drive stops answering. And the mark of a timed operation, whose frames must still reach
 // the drive before the program may close.
 #include <QDialog>
 
@@ -15,10 +15,10 @@ public:
     explicit TForm_DatTxRx(QWidget* parent = nullptr);
 
     void set_language(int language);
-    // The bar's end := the frames queued now; the timer runs.
+    // The bar's end := the frames going now; the timer runs.
     void start();
-    // Every 30 ms: the bar follows the queue; closes below 5 frames or when
-    // the drive no longer answers.
+    // Every 30 ms: the bar follows the queue; closes below 5 frames going or
+    // when the drive no longer answers.
     void Timer_comTimer();
 
     QProgressBar* ProgressBar_DatTxRx;

@@ -126,6 +126,26 @@ constexpr Text4 run_cut_text = {
     "The link was lost: the position test stopped. Press the \"%1\" button to start it again.",
     "La liaison a été perdue : le test de position s'est arrêté. Appuyer sur le bouton « %1 » pour le relancer.",
     "Bağlantı koptu: pozisyon testi durdu. Yeniden başlatmak için \"%1\" düğmesine basın."};
+// The power stage came on while the configuration was on its way.
+constexpr Text4 config_waits_text = {
+    "La potenza del drive si è attivata prima che la configurazione del test fosse completa: il resto viene"
+    " inviato appena la potenza è disattivata. Fino ad allora il test non può partire.",
+    "The power stage of the drive came on before the test configuration was complete: the rest is sent as soon"
+    " as it is off. Until then the test cannot run.",
+    "La puissance du drive s'est activée avant que la configuration du test soit complète : le reste sera envoyé"
+    " dès qu'elle sera désactivée. D'ici là, le test ne peut pas démarrer.",
+    "Test yapılandırması tamamlanmadan sürücünün gücü açıldı: kalanı güç kapatılır kapatılmaz gönderilecek."
+    " O zamana kadar test çalıştırılamaz."};
+// %1: the drive's version ("7.04"), %2: the words.
+constexpr Text4 quit_restore_owed_text = {
+    "Il drive %1 ha ancora i parametri del test di posizione: %2 non sono stati ripristinati. Uscire comunque"
+    " e lasciarli nel drive?",
+    "The drive %1 still has the position test's settings: %2 were not restored. Quit anyway and leave them on"
+    " the drive?",
+    "Le drive %1 a encore les paramètres du test de position : %2 n'ont pas été rétablis. Quitter quand même et"
+    " les laisser dans le drive ?",
+    "%1 sürücüsünde hâlâ pozisyon testinin ayarları var: %2 geri yüklenmedi. Yine de çıkılsın ve sürücüde"
+    " bırakılsın mı?"};
 constexpr Text4 power_on_again_text = {
     "La potenza è attiva: la configurazione del test non è stata inviata di nuovo e il test è fermo."
     " Disabilitare la potenza per continuare.",
@@ -584,7 +604,7 @@ void TForm_pos_quote_test::closeEvent(QCloseEvent* event)
 }
 
 namespace {
-void watch_owed_restore(bool asks);
+void watch_restore_aside();
 } // namespace
 
 // What the window's destruction does, done at close so that no modal loop
@@ -609,12 +629,9 @@ QString TForm_pos_quote_test::FormDestroy()
             .arg(test_words_not_restored());
     case Restore_Result::other_drive:
         return text_now(restore_other_drive_text).arg(test_words_not_restored());
-    case Restore_Result::power_on:
-        // Only the releases have gone: the restore follows a status read
-        // after them that shows the power stage off.
-        watch_owed_restore(false);
-        return released ? QString() : text_now(not_restored_text);
     default:
+        // On its way: the power stage on holds it aside, and he learns it then.
+        watch_restore_aside();
         return released ? QString() : text_now(not_restored_text);
     }
 }
@@ -631,6 +648,12 @@ void TForm_pos_quote_test::SpeedButton_power_on_offClick()
 void TForm_pos_quote_test::SpeedButton_test_on_offClick()
 {
     const bool running = SpeedButton_test_on_off->isChecked();
+    if (running && test_config_waits()) {
+        SpeedButton_test_on_off->setChecked(false);
+        set_running_look(false);
+        warn_window(this, config_waits_text);
+        return;
+    }
     if (pos_test_link_runs()) {
         if (test_input_down(input_speed_select))
             put_test_input(input_speed_select, false);
@@ -795,6 +818,10 @@ void TForm_pos_quote_test::Timer_testTimer()
     }
     if (app.test_config_applied != 0)
         keep_test_drive_image();
+    if (!test_config_waits())
+        told_config_waits = false;
+    else if (!told_config_waits)
+        stop_and_tell(told_config_waits, config_waits_text);
     const _Stato_Drive status = stato_drive.load();
     const std::int64_t distance = test_position(status) - test_target();
     app.test_status = status.status;
@@ -977,16 +1004,17 @@ void close_pos_quote_test()
 namespace {
 
 // An owed restore waits, its drive answering, for a status newer than its
-// debt with the power stage off, and then, at a return, for the technician's
-// word; owed by a window closed with the power stage on, it is written at
-// once. While he is asked, a watch of its own (the restore's watch is held
-// up in the question) sees the link go; another drive is seen as its image is
-// taken. Either way the message that says so withdraws the question.
+// debt with the power stage off, and then for the technician's word. While
+// he is asked, a watch of its own (the restore's watch is held up in the
+// question) sees the link go; another drive is seen as its image is taken.
+// Either way the message that says so withdraws the question. A restore on
+// its way that the power stage holds aside is told once, and goes by itself.
 QPointer<QTimer> owed_restore_watch;
 QPointer<QTimer> question_watch;
+QPointer<QTimer> aside_watch;
 std::uint32_t owed_status_seen = 0;
 bool told_owed_power_on = false;
-bool owed_restore_asks = true;
+bool told_restore_aside = false;
 
 int tell_owed_restore(QMessageBox::Icon icon, const QString& text,
                       QMessageBox::StandardButtons buttons = QMessageBox::Ok)
@@ -1025,6 +1053,8 @@ void ask_owed_restore()
     // again; not written (the power stage came on meanwhile), it waits once more.
     if (answer == QMessageBox::Yes && !write_owed_test_restore() && test_restore_owed())
         owed_restore_watch->start();
+    else if (answer == QMessageBox::Yes)
+        watch_restore_aside();
 }
 
 void follow_owed_restore()
@@ -1039,45 +1069,69 @@ void follow_owed_restore()
     owed_status_seen = seen;
     if (!restore_may_go()) {
         if (!told_owed_power_on)
-            tell_owed_restore(QMessageBox::Warning,
-                              text_now(owed_restore_asks ? restore_power_on_text : restore_waits_power_off_text)
-                                  .arg(test_words_not_restored()));
+            tell_owed_restore(QMessageBox::Warning, text_now(restore_power_on_text).arg(test_words_not_restored()));
         told_owed_power_on = true;
         return;
     }
     owed_restore_watch->stop();
-    if (owed_restore_asks)
-        ask_owed_restore();
-    else if (!write_owed_test_restore() && test_restore_owed())
-        owed_restore_watch->start();
+    ask_owed_restore();
 }
 
-void watch_owed_restore(bool asks)
+void watch_owed_restore()
 {
     if (!owed_restore_watch)
         owed_restore_watch = poll_timer(follow_owed_restore);
     owed_status_seen = status_records_in.load();
     told_owed_power_on = false;
-    owed_restore_asks = asks;
     owed_restore_watch->start();
+}
+
+void follow_restore_aside()
+{
+    if (!link_flags.A.test(flag_a::drive_answers) || !test_restore_pending() || test_restore_owed()) {
+        aside_watch->stop();
+        return;
+    }
+    if (told_restore_aside || !test_restore_waits())
+        return;
+    told_restore_aside = true;
+    tell_owed_restore(QMessageBox::Warning, text_now(restore_waits_power_off_text).arg(test_words_not_restored()));
+}
+
+void watch_restore_aside()
+{
+    if (!aside_watch)
+        aside_watch = poll_timer(follow_restore_aside);
+    told_restore_aside = false;
+    aside_watch->start();
 }
 
 } // namespace
 
-void pay_owed_pos_test_restore()
+void pay_owed_pos_test_restore(const _Dati_Drive& known)
 {
-    switch (owed_test_restore()) {
+    switch (owed_test_restore(known)) {
     case Owed_Restore::other_drive:
         if (owed_restore_watch)
             owed_restore_watch->stop();
         tell_owed_restore(QMessageBox::Warning, text_now(restore_other_drive_text).arg(test_words_not_restored()));
         break;
     case Owed_Restore::this_drive:
-        watch_owed_restore(true);
+        watch_owed_restore();
         break;
     case Owed_Restore::none:
         break;
     }
+}
+
+bool quit_leaving_test_restore(QWidget* parent)
+{
+    if (!test_restore_pending())
+        return true;
+    const QString question = text_now(quit_restore_owed_text).arg(owed_restore_drive(), test_words_not_restored());
+    return show_message({parent, QMessageBox::Question, message_title(ui_language()), question,
+                         QMessageBox::Yes | QMessageBox::No, owed_restore_topic()})
+        == QMessageBox::Yes;
 }
 
 void hide_pos_quote_test()

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+struct _Dati_Drive;
 class DrawnGrid;
 class QComboBox;
 class QGroupBox;
@@ -122,6 +123,7 @@ private:
     std::uint32_t status_seen = 0;
     bool told_other_drive = false;
     bool told_power_on = false;
+    bool told_config_waits = false;
     // A run the link's loss stopped: told once the drive is back.
     bool run_cut_by_loss = false;
 };
@@ -142,7 +144,11 @@ bool pos_quote_test_can_open();
 void close_pos_quote_test();
 // The oscilloscope button hides the window (it goes on running).
 void hide_pos_quote_test();
-// A new image in the views: a restore owed by a closed window is written when
-// it is the image of the drive the words came from; another drive is told
-// which settings were not restored.
-void pay_owed_pos_test_restore();
+// A new image in the views, `known` the live image as the program knew its
+// drive until then: a restore owed by a closed window is written when it is
+// the image of the drive the words came from; another drive is told which
+// settings were not restored.
+void pay_owed_pos_test_restore(const _Dati_Drive& known);
+// A close of the program with a restore owed, or still on its way, asks
+// first, naming the settings it leaves on the drive: true to quit.
+bool quit_leaving_test_restore(QWidget* parent);

@@ -5,6 +5,7 @@
 #include "app/monitor_panels.h"
 #include "app/page_tree.h"
 #include "link/dialogs/form_dattxrx.h"
+#include "link/expired_frames.h"
 #include "link/frames.h"
 #include "link/held_frames.h"
 #include "link/power_gate.h"
@@ -44,7 +45,9 @@ struct Test_Saved {
 };
 
 // The drive the words were read from: its versions and its image as last
-// known while the test held it (the words the test changes aside).
+// known while the test held it (the words the test changes aside), or, for
+// an owed restore, as the program knew it until the views last took another
+// image.
 struct Test_Drive {
     std::uint8_t version = 0, release = 0;
     _Dati_Drive image{};
@@ -58,9 +61,16 @@ bool saved = false;
 Test_Saved owed_saved{};
 Test_Drive owed_drive{};
 bool restore_owed = false;
+// The views show the drive the restore is owed to, as the program has known
+// it without a break: what the program itself writes to it since is no sign
+// of another drive, since the live image takes it too.
+bool owed_drive_shown = false;
 // A restore was queued and some of its frames may still wait: the link holds
 // them at a loss, and then the whole restore is owed again.
 bool restore_in_flight = false;
+// The units of words the configuration and the restore last went as.
+std::uint32_t config_unit = 0;
+std::uint32_t restore_unit = 0;
 // The words of the owed restore the drive has not acknowledged; empty: all
 // of them (none was written). The restore is written whole all the same.
 std::vector<int> unacknowledged_words;
@@ -94,15 +104,10 @@ void mark_displays_stale()
     redraw_input_captions();
 }
 
-bool set_and_send(std::uint16_t& word, std::uint16_t value, Word_Class word_class)
-{
-    word = value;
-    return send_bus_register(&word, word_class);
-}
-
 bool set_and_send(std::uint16_t& word, std::uint16_t value)
 {
-    return set_and_send(word, value, test_word_class(word));
+    word = value;
+    return send_bus_register(&word, test_word_class(word));
 }
 
 // The register-written words of the restore in their order, with their saved
@@ -161,6 +166,19 @@ bool is_test_drive(const _Dati_Drive& image, const Test_Drive& drive)
         && same_drive_image(image, drive.image, is_test_word);
 }
 
+// An image just read is that of the drive the restore is owed to: as
+// is_test_drive, but the words the frames held for their drive write, and
+// those a loss cut, are not compared either: the drive has not had them.
+bool is_owed_drive(const _Dati_Drive& image)
+{
+    const std::vector<int> held = held_words();
+    const auto ignored = [&held](int w) {
+        return is_test_word(w) || cut_frames_wrote(w) || std::find(held.begin(), held.end(), w) != held.end();
+    };
+    return drive_version.load() == owed_drive.version && drive_release.load() == owed_drive.release
+        && same_drive_image(image, owed_drive.image, ignored);
+}
+
 // The words the removed restore frames would have written.
 std::vector<int> words_of(const std::vector<std::vector<std::uint8_t>>& frames)
 {
@@ -184,44 +202,33 @@ const bool test_words_named = [] {
     return true;
 }();
 
-// A write of a test word that no window owns: the test's own frames are
-// its configuration and entries.
 bool is_restore_frame(const _Tx_Msg& msg)
 {
-    if (msg.owner != Owner::none)
-        return false;
-    static const std::vector<std::uint16_t> registers = [] {
-        std::vector<std::uint16_t> found;
-        for (const auto& [word, value] : restore_words(drive_image[image_live], Test_Saved{}))
-            found.push_back(image_addr_to_register(word));
-        return found;
-    }();
-    const auto& f = msg.frame;
-    if (f.size() == 8 && f[1] == fn_write_register)
-        return std::find(registers.begin(), registers.end(), std::uint16_t(f[2] << 8 | f[3])) != registers.end();
-    const int w544 = word_index(&drive_image[image_live].bus_control_type);
-    return msg.is_n_sub(sub::write_param) && f.size() >= 6 && (f[4] << 8 | f[5]) == w544;
+    return restore_unit != 0 && msg.unit == restore_unit;
 }
 
 // Queues the saved words into the live image and the drive; false when one
-// was not queued. The restore goes whole with the power stage off: every
-// word of it is owed, so none leaves and none overtakes the others.
+// was not queued. The restore is one unit: it goes whole with the power
+// stage off, and the power stage on holds it aside, never in front of the rest.
 bool queue_restore(const Test_Saved& words)
 {
+    const Frame_Unit unit;
+    restore_unit = unit.id();
     _Dati_Drive& d = live();
     bool queued = true;
     for (auto [word, value] : restore_words(d, words))
-        queued = set_and_send(*word, value, Word_Class::owed) && queued;
+        queued = set_and_send(*word, value) && queued;
     d.bus_control_type = words.bus_control_type;
-    queued = send_param(&d.bus_control_type, 2, Word_Class::owed) && queued;
+    queued = send_param(&d.bus_control_type, 2, Word_Class::stopped_only) && queued;
     mark_displays_stale();
     return queued;
 }
 
-void owe_restore()
+void owe_restore(bool drive_shown)
 {
     owed_saved = test_saved;
     owed_drive = test_drive;
+    owed_drive_shown = drive_shown;
     restore_owed = true;
     unacknowledged_words.clear();
     saved = false;
@@ -252,10 +259,13 @@ bool follow_queued_restore(bool queued)
 }
 
 // The test configuration, the test's own frames: a loss or the window's
-// close takes them out of the queue.
+// close takes them out of the queue. One unit: the power stage on holds
+// what is left of it aside until it is off, so it is never half applied.
 void queue_test_config()
 {
     const Owned_Frames test_frames(Owner::position_test);
+    const Frame_Unit unit;
+    config_unit = unit.id();
     _Dati_Drive& d = live();
     set_and_send(d.type_control, 2);
     set_and_send(d.input_src_bits, d.input_src_bits | 0xFFC3);
@@ -336,26 +346,48 @@ void apply_test_config()
     show_data_transfer();
 }
 
+bool test_config_waits()
+{
+    return unit_state(config_unit) == Unit_State::aside;
+}
+
 Restore_Result restore_test_params(bool drive_held)
 {
     if (!saved)
         return Restore_Result::restored;
-    if (!pos_test_drive_ready() || !(drive_held || is_test_drive(live(), test_drive))) {
-        owe_restore();
+    const bool drive_shown = drive_held || is_test_drive(live(), test_drive);
+    if (!pos_test_drive_ready() || !drive_shown) {
+        owe_restore(drive_shown);
         return pos_test_drive_ready() ? Restore_Result::other_drive : Restore_Result::no_drive;
     }
-    // The power stage may be on still (a drive keeps it on while it ramps
-    // the motor down): the restore is owed until a status shows it off.
-    if (!restore_may_go()) {
-        owe_restore();
-        return Restore_Result::power_on;
-    }
+    // Whether the power stage is off is the link's to judge, on a status
+    // requested after the releases queued before the restore: a drive keeps
+    // it on while it ramps the motor down, and the restore then waits aside.
     const bool queued = queue_restore(test_saved);
     refresh_current_page(image_sel.load());
     tree_build_control_pages(image_sel.load());
     show_data_transfer();
-    owe_restore();
+    owe_restore(true);
     return follow_queued_restore(queued) ? Restore_Result::restored : Restore_Result::no_drive;
+}
+
+bool test_restore_waits()
+{
+    if (!restore_in_flight || unit_state(restore_unit) != Unit_State::aside)
+        return false;
+    std::vector<int> waiting;
+    queue_for_each([&waiting](const _Tx_Msg& msg) {
+        if (is_restore_frame(msg))
+            for (int w : written_words(msg))
+                waiting.push_back(w);
+    });
+    unacknowledged_words = waiting;
+    return true;
+}
+
+bool test_restore_pending()
+{
+    return restore_owed || (restore_in_flight && unit_state(restore_unit) != Unit_State::gone);
 }
 
 bool restore_may_go()
@@ -363,7 +395,7 @@ bool restore_may_go()
     return power_status_fresh() && !fresh_power_stage_on();
 }
 
-Owed_Restore owed_test_restore()
+Owed_Restore owed_test_restore(const _Dati_Drive& known)
 {
     if (restore_in_flight) {
         // Frames the link held at a loss: the restore was cut off.
@@ -377,14 +409,17 @@ Owed_Restore owed_test_restore()
     }
     if (!restore_owed)
         return Owed_Restore::none;
-    return is_test_drive(live(), owed_drive) ? Owed_Restore::this_drive : Owed_Restore::other_drive;
+    if (owed_drive_shown)
+        owed_drive.image = known;
+    owed_drive_shown = is_owed_drive(live());
+    return owed_drive_shown ? Owed_Restore::this_drive : Owed_Restore::other_drive;
 }
 
 bool test_restore_owed() { return restore_owed; }
 
 bool write_owed_test_restore()
 {
-    if (!restore_owed || !pos_test_drive_ready() || !is_test_drive(live(), owed_drive) || !restore_may_go())
+    if (!restore_owed || !owed_drive_shown || !pos_test_drive_ready() || !restore_may_go())
         return false;
     const bool queued = queue_restore(owed_saved);
     refresh_current_page(image_sel.load());
@@ -397,6 +432,7 @@ void forget_test_params()
 {
     saved = false;
     restore_owed = false;
+    owed_drive_shown = false;
     restore_in_flight = false;
     unacknowledged_words.clear();
 }

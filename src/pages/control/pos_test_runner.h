@@ -5,6 +5,7 @@
 // "Start Quota" input, and on closing every word the test changed goes back.
 // Window thread only; every drive write is a queued frame.
 #include "link/frames.h"
+#include "link/records/drive_image.h"
 #include "link/records/link_records.h"
 #include "link/records/settings_record.h"
 
@@ -35,24 +36,36 @@ void keep_test_drive_image();
 // The views hold the image of the drive the words were saved from.
 bool test_drive_shown();
 // The test configuration, sent by register writes (w544 by parameter write)
-// as the test's own frames, then the transfer window.
+// as the test's own frames and as one unit, then the transfer window.
 void apply_test_config();
+// The power stage came on before the configuration was all sent: the rest
+// waits aside for it to go off, and the test may not run on half of it.
+bool test_config_waits();
 
-enum class Restore_Result { restored, no_drive, other_drive, power_on };
-// Writes the saved words back and waits in the transfer window. Only to the
-// drive they were read from (drive_held: the test has held it without a
-// break, or the image shows it) and only while a fresh status shows its
-// power stage off; otherwise, or when the drive fell silent before they went
-// out, nothing is written and the restore is owed to that drive. restored
-// too when nothing was saved. A restore is done only once the drive has
-// answered every frame of it: cut off by a link loss, it is owed whole.
+enum class Restore_Result { restored, no_drive, other_drive };
+// Writes the saved words back, as one unit, and waits in the transfer
+// window. Only to the drive they were read from (drive_held: the test has
+// held it without a break, or the image shows it); otherwise, or when the
+// drive fell silent before they went out, nothing is written and the restore
+// is owed to that drive. restored too when nothing was saved. The link sends
+// it only with the power stage off, holding it aside meanwhile. A restore is
+// done only once the drive has answered every frame of it: cut off by a
+// link loss, it is owed whole.
 Restore_Result restore_test_params(bool drive_held);
+// The restore on its way waits aside for the power stage to go off; the
+// words it has still to write are then the ones test_words_not_restored names.
+bool test_restore_waits();
 enum class Owed_Restore { none, this_drive, other_drive };
-// A new image taken by the views (before the link lets its held frames go):
-// a restore cut off by a loss is taken back and owed whole. Then whether a
-// restore is owed, and to the drive shown or to another.
-Owed_Restore owed_test_restore();
+// A new image taken by the views (before the link lets its held frames go),
+// `known` the live image as the program knew its drive until then: a
+// restore cut off by a loss is taken back and owed whole. Then whether a
+// restore is owed, and to the drive shown or to another. A drive the views
+// showed when the restore was owed is known by `known`, the program's own
+// writes to it since included.
+Owed_Restore owed_test_restore(const _Dati_Drive& known);
 bool test_restore_owed();
+// A restore is owed, or still on its way to the drive.
+bool test_restore_pending();
 // A fresh status shows the power stage off: a restore may be written.
 bool restore_may_go();
 // The owed restore, to its drive only and only while a fresh status shows
@@ -62,7 +75,7 @@ bool restore_may_go();
 bool write_owed_test_restore();
 // A fresh start: no words saved, no restore owed or going out.
 void forget_test_params();
-// The version of the drive the restore is owed to: "7.04".
+// The version of the drive the restore is owed to, or on its way to: "7.04".
 QString owed_restore_drive();
 // The words a restore writes, for a message: "Control Type (w0), w3, ...".
 QString test_words_not_restored();
