@@ -20,6 +20,9 @@ TForm_send_motor::TForm_send_motor(QWidget* parent)
     , BitBtn_continua(new QPushButton)
 {
     add_send_button(BitBtn_continua, "BitBtn_continua");
+    // The top panel reads "Load File Data", as for a drive data file: told
+    // from the main window, a motor send is named as the motor data.
+    told_as = &send_text::motor_data;
     setFixedSize(client_width, client_height);
 
     connect(BitBtn_continua, &QPushButton::clicked, this, &TForm_send_motor::BitBtn_continuaClick);

@@ -31,24 +31,42 @@ const Text4 may_hold_mix = {
 
 const Text4 sent_to_holds_mix = {
     "Il drive a cui sono stati inviati i dati ha confermato %1 e ora contiene un misto di valori vecchi e nuovi "
-    "finché i dati non gli vengono inviati di nuovo. Il drive che risponde ora è un altro.",
+    "finché i dati non gli vengono inviati di nuovo.",
     "The drive the data were sent to acknowledged %1 and now holds a mix of old and new values until the data are "
-    "sent to it again. The drive that answers now is another one.",
+    "sent to it again.",
     "Le drive auquel les données ont été envoyées a confirmé %1 et contient maintenant un mélange d'anciennes et de "
-    "nouvelles valeurs jusqu'à ce que les données lui soient envoyées de nouveau. Le drive qui répond maintenant est "
-    "un autre.",
+    "nouvelles valeurs jusqu'à ce que les données lui soient envoyées de nouveau.",
     "Verilerin gönderildiği sürücünün onayladığı: %1. Veriler ona yeniden gönderilene kadar o sürücüde eski ve yeni "
-    "değerler karışık kalır. Şimdi yanıt veren sürücü başka bir sürücü."};
+    "değerler karışık kalır."};
 const Text4 sent_to_may_hold_mix = {
     "Il drive a cui sono stati inviati i dati ha confermato %1 e può contenere un misto di valori vecchi e nuovi "
-    "finché i dati non gli vengono inviati di nuovo. Il drive che risponde ora è un altro.",
+    "finché i dati non gli vengono inviati di nuovo.",
     "The drive the data were sent to acknowledged %1 and may hold a mix of old and new values until the data are "
-    "sent to it again. The drive that answers now is another one.",
+    "sent to it again.",
     "Le drive auquel les données ont été envoyées a confirmé %1 et peut contenir un mélange d'anciennes et de "
-    "nouvelles valeurs jusqu'à ce que les données lui soient envoyées de nouveau. Le drive qui répond maintenant est "
-    "un autre.",
+    "nouvelles valeurs jusqu'à ce que les données lui soient envoyées de nouveau.",
     "Verilerin gönderildiği sürücünün onayladığı: %1. Veriler ona yeniden gönderilene kadar o sürücüde eski ve yeni "
-    "değerler karışık kalabilir. Şimdi yanıt veren sürücü başka bir sürücü."};
+    "değerler karışık kalabilir."};
+// The same versions, and every word the program knows of the drive as it left it.
+const Text4 answers_matches = {
+    "Il drive che risponde ora corrisponde a quello a cui sono stati inviati i dati.",
+    "The drive that answers now matches the one the data were sent to.",
+    "Le drive qui répond maintenant correspond à celui auquel les données ont été envoyées.",
+    "Şimdi yanıt veren sürücü, verilerin gönderildiği sürücüyle eşleşiyor."};
+// The same versions, a word differs: the image alone cannot tell which.
+const Text4 answers_differs = {
+    "Il drive che risponde ora è diverso da quello a cui sono stati inviati i dati: è un altro drive, oppure dei "
+    "valori sono stati cambiati sul drive.",
+    "The drive that answers now differs from the one the data were sent to: it is another drive, or values were "
+    "changed at the drive.",
+    "Le drive qui répond maintenant diffère de celui auquel les données ont été envoyées : c'est un autre drive, ou "
+    "des valeurs ont été modifiées sur le drive.",
+    "Şimdi yanıt veren sürücü, verilerin gönderildiği sürücüden farklı: ya başka bir sürücü ya da sürücüde değerler "
+    "değiştirildi."};
+// Other versions.
+const Text4 answers_other = {"Il drive che risponde ora è un altro.", "The drive that answers now is another one.",
+                             "Le drive qui répond maintenant est un autre.",
+                             "Şimdi yanıt veren sürücü başka bir sürücü."};
 
 bool mix_uncertain(std::uint16_t sent, std::uint16_t total)
 {
@@ -65,19 +83,28 @@ QString blocks_text(std::uint16_t sent, std::uint16_t total)
     return total == 1 ? text_now(blocks_one).arg(sent) : text_now(blocks_many).arg(sent).arg(total);
 }
 
-QString transfer_end_text(const Xfer_Untold& untold, bool other_drive)
+QString transfer_end_text(const Xfer_Untold& untold, Return_Drive found)
 {
     const auto [sent, total] = untold.blocks;
     const bool uncertain = mix_uncertain(sent, total);
-    const Text4& mix = other_drive ? (uncertain ? sent_to_may_hold_mix : sent_to_holds_mix)
-                                   : (uncertain ? may_hold_mix : holds_mix);
-    return text_now(untold.why == Xfer_End::cut ? interrupted : stopped) + QLatin1Char(' ')
+    const bool sent_to = found == Return_Drive::differs || found == Return_Drive::other;
+    const Text4& mix = sent_to ? (uncertain ? sent_to_may_hold_mix : sent_to_holds_mix)
+                               : (uncertain ? may_hold_mix : holds_mix);
+    QString text = text_now(untold.why == Xfer_End::cut ? interrupted : stopped) + QLatin1Char(' ')
         + text_now(mix).arg(blocks_text(sent, total));
+    switch (found) {
+    case Return_Drive::unknown: break;
+    case Return_Drive::matches: text += QLatin1Char(' ') + text_now(answers_matches); break;
+    case Return_Drive::differs: text += QLatin1Char(' ') + text_now(answers_differs); break;
+    case Return_Drive::other: text += QLatin1Char(' ') + text_now(answers_other); break;
+    }
+    return text;
 }
 
 // Given in English only: every language takes it.
 const Text4 load_default = {"Load Data Default", "Load Data Default", "Load Data Default", "Load Data Default"};
 const Text4 load_file = {"Carica Dati da File", "Load File Data", "Charger Données du Fichier", "Dosya verisini yükle"};
+const Text4 motor_data = {"Dati Motore", "Motor Data", "Données Moteur", "Motor Verisi"};
 const Text4 send_cam = {"Invia Dati Camma", "Send Cam Datas", "Send Cam Datas", "Cam Verileri Gönder"};
 const Text4 all_rewritten = {"Tutti i dati saranno riscritti!", "All data will be rewritten!",
                              "Toutes les données vont être réécrites!", "Bütün veriler yeniden yazılacak!"};

@@ -1,5 +1,6 @@
 #pragma once
 // The texts of the two send windows and of what their callers write in them.
+#include "app/send_transfer.h"
 #include "link/frames.h"
 #include "widgets/text4.h"
 
@@ -18,10 +19,14 @@ extern const Text4 stopped;      // state line when the power stage came on duri
 extern const Text4 interrupted;  // state line when the link was lost during the transfer
 extern const Text4 holds_mix;    // after the stopped or interrupted line; %1 blocks_text
 extern const Text4 may_hold_mix; // the same when the drive may hold a mix (mix_uncertain)
-// The same two when another drive answers now: they name the drive the data
-// were sent to, and say that the one answering is another.
+// The same two when the drive answering now may not be the one the data were
+// sent to: they name that one as holding the mix.
 extern const Text4 sent_to_holds_mix;
 extern const Text4 sent_to_may_hold_mix;
+// After those, what the program can tell of the drive that answers at a return.
+extern const Text4 answers_matches;
+extern const Text4 answers_differs;
+extern const Text4 answers_other;
 // Whether a cut transfer may, rather than does, leave a mix of old and new
 // values: nothing acknowledged, or a record of one frame.
 bool mix_uncertain(std::uint16_t sent, std::uint16_t total);
@@ -29,6 +34,7 @@ bool mix_uncertain(std::uint16_t sent, std::uint16_t total);
 // What the callers set.
 extern const Text4 load_default;      // Panel_dat_send for the defaults
 extern const Text4 load_file;         // Panel_dat_send for a data file or a motor file
+extern const Text4 motor_data;        // what a motor send is told as after its window closed
 extern const Text4 send_cam;          // Panel_dat_send for the cam table
 extern const Text4 all_rewritten;     // warning of an image send
 extern const Text4 motor_rewritten;   // warning of a motor send
@@ -38,8 +44,9 @@ extern const Text4 cam_rewritten;     // warning of a cam send
 QString blocks_text(std::uint16_t sent, std::uint16_t total);
 
 // The state line of a transfer stopped or cut: why, how far the drive got,
-// and that it holds a mix of old and new values. With `other_drive` the
-// drive that answers now is not the one the data were sent to: the text
-// names that one as holding the mix, and says so.
-QString transfer_end_text(const Xfer_Untold& untold, bool other_drive = false);
+// and that it holds a mix of old and new values. Judged at a return, the
+// drive that answers then: when it may not be the one the data were sent to,
+// the text names that one as holding the mix; it says what the program can
+// tell of the drive answering, no more.
+QString transfer_end_text(const Xfer_Untold& untold, Return_Drive found = Return_Drive::unknown);
 }

@@ -31,10 +31,10 @@ Send_Kind following_kind = Send_Kind::all;
 QPointer<QTimer> background;
 // Ends of earlier transfers, untold when a newer one started, by their numbers.
 std::vector<std::pair<std::uint32_t, Xfer_Untold>> set_aside;
-// The versions of the drive the latest transfer started to; the transfers
-// whose drive was found to be another one at a return.
+// The versions of the drive the latest transfer started to; the drives found
+// at a return, by the numbers of the transfers cut before it.
 std::uint16_t started_versions = 0;
-std::vector<std::uint32_t> sent_to_other_drive;
+std::vector<std::pair<std::uint32_t, Return_Drive>> found_at_return;
 
 bool frames_queued()
 {
@@ -297,13 +297,16 @@ void settle_cut_transfer_drive(const _Dati_Drive& read, const _Dati_Drive& known
         return (w >= 0 && w < int(unknown.size()) && unknown[std::size_t(w)])
             || std::find(held.begin(), held.end(), w) != held.end();
     };
-    const bool same = started_versions == versions_now() && same_drive_image(read, expected, ignored);
-    std::erase(sent_to_other_drive, started);
-    if (!same)
-        sent_to_other_drive.push_back(started);
+    Return_Drive found = Return_Drive::other;
+    if (started_versions == versions_now())
+        found = same_drive_image(read, expected, ignored) ? Return_Drive::matches : Return_Drive::differs;
+    std::erase_if(found_at_return, [](const auto& judged) { return judged.first == started; });
+    found_at_return.emplace_back(started, found);
 }
 
-bool xfer_went_to_other_drive(std::uint32_t transfer)
+Return_Drive xfer_return_drive(std::uint32_t transfer)
 {
-    return std::find(sent_to_other_drive.begin(), sent_to_other_drive.end(), transfer) != sent_to_other_drive.end();
+    const auto judged = std::find_if(found_at_return.begin(), found_at_return.end(),
+                                     [transfer](const auto& j) { return j.first == transfer; });
+    return judged == found_at_return.end() ? Return_Drive::unknown : judged->second;
 }

@@ -94,13 +94,22 @@ std::uint32_t xfer_number();
 std::optional<Xfer_Untold> take_xfer_end_untold(std::uint32_t transfer);
 bool xfer_end_untold(std::uint32_t transfer);
 
+// What the program can tell of the drive found at a return, against the
+// drive a cut transfer went to.
+enum class Return_Drive : std::uint8_t {
+    unknown, // not judged: the drive is not back, or the transfer was not cut
+    matches, // the same versions, and every word the program knows of it
+    differs, // the same versions, but a word differs: another drive, or values changed at the drive
+    other,   // other versions: another drive
+};
+
 // Window thread, a new image read after a loss, before the frames held for
 // their drive are settled: whether the drive that answers is the one the
 // latest transfer, cut by the loss, went to. That drive had the versions
 // seen at the start, holds the chunks it acknowledged, and elsewhere the
-// image the program knew (`known`); the chunk on the wire and the words of
-// writes still held are not compared.
+// image the program knew (`known`); the words the program itself may have
+// written since (the chunk on the wire, writes still held) are no difference.
 void settle_cut_transfer_drive(const _Dati_Drive& read, const _Dati_Drive& known);
-// Whether the drive found at the return is another one than the drive the
-// transfer numbered `transfer` went to.
-bool xfer_went_to_other_drive(std::uint32_t transfer);
+// The drive found at the last return, against the one the transfer numbered
+// `transfer` went to.
+Return_Drive xfer_return_drive(std::uint32_t transfer);

@@ -60,7 +60,7 @@ bool drive_back_in_views()
 void tell_from_main(const QString& name, std::uint32_t transfer, const Xfer_Untold& untold)
 {
     show_message({Form_main, QMessageBox::Warning, message_title(ui_language()),
-                  transfer_end_message(name, untold, xfer_went_to_other_drive(transfer)), QMessageBox::Ok});
+                  transfer_end_message(name, untold, xfer_return_drive(transfer)), QMessageBox::Ok});
 }
 
 // The duty of a window closed with its transfer on its way: once the transfer
@@ -270,6 +270,7 @@ void Send_Window::monitor_step()
         return;
     }
     update_send_buttons();
+    follow_return_drive();
     if (running) {
         const Xfer_Step step = xfer_follow();
         if (step.progress_in && CGauge_dat_check->progress() != step.progress)
@@ -286,18 +287,40 @@ void Send_Window::monitor_step()
     link_seen = true;
 }
 
-// The window follows the transfer: its stop or cut is told here, once. Once
-// the views hold the drive found at a return, the text says whether it is
-// another one than the drive the data went to.
+// The window follows the transfer: its stop or cut is told here, once.
 void Send_Window::show_untold()
 {
     const std::optional<Xfer_Untold> untold = take_xfer_untold();
     if (!untold)
         return;
-    const bool other_drive = drive_back_in_views() && xfer_went_to_other_drive(xfer_number());
-    set_state_line(send_text::transfer_end_text(*untold, other_drive), color_red);
     shown_untold = {xfer_number(), *untold};
-    shown_tell.shown();
+    show_return_drive(drive_back_in_views() ? xfer_return_drive(xfer_number()) : Return_Drive::unknown);
+}
+
+// Once the views hold the drive found at a return, the cut still shown says
+// what the program can tell of it, in the words the main window would use:
+// a new tell, with its own reading time.
+void Send_Window::follow_return_drive()
+{
+    if (running || !shown_untold || shown_untold->first != xfer_number() || !drive_back_in_views())
+        return;
+    const Return_Drive found = xfer_return_drive(shown_untold->first);
+    if (found != shown_found)
+        show_return_drive(found);
+}
+
+void Send_Window::show_return_drive(Return_Drive found)
+{
+    shown_found = found;
+    const QString text = send_text::transfer_end_text(shown_untold->second, found);
+    // Timed before it appears: a Close that lands as it appears finds it unread.
+    shown_tell.shown(text);
+    set_state_line(text, color_red);
+}
+
+QString Send_Window::tell_name() const
+{
+    return told_as != nullptr ? text_now(*told_as) : Panel_dat_send->text();
 }
 
 void Send_Window::done(int result)
@@ -312,13 +335,13 @@ void Send_Window::FormClose()
     if (running) {
         running = false;
         xfer_follow_without_window();
-        hand_return_duty([name = Panel_dat_send->text(), transfer = xfer_number()] {
+        hand_return_duty([name = tell_name(), transfer = xfer_number()] {
             return tell_transfer_end_from_main(name, transfer);
         });
     }
     // A tell the window takes away before it could be read was not told.
     if (shown_untold && !shown_tell.read())
-        hand_return_duty([name = Panel_dat_send->text(), told = *shown_untold] {
+        hand_return_duty([name = tell_name(), told = *shown_untold] {
             return tell_unread_end_from_main(name, told.first, told.second);
         });
     shown_untold.reset();

@@ -5,6 +5,7 @@
 // the transfer the window started.
 #include "app/reading_time.h"
 #include "app/send_transfer.h"
+#include "widgets/text4.h"
 
 #include <QDialog>
 #include <QStyle>
@@ -79,11 +80,17 @@ protected:
     void showEvent(QShowEvent* event) override;
 
     QWidget* Panel_buttons;
+    // What the main window names the transfer by when it tells its stop or
+    // cut for the window; none: what the window's top panel names.
+    const Text4* told_as = nullptr;
 
 private:
     void set_state_line(const QString& text, std::uint32_t color);
     // The transfer was stopped or cut: why, and how far the drive got.
     void show_untold();
+    void follow_return_drive();
+    void show_return_drive(Return_Drive found);
+    QString tell_name() const;
     void update_send_buttons();
     void set_send_buttons_enabled(bool enabled);
     void FormClose();
@@ -93,5 +100,6 @@ private:
     // The stop or cut the state line tells, by its transfer's number, and
     // when it appeared: until it has been read, closing hands it on.
     std::optional<std::pair<std::uint32_t, Xfer_Untold>> shown_untold;
+    Return_Drive shown_found = Return_Drive::unknown; // what the shown tell says of the drive answering
     Shown_Tell shown_tell;
 };

@@ -238,7 +238,7 @@ QString landed_writes_text(const std::vector<int>& words, const std::vector<std:
     return lines.join(QLatin1Char('\n'));
 }
 
-QString transfer_end_message(const QString& name, const Xfer_Untold& untold, bool other_drive)
+QString transfer_end_message(const QString& name, const Xfer_Untold& untold, Return_Drive found)
 {
-    return text_now(transfer_named).arg(name, send_text::transfer_end_text(untold, other_drive));
+    return text_now(transfer_named).arg(name, send_text::transfer_end_text(untold, found));
 }

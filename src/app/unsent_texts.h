@@ -3,6 +3,7 @@
 // drive, named as the technician knows it: a parameter by its caption and word ("Speed
 // Kp (w5)"), an input as the main window names it, a start, a transfer and
 // how far it got. In the program's language.
+#include "app/send_transfer.h"
 #include "link/frames.h"
 #include "link/unsent_frames.h"
 
@@ -35,5 +36,6 @@ QString unsent_text(const Unsent_Frames& unsent);
 QString landed_writes_text(const std::vector<int>& words, const std::vector<std::uint8_t>& orders = {});
 // A transfer stopped or cut, told by the main window: as its window says it,
 // after the transfer's name, "Load Data Default: Transfer interrupted: ...".
-// With `other_drive` as transfer_end_text has it.
-QString transfer_end_message(const QString& name, const Xfer_Untold& untold, bool other_drive = false);
+// With the drive found at a return as transfer_end_text has it.
+QString transfer_end_message(const QString& name, const Xfer_Untold& untold,
+                             Return_Drive found = Return_Drive::unknown);

@@ -479,7 +479,7 @@ TEST_F(LinkLossCut, ATransferCutByTheLossEndsSaysHowFarItGotAndThePagesShowTheDr
             press_when_enabled(window.BitBtn_send_all);
             same_drive_back();
             EXPECT_TRUE(wait_until([&] { return window.BitBtn_send_all->isEnabled(); }));
-            reading_now += tell_reading_ms;
+            reading_now += a_minute_ms;
             send_again = window.BitBtn_send_all->isEnabled();
         });
         if (c.defaults) {

@@ -1184,26 +1184,58 @@ TEST_F(PosTestWindow, AnOwedRestoreQuestionWhoseDriveGoesClosesAndItsYesWritesNo
 
 // The run's next entry is the test's own step, queued by the program, not an
 // order of the technician's: cut by a loss, its start input is never told as
-// not sent; the window tells once, after the return, that the test stopped.
-TEST_F(PosTestWindow, ARunCutMidEntryIsToldOnceAsStoppedAndItsOwnStartNeverAsNotSent)
+// not sent; the window tells once, after the return, that the test stopped,
+// naming the test button as it shows it then, in the program's language.
+struct RunCutCase {
+    std::uint8_t language;
+    const char* shown; // the test button's caption
+    const char* told;
+};
+
+void PrintTo(const RunCutCase& c, std::ostream* os)
 {
-    set_ui_language(1);
+    *os << "language " << int(c.language);
+}
+
+class PosTestRunCut : public PosTestWindow, public ::testing::WithParamInterface<RunCutCase> {};
+
+TEST_P(PosTestRunCut, ARunCutMidEntryIsToldOnceAsStoppedNamingTheButtonAsShownAndItsOwnStartNeverAsNotSent)
+{
+    const RunCutCase& c = GetParam();
+    const auto times_told = [&] {
+        return std::count_if(messages.begin(), messages.end(),
+                             [&](const MessageRequest& m) { return m.text == QString::fromUtf8(c.told); });
+    };
+    set_ui_language(c.language);
     ASSERT_NO_FATAL_FAILURE(lose_link_mid_entry());
     drive.set_status({});
     drive.clear_frames();
     drive.set_silent(false);
-    const char* const stopped = "The link was lost: the position test stopped. Press Test On to start it again.";
-    ASSERT_TRUE(wait_until([&] { return told(stopped); }, 10000));
+    ASSERT_TRUE(wait_until([&] { return times_told() > 0; }, 10000))
+        << (messages.empty() ? std::string() : messages.front().text.toStdString());
+    EXPECT_EQ(Form_pos_quote_test->SpeedButton_test_on_off->text(), QString::fromUtf8(c.shown));
     ASSERT_NO_FATAL_FAILURE(let_the_link_run());
     form->Timer_comTimer();
     ASSERT_NO_FATAL_FAILURE(let_the_link_run());
-    EXPECT_FALSE(told("Not sent")) << messages.front().text.toStdString();
-    EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
-                            [&](const MessageRequest& m) { return m.text == QLatin1String(stopped); }),
-              1);
+    EXPECT_EQ(times_told(), 1);
+    EXPECT_EQ(messages.size(), 1u) << "also told: " << messages.back().text.toStdString();
     EXPECT_EQ(messages.front().parent, Form_pos_quote_test);
     EXPECT_TRUE(coils_switched_on().empty()) << "the cut entry's start reached the drive";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    FourLanguages, PosTestRunCut,
+    ::testing::Values(
+        RunCutCase{0, "Test Off",
+                   "Il collegamento si è interrotto: il test di posizione si è fermato. Premere il pulsante \"Test"
+                   " Off\" per riprenderlo."},
+        RunCutCase{1, "Test Off",
+                   "The link was lost: the position test stopped. Press the \"Test Off\" button to start it again."},
+        RunCutCase{2, "Test Off",
+                   "La liaison a été perdue : le test de position s'est arrêté. Appuyer sur le bouton « Test Off » pour"
+                   " le relancer."},
+        RunCutCase{3, "Test Kapa",
+                   "Bağlantı koptu: pozisyon testi durdu. Yeniden başlatmak için \"Test Kapa\" düğmesine basın."}));
 
 // The register words of the restore after the first `sent`, named as a message names them.
 std::string restore_words_after(int sent)

@@ -1,14 +1,17 @@
 // What the technician must learn at a link loss is told once, where it can
 // be read, about the drive it concerns, through the real windows against the
 // simulated drive: a send window's cut counts as told only when the window
-// stayed open long enough for it to be read, otherwise the main window tells
-// it after the return; a cut told with another drive answering names the
-// drive the data went to; a capture running at the loss gets one set-up at
-// the return.
+// stayed open long enough for a person to read it, otherwise the main window
+// tells it after the return; a cut told once the drive is back says what the
+// program can tell of the drive answering, in the window left open and in the
+// main window alike; a capture running at the loss gets one set-up at the
+// return.
 #include "main_window_drive_fixture.h"
 #include "transfer_fixture.h"
 
+#include "app/form_load_motor_br.h"
 #include "app/form_send_drive.h"
+#include "app/form_send_motor.h"
 #include "app/reading_time.h"
 #include "app/send_commands.h"
 #include "app/send_transfer.h"
@@ -21,6 +24,8 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <chrono>
+#include <cstring>
+#include <functional>
 
 namespace {
 
@@ -29,13 +34,28 @@ using namespace main_window_drive;
 constexpr std::uint32_t tell_at = 1000; // the reading clock when the window tells
 constexpr int same_turn = -1;           // closed in the event-loop turn of the tell
 
-const char* const cut_told =
+// 29 words: about 9 s at 200 words a minute.
+const std::string cut_told =
     "Transfer interrupted: the link was lost. The drive acknowledged 2 of 5 blocks and now holds a mix of old and new"
     " values until the data are sent again.";
-const char* const cut_told_other_drive =
+const std::string cut_told_sent_to =
     "Transfer interrupted: the link was lost. The drive the data were sent to acknowledged 2 of 5 blocks and now"
-    " holds a mix of old and new values until the data are sent to it again. The drive that answers now is another"
-    " one.";
+    " holds a mix of old and new values until the data are sent to it again.";
+// What the program can tell of the drive that answers at the return.
+const std::string matches = " The drive that answers now matches the one the data were sent to.";
+const std::string differs = " The drive that answers now differs from the one the data were sent to: it is another"
+                            " drive, or values were changed at the drive.";
+const std::string other = " The drive that answers now is another one.";
+
+// The drive found at the return: its release, and what changed at it during the silence.
+struct Back {
+    std::uint8_t release = 4;
+    std::function<void(_Dati_Drive&)> change;
+};
+const Back same_drive;
+const Back other_release{5, {}};
+const Back not_sent_word_changed{4, [](_Dati_Drive& d) { ++d.vel_brake_on; }}; // w498, in the fifth block
+const Back acknowledged_word_changed{4, [](_Dati_Drive& d) { ++d.PID_speed_kp; }}; // w5, in the first block
 
 class ReturnTells : public TransferTest<MainWindowDriveTest> {
 protected:
@@ -87,23 +107,21 @@ protected:
         return window.state_line().startsWith(QStringLiteral("Transfer interrupted"));
     }
 
-    // The drive answers again, `image` in its memory, and every view has taken it.
-    void drive_back(const std::optional<SimDrive::Image>& image = std::nullopt)
+    // The drive answers again as `back` has it, and every view has taken its image.
+    void drive_back(const Back& back = same_drive)
     {
         ASSERT_NO_FATAL_FAILURE(loss_declared());
-        if (image)
-            drive.set_image(*image);
+        if (back.change) {
+            SimDrive::Image bytes = drive.image();
+            _Dati_Drive at_drive{};
+            std::memcpy(&at_drive, bytes.data(), bytes.size());
+            back.change(at_drive);
+            drive.set_image(image_bytes(at_drive));
+        }
+        drive.set_version(7, back.release);
         drive.clear_frames();
         drive.set_silent(false);
         ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
-    }
-
-    // Another drive: it never had the blocks, and its speed gain is its own.
-    static SimDrive::Image another_drive()
-    {
-        _Dati_Drive other = sane_image();
-        other.PID_speed_kp = 999;
-        return image_bytes(other);
     }
 
     // The main window has had its ticks: what it owes is told, and one told twice would show.
@@ -115,12 +133,25 @@ protected:
         form->Timer_comTimer();
     }
 
+    // Each case starts from the drive the program knows, connected afresh.
+    void connect_afresh()
+    {
+        messages.clear();
+        drive.set_version(7, 4);
+        drive.set_image(image_bytes(sane_image()));
+        form->BitBtn_disconnect->click();
+        ASSERT_TRUE(wait_until([this] { return form->BitBtn_connect->isEnabled(); }));
+        connect_and_wait_live();
+        reading_now = tell_at;
+    }
+
     std::uint32_t reading_now = tell_at;
 };
 
 // A window closed before its tell could be read takes it away unseen: the
-// main window tells it once after the return. One that stayed open for the
-// reading time has told it, and the main window says nothing.
+// main window tells it once after the return, about the drive found then.
+// One that stayed open long enough for a person to read it has told it, and
+// the main window says nothing.
 TEST_F(ReturnTells, ASendWindowsCutIsToldOnceByTheWindowIfItStayedToBeReadElseByTheMainWindow)
 {
     const struct {
@@ -130,11 +161,12 @@ TEST_F(ReturnTells, ASendWindowsCutIsToldOnceByTheWindowIfItStayedToBeReadElseBy
         bool window_told;
     } cases[] = {
         {"Load Default, closed in the turn of the tell", true, same_turn, false},
-        {"Load Default, closed at once", true, 0, false},
-        {"Load Default, closed just short of the reading time", true, int(tell_reading_ms) - 1, false},
-        {"Load Default, closed once read", true, int(tell_reading_ms), true},
-        {"a data file, closed in the turn of the tell", false, same_turn, false},
-        {"a data file, closed well after", false, int(4 * tell_reading_ms), true},
+        {"Load Default, closed 0.6 s after its tell", true, 600, false},
+        {"Load Default, closed 1.9 s after its tell", true, 1900, false},
+        {"Load Default, closed 5 s after its tell of 29 words", true, 5000, false},
+        {"Load Default, closed a minute after its tell", true, 60000, true},
+        {"a data file, closed 0.6 s after its tell", false, 600, false},
+        {"a data file, closed a minute after its tell", false, 60000, true},
     };
     set_ui_language(1);
     connect_and_wait_live();
@@ -166,44 +198,52 @@ TEST_F(ReturnTells, ASendWindowsCutIsToldOnceByTheWindowIfItStayedToBeReadElseBy
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages.front().parent, form.get());
         EXPECT_EQ(messages.front().text.toStdString(),
-                  std::string(c.defaults ? "Load Data Default: " : "Load File Data: ") + cut_told);
+                  std::string(c.defaults ? "Load Data Default: " : "Load File Data: ") + cut_told + matches);
     }
 }
 
-// A cut told after the return names the drive the data went to when another
-// drive answers, by the main window and by the window alike; told about the
-// same drive, it reads as it always did.
-TEST_F(ReturnTells, ACutToldWithAnotherDriveAnsweringNamesTheDriveTheDataWentTo)
+// A window left open at the return says, once the drive is back, what the
+// program can tell of the drive that answers, in the words the main window
+// uses when the window closed before: it matches the drive the data went to;
+// it differs (a word changed at it during the silence: another drive, or a
+// technician at its keypad); it is another (other versions). The window that
+// told it leaves the main window nothing to tell.
+TEST_F(ReturnTells, ACutToldAtTheReturnSaysWhatTheProgramCanTellOfTheDriveAnswering)
 {
     enum class Teller { main_after_close_before_loss, main_after_close_at_tell, window };
     const struct {
         const char* what;
         Teller teller;
-        bool other_drive;
+        const Back& back;
+        std::string told;
         bool defaults = true; // else a data file: the blocks the drive took differ from what it held
     } cases[] = {
-        {"closed before the loss, the same drive back", Teller::main_after_close_before_loss, false},
-        {"closed before the loss, another drive back", Teller::main_after_close_before_loss, true},
-        {"closed at its tell, another drive back", Teller::main_after_close_at_tell, true},
-        {"open, the same drive back", Teller::window, false},
-        {"open, another drive back", Teller::window, true},
-        {"a data file, closed before the loss, the same drive back", Teller::main_after_close_before_loss, false,
-         false},
-        {"a data file, open, another drive back", Teller::window, true, false},
+        {"open, the same drive back", Teller::window, same_drive, cut_told + matches},
+        {"open, another drive back", Teller::window, other_release, cut_told_sent_to + other},
+        {"open, a word of a block not yet sent changed at the drive", Teller::window, not_sent_word_changed,
+         cut_told_sent_to + differs},
+        {"open, a word of an acknowledged block changed at the drive", Teller::window, acknowledged_word_changed,
+         cut_told_sent_to + differs},
+        {"a data file, open, another drive back", Teller::window, other_release, cut_told_sent_to + other, false},
+        {"a data file, open, a word changed at the drive", Teller::window, acknowledged_word_changed,
+         cut_told_sent_to + differs, false},
+        {"closed before the loss, the same drive back", Teller::main_after_close_before_loss, same_drive,
+         cut_told + matches},
+        {"closed before the loss, another drive back", Teller::main_after_close_before_loss, other_release,
+         cut_told_sent_to + other},
+        {"closed before the loss, a word changed at the drive", Teller::main_after_close_before_loss,
+         not_sent_word_changed, cut_told_sent_to + differs},
+        {"closed at its tell, a word changed at the drive", Teller::main_after_close_at_tell,
+         acknowledged_word_changed, cut_told_sent_to + differs},
+        {"a data file, closed before the loss, the same drive back", Teller::main_after_close_before_loss, same_drive,
+         cut_told + matches, false},
     };
     set_ui_language(1);
     connect_drive();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        // Each case starts from the drive the program knows.
-        messages.clear();
-        drive.set_image(image_bytes(sane_image()));
-        form->BitBtn_disconnect->click();
-        ASSERT_TRUE(wait_until([this] { return form->BitBtn_connect->isEnabled(); }));
-        connect_and_wait_live();
-        reading_now = tell_at;
-        const std::optional<SimDrive::Image> back =
-            c.other_drive ? std::optional<SimDrive::Image>(another_drive()) : std::nullopt;
+        ASSERT_NO_FATAL_FAILURE(connect_afresh());
+        std::string told_at_the_loss;
         on_send_window<TForm_send_drive>([&](TForm_send_drive& window) {
             if (c.teller == Teller::main_after_close_at_tell)
                 close_at_the_tell(window);
@@ -221,29 +261,88 @@ TEST_F(ReturnTells, ACutToldWithAnotherDriveAnsweringNamesTheDriveTheDataWentTo)
                 EXPECT_TRUE(wait_until([&] { return !window.isVisible(); }, 10000));
                 break;
             case Teller::window:
-                // The window's tick waits until the drive is back and known to every view.
-                window.Timer_monitor_seriale->stop();
-                drive_back(back);
-                window.Timer_monitor_seriale->start();
-                EXPECT_TRUE(wait_until([&] { return tells_cut(window); }));
-                reading_now += tell_reading_ms;
+                EXPECT_TRUE(wait_until([&] { return tells_cut(window); }, 10000));
+                told_at_the_loss = window.state_line().toStdString();
+                drive_back(c.back);
+                EXPECT_TRUE(wait_until([&] { return window.state_line().size() > int(cut_told.size()); }));
+                reading_now += 60000;
                 window.BitBtn_closeClick();
                 break;
             }
         });
         start_send(c.defaults);
         if (c.teller != Teller::window)
-            ASSERT_NO_FATAL_FAILURE(drive_back(back));
+            ASSERT_NO_FATAL_FAILURE(drive_back(c.back));
         main_window_ticks();
-        const std::string told = c.other_drive ? cut_told_other_drive : cut_told;
         if (c.teller == Teller::window) {
-            EXPECT_EQ(send_state.toStdString(), told);
+            // Before the return nothing is known of the drive that will answer.
+            EXPECT_EQ(told_at_the_loss, cut_told);
+            EXPECT_EQ(send_state.toStdString(), c.told);
             EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
             continue;
         }
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages.front().text.toStdString(),
-                  std::string(c.defaults ? "Load Data Default: " : "Load File Data: ") + told);
+                  std::string(c.defaults ? "Load Data Default: " : "Load File Data: ") + c.told);
+    }
+}
+
+// The motor record cut by a loss, its window closed before the tell could be
+// read: the main window names the motor data, not a drive data file, in the
+// program's language.
+TEST_F(ReturnTells, AMotorSendCutIsToldAsTheMotorData)
+{
+    const struct {
+        std::uint8_t language;
+        int open_ms; // from the tell to the Close; none: closed before the loss
+        std::string told;
+    } cases[] = {
+        {1, 600,
+         "Motor Data: Transfer interrupted: the link was lost. The drive acknowledged 0 of 1 block and may hold a mix of"
+         " old and new values until the data are sent again. The drive that answers now matches the one the data were"
+         " sent to."},
+        {0, same_turn,
+         "Dati Motore: Trasferimento interrotto: collegamento perso. Il drive ha confermato 0 di 1 blocco e può"
+         " contenere un misto di valori vecchi e nuovi finché i dati non vengono inviati di nuovo. Il drive che"
+         " risponde ora corrisponde a quello a cui sono stati inviati i dati."},
+        {3, 1900,
+         "Motor Verisi: Aktarım kesildi: bağlantı koptu. Sürücünün onayladığı: 1 bloktan 0. Veriler yeniden"
+         " gönderilene kadar sürücüde eski ve yeni değerler karışık kalabilir. Şimdi yanıt veren sürücü, verilerin"
+         " gönderildiği sürücüyle eşleşiyor."},
+    };
+    connect_drive();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.language));
+        ASSERT_NO_FATAL_FAILURE(connect_afresh());
+        set_ui_language(c.language);
+        motor_edit = drive_image[image_live].motor;
+        ++motor_edit.BR_vel_nom;
+        motor_snapshot = motor_edit;
+        TForm_load_motor_BR window;
+        window.show();
+        ASSERT_TRUE(wait_until([&] { return window.BitBtn_invia->isEnabled(); }));
+        QString shown;
+        on_send_window<TForm_send_motor>([&](TForm_send_motor& send) {
+            if (c.open_ms == same_turn)
+                QObject::connect(send.RichEdit_dialog, &QTextEdit::textChanged, &send, [&send] {
+                    if (send.isVisible() && send.state_line().size() > 40)
+                        QTest::mouseClick(send.BitBtn_close, Qt::LeftButton);
+                });
+            cut_link_at(sub::motor_record, 0);
+            press_when_enabled(send.BitBtn_continua);
+            EXPECT_TRUE(wait_until([&] { return send.state_line().size() > 40; }, 10000));
+            shown = send.state_line();
+            reading_now += std::uint32_t(std::max(c.open_ms, 0));
+            send.BitBtn_closeClick();
+        });
+        QTest::mouseClick(window.BitBtn_invia, Qt::LeftButton);
+        window.done(2);
+        // What the window showed is what the main window tells, after the name.
+        EXPECT_TRUE(QString::fromStdString(c.told).contains(QStringLiteral(": ") + shown)) << shown.toStdString();
+        ASSERT_NO_FATAL_FAILURE(drive_back());
+        main_window_ticks();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages.front().text.toStdString(), c.told);
     }
 }
 

@@ -20,6 +20,10 @@ namespace {
 
 using namespace main_window_drive;
 
+const QString cut_told = QStringLiteral("Transfer interrupted: the link was lost. The drive acknowledged 2 of 5 blocks"
+                                        " and now holds a mix of old and new values until the data are sent again.");
+// Told once the drive is back and known to every view.
+const QString same_drive_told = QStringLiteral(" The drive that answers now matches the one the data were sent to.");
 
 class TransferCutTold : public TransferTest<MainWindowDriveTest> {
 protected:
@@ -148,6 +152,7 @@ TEST_F(TransferCutTold, ACutTransferIsToldOnceByItsWindowOrElseByTheMainWindow)
                 break;
             case Close::never:
                 same_drive_back();
+                EXPECT_TRUE(wait_until([&] { return window.state_line().endsWith(same_drive_told); }));
                 let_the_link_run();
                 break;
             case Close::never_seen_after_return:
@@ -159,7 +164,7 @@ TEST_F(TransferCutTold, ACutTransferIsToldOnceByItsWindowOrElseByTheMainWindow)
                 break;
             }
             if (window_tells(c.close))
-                reading_now += tell_reading_ms;
+                reading_now += a_minute_ms;
         });
         c.start(*form);
         if (c.newer_first)
@@ -171,20 +176,17 @@ TEST_F(TransferCutTold, ACutTransferIsToldOnceByItsWindowOrElseByTheMainWindow)
         // Whatever waits for the main window has had its tick.
         form->Timer_comTimer();
         if (window_tells(c.close)) {
-            EXPECT_EQ(send_state, QStringLiteral("Transfer interrupted: the link was lost. The drive acknowledged 2 of 5 "
-                                            "blocks and now holds a mix of old and new values until the data are "
-                                            "sent again."));
+            // A window open at the return says which drive answers.
+            EXPECT_EQ(send_state, cut_told + (back_in_window(c.close) ? same_drive_told : QString()));
             EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
         } else {
             EXPECT_EQ(send_state, QStringLiteral("Data Writing..."));
             ASSERT_TRUE(wait_until([this] { return !messages.empty(); }));
             form->Timer_comTimer();
             ASSERT_EQ(messages.size(), 1u);
-            EXPECT_EQ(messages.front().text,
-                      QLatin1String(c.name)
-                          + QStringLiteral(": Transfer interrupted: the link was lost. The drive acknowledged 2 of 5 "
-                                           "blocks and now holds a mix of old and new values until the data are "
-                                           "sent again."));
+            // A newer transfer started before the drive was judged: nothing is said of it.
+            EXPECT_EQ(messages.front().text, QLatin1String(c.name) + QStringLiteral(": ") + cut_told
+                                                 + (c.newer_first ? QString() : same_drive_told));
         }
     }
 }
@@ -233,7 +235,7 @@ TEST_F(TransferCutTold, AStoppedTransferSaysWhatTheDriveHoldsInItsWindowOrElseIn
             press_when_enabled(window.BitBtn_send_all);
             if (!c.closed) {
                 EXPECT_TRUE(wait_until([] { return !xfer_in_progress(); }));
-                reading_now += tell_reading_ms;
+                reading_now += a_minute_ms;
             }
         });
         form->BitBtn_carica_default->click();

@@ -21,6 +21,9 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+// A send window closed a minute after its tell: read at leisure, whatever the tell.
+inline constexpr std::uint32_t a_minute_ms = 60000;
+
 template <class Drive>
 class TransferTest : public Drive {
 protected:

@@ -295,17 +295,18 @@ TEST_F(UnsentMessages, AnInputIsNamedByTheButtonThatSwitchedItOn)
 }
 
 // A cut told by the main window reads as its window tells it, after the
-// transfer's name; with another drive answering it names the drive the data
-// went to as the one holding the mix, and says that the one answering is
-// another.
+// transfer's name. Judged at a return, it says what the program can tell of
+// the drive answering: that it matches the one the data went to; that it
+// differs (another drive, or values changed at it), naming the drive the data
+// went to as the one holding the mix; that it is another, for other versions.
 TEST_F(UnsentMessages, ATransferCutSaysHowFarItGotInFourLanguages)
 {
     const struct {
         std::uint16_t sent, total;
-        bool other_drive;
+        Return_Drive found;
         Texts texts;
     } cases[] = {
-        {3, 5, false,
+        {3, 5, Return_Drive::unknown,
          {"Load Data Default: Trasferimento interrotto: collegamento perso. Il drive ha confermato 3 di 5 blocchi e ora"
           " contiene un misto di valori vecchi e nuovi finché i dati non vengono inviati di nuovo.",
           "Load Data Default: Transfer interrupted: the link was lost. The drive acknowledged 3 of 5 blocks and now"
@@ -316,7 +317,7 @@ TEST_F(UnsentMessages, ATransferCutSaysHowFarItGotInFourLanguages)
           "Load Data Default: Aktarım kesildi: bağlantı koptu. Sürücünün onayladığı: 5 bloktan 3. Veriler yeniden"
           " gönderilene kadar sürücüde eski ve yeni değerler karışık kalır."}},
         // Nothing acknowledged, or one frame in all: a mix is possible, not certain.
-        {0, 1, false,
+        {0, 1, Return_Drive::unknown,
          {"Load Data Default: Trasferimento interrotto: collegamento perso. Il drive ha confermato 0 di 1 blocco e può"
           " contenere un misto di valori vecchi e nuovi finché i dati non vengono inviati di nuovo.",
           "Load Data Default: Transfer interrupted: the link was lost. The drive acknowledged 0 of 1 block and may"
@@ -326,7 +327,37 @@ TEST_F(UnsentMessages, ATransferCutSaysHowFarItGotInFourLanguages)
           " nouveau.",
           "Load Data Default: Aktarım kesildi: bağlantı koptu. Sürücünün onayladığı: 1 bloktan 0. Veriler yeniden"
           " gönderilene kadar sürücüde eski ve yeni değerler karışık kalabilir."}},
-        {3, 5, true,
+        {3, 5, Return_Drive::matches,
+         {"Load Data Default: Trasferimento interrotto: collegamento perso. Il drive ha confermato 3 di 5 blocchi e ora"
+          " contiene un misto di valori vecchi e nuovi finché i dati non vengono inviati di nuovo. Il drive che risponde"
+          " ora corrisponde a quello a cui sono stati inviati i dati.",
+          "Load Data Default: Transfer interrupted: the link was lost. The drive acknowledged 3 of 5 blocks and now"
+          " holds a mix of old and new values until the data are sent again. The drive that answers now matches the"
+          " one the data were sent to.",
+          "Load Data Default : Transfert interrompu : liaison perdue. Le drive a confirmé 3 sur 5 blocs et contient"
+          " maintenant un mélange d'anciennes et de nouvelles valeurs jusqu'à ce que les données soient envoyées de"
+          " nouveau. Le drive qui répond maintenant correspond à celui auquel les données ont été envoyées.",
+          "Load Data Default: Aktarım kesildi: bağlantı koptu. Sürücünün onayladığı: 5 bloktan 3. Veriler yeniden"
+          " gönderilene kadar sürücüde eski ve yeni değerler karışık kalır. Şimdi yanıt veren sürücü, verilerin"
+          " gönderildiği sürücüyle eşleşiyor."}},
+        {3, 5, Return_Drive::differs,
+         {"Load Data Default: Trasferimento interrotto: collegamento perso. Il drive a cui sono stati inviati i dati"
+          " ha confermato 3 di 5 blocchi e ora contiene un misto di valori vecchi e nuovi finché i dati non gli"
+          " vengono inviati di nuovo. Il drive che risponde ora è diverso da quello a cui sono stati inviati i dati: è"
+          " un altro drive, oppure dei valori sono stati cambiati sul drive.",
+          "Load Data Default: Transfer interrupted: the link was lost. The drive the data were sent to acknowledged 3"
+          " of 5 blocks and now holds a mix of old and new values until the data are sent to it again. The drive"
+          " that answers now differs from the one the data were sent to: it is another drive, or values were changed"
+          " at the drive.",
+          "Load Data Default : Transfert interrompu : liaison perdue. Le drive auquel les données ont été envoyées a"
+          " confirmé 3 sur 5 blocs et contient maintenant un mélange d'anciennes et de nouvelles valeurs jusqu'à ce"
+          " que les données lui soient envoyées de nouveau. Le drive qui répond maintenant diffère de celui auquel"
+          " les données ont été envoyées : c'est un autre drive, ou des valeurs ont été modifiées sur le drive.",
+          "Load Data Default: Aktarım kesildi: bağlantı koptu. Verilerin gönderildiği sürücünün onayladığı: 5"
+          " bloktan 3. Veriler ona yeniden gönderilene kadar o sürücüde eski ve yeni değerler karışık kalır. Şimdi"
+          " yanıt veren sürücü, verilerin gönderildiği sürücüden farklı: ya başka bir sürücü ya da sürücüde"
+          " değerler değiştirildi."}},
+        {3, 5, Return_Drive::other,
          {"Load Data Default: Trasferimento interrotto: collegamento perso. Il drive a cui sono stati inviati i dati"
           " ha confermato 3 di 5 blocchi e ora contiene un misto di valori vecchi e nuovi finché i dati non gli"
           " vengono inviati di nuovo. Il drive che risponde ora è un altro.",
@@ -339,7 +370,7 @@ TEST_F(UnsentMessages, ATransferCutSaysHowFarItGotInFourLanguages)
           "Load Data Default: Aktarım kesildi: bağlantı koptu. Verilerin gönderildiği sürücünün onayladığı: 5"
           " bloktan 3. Veriler ona yeniden gönderilene kadar o sürücüde eski ve yeni değerler karışık kalır. Şimdi"
           " yanıt veren sürücü başka bir sürücü."}},
-        {0, 5, true,
+        {0, 5, Return_Drive::other,
          {"Load Data Default: Trasferimento interrotto: collegamento perso. Il drive a cui sono stati inviati i dati"
           " ha confermato 0 di 5 blocchi e può contenere un misto di valori vecchi e nuovi finché i dati non gli"
           " vengono inviati di nuovo. Il drive che risponde ora è un altro.",
@@ -354,11 +385,11 @@ TEST_F(UnsentMessages, ATransferCutSaysHowFarItGotInFourLanguages)
           " Şimdi yanıt veren sürücü başka bir sürücü."}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.sent * 100 + c.total + (c.other_drive ? 10000 : 0));
+        SCOPED_TRACE(c.sent * 100 + c.total + 10000 * int(c.found));
         expect_in_every_language(
             [&] {
                 return transfer_end_message(QStringLiteral("Load Data Default"), {Xfer_End::cut, {c.sent, c.total}},
-                                            c.other_drive);
+                                            c.found);
             },
             c.texts);
     }

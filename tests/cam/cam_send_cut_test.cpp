@@ -82,8 +82,8 @@ TEST_F(CamSendCut, ACutCamSendIsToldOnceByItsWindowOrElseByTheMainWindow)
                 break;
             case Close::never:
                 same_drive_back();
-                EXPECT_TRUE(wait_until([&] { return window.state_line().startsWith("Transfer interrupted"); }));
-                reading_now += tell_reading_ms;
+                EXPECT_TRUE(wait_until([&] { return window.state_line().endsWith("were sent to."); }));
+                reading_now += a_minute_ms;
                 break;
             }
         });
@@ -101,14 +101,16 @@ TEST_F(CamSendCut, ACutCamSendIsToldOnceByItsWindowOrElseByTheMainWindow)
         if (c.close == Close::never) {
             EXPECT_EQ(send_state.toStdString(),
                       "Transfer interrupted: the link was lost. The drive acknowledged 1 of 3 blocks and now holds a"
-                      " mix of old and new values until the data are sent again.");
+                      " mix of old and new values until the data are sent again. The drive that answers now matches"
+                      " the one the data were sent to.");
             EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
         } else {
             EXPECT_EQ(send_state.toStdString(), "Data Writing...");
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages.front().text.toStdString(),
                       "Send Cam Datas: Transfer interrupted: the link was lost. The drive acknowledged 1 of 3 blocks"
-                      " and now holds a mix of old and new values until the data are sent again.");
+                      " and now holds a mix of old and new values until the data are sent again. The drive that"
+                      " answers now matches the one the data were sent to.");
         }
     }
 }

@@ -118,12 +118,14 @@ constexpr Text4 other_drive_text = {
     "Başka bir sürücü bağlı: test yapılandırması ona gönderilmez ve test durduruldu."
     " Kaydedilen ayarlar yalnızca okundukları sürücüye geri döner."};
 // The run's next step was the program's own: the technician learns that the
-// run stopped, not that an order of theirs was not sent.
+// run stopped, not that an order of theirs was not sent. %1: the test button
+// as the window shows it then.
 constexpr Text4 run_cut_text = {
-    "Il collegamento si è interrotto: il test di posizione si è fermato. Premere Test On per riprenderlo.",
-    "The link was lost: the position test stopped. Press Test On to start it again.",
-    "La liaison a été perdue : le test de position s'est arrêté. Appuyer sur Test On pour le relancer.",
-    "Bağlantı koptu: pozisyon testi durdu. Yeniden başlatmak için Test Aç'a basın."};
+    "Il collegamento si è interrotto: il test di posizione si è fermato. Premere il pulsante \"%1\" per"
+    " riprenderlo.",
+    "The link was lost: the position test stopped. Press the \"%1\" button to start it again.",
+    "La liaison a été perdue : le test de position s'est arrêté. Appuyer sur le bouton « %1 » pour le relancer.",
+    "Bağlantı koptu: pozisyon testi durdu. Yeniden başlatmak için \"%1\" düğmesine basın."};
 // The power stage came on while the configuration was on its way.
 constexpr Text4 config_waits_text = {
     "La potenza del drive si è attivata prima che la configurazione del test fosse completa: il resto viene"
@@ -875,7 +877,8 @@ void TForm_pos_quote_test::apply_again()
         SpeedButton_power_on_offClick();
     }
     if (std::exchange(run_cut_by_loss, false))
-        warn_window(this, run_cut_text);
+        show_message({this, QMessageBox::Warning, message_title(ui_language()),
+                      text_now(run_cut_text).arg(SpeedButton_test_on_off->text()), QMessageBox::Ok});
 }
 
 void TForm_pos_quote_test::stop_and_tell(bool& told, const Text4& text)
