@@ -137,7 +137,7 @@ Unsent_Frames settle_held_frames(const _Dati_Drive& read, const _Dati_Drive& kno
     forget_cut_words();
     if (same_drive) {
         power_check_after = status_records_in.load();
-        if (queue_let_held_go(Hold::for_drive, [](const _Tx_Msg& msg) { return msg.stopped_only; }) > 0)
+        if (queue_let_held_go(Hold::for_drive, [](const _Tx_Msg& msg) { return msg.waits_for_power_off(); }) > 0)
             power_check_due = true;
         return {};
     }
