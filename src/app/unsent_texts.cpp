@@ -35,6 +35,24 @@ const Text4 other_drive_many = {
     "The drive that answers now is not the one they were meant for.",
     "Le drive qui répond maintenant n'est pas le drive destinataire.",
     "Şimdi yanıt veren sürücü, hedeflenen sürücü değil."};
+const Text4 drive_differs_one = {
+    "Il drive che risponde ora è diverso da quello di destinazione: è un altro drive, oppure dei valori sono stati"
+    " cambiati sul drive.",
+    "The drive that answers now differs from the one it was meant for: it is another drive, or values were changed"
+    " at the drive.",
+    "Le drive qui répond maintenant diffère du drive destinataire : c'est un autre drive, ou des valeurs ont été"
+    " modifiées sur le drive.",
+    "Şimdi yanıt veren sürücü, hedeflenen sürücüden farklı: ya başka bir sürücü ya da sürücüde değerler"
+    " değiştirildi."};
+const Text4 drive_differs_many = {
+    "Il drive che risponde ora è diverso da quello di destinazione: è un altro drive, oppure dei valori sono stati"
+    " cambiati sul drive.",
+    "The drive that answers now differs from the one they were meant for: it is another drive, or values were"
+    " changed at the drive.",
+    "Le drive qui répond maintenant diffère du drive destinataire : c'est un autre drive, ou des valeurs ont été"
+    " modifiées sur le drive.",
+    "Şimdi yanıt veren sürücü, hedeflenen sürücüden farklı: ya başka bir sürücü ya da sürücüde değerler"
+    " değiştirildi."};
 const Text4 power_on_one = {
     "Lo stadio di potenza del drive è acceso: si può scrivere solo a stadio spento.",
     "The drive's power stage is on: it may only be written with it off.",
@@ -188,6 +206,8 @@ QString not_sent_text(const Unsent_Frames& unsent)
         why = one ? &power_on_one : &power_on_many;
     else if (unsent.reason == Unsent_Reason::other_drive)
         why = one ? &other_drive_one : &other_drive_many;
+    else if (unsent.reason == Unsent_Reason::drive_differs)
+        why = one ? &drive_differs_one : &drive_differs_many;
     return text_now(head).arg(names.join(QStringLiteral(", "))) + QLatin1Char(' ') + text_now(*why);
 }
 

@@ -141,7 +141,11 @@ Unsent_Frames settle_held_frames(const _Dati_Drive& read, const _Dati_Drive& kno
             power_check_due = true;
         return {};
     }
-    return describe_unsent(queue_remove_if([](const _Tx_Msg& msg) { return msg.held == Hold::for_drive; }));
+    Unsent_Frames unsent = describe_unsent(queue_remove_if([](const _Tx_Msg& msg) { return msg.held == Hold::for_drive; }));
+    // From the image alone the program knows only that the drive differs.
+    if (held_for.load() == versions_now())
+        unsent.reason = Unsent_Reason::drive_differs;
+    return unsent;
 }
 
 Unsent_Frames settle_stopped_only_frames()

@@ -9,7 +9,8 @@
 #include <vector>
 
 enum class Unsent_Reason : std::uint8_t {
-    other_drive, // the drive that answers after a loss is not the one they were meant for
+    other_drive,   // the drive that answers after a loss has other versions than the one they were meant for
+    drive_differs, // the same versions, but its image differs: another drive, or values changed at it
     power_on,    // stopped-only, and the power stage is on
     link_lost,   // a start or an input switched on: it never outlives the link
 };

@@ -498,7 +498,8 @@ TEST_F(PosTestWindow, ARestoreWaitingForThePowerStageNeverGoesToAnotherDrive)
     drive.set_silent(false);
     ASSERT_TRUE(wait_until([&] {
         return told((std::string("Settings not restored: ") + restore_words_text
-                     + ". The connected drive is not the one they were read from").c_str());
+                     + ". The connected drive differs from the one they were read from (another drive, or values changed"
+                       " at the drive)").c_str());
     }));
     ASSERT_NO_FATAL_FAILURE(let_the_link_run());
     EXPECT_TRUE(drive_writes().empty()) << frames_text(drive_writes());
@@ -587,13 +588,15 @@ TEST_F(PosTestWindow, SavedWordsGoBackOnlyToTheDriveTheyWereReadFrom)
     drive.set_status({});
     drive.clear_frames();
     connect_and_wait_live();
-    ASSERT_TRUE(wait_until([&] { return told("Another drive is connected"); }));
+    ASSERT_TRUE(wait_until([&] { return told("The connected drive differs from the one the test was set up on (another drive, or values"
+                                         " changed at the drive)"); }));
     Form_pos_quote_test->close();
     ASSERT_NO_FATAL_FAILURE(let_the_link_run());
     EXPECT_TRUE(drive_writes().empty());
     EXPECT_EQ(drive.image(), image_bytes(other));
     EXPECT_TRUE(told((std::string("Settings not restored: ") + restore_words_text
-                      + ". The connected drive is not the one they were read from").c_str()));
+                      + ". The connected drive differs from the one they were read from (another drive, or values changed at"
+                        " the drive)").c_str()));
 
     // The first drive back: the owed restore goes to it, once confirmed.
     disconnect();
@@ -835,7 +838,8 @@ TEST_F(PosTestWindow, ALineLostMidEntryLetsOnlyReleasesReachAnotherDriveAndHolds
     drive.set_status({});
     drive.clear_frames();
     drive.set_silent(false);
-    ASSERT_TRUE(wait_until([&] { return told("Another drive is connected"); }));
+    ASSERT_TRUE(wait_until([&] { return told("The connected drive differs from the one the test was set up on (another drive, or values"
+                                         " changed at the drive)"); }));
     ASSERT_NO_FATAL_FAILURE(let_the_link_run());
     EXPECT_FALSE(told("Settings not sent")) << "the cut entry was held for its drive";
     EXPECT_TRUE(drive_writes().empty());
@@ -1043,7 +1047,8 @@ TEST_F(PosTestWindow, ARestoreCutOffIsOwedWholeAndGoesOnlyToItsDriveOnceConfirme
     // Only what the drive did not acknowledge is told as not restored.
     ASSERT_TRUE(wait_until([&] {
         return told("Settings not restored: Decel. cw (w39), Decel. ccw (w41), Target Cycle Options (w190),"
-                    " Type (w544). The connected drive is not the one they were read from");
+                    " Type (w544). The connected drive differs from the one they were read from (another drive, or values"
+                    " changed at the drive)");
     })) << (messages.empty() ? std::string() : messages.back().text.toStdString());
     ASSERT_NO_FATAL_FAILURE(let_the_link_run());
     EXPECT_TRUE(drive_writes().empty());
@@ -1107,7 +1112,7 @@ TEST_F(PosTestWindow, AnOwedRestoreWaitsForThePowerStageOffAndTheTechniciansWord
 // what he still sees counts for nothing: no word reaches any drive.
 TEST_F(PosTestWindow, AnOwedRestoreQuestionWhoseDriveGoesClosesAndItsYesWritesNothing)
 {
-    enum class Gone { lost, disconnected, other_drive };
+    enum class Gone { lost, disconnected, other_drive, other_release };
     const struct {
         const char* what;
         Gone gone;
@@ -1116,7 +1121,11 @@ TEST_F(PosTestWindow, AnOwedRestoreQuestionWhoseDriveGoesClosesAndItsYesWritesNo
         {"the link lost, then the same drive back", Gone::lost, ". The drive does not answer"},
         {"the technician's Disconnect, then Connect", Gone::disconnected,
          ". The link is closed: they are written after the next Connect"},
-        {"another drive answers", Gone::other_drive, ". The connected drive is not the one they were read from"},
+        {"a drive of the same versions with another value answers", Gone::other_drive,
+         ". The connected drive differs from the one they were read from (another drive, or values changed at the"
+         " drive)"},
+        {"a drive of another release answers", Gone::other_release,
+         ". The connected drive is not the one they were read from"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1146,6 +1155,8 @@ TEST_F(PosTestWindow, AnOwedRestoreQuestionWhoseDriveGoesClosesAndItsYesWritesNo
             closed = wait_until([&] { return !message_open(request.topic); });
             if (c.gone == Gone::other_drive)
                 drive.set_image(image_bytes(other));
+            if (c.gone == Gone::other_release)
+                drive.set_version(7, 5);
             if (c.gone == Gone::disconnected) {
                 form->BitBtn_connect->click();
             } else {
@@ -1164,16 +1175,16 @@ TEST_F(PosTestWindow, AnOwedRestoreQuestionWhoseDriveGoesClosesAndItsYesWritesNo
         ASSERT_NO_FATAL_FAILURE(let_the_link_run());
         EXPECT_TRUE(drive_writes().empty());
         // Its own drive back is asked again; another drive never is.
-        const bool other_drive = c.gone == Gone::other_drive;
+        const bool other_drive = c.gone == Gone::other_drive || c.gone == Gone::other_release;
         if (!other_drive)
             EXPECT_TRUE(wait_until([&] { return asked == 2; }));
         ASSERT_NO_FATAL_FAILURE(let_the_link_run());
         EXPECT_EQ(asked, other_drive ? 1 : 2);
         EXPECT_TRUE(drive_writes().empty());
-        if (other_drive)
-            EXPECT_EQ(drive.image(), image_bytes(other));
+        EXPECT_EQ(drive.image(), c.gone == Gone::other_drive ? image_bytes(other) : left_in_test);
         // Its own drive, back once more, gets the restore when he agrees.
         disconnect();
+        drive.set_version(7, 4);
         drive.set_image(left_in_test);
         drive.clear_frames();
         messages.clear();

@@ -78,6 +78,25 @@ TEST_F(UnsentMessages, NameWhatWasNotSentOneAndSeveralInFourLanguages)
           "Setting not sent: Speed Kp (w5). The drive that answers now is not the one it was meant for.",
           "Paramètre non envoyé : Vitesse Kp (w5). Le drive qui répond maintenant n'est pas le drive destinataire.",
           "Gönderilmeyen ayar: Hız Kp (w5). Şimdi yanıt veren sürücü, hedeflenen sürücü değil."}},
+        // The same versions: from the image alone, only a difference.
+        {"one parameter, the drive differs", with({kp}, 0, 0, 0, Unsent_Reason::drive_differs),
+         {"Impostazione non inviata: Kp Velocità (w5). Il drive che risponde ora è diverso da quello di"
+          " destinazione: è un altro drive, oppure dei valori sono stati cambiati sul drive.",
+          "Setting not sent: Speed Kp (w5). The drive that answers now differs from the one it was meant for: it is"
+          " another drive, or values were changed at the drive.",
+          "Paramètre non envoyé : Vitesse Kp (w5). Le drive qui répond maintenant diffère du drive destinataire :"
+          " c'est un autre drive, ou des valeurs ont été modifiées sur le drive.",
+          "Gönderilmeyen ayar: Hız Kp (w5). Şimdi yanıt veren sürücü, hedeflenen sürücüden farklı: ya başka bir"
+          " sürücü ya da sürücüde değerler değiştirildi."}},
+        {"several parameters, the drive differs", with({kp, ki}, 0, 0, 0, Unsent_Reason::drive_differs),
+         {"Impostazioni non inviate: Kp Velocità (w5), Ki Velocità (w6). Il drive che risponde ora è diverso da"
+          " quello di destinazione: è un altro drive, oppure dei valori sono stati cambiati sul drive.",
+          "Settings not sent: Speed Kp (w5), Speed Ki (w6). The drive that answers now differs from the one they"
+          " were meant for: it is another drive, or values were changed at the drive.",
+          "Paramètres non envoyés : Vitesse Kp (w5), Ki Vitesse (w6). Le drive qui répond maintenant diffère du"
+          " drive destinataire : c'est un autre drive, ou des valeurs ont été modifiées sur le drive.",
+          "Gönderilmeyen ayarlar: Hız Kp (w5), Hız Ki (w6). Şimdi yanıt veren sürücü, hedeflenen sürücüden farklı:"
+          " ya başka bir sürücü ya da sürücüde değerler değiştirildi."}},
         // The two words of a 32-bit value are one setting; a word no page names stays raw.
         {"one 32-bit parameter", with({master, master + 1}, 0, 0, 0, Unsent_Reason::power_on),
          {"Impostazione non inviata: Modulo Master (w193, w194). Lo stadio di potenza del drive è acceso: si può"

@@ -158,6 +158,9 @@ TEST_F(HeldFrames, ADriveThatIsNotTheOneTheyWereMeantForGetsNoneAndTheyAreNamed)
         const Unsent_Frames unsent = settle_held_frames(read, live());
         EXPECT_EQ(unsent.empty(), c.go);
         if (!c.go) {
+            // Only other versions make it another drive; a word alone only a difference.
+            EXPECT_EQ(unsent.reason, c.version == 7 && c.release == 4 ? Unsent_Reason::drive_differs
+                                                                      : Unsent_Reason::other_drive);
             EXPECT_EQ(unsent.words, (std::vector<int>{59, 10}));
             EXPECT_EQ(unsent.orders, std::vector<std::uint8_t>{4});
             EXPECT_EQ(unsent.others, 0);

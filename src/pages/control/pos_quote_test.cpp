@@ -108,6 +108,29 @@ constexpr Text4 restore_other_drive_text = {
     " ils seront écrits quand ce drive sera de nouveau connecté.",
     "Ayarlar geri yüklenmedi: %1. Bağlı sürücü, okundukları sürücü değil:"
     " o sürücü yeniden bağlandığında yazılacaklar."};
+// What the program knows when the versions are the same: a value differs.
+constexpr Text4 restore_drive_differs_text = {
+    "Parametri non ripristinati: %1. Il drive collegato è diverso da quello da cui sono stati letti (un altro drive,"
+    " oppure dei valori cambiati sul drive): verranno scritti quando quel drive sarà di nuovo collegato.",
+    "Settings not restored: %1. The connected drive differs from the one they were read from (another drive, or"
+    " values changed at the drive): they are written when that drive is connected again.",
+    "Paramètres non rétablis : %1. Le drive connecté diffère de celui dont ils ont été lus (un autre drive, ou des"
+    " valeurs modifiées sur le drive) : ils seront écrits quand ce drive sera de nouveau connecté.",
+    "Ayarlar geri yüklenmedi: %1. Bağlı sürücü, okundukları sürücüden farklı (başka bir sürücü ya da sürücüde"
+    " değiştirilmiş değerler): o sürücü yeniden bağlandığında yazılacaklar."};
+constexpr Text4 drive_differs_text = {
+    "Il drive collegato è diverso da quello del test (un altro drive, oppure dei valori cambiati sul drive): la"
+    " configurazione del test non gli viene inviata e il test è fermo. I parametri salvati tornano solo al drive da"
+    " cui sono stati letti.",
+    "The connected drive differs from the one the test was set up on (another drive, or values changed at the"
+    " drive): the test configuration is not sent to it and the test is stopped. The saved settings go back only to"
+    " the drive they were read from.",
+    "Le drive connecté diffère de celui du test (un autre drive, ou des valeurs modifiées sur le drive) : la"
+    " configuration du test ne lui est pas envoyée et le test est arrêté. Les paramètres sauvegardés ne retournent"
+    " qu'au drive dont ils ont été lus.",
+    "Bağlı sürücü, testin kurulduğu sürücüden farklı (başka bir sürücü ya da sürücüde değiştirilmiş değerler): test"
+    " yapılandırması ona gönderilmez ve test durduruldu. Kaydedilen ayarlar yalnızca okundukları sürücüye geri"
+    " döner."};
 constexpr Text4 other_drive_text = {
     "È collegato un altro drive: la configurazione del test non gli viene inviata e il test è fermo."
     " I parametri salvati tornano solo al drive da cui sono stati letti.",
@@ -628,7 +651,8 @@ QString TForm_pos_quote_test::FormDestroy()
         return text_now(pos_test_link_runs() ? restore_no_drive_text : restore_link_closed_text)
             .arg(test_words_not_restored());
     case Restore_Result::other_drive:
-        return text_now(restore_other_drive_text).arg(test_words_not_restored());
+        return text_now(test_drive_versions_answer() ? restore_drive_differs_text : restore_other_drive_text)
+            .arg(test_words_not_restored());
     default:
         // On its way: the power stage on holds it aside, and he learns it then.
         watch_restore_aside();
@@ -858,7 +882,7 @@ void TForm_pos_quote_test::apply_again()
 {
     const bool first = !test_params_saved();
     if (!first && !test_drive_shown()) {
-        stop_and_tell(told_other_drive, other_drive_text);
+        stop_and_tell(told_other_drive, test_drive_versions_answer() ? drive_differs_text : other_drive_text);
         return;
     }
     if (fresh_power_stage_on()) {
@@ -1114,7 +1138,9 @@ void pay_owed_pos_test_restore(const _Dati_Drive& known)
     case Owed_Restore::other_drive:
         if (owed_restore_watch)
             owed_restore_watch->stop();
-        tell_owed_restore(QMessageBox::Warning, text_now(restore_other_drive_text).arg(test_words_not_restored()));
+        tell_owed_restore(QMessageBox::Warning,
+                          text_now(owed_drive_versions_answer() ? restore_drive_differs_text : restore_other_drive_text)
+                              .arg(test_words_not_restored()));
         break;
     case Owed_Restore::this_drive:
         watch_owed_restore();

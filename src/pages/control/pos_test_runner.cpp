@@ -346,6 +346,16 @@ void keep_test_drive_image()
     test_drive.image = live();
 }
 
+bool test_drive_versions_answer()
+{
+    return drive_version.load() == test_drive.version && drive_release.load() == test_drive.release;
+}
+
+bool owed_drive_versions_answer()
+{
+    return drive_version.load() == owed_drive.version && drive_release.load() == owed_drive.release;
+}
+
 bool test_drive_shown()
 {
     return saved && pos_test_drive_ready() && is_test_drive(live(), test_drive);

@@ -35,6 +35,11 @@ bool test_params_saved();
 void keep_test_drive_image();
 // The views hold the image of the drive the words were saved from.
 bool test_drive_shown();
+// The drive that answers has the versions of the drive the words were saved
+// from (or the restore is owed to): a difference found is then only that one
+// of the values differs, of another drive or changed at the drive.
+bool test_drive_versions_answer();
+bool owed_drive_versions_answer();
 // The test configuration, sent by register writes (w544 by parameter write)
 // as the test's own frames and as one unit, then the transfer window.
 void apply_test_config();
