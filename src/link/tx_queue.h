@@ -161,8 +161,9 @@ bool queue_put(std::unique_ptr<_Tx_Msg> msg, Queue_Mode mode = Queue_Mode::appen
 
 // The frame to send now: the first frame not held, or poll_frame when there
 // is none, with the busy rule and the scope join applied. A stopped-only
-// frame that may not go yet (power_gate.h) waits, and so does every frame
-// behind it but a release, which can only stop something. Null when the lock
+// frame, or a unit's, that may not go yet (power_gate.h) waits, and so does
+// every frame behind it but a release, which can only stop something. A unit
+// held aside waits apart, with what it holds back (Frame_Unit). Null when the lock
 // was not taken (or no poll frame is built).
 Tx_Frame queue_peek_next();
 
