@@ -282,6 +282,52 @@ TEST_F(LinkThreads, WritesLeftFromALostDriveDoNotGoToADriveOfAnotherVersion)
     EXPECT_TRUE(frames_held()); // until a drive's image shows it is theirs
 }
 
+// A status read before the drive was lost, or before a Disconnect, tells
+// nothing of the drive that answers now: its power stage may have come on
+// meanwhile. A stopped-only frame queued in the silence waits for a status
+// read since the drive answered again; that one shows the power stage on,
+// and the frame never reaches the drive while the status polls go on.
+TEST_F(LinkThreads, AStatusFromBeforeALossOrAReturnNeverLetsAStoppedOnlyFrameGo)
+{
+    const struct {
+        const char* what;
+        bool lost; // else the technician's Disconnect and Connect
+    } cases[] = {{"the drive lost, then answering again", true}, {"Disconnect, then Connect", false}};
+    SimDrive::Status off, on;
+    on.status_word = status_bit::power_on;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        drive.set_status(off);
+        connect_and_read_image();
+        const std::uint32_t statuses = status_records_in.load();
+        ASSERT_TRUE(eventually([&] { return status_records_in.load() > statuses; }));
+        ASSERT_EQ(stato_drive.load().status & status_bit::power_on, 0);
+        drive.set_silent(true);
+        if (c.lost) {
+            ASSERT_TRUE(eventually([] { return link_state() == Link_State::probing; }));
+        } else {
+            ASSERT_TRUE(link_disconnect());
+            ASSERT_TRUE(connect());
+        }
+        drive.set_status(on);
+        auto write = std::make_unique<_Tx_Msg>();
+        write->frame = write_kp;
+        write->stopped_only = true;
+        ASSERT_TRUE(queue_put(std::move(write)));
+        drive.clear_frames();
+        drive.set_silent(false);
+        // The write would go at once; the polls that show the power stage on come only when it waits.
+        ASSERT_TRUE(drive.wait_for([&](const Frames& f) {
+            return count_of(f, write_kp) > 0 || count_of(f, status_poll) >= 3;
+        }, 10s));
+        EXPECT_EQ(count_of(drive.frames(), write_kp), 0u)
+            << "a stopped-only write went to a drive with its power stage on, on a status read before it answered again";
+        ASSERT_TRUE(link_disconnect());
+        queue_clear();
+        drive.set_silent(false);
+    }
+}
+
 // A transfer's chunks queue each other from the receive thread, and nothing
 // else need come between them: the window that follows it may be late with
 // its progress requests. So each chunk after the first goes only once a status
