@@ -528,13 +528,20 @@ TEST_F(PosTestWindow, AtAReturnTestWaitsForAFreshStatusAndJudgesOnIt)
         SimDrive::Status away;
         away.status_word = on_while_away ? status_bit::power_on : 0;
         drive.set_status(away);
-        drive.hold_next_answer(sub::status);
         // What the disconnect cut off is over (the line waits for no answer
-        // at the next send), and Connect sets the line's answer time-out: the
-        // held status answer is waited for, not given up.
+        // at the next send). Connect sets the line's answer time-out; the
+        // first status is asked for only after the image read, which waits
+        // for its first block until the time-out has been raised: the held
+        // status answer is waited for, not given up.
+        drive.hold_next_answer(sub::image_block);
         line_settled();
         form->BitBtn_connect->click();
         answer_timeout = std::uint32_t(scaled_ms(20000));
+        ASSERT_TRUE(drive.wait_for([](const std::vector<SimDrive::Frame>& frames) {
+            return std::any_of(frames.begin(), frames.end(), [](const SimDrive::Frame& f) { return f.is_n(sub::image_block); });
+        }, std::chrono::milliseconds(scaled_ms(10000))));
+        drive.hold_next_answer(sub::status);
+        drive.release_held_answer();
         ASSERT_TRUE(wait_until([&] { return link_flags.B.test(flag_b::image_taken) && count_of(sub::status) > 0; },
                                10000));
         form->Timer_comTimer();
