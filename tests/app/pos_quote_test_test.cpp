@@ -123,6 +123,9 @@ protected:
         open_pos_quote_test();
         ASSERT_NE(Form_pos_quote_test, nullptr);
         ASSERT_EQ(app.test_config_applied, 1);
+        // The test configuration has reached the drive before the test goes on
+        // (and perhaps switches the power stage on).
+        ASSERT_TRUE(frames_arrived(15)) << frames_text(drive_writes());
     }
 
     void set_list(std::initializer_list<std::pair<int, unsigned>> entries)
@@ -303,7 +306,7 @@ TEST_F(PosTestWindow, ClosingAfterRunsGivesTheDriveBackEveryWordItHadAndTheMainC
     drive.clear_frames();
     form->close();
     EXPECT_EQ(Form_pos_quote_test, nullptr);
-    ASSERT_TRUE(wait_until([&] { return main_closed; }, 8000));
+    ASSERT_TRUE(wait_until([&] { return main_closed; }));
 
     const std::vector<int> order = {0, 3, 18, 20, 19, 21, 48, 47, 46, 58, 59, 60, 61, 62, 30, 38, 40, 39, 41, 703};
     const Frames writes = drive_writes();

@@ -668,13 +668,13 @@ protected:
     // taken its image. What reaches it from then on is recorded.
     void same_drive_back(bool power_on)
     {
-        ASSERT_TRUE(main_window_drive::wait_until(loss_taken, 10000));
+        ASSERT_TRUE(main_window_drive::wait_until(loss_taken));
         SimDrive::Status status;
         status.status_word = power_on ? status_bit::power_on : 0;
         drive.set_status(status);
         drive.clear_frames();
         drive.set_silent(false);
-        ASSERT_TRUE(main_window_drive::wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
+        ASSERT_TRUE(main_window_drive::wait_until([] { return link_flags.B.test(flag_b::image_taken); }));
         // The image is read before the status: the program has the drive's power stage once a status came.
         ASSERT_TRUE(main_window_drive::wait_until([power_on] {
             return ((stato_drive.load().status & status_bit::power_on) != 0) == power_on;
@@ -733,7 +733,7 @@ TEST_F(ResolverReturn, AStartLostWithTheLinkIsToldAsNotStartedOrUnconfirmedNever
             ASSERT_TRUE(send_cmd_sub7(2));
         }
         QTest::mouseClick(window->BitBtn_start, Qt::LeftButton);
-        ASSERT_TRUE(main_window_drive::wait_until(loss_taken, 10000));
+        ASSERT_TRUE(main_window_drive::wait_until(loss_taken));
         ASSERT_TRUE(main_window_drive::wait_until([&] { return !tar_resolv_running; }));
         EXPECT_TRUE(window->message().startsWith(QLatin1String(c.at_loss))) << window->message().toStdString();
         EXPECT_EQ(window->ProgressBar_tar_resolv->value(), 0);
@@ -770,7 +770,7 @@ TEST_F(ResolverReturn, ARunAnsweredAndLostWithALaterFrameIsFollowedAgainAfterThe
     drive.set_resolver(resolver_value(2, 3, 1000), 2);
     drive.lose_with_the_link(sub::cmd_value, 2); // the start and two state requests answered
     QTest::mouseClick(window->BitBtn_start, Qt::LeftButton);
-    ASSERT_TRUE(main_window_drive::wait_until(loss_taken, 10000));
+    ASSERT_TRUE(main_window_drive::wait_until(loss_taken));
     ASSERT_TRUE(main_window_drive::wait_until([&] { return !tar_resolv_running; }));
     EXPECT_EQ(window->message(), QStringLiteral("Attention: Incomplete Tuning!")) << "it did run";
 
@@ -832,7 +832,7 @@ TEST_F(ResolverReturn, AWindowClosedInTheSilenceHandsItsLookAtTheReturnToTheMain
         QTest::mouseClick(window->BitBtn_start, Qt::LeftButton);
         if (c.close == Close::before_its_look)
             window->Timer_monitor_seriale->stop();
-        ASSERT_TRUE(main_window_drive::wait_until(loss_taken, 10000));
+        ASSERT_TRUE(main_window_drive::wait_until(loss_taken));
         if (c.close != Close::before_its_look)
             ASSERT_TRUE(main_window_drive::wait_until([&] {
                 return window->message().startsWith(QLatin1String(c.start_answered ? "Attention: Incomplete"
@@ -880,7 +880,7 @@ TEST_F(ResolverReturn, AHandedOnQuestionLostWithTheLinkIsAskedAgainOfWhateverDri
 {
     drive.lose_with_the_link(sub::cmd_order, 0);
     QTest::mouseClick(window->BitBtn_start, Qt::LeftButton);
-    ASSERT_TRUE(main_window_drive::wait_until(loss_taken, 10000));
+    ASSERT_TRUE(main_window_drive::wait_until(loss_taken));
     ASSERT_TRUE(main_window_drive::wait_until(
         [this] { return window->message().startsWith(QLatin1String("Tuning start not confirmed")); }));
     window->reject();
@@ -888,7 +888,7 @@ TEST_F(ResolverReturn, AHandedOnQuestionLostWithTheLinkIsAskedAgainOfWhateverDri
 
     drive.lose_with_the_link(sub::cmd_value, 0); // the main window's question
     same_drive_back(false);
-    ASSERT_TRUE(main_window_drive::wait_until(loss_taken, 10000));
+    ASSERT_TRUE(main_window_drive::wait_until(loss_taken));
     EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
 
     _Dati_Drive other = main_window_drive::sane_image();
@@ -913,7 +913,7 @@ TEST_F(ResolverReturn, AWindowTickBetweenTheLinksTwoStepsStillFindsTheStartCut)
     HeldLoss loss;
     drive.lose_with_the_link(sub::cmd_order, 0);
     QTest::mouseClick(window->BitBtn_start, Qt::LeftButton);
-    ASSERT_TRUE(main_window_drive::wait_until([&] { return loss.held(); }, 10000));
+    ASSERT_TRUE(main_window_drive::wait_until([&] { return loss.held(); }));
     // The start is out of the queue, the drive flags still up: the window looks now.
     window->tar_resolv_monitor();
     QTest::qWait(20);
@@ -932,7 +932,7 @@ TEST_F(ResolverReturn, TheLossTakesTheStartOutBeforeTheDriveFlagsGo)
     HeldLoss loss;
     drive.lose_with_the_link(sub::cmd_order, 0);
     QTest::mouseClick(window->BitBtn_start, Qt::LeftButton);
-    ASSERT_TRUE(main_window_drive::wait_until([&] { return loss.held(); }, 10000));
+    ASSERT_TRUE(main_window_drive::wait_until([&] { return loss.held(); }));
     EXPECT_TRUE(loss.flags_up()) << "a window seeing the drive gone could still find its start queued";
     loss.release();
     same_drive_back(false);

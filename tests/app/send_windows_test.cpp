@@ -34,7 +34,7 @@ namespace {
 using link_test::Bytes;
 using namespace std::chrono_literals;
 
-const int wait_ms = scaled_ms(10000);
+const int wait_ms = patient_ms();
 
 sim_wire::Image as_sim_image(const _Dati_Drive& image)
 {

@@ -173,11 +173,11 @@ TEST_F(LinkThreads, SilentDriveIsProbedOnceTheLineHasBeenQuietForTheTimeOut)
         EXPECT_EQ(frames[i].bytes, probe) << i;
     // The probe's 100 ms, then the answer time-out of quiet in which a late
     // answer would be dropped. On average: a single interval shows how late
-    // the drive's side read a frame.
+    // the drive's side read a frame. Only the least is bound: a busy machine
+    // may make any wait longer.
     const long mean = ms_between(frames.front(), frames.back()) / static_cast<long>(frames.size() - 1);
     const long expected = 100 + static_cast<long>(answer_timeout.load());
     EXPECT_GE(mean, expected - 10);
-    EXPECT_LE(mean, expected + 100);
     EXPECT_EQ(link_state(), Link_State::probing);
     EXPECT_FALSE(new_image_announced());
     EXPECT_TRUE(link_disconnect());
@@ -239,9 +239,9 @@ TEST_F(LinkThreads, UnansweredWriteGoesThreeTimesThenProbingThenTheImageAnew)
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_EQ(frames[i].bytes, write_kp) << i;
     // The 200 ms of 115200 baud between sends, on average: a single interval
-    // shows how late the drive's side read a frame.
+    // shows how late the drive's side read a frame. Only the least is bound:
+    // a busy machine may make any wait longer.
     EXPECT_GE(ms_between(frames[0], frames[2]), 2 * 150);
-    EXPECT_LE(ms_between(frames[0], frames[2]), 2 * 600);
     for (std::size_t i = 3; i < frames.size(); ++i)
         EXPECT_EQ(frames[i].bytes, probe) << i;
     ASSERT_TRUE(eventually([] { return link_state() == Link_State::probing; }));

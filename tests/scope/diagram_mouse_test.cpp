@@ -1,4 +1,5 @@
 #include "chart_fixture.h"
+#include "support/test_time.h"
 
 #include <QScrollBar>
 
@@ -25,7 +26,7 @@ protected:
         QTest::mousePress(plot(), Qt::RightButton, {}, from);
         EXPECT_TRUE(chart->pan_timer_active());
         QTest::mouseMove(plot(), to);
-        EXPECT_TRUE(QTest::qWaitFor(done, 2000));
+        EXPECT_TRUE(QTest::qWaitFor(done, patient_ms()));
         QTest::mouseRelease(plot(), Qt::RightButton, {}, to);
         EXPECT_FALSE(chart->pan_timer_active());
     }

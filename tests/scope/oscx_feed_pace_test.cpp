@@ -16,7 +16,7 @@ constexpr std::uint32_t streamed = 3000;
 constexpr int noise_channel = 2;
 constexpr std::uint16_t whole_stream_buffer = 60000; // bytes; the stream makes some 17 000
 
-bool wait_for(const std::function<bool()>& done, int ms = 15000)
+bool wait_for(const std::function<bool()>& done, int ms = 30000)
 {
     return QTest::qWaitFor(done, scaled_ms(ms));
 }

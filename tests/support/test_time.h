@@ -19,3 +19,12 @@ inline int scaled_ms(int ms)
 {
     return ms * test_time_scale();
 }
+
+// The limit of a wait for what the program does by itself once the test has
+// done what leads to it: long enough for a machine busy with other work.
+// A wait whose condition holds ends at once, so a generous limit costs a
+// passing test nothing; only a failing one waits it out.
+inline int patient_ms()
+{
+    return scaled_ms(30000);
+}
