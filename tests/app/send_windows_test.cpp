@@ -83,7 +83,7 @@ protected:
         ASSERT_TRUE(drive.wait_for([&](const std::vector<SimDrive::Frame>& frames) {
             return std::count_if(frames.begin(), frames.end(), [&](const auto& f) { return f.is_n(sub); })
                 == std::ptrdiff_t(chunks);
-        }, 10s));
+        }, patient()));
         drive.set_busy(true);
         ASSERT_TRUE(wait([] { return (stato_drive.load().status & status_bit::busy) != 0; }));
         drive.set_progress(std::nullopt);

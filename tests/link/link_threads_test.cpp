@@ -17,6 +17,7 @@
 #include "link/tx_queue.h"
 #include "platform/tick.h"
 #include "sim/sim_drive.h"
+#include "support/test_time.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ Bytes image_request(unsigned offset, unsigned n)
 const std::vector<Bytes> image_requests = {image_request(0, 249), image_request(249, 249), image_request(498, 249),
                                            image_request(747, 249), image_request(996, 116)};
 
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 20s)
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = patient())
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
@@ -154,7 +155,7 @@ protected:
         drive.clear_frames();
         drive_image[image_live].PID_speed_kp = 0x1234;
         EXPECT_TRUE(send_param(&drive_image[image_live].PID_speed_kp, 2));
-        EXPECT_TRUE(drive.wait_for_frames(5, 10s));
+        EXPECT_TRUE(drive.wait_for_frames(5, patient()));
         EXPECT_TRUE(eventually([] { return link_state() == Link_State::probing; }));
         return drive.frames();
     }
@@ -167,7 +168,7 @@ TEST_F(LinkThreads, SilentDriveIsProbedOnceTheLineHasBeenQuietForTheTimeOut)
 {
     drive.set_silent(true);
     ASSERT_TRUE(connect());
-    ASSERT_TRUE(drive.wait_for_frames(6, 10s));
+    ASSERT_TRUE(drive.wait_for_frames(6, patient()));
     const Frames frames = drive.frames();
     for (std::size_t i = 0; i < frames.size(); ++i)
         EXPECT_EQ(frames[i].bytes, probe) << i;
@@ -265,7 +266,7 @@ TEST_F(LinkThreads, UnansweredWriteGoesThreeTimesThenProbingThenTheImageAnew)
     _Dati_Drive known = read;
     known.PID_speed_kp = 0x1234;
     EXPECT_TRUE(settle_held_frames(read, known).empty());
-    EXPECT_TRUE(drive.wait_for([this](const Frames& f) { return count_of(f, write_kp) == 4; }, 10s));
+    EXPECT_TRUE(drive.wait_for([this](const Frames& f) { return count_of(f, write_kp) == 4; }, patient()));
 }
 
 TEST_F(LinkThreads, WritesLeftFromALostDriveDoNotGoToADriveOfAnotherVersion)
@@ -277,7 +278,7 @@ TEST_F(LinkThreads, WritesLeftFromALostDriveDoNotGoToADriveOfAnotherVersion)
     drive.set_silent(false);
     ASSERT_TRUE(eventually([] { return link_state() == Link_State::partial; }));
     make_poll_frame();
-    ASSERT_TRUE(drive.wait_for_frames(5, 10s));
+    ASSERT_TRUE(drive.wait_for_frames(5, patient()));
     EXPECT_EQ(count_of(drive.frames(), write_kp), 0u);
     EXPECT_TRUE(frames_held()); // until a drive's image shows it is theirs
 }
@@ -319,7 +320,7 @@ TEST_F(LinkThreads, AStatusFromBeforeALossOrAReturnNeverLetsAStoppedOnlyFrameGo)
         // The write would go at once; the polls that show the power stage on come only when it waits.
         ASSERT_TRUE(drive.wait_for([&](const Frames& f) {
             return count_of(f, write_kp) > 0 || count_of(f, status_poll) >= 3;
-        }, 10s));
+        }, patient()));
         EXPECT_EQ(count_of(drive.frames(), write_kp), 0u)
             << "a stopped-only write went to a drive with its power stage on, on a status read before it answered again";
         ASSERT_TRUE(link_disconnect());
@@ -384,7 +385,7 @@ TEST_F(LinkThreads, EachFurtherChunkWaitsForAStatusWithThePowerStageOff)
             };
             // Whatever would come next has had its chance.
             const std::size_t seen = drive.frame_count();
-            ASSERT_TRUE(drive.wait_for([seen](const Frames& f) { return f.size() >= seen + 5; }, 10s));
+            ASSERT_TRUE(drive.wait_for([seen](const Frames& f) { return f.size() >= seen + 5; }, patient()));
             const Frames frames = drive.frames();
             EXPECT_EQ(chunks(frames), c.chunks);
             EXPECT_EQ(xfer_state.load().stopped, c.power_on);
@@ -416,7 +417,7 @@ TEST_F(LinkThreads, AnswerCutByMoreThan80MsOfSilenceIsNoAnswer)
             EXPECT_TRUE(eventually(new_image_announced)) << c.pause.count();
             take_image();
         } else {
-            ASSERT_TRUE(drive.wait_for([](const Frames& f) { return count_of(f, image_requests[0]) >= 3; }, 20s));
+            ASSERT_TRUE(drive.wait_for([](const Frames& f) { return count_of(f, image_requests[0]) >= 3; }, patient()));
             EXPECT_FALSE(new_image_announced());
             EXPECT_EQ(count_of(drive.frames(), image_requests[1]), 0u);
         }
@@ -428,7 +429,7 @@ TEST_F(LinkThreads, AnswersFromAnotherAddressAreIgnored)
 {
     drive.set_answer_address(5);
     ASSERT_TRUE(connect());
-    ASSERT_TRUE(drive.wait_for_frames(4, 10s));
+    ASSERT_TRUE(drive.wait_for_frames(4, patient()));
     for (const auto& f : drive.frames())
         EXPECT_EQ(f.bytes, probe);
     EXPECT_EQ(link_state(), Link_State::probing);
@@ -488,7 +489,7 @@ TEST_F(LinkThreads, AddressChangeWhileRunning)
     make_poll_frame();
     make_probe_frame();
     ASSERT_TRUE(eventually([] { return link_state() == Link_State::probing; }));
-    ASSERT_TRUE(drive.wait_for([](const Frames& f) { return !f.empty() && f.back().bytes[0] == 2; }, 10s));
+    ASSERT_TRUE(drive.wait_for([](const Frames& f) { return !f.empty() && f.back().bytes[0] == 2; }, patient()));
     drive.set_address(2);
     ASSERT_TRUE(eventually(new_image_announced));
     EXPECT_EQ(link_state(), Link_State::connected);

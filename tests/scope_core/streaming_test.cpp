@@ -154,7 +154,7 @@ TEST_F(Streaming, EverySampleOfTheDriveReachesTheDisplayInOrderDespiteALostAnswe
         std::chrono::seconds(60));
     EXPECT_TRUE(all_in) << chart.samples_fed() << " samples";
     // Polls go on; nothing more may come.
-    ASSERT_TRUE(drive.wait_for_frames(drive.frames().size() + 20, std::chrono::milliseconds(10000)));
+    ASSERT_TRUE(drive.wait_for_frames(drive.frames().size() + 20, patient()));
     feed.diagram_feed_tick();
     EXPECT_EQ(capture_status.load() & capture_bit::ended, 0);
     EXPECT_FALSE(drive.scope_stream_stats().overflowed);

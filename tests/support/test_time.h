@@ -3,6 +3,7 @@
 // whole factor, 1 when unset) for the sanitizer builds, whose slowdown a
 // limit sized for a plain build does not cover. Only limits are stretched:
 // a wait still ends as soon as its condition holds.
+#include <chrono>
 #include <cstdlib>
 
 inline int test_time_scale()
@@ -27,4 +28,9 @@ inline int scaled_ms(int ms)
 inline int patient_ms()
 {
     return scaled_ms(30000);
+}
+
+inline std::chrono::milliseconds patient()
+{
+    return std::chrono::milliseconds(patient_ms());
 }
