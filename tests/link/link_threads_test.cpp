@@ -138,7 +138,7 @@ protected:
                     && std::all_of(f.begin() + static_cast<std::ptrdiff_t>(first), f.end(),
                                    [](const SimDrive::Frame& x) { return x.bytes == status_poll; });
             },
-            10s);
+            patient());
     }
 
     // Connected, then the drive falls silent with a write of w5 = 0x1234 in
@@ -202,9 +202,11 @@ TEST_F(LinkThreads, CurrentDriveGetsI2tOffThenTheImageInFiveBlocksThenStatusPoll
     EXPECT_EQ(drive.frames().front().bytes, probe);
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(frames[i].bytes, expected[i]) << i;
-    // Back to back: each poll goes as soon as the last one was answered.
-    for (std::size_t i = expected.size() + 1; i < frames.size(); ++i)
-        EXPECT_LT(ms_between(frames[i - 1], frames[i]), static_cast<long>(answer_timeout.load())) << i;
+    // Back to back: each poll goes as soon as the last one was answered, not
+    // after a time-out. Made longer than the wait for five polls, the answer
+    // time-out tells the two apart whatever a busy machine delays.
+    answer_timeout = std::uint32_t(patient_ms());
+    EXPECT_TRUE(polls_after(frames.size(), 5)) << "the polls wait for the answer time-out between them";
 
     const _Dati_Drive live = take_image();
     EXPECT_EQ(0, std::memcmp(&live, image.data(), image_size));
