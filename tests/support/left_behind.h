@@ -1,13 +1,13 @@
 #pragma once
 // After each test, what it left that the next test would see and that no
 // clean start can take back: the link's threads still started (the serial
-// port open under them), the working folder moved, a file left in the folder the program
-// was started in. The test that left it fails, with what it left named.
+// port open under them), the working folder moved, a file left in the folder
+// the program was started in. The test that left it fails, with what it left
+// named.
 #include "link/serial_link.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
