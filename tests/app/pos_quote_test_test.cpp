@@ -532,17 +532,20 @@ TEST_F(PosTestWindow, AtAReturnTestWaitsForAFreshStatusAndJudgesOnIt)
         away.status_word = on_while_away ? status_bit::power_on : 0;
         drive.set_status(away);
         // What the disconnect cut off is over (the line waits for no answer
-        // at the next send). Connect sets the line's answer time-out; the
-        // first status is asked for only after the image read, which waits
-        // for its first block until the time-out has been raised: the held
-        // status answer is waited for, not given up.
+        // at the next send). Connect sets the line's answer time-out, which
+        // is raised once the drive has answered (a late probe answer on a busy
+        // machine then costs the short wait, not the long one). The first
+        // status is asked for only after the image read, which waits for its
+        // first block until then: the held status answer is waited for, not
+        // given up.
         drive.hold_next_answer(sub::image_block);
         line_settled();
         form->BitBtn_connect->click();
+        ASSERT_TRUE(wait_until([] { return link_flags.A.test(flag_a::drive_answers); }));
         answer_timeout = std::uint32_t(scaled_ms(20000));
         ASSERT_TRUE(drive.wait_for([](const std::vector<SimDrive::Frame>& frames) {
             return std::any_of(frames.begin(), frames.end(), [](const SimDrive::Frame& f) { return f.is_n(sub::image_block); });
-        }, std::chrono::milliseconds(scaled_ms(10000))));
+        }, std::chrono::milliseconds(patient_ms())));
         drive.hold_next_answer(sub::status);
         drive.release_held_answer();
         ASSERT_TRUE(wait_until([&] { return link_flags.B.test(flag_b::image_taken) && count_of(sub::status) > 0; },
