@@ -19,6 +19,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -177,7 +180,9 @@ TEST_F(Streaming, ALateOrRepeatedPollAnswerIsNeverDecodedTwice)
         {"late answer every 150 polls", 150, 0, false},
         {"stale repeat", 0, 150, true},
     };
-    const std::filesystem::path saved = std::filesystem::temp_directory_path() / "lunaro-streaming.qvz";
+    // A name of this process's own: the same test may run beside it.
+    const std::filesystem::path saved
+        = std::filesystem::temp_directory_path() / ("lunaro-streaming-" + std::to_string(::getpid()) + ".qvz");
     set_dat.scope.period_index = 1; // 2 ms: what 57600 baud carries of this signal
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
