@@ -173,7 +173,7 @@ TEST_F(AlarmList, TheShownListFollowsTheDriveAndTheHiddenOneWakesNothing)
     EXPECT_FALSE(form.Timer_monitor_seriale->isActive()); // created hidden
     form.show();
     report(0x1, 0x1);
-    ASSERT_TRUE(QTest::qWaitFor([] { return alarm_list_count == 1; }, scaled_ms(5000)));
+    ASSERT_TRUE(QTest::qWaitFor([] { return alarm_list_count == 1; }, patient_ms()));
     form.hide();
     EXPECT_FALSE(form.Timer_monitor_seriale->isActive());
     form.show();

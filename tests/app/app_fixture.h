@@ -9,6 +9,7 @@
 #include "app/password_dialog.h"
 #include "platform/code_hash.h"
 #include "support/link_gates.h"
+#include "support/program_files.h"
 #include "support/test_time.h"
 
 #include <QDialog>
@@ -69,6 +70,9 @@ protected:
         ASSERT_TRUE(dir.isValid());
         saved_dir = QDir::currentPath();
         QDir::setCurrent(dir.path());
+        // A window that saves its settings as it closes writes here, not to
+        // a path another test left.
+        program_files_in(dir.path().toStdString());
         write_edition(dir.filePath(QStringLiteral("edition.ini")), test_service_code);
         load_edition(dir.filePath(QStringLiteral("edition.ini")));
         access_code.clear();
@@ -92,6 +96,7 @@ protected:
         set_modal_message_hook({});
         set_dialog_hook({});
         access_code.clear();
+        program_files_in({});
         QDir::setCurrent(saved_dir);
     }
 

@@ -21,7 +21,7 @@
 
 class ConnectedDriveTest : public AppFixture {
 protected:
-    static inline const int link_wait_ms = scaled_ms(10000);
+    static inline const int link_wait_ms = patient_ms();
 
     void SetUp() override
     {

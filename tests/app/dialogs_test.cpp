@@ -450,7 +450,7 @@ public:
     bool wait_started(int count)
     {
         std::unique_lock lock(mutex);
-        return changed.wait_for(lock, std::chrono::milliseconds(scaled_ms(10000)), [&] { return started >= count; });
+        return changed.wait_for(lock, std::chrono::milliseconds(patient_ms()), [&] { return started >= count; });
     }
 
     // How many hashes have started, and the most that ever ran at once.
@@ -644,6 +644,6 @@ TEST_F(DialogsTest, SplashClosesItselfAfterTwoSeconds)
     EXPECT_EQ(splash.Timer_check->interval(), 2000);
     splash.show();
     EXPECT_TRUE(splash.Timer_check->isActive());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !splash.isVisible(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !splash.isVisible(); }, patient_ms()));
 }
 

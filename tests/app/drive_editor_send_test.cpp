@@ -37,7 +37,7 @@ namespace {
 
 using link_test::Bytes;
 
-const int wait_ms = scaled_ms(10000);
+const int wait_ms = patient_ms();
 
 bool wait(const std::function<bool()>& condition)
 {

@@ -256,7 +256,7 @@ TEST_F(LinkLossCut, AScopeCaptureStartLostWithTheLinkNeverReachesTheDriveAndTheW
                     return std::any_of(frames.begin(), frames.end(),
                                        [](const SimDrive::Frame& frame) { return frame.is_n(sub::scope_setup); });
                 };
-                ASSERT_TRUE(drive.wait_for(setup_sent, std::chrono::milliseconds(scaled_ms(5000))));
+                ASSERT_TRUE(drive.wait_for(setup_sent, std::chrono::milliseconds(patient_ms())));
             }
             close_scope();
             ASSERT_EQ(Form_Oscx, nullptr);
@@ -416,7 +416,7 @@ TEST_F(LinkLossCut, HeldSettingsAndOrdersAreToldOnceNoneIsLeftToGo)
     // Both queued while the link, at the loss, has not yet held what waits.
     HeldLoss loss;
     drive.set_silent(true);
-    ASSERT_TRUE(wait_until([&] { return loss.held(); }, 10000));
+    ASSERT_TRUE(wait_until([&] { return loss.held(); }));
     show_page(alarm_history_page);
     auto* clear = form->ScrollBox_Menu->findChild<QPushButton*>(QStringLiteral("BitBtn_canc_mem_alarm"));
     ASSERT_NE(clear, nullptr);

@@ -170,12 +170,12 @@ TEST_F(MachineSafety, AStoppedOnlyEditHeldOverALossWaitsForThePowerStageOff)
         QTest::keyClicks(memo, QString::number(typed / 10.0, 'f', 1));
         QTest::keyClick(memo, Qt::Key_Return);
         ASSERT_EQ(drive_image[image_live].max_pos_error, typed);
-        ASSERT_TRUE(wait_until(loss_taken, 10000));
+        ASSERT_TRUE(wait_until(loss_taken));
 
         set_power_stage(c.power_on);
         drive.clear_frames();
         drive.set_silent(false);
-        ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
+        ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }));
         const auto drive_word = [this] {
             std::uint16_t word = 0;
             std::memcpy(&word, drive.image().data() + offsetof(_Dati_Drive, max_pos_error), 2);
@@ -372,18 +372,18 @@ TEST_F(MachineSafety, AnInputReleasedAsTheLinkGoesReachesWhateverDriveAnswers)
     QToolButton* button = form->SpeedButton_input[input];
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
+        ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }));
         button->setChecked(true);
         form->SpeedButton_inputClick(input);
         ASSERT_TRUE(wait_until([this] { return drive.coils() == 1u << input; }));
         drive.lose_coil_off_with_the_link();
         button->setChecked(false);
         form->SpeedButton_inputClick(input);
-        ASSERT_TRUE(wait_until([] { return !link_flags.A.test(flag_a::drive_answers); }, 10000));
+        ASSERT_TRUE(wait_until([] { return !link_flags.A.test(flag_a::drive_answers); }));
         drive.clear_frames();
         drive.set_version(c.version, 4);
         drive.set_silent(false);
-        ASSERT_TRUE(wait_until([this] { return drive.coils() == 0; }, 10000));
+        ASSERT_TRUE(wait_until([this] { return drive.coils() == 0; }));
         EXPECT_EQ(frames_with(fn_write_coil), std::vector<Bytes>{off});
         EXPECT_FALSE(button->isChecked());
         EXPECT_EQ(virtual_inputs, 0u);

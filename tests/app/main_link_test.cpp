@@ -177,7 +177,7 @@ TEST_F(MainLinkTest, AnImageReadThatKeepsStartingOverSaysSoAndGoesOnTrying)
     drive.repeat_block_answers(1'000'000);
     connect_drive();
     const QString unreliable = QStringLiteral("Drive answers unreliable");
-    ASSERT_TRUE(wait_until([this, &unreliable] { return form->stbar_main->panel_text(1) == unreliable; }, 30000));
+    ASSERT_TRUE(wait_until([this, &unreliable] { return form->stbar_main->panel_text(1) == unreliable; }));
     const auto reads_begun = [this] {
         std::size_t n = 0;
         for (const SimDrive::Frame& frame : drive.frames())
@@ -189,14 +189,14 @@ TEST_F(MainLinkTest, AnImageReadThatKeepsStartingOverSaysSoAndGoesOnTrying)
     EXPECT_TRUE(messages.empty()); // told on the status bar, nothing to click away
     // It goes on reading, and says so while it does.
     const std::size_t begun = reads_begun();
-    ASSERT_TRUE(wait_until([&] { return reads_begun() > begun + 1; }, 30000));
+    ASSERT_TRUE(wait_until([&] { return reads_begun() > begun + 1; }));
     // A restart may pass through a lost link, which blanks the drive's panel
     // until the drive answers again.
     EXPECT_TRUE(wait_until([this, &unreliable] { return form->stbar_main->panel_text(1) == unreliable; }));
 
     // The drive answers cleanly again: the read ends and the panel is the drive's again.
     drive.repeat_block_answers(0);
-    ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 30000));
+    ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }));
     EXPECT_EQ(std::memcmp(&drive_image[image_live], drive.image().data(), image_size), 0);
     ASSERT_TRUE(wait_until([this] { return form->stbar_main->panel_text(1) == QStringLiteral("Drive-OK"); }));
     EXPECT_TRUE(messages.empty());
@@ -206,7 +206,7 @@ TEST_F(MainLinkTest, AnImageReadThatKeepsStartingOverSaysSoAndGoesOnTrying)
     ASSERT_TRUE(wait_until([this] { return form->BitBtn_connect->isEnabled(); }));
     drive.repeat_block_answers(1'000'000);
     connect_drive();
-    ASSERT_TRUE(wait_until([this, &unreliable] { return form->stbar_main->panel_text(1) == unreliable; }, 30000));
+    ASSERT_TRUE(wait_until([this, &unreliable] { return form->stbar_main->panel_text(1) == unreliable; }));
     form->BitBtn_disconnect->click();
     ASSERT_TRUE(wait_until([this] { return link_panel() == QStringLiteral("COM - OFF"); }));
     EXPECT_FALSE(link_flags.A.test(flag_a::answers_unreliable));
@@ -371,7 +371,7 @@ TEST_F(MainLinkTest, TheCloseWaitsForQueuedFramesWhileTheDriveAnswers)
     form->close();
     EXPECT_EQ(closed.count(), 0) << "closed with frames still queued";
     EXPECT_TRUE(form->isVisible());
-    ASSERT_TRUE(wait_until([&closed] { return closed.count() == 1; }, 4000));
+    ASSERT_TRUE(wait_until([&closed] { return closed.count() == 1; }));
     // The six inputs forced on, and released again before the link ends.
     EXPECT_EQ(frames_with(5).size(), 12u);
     EXPECT_EQ(form->stbar_main, nullptr);

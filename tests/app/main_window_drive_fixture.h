@@ -43,7 +43,7 @@ using Bytes = SimDrive::Bytes;
 
 // Processes events until the condition holds; false after the time-out,
 // stretched in the sanitizer builds.
-inline bool wait_until(const std::function<bool()>& done, int timeout_ms = 5000)
+inline bool wait_until(const std::function<bool()>& done, int timeout_ms = 30000)
 {
     QElapsedTimer clock;
     clock.start();
@@ -57,7 +57,7 @@ inline bool wait_until(const std::function<bool()>& done, int timeout_ms = 5000)
 
 // Waits without processing events, as a window's thread held up by a busy
 // machine: no window's tick runs meanwhile. False after the time-out.
-inline bool hold_thread_until(const std::function<bool()>& done, int timeout_ms = 5000)
+inline bool hold_thread_until(const std::function<bool()>& done, int timeout_ms = 30000)
 {
     QElapsedTimer clock;
     clock.start();
@@ -177,7 +177,7 @@ protected:
             return std::size_t(std::count_if(frames.begin(), frames.end(),
                                              [sub](const SimDrive::Frame& f) { return f.is_n(sub); }))
                 >= answered + send_tries;
-        }, std::chrono::milliseconds(scaled_ms(5000)));
+        }, std::chrono::milliseconds(patient_ms()));
     }
 
     std::size_t count_of(std::uint8_t sub) const
@@ -199,7 +199,7 @@ protected:
     // A message is told by the tick that finds its cause, which may come
     // after the flag or the frame a test waited on: wait for it to be told,
     // then let the link run on, so that one told out of turn would show too.
-    bool wait_until_told(std::size_t count, int timeout_ms = 10000)
+    bool wait_until_told(std::size_t count, int timeout_ms = 30000)
     {
         if (!wait_until([&] { return messages.size() >= count; }, timeout_ms))
             return false;

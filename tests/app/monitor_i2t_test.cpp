@@ -191,7 +191,7 @@ TEST_F(MonitorI2tLink, ShowsTheTemperaturesOfTheDrive)
     drive.set_temperatures(240, 30);
     const std::filesystem::path port = drive.slave_path();
     ASSERT_TRUE(link_connect(port.filename().string(), 115200, Parity::none, port.parent_path()));
-    ASSERT_TRUE(QTest::qWaitFor([] { return link_state() == Link_State::connected; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return link_state() == Link_State::connected; }, patient_ms()));
 
     TForm_monitor_I2t form;
     form.show();
@@ -242,7 +242,7 @@ TEST_F(I2tTestPage, ShowsTheTestOffAsSoonAsTheDriveAnswersAgain)
     box->click();
     ASSERT_TRUE(box->isChecked());
     // The loss taken whole: the views' image flag goes after the drive flags.
-    ASSERT_TRUE(wait_until(loss_taken, 10000));
+    ASSERT_TRUE(wait_until(loss_taken));
 
     // The message stays open as long as the technician reads it: the page
     // shows the test off meanwhile.
@@ -253,7 +253,7 @@ TEST_F(I2tTestPage, ShowsTheTestOffAsSoonAsTheDriveAnswersAgain)
         return int(QMessageBox::Ok);
     });
     drive.set_silent(false);
-    ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
+    ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }));
     ASSERT_TRUE(wait_until_told(1)) << all_told();
     ASSERT_EQ(messages.size(), 1u) << all_told();
     EXPECT_TRUE(messages.front().text.contains(QStringLiteral("I2t test start"))) << messages.front().text.toStdString();

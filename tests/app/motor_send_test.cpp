@@ -29,7 +29,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-const int wait_ms = scaled_ms(10000);
+const int wait_ms = patient_ms();
 
 // A record whose words all differ, so that a wrong byte order shows.
 _Dati_Motor sample_record()

@@ -42,7 +42,7 @@ public:
     explicit PipeWatch(fs::path pipe)
         : watcher([this, pipe] {
             std::unique_lock lock(mutex);
-            if (!done_changed.wait_for(lock, std::chrono::milliseconds(scaled_ms(5000)), [this] { return done; })) {
+            if (!done_changed.wait_for(lock, std::chrono::milliseconds(patient_ms()), [this] { return done; })) {
                 const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
                 if (fd >= 0)
                     ::close(fd);

@@ -127,6 +127,9 @@ protected:
         open_pos_quote_test();
         ASSERT_NE(Form_pos_quote_test, nullptr);
         ASSERT_EQ(app.test_config_applied, 1);
+        // The test configuration has reached the drive before the test goes on
+        // (and perhaps switches the power stage on).
+        ASSERT_TRUE(frames_arrived(15)) << frames_text(drive_writes());
     }
 
     void set_list(std::initializer_list<std::pair<int, unsigned>> entries)
@@ -307,7 +310,7 @@ TEST_F(PosTestWindow, ClosingAfterRunsGivesTheDriveBackEveryWordItHadAndTheMainC
     drive.clear_frames();
     form->close();
     EXPECT_EQ(Form_pos_quote_test, nullptr);
-    ASSERT_TRUE(wait_until([&] { return main_closed; }, 8000));
+    ASSERT_TRUE(wait_until([&] { return main_closed; }));
 
     const std::vector<int> order = {0, 3, 18, 20, 19, 21, 48, 47, 46, 58, 59, 60, 61, 62, 30, 38, 40, 39, 41, 703};
     const Frames writes = drive_writes();
@@ -533,13 +536,23 @@ TEST_F(PosTestWindow, AtAReturnTestWaitsForAFreshStatusAndJudgesOnIt)
         SimDrive::Status away;
         away.status_word = on_while_away ? status_bit::power_on : 0;
         drive.set_status(away);
-        drive.hold_next_answer(sub::status);
         // What the disconnect cut off is over (the line waits for no answer
-        // at the next send), and Connect sets the line's answer time-out: the
-        // held status answer is waited for, not given up.
+        // at the next send). Connect sets the line's answer time-out, which
+        // is raised once the drive has answered (a late probe answer on a busy
+        // machine then costs the short wait, not the long one). The first
+        // status is asked for only after the image read, which waits for its
+        // first block until then: the held status answer is waited for, not
+        // given up.
+        drive.hold_next_answer(sub::image_block);
         line_settled();
         form->BitBtn_connect->click();
+        ASSERT_TRUE(wait_until([] { return link_flags.A.test(flag_a::drive_answers); }));
         answer_timeout = std::uint32_t(scaled_ms(20000));
+        ASSERT_TRUE(drive.wait_for([](const std::vector<SimDrive::Frame>& frames) {
+            return std::any_of(frames.begin(), frames.end(), [](const SimDrive::Frame& f) { return f.is_n(sub::image_block); });
+        }, std::chrono::milliseconds(patient_ms())));
+        drive.hold_next_answer(sub::status);
+        drive.release_held_answer();
         ASSERT_TRUE(wait_until([&] { return link_flags.B.test(flag_b::image_taken) && count_of(sub::status) > 0; },
                                10000));
         form->Timer_comTimer();

@@ -43,7 +43,7 @@ protected:
         }
         drive.clear_frames();
         drive.set_silent(false);
-        ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
+        ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }));
         let_the_link_run();
     }
 
@@ -91,15 +91,15 @@ TEST_F(ProgramRelease, TheI2tEndLostWithASecondLossGoesOnceToWhicheverDriveAnswe
         SCOPED_TRACE(c.what);
         messages.clear();
         drive.set_silent(true);
-        ASSERT_TRUE(wait_until(loss_taken, 10000));
+        ASSERT_TRUE(wait_until(loss_taken));
         // The drive answers again and loses, with the link, the end of the
         // test that the program sends it first.
         drive.lose_with_the_link(sub::cmd_order, 0);
         drive.clear_frames();
         drive.set_silent(false);
         const auto sent = [](const auto& frames) { return std::any_of(frames.begin(), frames.end(), is_i2t_end); };
-        ASSERT_TRUE(drive.wait_for(sent, std::chrono::milliseconds(scaled_ms(10000))));
-        ASSERT_TRUE(wait_until(loss_taken, 10000));
+        ASSERT_TRUE(drive.wait_for(sent, std::chrono::milliseconds(patient_ms())));
+        ASSERT_TRUE(wait_until(loss_taken));
         ASSERT_TRUE(every_try_arrived(sub::cmd_order, 0));
         ASSERT_NO_FATAL_FAILURE(back(c.same_drive));
         EXPECT_EQ(i2t_ends(), 1u);
@@ -138,13 +138,13 @@ TEST_F(ProgramRelease, TheI2tSwitchOffGivenInASilenceGoesOnceToWhicheverDriveAns
                 return frame.is_n(sub::cmd_order) && frame.bytes[4] == i2t_start;
             });
         };
-        ASSERT_TRUE(drive.wait_for(started, std::chrono::milliseconds(scaled_ms(5000))));
+        ASSERT_TRUE(drive.wait_for(started, std::chrono::milliseconds(patient_ms())));
         // A read the drive loses with the link, and the switch-off behind it.
         drive.lose_with_the_link(sub::cmd_value, 0);
         ASSERT_TRUE(send_cmd_sub7(2));
         box->click();
         ASSERT_FALSE(box->isChecked());
-        ASSERT_TRUE(wait_until(loss_taken, 10000));
+        ASSERT_TRUE(wait_until(loss_taken));
         ASSERT_NO_FATAL_FAILURE(back(c.same_drive));
         EXPECT_EQ(i2t_ends(), 1u);
         expect_nothing_told();

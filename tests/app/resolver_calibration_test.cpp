@@ -664,17 +664,36 @@ protected:
     }
     std::size_t starts() const { return orders(0); }
 
+    // The drive answers `answered` more frames of sub-command `sub`, then
+    // neither takes nor answers the next and falls silent; while the drive
+    // is away, that happens after its next return.
+    void cut_link_at(std::uint8_t sub, int answered)
+    {
+        // The frames recorded start anew at the return.
+        const bool after_the_return = loss_taken();
+        cut = Cut{sub, (after_the_return ? 0 : count_of(sub)) + std::size_t(answered), after_the_return};
+        drive.lose_with_the_link(sub, answered);
+    }
+
     // The same drive answers again, its power stage as given; every view has
-    // taken its image. What reaches it from then on is recorded.
+    // taken its image. What reaches it from then on is recorded. Every try of
+    // the frame the cut took has reached the drive first: a busy machine's
+    // late one is neither taken by the drive back nor seen as sent after it.
     void same_drive_back(bool power_on)
     {
-        ASSERT_TRUE(main_window_drive::wait_until(loss_taken, 10000));
+        ASSERT_TRUE(main_window_drive::wait_until(loss_taken));
+        if (cut && cut->after_the_return) {
+            cut->after_the_return = false;
+        } else if (cut) {
+            ASSERT_TRUE(every_try_arrived(cut->sub, cut->answered)) << "every try of the frame the cut took";
+            cut.reset();
+        }
         SimDrive::Status status;
         status.status_word = power_on ? status_bit::power_on : 0;
         drive.set_status(status);
         drive.clear_frames();
         drive.set_silent(false);
-        ASSERT_TRUE(main_window_drive::wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
+        ASSERT_TRUE(main_window_drive::wait_until([] { return link_flags.B.test(flag_b::image_taken); }));
         // The image is read before the status: the program has the drive's power stage once a status came.
         ASSERT_TRUE(main_window_drive::wait_until([power_on] {
             return ((stato_drive.load().status & status_bit::power_on) != 0) == power_on;
@@ -693,6 +712,14 @@ protected:
 
     std::unique_ptr<TForm_tar_resolv> window;
     std::vector<QString> shown;
+
+private:
+    struct Cut {
+        std::uint8_t sub;
+        std::size_t answered; // frames of `sub` the drive received before the one the cut took
+        bool after_the_return;
+    };
+    std::optional<Cut> cut;
 };
 
 TEST_F(ResolverReturn, AStartLostWithTheLinkIsToldAsNotStartedOrUnconfirmedNeverAsIncomplete)
@@ -726,14 +753,14 @@ TEST_F(ResolverReturn, AStartLostWithTheLinkIsToldAsNotStartedOrUnconfirmedNever
         shown.clear();
         drive.set_resolver(c.drive_runs ? resolver_value(2, 3, 1000) : 0, c.drive_runs ? 2 : 0);
         if (c.sent) {
-            drive.lose_with_the_link(sub::cmd_order, 0);
+            cut_link_at(sub::cmd_order, 0);
         } else {
             // A state request waits in front of the start, as one of a run before would.
-            drive.lose_with_the_link(sub::cmd_value, 0);
+            cut_link_at(sub::cmd_value, 0);
             ASSERT_TRUE(send_cmd_sub7(2));
         }
         QTest::mouseClick(window->BitBtn_start, Qt::LeftButton);
-        ASSERT_TRUE(main_window_drive::wait_until(loss_taken, 10000));
+        ASSERT_TRUE(main_window_drive::wait_until(loss_taken));
         ASSERT_TRUE(main_window_drive::wait_until([&] { return !tar_resolv_running; }));
         EXPECT_TRUE(window->message().startsWith(QLatin1String(c.at_loss))) << window->message().toStdString();
         EXPECT_EQ(window->ProgressBar_tar_resolv->value(), 0);
@@ -768,9 +795,9 @@ TEST_F(ResolverReturn, AStartLostWithTheLinkIsToldAsNotStartedOrUnconfirmedNever
 TEST_F(ResolverReturn, ARunAnsweredAndLostWithALaterFrameIsFollowedAgainAfterTheReturn)
 {
     drive.set_resolver(resolver_value(2, 3, 1000), 2);
-    drive.lose_with_the_link(sub::cmd_value, 2); // the start and two state requests answered
+    cut_link_at(sub::cmd_value, 2); // the start and two state requests answered
     QTest::mouseClick(window->BitBtn_start, Qt::LeftButton);
-    ASSERT_TRUE(main_window_drive::wait_until(loss_taken, 10000));
+    ASSERT_TRUE(main_window_drive::wait_until(loss_taken));
     ASSERT_TRUE(main_window_drive::wait_until([&] { return !tar_resolv_running; }));
     EXPECT_EQ(window->message(), QStringLiteral("Attention: Incomplete Tuning!")) << "it did run";
 
@@ -828,11 +855,11 @@ TEST_F(ResolverReturn, AWindowClosedInTheSilenceHandsItsLookAtTheReturnToTheMain
         messages.clear();
         drive_image[image_live].motor.resolver_offset = 0;
         drive.set_resolver(resolver_value(2, 3, 1000), 2);
-        drive.lose_with_the_link(c.start_answered ? sub::cmd_value : sub::cmd_order, c.start_answered ? 2 : 0);
+        cut_link_at(c.start_answered ? sub::cmd_value : sub::cmd_order, c.start_answered ? 2 : 0);
         QTest::mouseClick(window->BitBtn_start, Qt::LeftButton);
         if (c.close == Close::before_its_look)
             window->Timer_monitor_seriale->stop();
-        ASSERT_TRUE(main_window_drive::wait_until(loss_taken, 10000));
+        ASSERT_TRUE(main_window_drive::wait_until(loss_taken));
         if (c.close != Close::before_its_look)
             ASSERT_TRUE(main_window_drive::wait_until([&] {
                 return window->message().startsWith(QLatin1String(c.start_answered ? "Attention: Incomplete"
@@ -878,17 +905,17 @@ TEST_F(ResolverReturn, AWindowClosedInTheSilenceHandsItsLookAtTheReturnToTheMain
 // taken for one that reported nothing.
 TEST_F(ResolverReturn, AHandedOnQuestionLostWithTheLinkIsAskedAgainOfWhateverDriveAnswers)
 {
-    drive.lose_with_the_link(sub::cmd_order, 0);
+    cut_link_at(sub::cmd_order, 0);
     QTest::mouseClick(window->BitBtn_start, Qt::LeftButton);
-    ASSERT_TRUE(main_window_drive::wait_until(loss_taken, 10000));
+    ASSERT_TRUE(main_window_drive::wait_until(loss_taken));
     ASSERT_TRUE(main_window_drive::wait_until(
         [this] { return window->message().startsWith(QLatin1String("Tuning start not confirmed")); }));
     window->reject();
     window.reset();
 
-    drive.lose_with_the_link(sub::cmd_value, 0); // the main window's question
+    cut_link_at(sub::cmd_value, 0); // the main window's question
     same_drive_back(false);
-    ASSERT_TRUE(main_window_drive::wait_until(loss_taken, 10000));
+    ASSERT_TRUE(main_window_drive::wait_until(loss_taken));
     EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
 
     _Dati_Drive other = main_window_drive::sane_image();
@@ -911,9 +938,9 @@ TEST_F(ResolverReturn, AHandedOnQuestionLostWithTheLinkIsAskedAgainOfWhateverDri
 TEST_F(ResolverReturn, AWindowTickBetweenTheLinksTwoStepsStillFindsTheStartCut)
 {
     HeldLoss loss;
-    drive.lose_with_the_link(sub::cmd_order, 0);
+    cut_link_at(sub::cmd_order, 0);
     QTest::mouseClick(window->BitBtn_start, Qt::LeftButton);
-    ASSERT_TRUE(main_window_drive::wait_until([&] { return loss.held(); }, 10000));
+    ASSERT_TRUE(main_window_drive::wait_until([&] { return loss.held(); }));
     // The start is out of the queue, the drive flags still up: the window looks now.
     window->tar_resolv_monitor();
     QTest::qWait(20);
@@ -930,9 +957,9 @@ TEST_F(ResolverReturn, AWindowTickBetweenTheLinksTwoStepsStillFindsTheStartCut)
 TEST_F(ResolverReturn, TheLossTakesTheStartOutBeforeTheDriveFlagsGo)
 {
     HeldLoss loss;
-    drive.lose_with_the_link(sub::cmd_order, 0);
+    cut_link_at(sub::cmd_order, 0);
     QTest::mouseClick(window->BitBtn_start, Qt::LeftButton);
-    ASSERT_TRUE(main_window_drive::wait_until([&] { return loss.held(); }, 10000));
+    ASSERT_TRUE(main_window_drive::wait_until([&] { return loss.held(); }));
     EXPECT_TRUE(loss.flags_up()) << "a window seeing the drive gone could still find its start queued";
     loss.release();
     same_drive_back(false);

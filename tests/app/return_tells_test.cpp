@@ -121,7 +121,7 @@ protected:
         drive.set_version(7, back.release);
         drive.clear_frames();
         drive.set_silent(false);
-        ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
+        ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }));
     }
 
     // The main window has had its ticks: what it owes is told, and one told twice would show.
@@ -179,7 +179,7 @@ TEST_F(ReturnTells, ASendWindowsCutIsToldOnceByTheWindowIfItStayedToBeReadElseBy
             if (c.open_ms == same_turn)
                 close_at_the_tell(window);
             send_and_lose_the_third_block(window);
-            EXPECT_TRUE(wait_until([&] { return tells_cut(window); }, 10000));
+            EXPECT_TRUE(wait_until([&] { return tells_cut(window); }));
             if (c.open_ms != same_turn) {
                 reading_now += std::uint32_t(c.open_ms);
                 QTest::mouseClick(window.BitBtn_close, Qt::LeftButton);
@@ -254,11 +254,11 @@ TEST_F(ReturnTells, ACutToldAtTheReturnSaysWhatTheProgramCanTellOfTheDriveAnswer
                     return std::count_if(frames.begin(), frames.end(),
                                          [](const auto& f) { return f.is_n(sub::block); })
                         == 3;
-                }, std::chrono::milliseconds(scaled_ms(5000))));
+                }, std::chrono::milliseconds(patient_ms())));
                 window.BitBtn_closeClick();
                 break;
             case Teller::main_after_close_at_tell:
-                EXPECT_TRUE(wait_until([&] { return !window.isVisible(); }, 10000));
+                EXPECT_TRUE(wait_until([&] { return !window.isVisible(); }));
                 break;
             case Teller::window:
                 EXPECT_TRUE(wait_until([&] { return tells_cut(window); }, 10000));
@@ -361,7 +361,7 @@ TEST_F(ReturnTells, ACaptureRunningAtALossGetsOneSetUpAtTheReturn)
     scope->Menu_cmp_start->trigger();
     ASSERT_TRUE(wait_until([] { return link_flags.C.test(flag_c::scope_configured); }));
     drive.set_silent(true);
-    ASSERT_TRUE(wait_until(loss_taken, 10000));
+    ASSERT_TRUE(wait_until(loss_taken));
     // The scope window has seen the drive gone.
     ASSERT_TRUE(wait_until([scope] { return !scope->Menu_cmp_stop->isEnabled(); }));
     ASSERT_EQ(capture_on.load(), 1);
@@ -369,7 +369,7 @@ TEST_F(ReturnTells, ACaptureRunningAtALossGetsOneSetUpAtTheReturn)
     scope->Timer_monitor.stop();
     drive.clear_frames();
     drive.set_silent(false);
-    ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::new_image); }, 10000));
+    ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::new_image); }));
     form->Timer_comTimer();
     scope->Timer_monitorTimer();
     form->Timer_com->start();

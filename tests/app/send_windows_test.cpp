@@ -34,7 +34,7 @@ namespace {
 using link_test::Bytes;
 using namespace std::chrono_literals;
 
-const int wait_ms = scaled_ms(10000);
+const int wait_ms = patient_ms();
 
 sim_wire::Image as_sim_image(const _Dati_Drive& image)
 {
@@ -83,7 +83,7 @@ protected:
         ASSERT_TRUE(drive.wait_for([&](const std::vector<SimDrive::Frame>& frames) {
             return std::count_if(frames.begin(), frames.end(), [&](const auto& f) { return f.is_n(sub); })
                 == std::ptrdiff_t(chunks);
-        }, 10s));
+        }, patient()));
         drive.set_busy(true);
         ASSERT_TRUE(wait([] { return (stato_drive.load().status & status_bit::busy) != 0; }));
         drive.set_progress(std::nullopt);

@@ -22,7 +22,6 @@ protected:
     {
         AppFixture::SetUp();
         folder = dir.path().toStdString();
-        settings_save_failure({}); // no run of failures left by an earlier test
     }
     void TearDown() override
     {

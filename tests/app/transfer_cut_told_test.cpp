@@ -35,7 +35,7 @@ protected:
         form->Timer_com->stop();
         drive.clear_frames();
         drive.set_silent(false);
-        ASSERT_TRUE(wait_until([] { return link_flags.A.test(flag_a::full_access); }, 10000));
+        ASSERT_TRUE(wait_until([] { return link_flags.A.test(flag_a::full_access); }));
         ASSERT_FALSE(link_flags.B.test(flag_b::image_taken));
         // Its own window's state, apart from the cut one's.
         QString state;
@@ -43,7 +43,7 @@ protected:
             auto& window = dynamic_cast<TForm_send_drive&>(dialog);
             window.show();
             press_when_enabled(window.BitBtn_send_all);
-            EXPECT_TRUE(wait_until([&] { return window.state_line() != QStringLiteral("Data Writing..."); }, 10000));
+            EXPECT_TRUE(wait_until([&] { return window.state_line() != QStringLiteral("Data Writing..."); }));
             state = window.state_line();
             return 1;
         });
@@ -60,7 +60,7 @@ protected:
         // From here on, no block may go.
         drive.clear_frames();
         form->Timer_com->start();
-        ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }, 10000));
+        ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }));
     }
 };
 
@@ -134,7 +134,7 @@ TEST_F(TransferCutTold, ACutTransferIsToldOnceByItsWindowOrElseByTheMainWindow)
             EXPECT_TRUE(drive.wait_for([](const std::vector<SimDrive::Frame>& frames) {
                 return std::count_if(frames.begin(), frames.end(), [](const auto& f) { return f.is_n(sub::block); })
                     == 3;
-            }, std::chrono::milliseconds(scaled_ms(5000))));
+            }, std::chrono::milliseconds(patient_ms())));
             switch (c.close) {
             case Close::before_the_loss:
                 // The link waits three answer time-outs before it declares the loss.

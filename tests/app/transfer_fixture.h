@@ -56,7 +56,7 @@ protected:
     // Presses `button` once its window's tick has enabled it.
     static void press_when_enabled(QAbstractButton* button)
     {
-        EXPECT_TRUE(QTest::qWaitFor([button] { return button->isEnabled(); }, scaled_ms(5000)));
+        EXPECT_TRUE(QTest::qWaitFor([button] { return button->isEnabled(); }, patient_ms()));
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
@@ -95,7 +95,7 @@ protected:
     QString send_state;
 
 private:
-    static bool transfer_wait(const std::function<bool()>& done) { return QTest::qWaitFor(done, scaled_ms(10000)); }
+    static bool transfer_wait(const std::function<bool()>& done) { return QTest::qWaitFor(done, patient_ms()); }
 
     struct Cut {
         std::uint8_t sub;

@@ -52,10 +52,10 @@ protected:
     // The drive answers again; what reaches it from then on is recorded.
     void drive_back()
     {
-        ASSERT_TRUE(wait_until(loss_taken, 10000));
+        ASSERT_TRUE(wait_until(loss_taken));
         drive.clear_frames();
         drive.set_silent(false);
-        ASSERT_TRUE(wait_until([this] { return answered; }, 20000)) << "no message was held open";
+        ASSERT_TRUE(wait_until([this] { return answered; })) << "no message was held open";
     }
 
     // The monitor goes on following the drive while the message is open.
@@ -118,7 +118,7 @@ TEST_F(ViewsBehindMessage, AnotherDriveBackThePageShowsItsValuesWhileTheUnsentSe
             QTest::keyClick(memo, Qt::Key_Return);
             ASSERT_EQ(memo->text(), QString::fromLatin1(field.typed));
         }
-        ASSERT_TRUE(wait_until(loss_taken, 10000));
+        ASSERT_TRUE(wait_until(loss_taken));
 
         // Another drive: a word no edit touched differs, and its own values.
         _Dati_Drive other = sane_image();

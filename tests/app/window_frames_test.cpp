@@ -118,7 +118,7 @@ protected:
     bool stop_reaches_the_drive() const
     {
         return drive.wait_for([](const auto& frames) { return std::any_of(frames.begin(), frames.end(), is_stop); },
-                              std::chrono::milliseconds(scaled_ms(5000)));
+                              std::chrono::milliseconds(patient_ms()));
     }
 
     // Such reads the drive received before the first stop; none when no stop came.
@@ -221,12 +221,12 @@ TEST_F(WindowFrames, TheStopOfARunLostWithTheLinkGoesBeforeAnyReadOfTheClosedWin
     set_starts_cut_hook([&waited] {
         if (waited.exchange(true))
             return;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(scaled_ms(10000));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(patient_ms());
         while (reads_queued(resolver_state) < 5 && std::chrono::steady_clock::now() < until)
             std::this_thread::yield();
     });
     drive.set_silent(true);
-    ASSERT_TRUE(wait_until(loss_taken, 10000));
+    ASSERT_TRUE(wait_until(loss_taken));
     ASSERT_TRUE(waited.load());
     ASSERT_TRUE(wait_until([&] { return !tar_resolv_running; }));
     window->reject();
@@ -235,7 +235,7 @@ TEST_F(WindowFrames, TheStopOfARunLostWithTheLinkGoesBeforeAnyReadOfTheClosedWin
     messages.clear();
     drive.clear_frames();
     drive.set_silent(false);
-    ASSERT_TRUE(wait_until([this] { return !messages.empty(); }, 10000));
+    ASSERT_TRUE(wait_until([this] { return !messages.empty(); }));
     EXPECT_EQ(messages.front().text.toStdString(),
               "Resolver calibration: after the link came back the drive was still running the tuning; Stop has been"
               " sent.");

@@ -526,7 +526,7 @@ QString tip_at(Stbarx& bar, QPoint at)
     if (view == nullptr)
         return QStringLiteral("<no view>");
     QToolTip::hideText();
-    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000))
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, patient_ms()))
         return QStringLiteral("<a tip stays>");
     QHelpEvent event(QEvent::ToolTip, view->mapFrom(bar.host(), at), view->mapToGlobal(view->mapFrom(bar.host(), at)));
     QCoreApplication::sendEvent(view, &event);

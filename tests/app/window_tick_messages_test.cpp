@@ -83,17 +83,17 @@ TEST_F(WindowTickMessages, TellsShowAfterTheirTickOneAtATimeWhileTheTicksGoOn)
         });
     });
     timer.start();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !text_shown().isEmpty(); }, scaled_ms(5000)));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !text_shown().isEmpty(); }, patient_ms()));
     EXPECT_FALSE(opened_inside_tick) << "a box opened before its tick had ended";
     EXPECT_EQ(text_shown(), QStringLiteral("First."));
     const int ticks_at_first = ticks;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= ticks_at_first + 5; }, scaled_ms(5000)))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= ticks_at_first + 5; }, patient_ms()))
         << "the tick froze behind its message";
     EXPECT_EQ(text_shown(), QStringLiteral("First.")) << "the second came over the first";
     box_shown()->button(QMessageBox::Ok)->click();
-    ASSERT_TRUE(QTest::qWaitFor([] { return text_shown() == QStringLiteral("Second."); }, scaled_ms(5000)));
+    ASSERT_TRUE(QTest::qWaitFor([] { return text_shown() == QStringLiteral("Second."); }, patient_ms()));
     box_shown()->button(QMessageBox::Ok)->click();
-    EXPECT_TRUE(QTest::qWaitFor([] { return box_shown() == nullptr; }, scaled_ms(5000)));
+    EXPECT_TRUE(QTest::qWaitFor([] { return box_shown() == nullptr; }, patient_ms()));
 }
 
 // A tell of a topic waiting behind another is withdrawn before its turn: it
@@ -116,7 +116,7 @@ TEST_F(WindowTickMessages, AWithdrawnTellWaitingForItsTurnNeverShows)
     while (QMessageBox* box = box_shown()) {
         seen << box->text();
         box->button(QMessageBox::Ok)->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return box_shown() != box; }, scaled_ms(5000)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box_shown() != box; }, patient_ms()));
     }
     EXPECT_FALSE(opened_inside_tick) << "a box opened before its tick had ended";
     EXPECT_EQ(seen, (QStringList{QStringLiteral("Port busy."), QStringLiteral("Another drive answers.")}));

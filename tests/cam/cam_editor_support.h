@@ -19,7 +19,7 @@
 
 namespace cam_test {
 
-const int wait_ms = scaled_ms(10000);
+const int wait_ms = patient_ms();
 
 // A table of `count` points, point i holding i x step.
 inline cam_table ramp(std::uint16_t count, std::uint16_t step)

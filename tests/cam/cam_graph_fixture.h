@@ -2,6 +2,7 @@
 // A cam graph of 2 channels and 20002 slots on a shown host, drawn on demand.
 #include "cam/cmxgraph.h"
 #include "widgets/message_box.h"
+#include "support/test_time.h"
 
 #include <QTest>
 #include <QWidget>
@@ -17,7 +18,7 @@ protected:
         graph = CMxGraph::cmxgraph_new(&host, 2, cam_graph_capacity);
         host.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));
-        EXPECT_TRUE(QTest::qWaitFor([this] { return graph->plot_picture().width() > 100; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return graph->plot_picture().width() > 100; }, patient_ms()));
     }
     ~CamGraphFixture() override { set_message_hook(previous_hook); }
 

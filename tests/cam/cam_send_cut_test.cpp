@@ -70,7 +70,7 @@ TEST_F(CamSendCut, ACutCamSendIsToldOnceByItsWindowOrElseByTheMainWindow)
             EXPECT_TRUE(drive.wait_for([](const std::vector<SimDrive::Frame>& frames) {
                 return std::count_if(frames.begin(), frames.end(), [](const auto& f) { return f.is_n(sub::cam_block); })
                     >= 2;
-            }, std::chrono::milliseconds(scaled_ms(5000))));
+            }, std::chrono::milliseconds(patient_ms())));
             switch (c.close) {
             case Close::before_the_loss:
                 // The link waits three answer time-outs before it declares the loss.

@@ -12,6 +12,7 @@
 #include "print/print_range_dialog.h"
 #include "scope/form_oscx_set_print.h"
 #include "widgets/ui_language.h"
+#include "support/test_time.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -201,7 +202,7 @@ TEST_F(CamxPrint, PreviewShowsTheGraphPageAndPrintsFromItsButton)
         previewed = true;
         EXPECT_EQ(Form_Camx_print_preview, preview);
         preview->show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return preview->render_count() > 0; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return preview->render_count() > 0; }, patient_ms()));
         EXPECT_EQ(graph->print_view.automatic, 1); // the whole cam
         EXPECT_EQ(view().automatic, 0);            // the screen's view untouched
         preview->BitBtn_print->click();

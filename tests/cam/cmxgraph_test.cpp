@@ -1,6 +1,7 @@
 // The cam graph: its store of points and curves, the shared scale, the
 // point marks and targets, the point drag and the frozen view of an edit.
 #include "cam_graph_fixture.h"
+#include "support/test_time.h"
 
 #include <QScrollBar>
 #include <cmath>
@@ -217,7 +218,7 @@ TEST_F(CamGraphFixture, DraggedPointsStopAtTheSixteenBitEnds)
         EXPECT_EQ(graph->selected_point, 5u);
         graph->diagram_mouse_move(mouse(Qt::LeftButton, mark.x, c.to_y));
         // Outside the image the drag ends after its step.
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !graph->pan_timer_active(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !graph->pan_timer_active(); }, patient_ms()));
         graph->diagram_mouse_up(mouse(Qt::LeftButton, mark.x, c.to_y));
         EXPECT_EQ(graph->cmxgraph_get_punto(5), c.expected);
         EXPECT_EQ(view().automatic, 0);
@@ -236,7 +237,7 @@ TEST_F(CamGraphFixture, DragMovesByTheShownSpanPerPlotHeight)
     graph->diagram_mouse_down(mouse(Qt::LeftButton, mark.x, mark.y));
     graph->diagram_mouse_move(mouse(Qt::LeftButton, mark.x, mark.y - dy));
     const std::int32_t expected = mark.value + std::int32_t(std::trunc(dy * span / view().plot_height + 0.5));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return graph->cmxgraph_get_punto(3) == expected; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return graph->cmxgraph_get_punto(3) == expected; }, patient_ms()));
     graph->diagram_mouse_up(mouse(Qt::LeftButton, mark.x, mark.y - dy));
     EXPECT_FALSE(graph->pan_timer_active());
 }
@@ -261,7 +262,7 @@ TEST_F(CamGraphFixture, ADrawingTooSmallForThePlotLeavesNoTargets)
     load(wave(16));
     const cam_point_mark mark = *mark_of(4);
     host.resize(800, 95);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return graph->plot_picture().height() < 20; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return graph->plot_picture().height() < 20; }, patient_ms()));
     draw();
     ASSERT_LE(view().plot_height, 0);
     EXPECT_EQ(graph->point_target_count(), 0u);

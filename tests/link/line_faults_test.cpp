@@ -254,7 +254,7 @@ TEST_F(LineFaults, AReplugggedAdapterIsOpenedAgainByItself)
             return std::count_if(f.begin(), f.end(), [&](const SimDrive::Frame& x) { return x.bytes == status_poll; })
                 >= 5;
         },
-        10s));
+        patient()));
     EXPECT_FALSE(link_port_lost());
     EXPECT_EQ(link_state(), Link_State::connected);
 }

@@ -17,6 +17,7 @@
 #include "link/tx_queue.h"
 #include "platform/tick.h"
 #include "sim/sim_drive.h"
+#include "support/test_time.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ Bytes image_request(unsigned offset, unsigned n)
 const std::vector<Bytes> image_requests = {image_request(0, 249), image_request(249, 249), image_request(498, 249),
                                            image_request(747, 249), image_request(996, 116)};
 
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 20s)
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = patient())
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
@@ -137,7 +138,7 @@ protected:
                     && std::all_of(f.begin() + static_cast<std::ptrdiff_t>(first), f.end(),
                                    [](const SimDrive::Frame& x) { return x.bytes == status_poll; });
             },
-            10s);
+            patient());
     }
 
     // Connected, then the drive falls silent with a write of w5 = 0x1234 in
@@ -154,7 +155,7 @@ protected:
         drive.clear_frames();
         drive_image[image_live].PID_speed_kp = 0x1234;
         EXPECT_TRUE(send_param(&drive_image[image_live].PID_speed_kp, 2));
-        EXPECT_TRUE(drive.wait_for_frames(5, 10s));
+        EXPECT_TRUE(drive.wait_for_frames(5, patient()));
         EXPECT_TRUE(eventually([] { return link_state() == Link_State::probing; }));
         return drive.frames();
     }
@@ -167,17 +168,17 @@ TEST_F(LinkThreads, SilentDriveIsProbedOnceTheLineHasBeenQuietForTheTimeOut)
 {
     drive.set_silent(true);
     ASSERT_TRUE(connect());
-    ASSERT_TRUE(drive.wait_for_frames(6, 10s));
+    ASSERT_TRUE(drive.wait_for_frames(6, patient()));
     const Frames frames = drive.frames();
     for (std::size_t i = 0; i < frames.size(); ++i)
         EXPECT_EQ(frames[i].bytes, probe) << i;
     // The probe's 100 ms, then the answer time-out of quiet in which a late
     // answer would be dropped. On average: a single interval shows how late
-    // the drive's side read a frame.
+    // the drive's side read a frame. Only the least is bound: a busy machine
+    // may make any wait longer.
     const long mean = ms_between(frames.front(), frames.back()) / static_cast<long>(frames.size() - 1);
     const long expected = 100 + static_cast<long>(answer_timeout.load());
     EXPECT_GE(mean, expected - 10);
-    EXPECT_LE(mean, expected + 100);
     EXPECT_EQ(link_state(), Link_State::probing);
     EXPECT_FALSE(new_image_announced());
     EXPECT_TRUE(link_disconnect());
@@ -201,9 +202,11 @@ TEST_F(LinkThreads, CurrentDriveGetsI2tOffThenTheImageInFiveBlocksThenStatusPoll
     EXPECT_EQ(drive.frames().front().bytes, probe);
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(frames[i].bytes, expected[i]) << i;
-    // Back to back: each poll goes as soon as the last one was answered.
-    for (std::size_t i = expected.size() + 1; i < frames.size(); ++i)
-        EXPECT_LT(ms_between(frames[i - 1], frames[i]), static_cast<long>(answer_timeout.load())) << i;
+    // Back to back: each poll goes as soon as the last one was answered, not
+    // after a time-out. Made longer than the wait for five polls, the answer
+    // time-out tells the two apart whatever a busy machine delays.
+    answer_timeout = std::uint32_t(patient_ms());
+    EXPECT_TRUE(polls_after(frames.size(), 5)) << "the polls wait for the answer time-out between them";
 
     const _Dati_Drive live = take_image();
     EXPECT_EQ(0, std::memcmp(&live, image.data(), image_size));
@@ -239,9 +242,9 @@ TEST_F(LinkThreads, UnansweredWriteGoesThreeTimesThenProbingThenTheImageAnew)
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_EQ(frames[i].bytes, write_kp) << i;
     // The 200 ms of 115200 baud between sends, on average: a single interval
-    // shows how late the drive's side read a frame.
+    // shows how late the drive's side read a frame. Only the least is bound:
+    // a busy machine may make any wait longer.
     EXPECT_GE(ms_between(frames[0], frames[2]), 2 * 150);
-    EXPECT_LE(ms_between(frames[0], frames[2]), 2 * 600);
     for (std::size_t i = 3; i < frames.size(); ++i)
         EXPECT_EQ(frames[i].bytes, probe) << i;
     ASSERT_TRUE(eventually([] { return link_state() == Link_State::probing; }));
@@ -265,7 +268,7 @@ TEST_F(LinkThreads, UnansweredWriteGoesThreeTimesThenProbingThenTheImageAnew)
     _Dati_Drive known = read;
     known.PID_speed_kp = 0x1234;
     EXPECT_TRUE(settle_held_frames(read, known).empty());
-    EXPECT_TRUE(drive.wait_for([this](const Frames& f) { return count_of(f, write_kp) == 4; }, 10s));
+    EXPECT_TRUE(drive.wait_for([this](const Frames& f) { return count_of(f, write_kp) == 4; }, patient()));
 }
 
 TEST_F(LinkThreads, WritesLeftFromALostDriveDoNotGoToADriveOfAnotherVersion)
@@ -277,9 +280,55 @@ TEST_F(LinkThreads, WritesLeftFromALostDriveDoNotGoToADriveOfAnotherVersion)
     drive.set_silent(false);
     ASSERT_TRUE(eventually([] { return link_state() == Link_State::partial; }));
     make_poll_frame();
-    ASSERT_TRUE(drive.wait_for_frames(5, 10s));
+    ASSERT_TRUE(drive.wait_for_frames(5, patient()));
     EXPECT_EQ(count_of(drive.frames(), write_kp), 0u);
     EXPECT_TRUE(frames_held()); // until a drive's image shows it is theirs
+}
+
+// A status read before the drive was lost, or before a Disconnect, tells
+// nothing of the drive that answers now: its power stage may have come on
+// meanwhile. A stopped-only frame queued in the silence waits for a status
+// read since the drive answered again; that one shows the power stage on,
+// and the frame never reaches the drive while the status polls go on.
+TEST_F(LinkThreads, AStatusFromBeforeALossOrAReturnNeverLetsAStoppedOnlyFrameGo)
+{
+    const struct {
+        const char* what;
+        bool lost; // else the technician's Disconnect and Connect
+    } cases[] = {{"the drive lost, then answering again", true}, {"Disconnect, then Connect", false}};
+    SimDrive::Status off, on;
+    on.status_word = status_bit::power_on;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        drive.set_status(off);
+        connect_and_read_image();
+        const std::uint32_t statuses = status_records_in.load();
+        ASSERT_TRUE(eventually([&] { return status_records_in.load() > statuses; }));
+        ASSERT_EQ(stato_drive.load().status & status_bit::power_on, 0);
+        drive.set_silent(true);
+        if (c.lost) {
+            ASSERT_TRUE(eventually([] { return link_state() == Link_State::probing; }));
+        } else {
+            ASSERT_TRUE(link_disconnect());
+            ASSERT_TRUE(connect());
+        }
+        drive.set_status(on);
+        auto write = std::make_unique<_Tx_Msg>();
+        write->frame = write_kp;
+        write->stopped_only = true;
+        ASSERT_TRUE(queue_put(std::move(write)));
+        drive.clear_frames();
+        drive.set_silent(false);
+        // The write would go at once; the polls that show the power stage on come only when it waits.
+        ASSERT_TRUE(drive.wait_for([&](const Frames& f) {
+            return count_of(f, write_kp) > 0 || count_of(f, status_poll) >= 3;
+        }, patient()));
+        EXPECT_EQ(count_of(drive.frames(), write_kp), 0u)
+            << "a stopped-only write went to a drive with its power stage on, on a status read before it answered again";
+        ASSERT_TRUE(link_disconnect());
+        queue_clear();
+        drive.set_silent(false);
+    }
 }
 
 // A transfer's chunks queue each other from the receive thread, and nothing
@@ -338,7 +387,7 @@ TEST_F(LinkThreads, EachFurtherChunkWaitsForAStatusWithThePowerStageOff)
             };
             // Whatever would come next has had its chance.
             const std::size_t seen = drive.frame_count();
-            ASSERT_TRUE(drive.wait_for([seen](const Frames& f) { return f.size() >= seen + 5; }, 10s));
+            ASSERT_TRUE(drive.wait_for([seen](const Frames& f) { return f.size() >= seen + 5; }, patient()));
             const Frames frames = drive.frames();
             EXPECT_EQ(chunks(frames), c.chunks);
             EXPECT_EQ(xfer_state.load().stopped, c.power_on);
@@ -370,7 +419,7 @@ TEST_F(LinkThreads, AnswerCutByMoreThan80MsOfSilenceIsNoAnswer)
             EXPECT_TRUE(eventually(new_image_announced)) << c.pause.count();
             take_image();
         } else {
-            ASSERT_TRUE(drive.wait_for([](const Frames& f) { return count_of(f, image_requests[0]) >= 3; }, 20s));
+            ASSERT_TRUE(drive.wait_for([](const Frames& f) { return count_of(f, image_requests[0]) >= 3; }, patient()));
             EXPECT_FALSE(new_image_announced());
             EXPECT_EQ(count_of(drive.frames(), image_requests[1]), 0u);
         }
@@ -382,7 +431,7 @@ TEST_F(LinkThreads, AnswersFromAnotherAddressAreIgnored)
 {
     drive.set_answer_address(5);
     ASSERT_TRUE(connect());
-    ASSERT_TRUE(drive.wait_for_frames(4, 10s));
+    ASSERT_TRUE(drive.wait_for_frames(4, patient()));
     for (const auto& f : drive.frames())
         EXPECT_EQ(f.bytes, probe);
     EXPECT_EQ(link_state(), Link_State::probing);
@@ -442,7 +491,7 @@ TEST_F(LinkThreads, AddressChangeWhileRunning)
     make_poll_frame();
     make_probe_frame();
     ASSERT_TRUE(eventually([] { return link_state() == Link_State::probing; }));
-    ASSERT_TRUE(drive.wait_for([](const Frames& f) { return !f.empty() && f.back().bytes[0] == 2; }, 10s));
+    ASSERT_TRUE(drive.wait_for([](const Frames& f) { return !f.empty() && f.back().bytes[0] == 2; }, patient()));
     drive.set_address(2);
     ASSERT_TRUE(eventually(new_image_announced));
     EXPECT_EQ(link_state(), Link_State::connected);

@@ -1,6 +1,7 @@
 #include "link/tx_queue.h"
 
 #include "link/crc16.h"
+#include "link/power_gate.h"
 #include "link/records/link_records.h"
 #include "link/records/scope_state.h"
 
@@ -127,6 +128,52 @@ TEST_F(TxQueue, MergeModeRewritesAQueuedWriteOfTheSameWordButNeverTheHead)
             ASSERT_TRUE(queue_put(make()));
         EXPECT_TRUE(queue_put(write_w(10, 2), c.mode));
         EXPECT_EQ(drain(), c.sent);
+    }
+}
+
+// A write merged into a queued one of the same word keeps the marks of
+// both: a word the drive may take only with its power stage off, or one
+// owed back to it, stays so whatever edit joins it, and still waits for a
+// fresh status while the frames around it go.
+TEST_F(TxQueue, AMergedWriteKeepsTheStoppedOnlyMarkOfEither)
+{
+    enum class Mark { plain, stopped_only, owed };
+    const auto write_marked = [](std::uint16_t value, Mark mark) {
+        auto m = write_w(10, value);
+        m->stopped_only = mark != Mark::plain;
+        m->owed = mark == Mark::owed;
+        return m;
+    };
+    const struct {
+        const char* what;
+        Mark queued, merged;
+        bool stopped_only, owed;
+    } cases[] = {
+        {"a plain edit into a plain write", Mark::plain, Mark::plain, false, false},
+        {"a plain edit into a stopped-only write", Mark::stopped_only, Mark::plain, true, false},
+        {"a stopped-only edit into a plain write", Mark::plain, Mark::stopped_only, true, false},
+        {"a plain edit into an owed write", Mark::owed, Mark::plain, true, true},
+        {"an owed word into a plain write", Mark::plain, Mark::owed, true, true},
+        {"a stopped-only edit into an owed write", Mark::owed, Mark::stopped_only, true, true},
+    };
+    // No status read since the drive answered: a stopped-only frame may not go.
+    power_gate_forget();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(queue_put(n_sub(1, {'x'})));
+        ASSERT_TRUE(queue_put(write_marked(1, c.queued)));
+        ASSERT_TRUE(queue_put(write_marked(2, c.merged), Queue_Mode::merge));
+        ASSERT_EQ(queue_count(), 2) << "the edit was not merged";
+        queue_for_each([&](const _Tx_Msg& m) {
+            if (name_of(m) != "w10=2")
+                return;
+            EXPECT_EQ(m.stopped_only, c.stopped_only) << "the merged write's stopped-only mark";
+            EXPECT_EQ(m.owed, c.owed) << "the merged write's owed mark";
+        });
+        queue_drop_head(queue_peek_next());
+        EXPECT_EQ(name_of(*queue_peek_next()), c.stopped_only ? "poll" : "w10=2")
+            << "what goes on a status from before the drive answered again";
+        queue_clear();
     }
 }
 

@@ -177,19 +177,19 @@ TEST_F(AlarmHistoryPage, RedrawsWhenTheRingIndexMovesOverEqualBytes)
     // The first tick on a connected drive redraws; the next tick finds it painted.
     for (int tick = 0; tick < 2; ++tick) {
         answer(history, 4);
-        ASSERT_TRUE(QTest::qWaitFor(history_taken));
+        ASSERT_TRUE(QTest::qWaitFor(history_taken, patient_ms()));
     }
     const int settled = counter.paints;
     // The same history again: a redraw would be painted by the tick after.
     for (int tick = 0; tick < 2; ++tick) {
         answer(history, 4);
-        ASSERT_TRUE(QTest::qWaitFor(history_taken));
+        ASSERT_TRUE(QTest::qWaitFor(history_taken, patient_ms()));
     }
     EXPECT_EQ(counter.paints, settled) << "an identical history draws nothing";
 
     answer(history, 9);
-    ASSERT_TRUE(QTest::qWaitFor(history_taken));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > settled; }));
+    ASSERT_TRUE(QTest::qWaitFor(history_taken, patient_ms()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > settled; }, patient_ms()));
     EXPECT_EQ(drive_image[image_live].alarm_hist_index, 9);
 }
 
@@ -199,7 +199,7 @@ TEST_F(AlarmHistoryPage, PollsEvery200msOnlyWhileFewerThanTenFramesWait)
     open_gates();
     show(record_alarm_history, image_live);
     EXPECT_EQ(queued(), std::vector<Frame>{poll}) << "the page asks at once";
-    ASSERT_TRUE(QTest::qWaitFor([] { return queue_count() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return queue_count() == 1; }, patient_ms()));
     EXPECT_EQ(queued(), std::vector<Frame>{poll}) << "and at the next tick";
 
     // Ten writes of different words wait.
@@ -210,7 +210,7 @@ TEST_F(AlarmHistoryPage, PollsEvery200msOnlyWhileFewerThanTenFramesWait)
     // Two ticks pass: each takes a handed-over history.
     for (int tick = 0; tick < 2; ++tick) {
         answer({}, 0);
-        ASSERT_TRUE(QTest::qWaitFor(history_taken));
+        ASSERT_TRUE(QTest::qWaitFor(history_taken, patient_ms()));
     }
     EXPECT_EQ(queue_count(), 10) << "no poll while 10 frames wait";
 }
@@ -267,12 +267,12 @@ TEST_F(AlarmHistoryPage, LosingTheLinkGreysTheRowsAtTheNextTick)
     // A tick on the connected drive, and its redraw painted by the next one.
     for (int tick = 0; tick < 2; ++tick) {
         answer(history, 0);
-        ASSERT_TRUE(QTest::qWaitFor(history_taken));
+        ASSERT_TRUE(QTest::qWaitFor(history_taken, patient_ms()));
     }
     const int before = counter.paints;
 
     link_flags.A.clear(flag_a::full_access);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > before; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > before; }, patient_ms()));
     const QImage picture = grid()->viewport()->grab().toImage();
     EXPECT_GT(count_colour(picture, grid()->cell_rect(1, 1), color_grey), 0);
     EXPECT_EQ(count_colour(picture, grid()->cell_rect(1, 1), color_navy), 0);

@@ -4,6 +4,7 @@
 #include "cam_page_support.h"
 
 #include "pages/cam/frm_cam_elettronica.h"
+#include "support/test_time.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -151,7 +152,7 @@ TEST_F(CamOperationPage, TheReadingsFollowTheExtendedStatusInBothFrames)
     show(record_operation, image_file);
     status_ext.store({static_cast<uint32_t>(-5), 1, 30000000});
     link_flags.B.set(flag_b::status_ext_in);
-    ASSERT_TRUE(QTest::qWaitFor([] { return !link_flags.B.test(flag_b::status_ext_in); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !link_flags.B.test(flag_b::status_ext_in); }, patient_ms()));
     EXPECT_EQ(panel("Panel_cam_dat_fase_sync_detected"), QStringLiteral("-5"));
     EXPECT_EQ(panel("Panel_modulo_slave_comp_dat"), QStringLiteral("30000000"));
     EXPECT_EQ(panel("Panel_modulo_slave_comp_dat_percent"), QStringLiteral("3000000000 %"));
@@ -167,7 +168,7 @@ TEST_F(CamOperationPage, DuringACaptureOneStatusRequestIn101Ms)
 
     // Without a capture the ticks queue nothing.
     link_flags.B.set(flag_b::status_ext_in);
-    ASSERT_TRUE(QTest::qWaitFor([] { return !link_flags.B.test(flag_b::status_ext_in); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !link_flags.B.test(flag_b::status_ext_in); }, patient_ms()));
     EXPECT_TRUE(queued().empty());
 
     capture_on = 1;

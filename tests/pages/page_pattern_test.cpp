@@ -331,7 +331,7 @@ TEST_F(PatternPage, GridEditorsFollowTheSelectionAndTabWraps)
     show(image_live);
     auto* grid = control<DrawnGrid>("StringGrid_targets");
     area->ensureWidgetVisible(grid);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page.draws > 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.draws > 0; }, patient_ms()));
     auto* turns_host = control<QWidget>("FlowPanel_pos_giri");
     auto* speed_host = control<QWidget>("FlowPanel_dat_grid");
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cell_rect(1, 1).center() - grid->viewport()->pos());
@@ -408,7 +408,7 @@ TEST_F(PatternPage, ARepaintOrAnAccessChangeNeverTakesHalfTypedText)
     type_into(speed, QStringLiteral("55"));
     const int drawn = page.draws;
     grid->viewport()->repaint();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page.ticks > 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.ticks > 2; }, patient_ms()));
     page.set_access(access_connected);
     EXPECT_GT(page.draws, drawn);
     EXPECT_TRUE(speed->hasFocus());
@@ -426,7 +426,7 @@ TEST_F(PatternPage, ARepaintOrAnAccessChangeNeverTakesHalfTypedText)
 TEST_F(PatternPage, TicksEndWithTheFrame)
 {
     show(image_live);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page.ticks > 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.ticks > 0; }, patient_ms()));
     QPointer<PageFrame> frame = page.frame(image_live);
     page.destroy(image_live);
     if (frame) {

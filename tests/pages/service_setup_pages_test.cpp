@@ -340,17 +340,17 @@ TEST_F(ServiceSetupPages, TheDrivesDataShowWhileItAnswers)
     drive_image[image_live].taglia_corrente = 13;
     drive_image[image_live].drive_setup_bits = 0x0001;
     show(advanced_setup, image_live);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return text_of("Panel_VerSF_ZEK") == QStringLiteral("Version 7.04"); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text_of("Panel_VerSF_ZEK") == QStringLiteral("Version 7.04"); }, patient_ms()));
     EXPECT_EQ(text_of("Panel_nome_taglia_corrente"), QStringLiteral(" 70-14"));
     EXPECT_EQ(text_of("Panel_nome_taglia_tensione"), QStringLiteral(" 460 V"));
 
     link_flags.A.clear(flag_a::full_access);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return text_of("Panel_VerSF_ZEK") == QStringLiteral("-----"); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text_of("Panel_VerSF_ZEK") == QStringLiteral("-----"); }, patient_ms()));
     EXPECT_EQ(text_of("Panel_nome_taglia_corrente"), QStringLiteral("-----"));
     EXPECT_EQ(text_of("Panel_nome_taglia_tensione"), QStringLiteral("-----"));
 
     link_flags.A.set(flag_a::full_access);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return text_of("Panel_VerSF_ZEK") == QStringLiteral("Version 7.04"); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text_of("Panel_VerSF_ZEK") == QStringLiteral("Version 7.04"); }, patient_ms()));
 
     // The file set shows its own image whatever the link.
     link_flags.A.clear(flag_a::full_access);

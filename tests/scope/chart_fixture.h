@@ -2,6 +2,7 @@
 // A chart of 4 channels and 20002 slots on a shown host, drawn on demand.
 #include "scope/diagramx.h"
 #include "widgets/message_box.h"
+#include "support/test_time.h"
 
 #include <QApplication>
 #include <QTest>
@@ -19,7 +20,7 @@ protected:
         chart = Diagramx::diagram_create(&host, 4, 20002);
         host.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));
-        EXPECT_TRUE(QTest::qWaitFor([this] { return chart->plot_picture().width() > 100; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return chart->plot_picture().width() > 100; }, patient_ms()));
     }
     ~ChartFixture() override { set_message_hook(previous_hook); }
 

@@ -96,7 +96,7 @@ TEST_F(DiagramCursors, LevelCursorAtHalfOfTheLeftScale)
     draw();
     if (view().plot_height % 2 != 0) { // half height must fall on a pixel
         host.resize(800, 531);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view().plot_height % 2 == 0; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view().plot_height % 2 == 0; }, patient_ms()));
     }
     move_grip(level_grip(0), {view().plot_left + view().plot_width, view().plot_bottom - view().plot_height / 2});
     EXPECT_EQ(y1[0].text(), QStringLiteral("5.0000000"));

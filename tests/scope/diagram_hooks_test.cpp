@@ -2,6 +2,7 @@
 // no right axis, a point target ahead of the plot, a drag mode of its own on
 // the pan timer, the whole store as the scroll total, marks after the curves.
 #include "scope/diagramx.h"
+#include "support/test_time.h"
 
 #include <QScrollBar>
 #include <QTest>
@@ -52,7 +53,7 @@ protected:
         host.resize(800, 530);
         chart = new PointChart(&host);
         host.show();
-        EXPECT_TRUE(QTest::qWaitFor([this] { return chart->plot_picture().width() > 100; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return chart->plot_picture().width() > 100; }, patient_ms()));
         for (int i = 0; i < 301; ++i) {
             const double values[] = {double(i % 20), double(i)};
             chart->diagram_add_sample(values);
@@ -79,7 +80,7 @@ TEST_F(DiagramHooks, ExtraTargetIsHitBeforeThePlotAndDragsOnThePanTimer)
     ASSERT_EQ(chart->diagram_hit_test(point_centre().x(), point_centre().y()), &chart->point);
     QTest::mousePress(chart->plot_widget(), Qt::LeftButton, {}, point_centre());
     EXPECT_TRUE(chart->pan_timer_active());
-    EXPECT_TRUE(QTest::qWaitFor([this] { return chart->drag_steps > 0; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return chart->drag_steps > 0; }, patient_ms()));
     QTest::mouseRelease(chart->plot_widget(), Qt::LeftButton, {}, point_centre());
     EXPECT_FALSE(chart->pan_timer_active());
     EXPECT_EQ(chart->view.automatic, 1); // no rubber band started under the point
@@ -87,7 +88,7 @@ TEST_F(DiagramHooks, ExtraTargetIsHitBeforeThePlotAndDragsOnThePanTimer)
     // The mouse leaving the plot image ends the drag.
     QTest::mousePress(chart->plot_widget(), Qt::LeftButton, {}, point_centre());
     QTest::mouseMove(chart->plot_widget(), {-20, point_centre().y()});
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !chart->pan_timer_active(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !chart->pan_timer_active(); }, patient_ms()));
     QTest::mouseRelease(chart->plot_widget(), Qt::LeftButton, {}, {-20, point_centre().y()});
 }
 

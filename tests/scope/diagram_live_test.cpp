@@ -1,6 +1,7 @@
 // Live drawing: the columns drawn as samples arrive make the very picture
 // that a whole drawing of the same samples makes.
 #include "chart_fixture.h"
+#include "support/test_time.h"
 
 #include <QBackingStore>
 
@@ -48,7 +49,7 @@ protected:
     void frame()
     {
         chart->diagram_redraw_samples();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !chart->diagram_stale(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !chart->diagram_stale(); }, patient_ms()));
     }
     // `filled` samples drawn whole, then 30 frames of 25 samples each; how
     // many samples there are then. `rolled_alone`: no frame drew whole.
@@ -89,7 +90,7 @@ protected:
             }
             return true;
         };
-        return QTest::qWaitFor(same, 2000);
+        return QTest::qWaitFor(same, patient_ms());
     }
     // The picture on the screen equals a whole drawing's.
     void expect_whole_picture(const char* name, std::uint32_t count)

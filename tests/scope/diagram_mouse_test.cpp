@@ -1,4 +1,5 @@
 #include "chart_fixture.h"
+#include "support/test_time.h"
 
 #include <QScrollBar>
 
@@ -25,7 +26,7 @@ protected:
         QTest::mousePress(plot(), Qt::RightButton, {}, from);
         EXPECT_TRUE(chart->pan_timer_active());
         QTest::mouseMove(plot(), to);
-        EXPECT_TRUE(QTest::qWaitFor(done, 2000));
+        EXPECT_TRUE(QTest::qWaitFor(done, patient_ms()));
         QTest::mouseRelease(plot(), Qt::RightButton, {}, to);
         EXPECT_FALSE(chart->pan_timer_active());
     }
@@ -54,7 +55,7 @@ TEST_F(DiagramMouse, RubberBandZoomsOnWhatLiesUnderIt)
     EXPECT_EQ(view().automatic, 1);
     EXPECT_DOUBLE_EQ(view().t_max, 20.0);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !chart->diagram_stale(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chart->diagram_stale(); }, patient_ms()));
     const diagram_view automatic = view();
     QTest::mouseClick(plot(), Qt::LeftButton, {}, {200, 150});
     EXPECT_EQ(view().automatic, 1);
@@ -91,7 +92,7 @@ TEST_F(DiagramMouse, PanningPastEitherEndPins)
     EXPECT_NEAR(view().t_max - view().t_min, T, 1e-9);
 
     chart->diagram_set_auto();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !chart->diagram_stale(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chart->diagram_stale(); }, patient_ms()));
     zoom_on(1, 3);
     pan({50, 150}, {700, 150}, [this] { return view().t_min < 0.5; });
     EXPECT_NEAR(view().t_min, 0.0, 1e-9);
@@ -121,13 +122,13 @@ TEST_F(DiagramMouse, ScrollBarToItsEndShowsTheNewestWithTheSameWidth)
     EXPECT_EQ(bar->pageStep(), int(10000 * T / 20.0));
     EXPECT_EQ(bar->maximum(), 10000 - bar->pageStep());
     bar->triggerAction(QAbstractSlider::SliderToMaximum);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !chart->scroll_timer_active(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chart->scroll_timer_active(); }, patient_ms()));
     EXPECT_NEAR(view().t_max, 20.0, 1e-9);
     EXPECT_NEAR(view().t_max - view().t_min, T, 1e-6);
     EXPECT_NEAR(bar->value(), 10000 * (20.0 - T) / 20.0, 1.0);
 
     bar->triggerAction(QAbstractSlider::SliderToMinimum);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !chart->scroll_timer_active(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chart->scroll_timer_active(); }, patient_ms()));
     EXPECT_NEAR(view().t_min, 0.0, 1e-9);
     EXPECT_EQ(bar->value(), 0);
 }

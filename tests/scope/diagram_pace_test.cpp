@@ -55,7 +55,7 @@ protected:
         chart->whole_window_span = 1;
         host.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));
-        EXPECT_TRUE(QTest::qWaitFor([this] { return chart->plot_picture().width() > 100; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return chart->plot_picture().width() > 100; }, patient_ms()));
     }
 
     void add(double a, double b, double c, double d)
@@ -82,7 +82,7 @@ protected:
     void draw_due_frame(qint64 due_ns)
     {
         chart->now_ns = std::max(chart->now_ns, due_ns);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return chart->frame_wait_ms() < 0; }, scaled_ms(5000)));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return chart->frame_wait_ms() < 0; }, patient_ms()));
     }
 
     // One second of the chart's clock: at every frame of the screen

@@ -3,6 +3,7 @@
 #include "chart_fixture.h"
 
 #include "widgets/canvas.h"
+#include "support/test_time.h"
 
 #include <functional>
 
@@ -56,7 +57,7 @@ protected:
     void frame()
     {
         chart->diagram_redraw_samples();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !chart->diagram_stale(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !chart->diagram_stale(); }, patient_ms()));
     }
     // The chart as printing draws it, walking every sample, on a picture like the plot's.
     QImage walked_picture()
@@ -79,7 +80,7 @@ protected:
     {
         host.resize(host_size);
         const int width = host_size.width();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return chart->plot_picture().width() == width; }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return chart->plot_picture().width() == width; }, patient_ms()));
     }
 };
 

@@ -54,7 +54,7 @@ TEST_F(DiagramStore, WrongValueCountIsRefused)
 
 TEST_F(DiagramStore, ShowChannelOnlyForChannelsItHas)
 {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !chart->diagram_stale(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chart->diagram_stale(); }, patient_ms()));
     chart->diagram_show_channel(0, 4);
     EXPECT_FALSE(chart->diagram_stale());
     EXPECT_EQ(chart->visible[4], 0);
@@ -72,7 +72,7 @@ TEST_F(DiagramStore, RedrawRequestsFoldIntoOneFrame)
         chart->diagram_redraw();
     }
     EXPECT_TRUE(chart->diagram_stale()); // nothing drawn inside the feed
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !chart->diagram_stale(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chart->diagram_stale(); }, patient_ms()));
     EXPECT_EQ(view().window_end, chart->tail);
 }
 

@@ -3,6 +3,7 @@
 #include "chart_fixture.h"
 
 #include "widgets/canvas.h"
+#include "support/test_time.h"
 
 #include <QScreen>
 
@@ -35,7 +36,7 @@ protected:
     void frame()
     {
         chart->diagram_redraw_samples();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !chart->diagram_stale(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !chart->diagram_stale(); }, patient_ms()));
     }
     // The plot as the window shows it.
     QImage shown_plot()
@@ -67,7 +68,7 @@ protected:
     QImage whole_picture()
     {
         chart->diagram_redraw();
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !chart->diagram_stale(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !chart->diagram_stale(); }, patient_ms()));
         return chart->plot_picture().copy();
     }
 };
@@ -127,7 +128,7 @@ TEST_F(DiagramSurround, ANewScaleDrawsThePlotAndTheAxesItMoves)
             }
 
             const QImage live = chart->plot_picture().copy();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return shown_plot() == live; }, 5000))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shown_plot() == live; }, patient_ms()))
                 << c.name << ", frame " << f << ": the screen shows the picture";
             // Printing draws no cursors.
             if (!c.cursors) {

@@ -14,8 +14,9 @@ namespace {
 constexpr std::uint32_t seed = 11;
 constexpr std::uint32_t streamed = 3000;
 constexpr int noise_channel = 2;
+constexpr std::uint16_t whole_stream_buffer = 60000; // bytes; the stream makes some 17 000
 
-bool wait_for(const std::function<bool()>& done, int ms = 15000)
+bool wait_for(const std::function<bool()>& done, int ms = 30000)
 {
     return QTest::qWaitFor(done, scaled_ms(ms));
 }
@@ -52,6 +53,9 @@ protected:
     {
         TForm_Oscx* window = open_window();
         connect_drive();
+        // A buffer that holds the whole stream: however late a busy machine
+        // polls, the drive loses none of it, and the feed is what is tested.
+        drive.set_scope_setup(whole_stream_buffer, 0, 1);
         drive.stream_scope(seed, streamed);
         EXPECT_TRUE(wait_for([&] { return window->Menu_cmp_start->isEnabled(); }));
         window->Menu_cmp_start->trigger();
@@ -78,7 +82,10 @@ TEST_F(OscxFeedPace, RollingTakesEverySampleTheDriveMade)
     TForm_Oscx* window = start_capture();
     ASSERT_TRUE(wait_for([&] {
         return window->scope_chart->diagram_sample_count() == streamed || link_flags.C.test(flag_c::capture_restarted);
-    })) << window->scope_chart->diagram_sample_count() << " samples of " << drive.scope_stream_stats().samples_made;
+    })) << window->scope_chart->diagram_sample_count() << " samples of " << drive.scope_stream_stats().samples_made
+        << (drive.scope_stream_stats().overflowed ? ", the drive's buffer overflowed" : "")
+        << ", capture " << int(capture_on.load()) << ", link " << int(link_state()) << ", flags C "
+        << int(link_flags.C.load()) << texts.join(QStringLiteral("; ")).toStdString();
     if (link_flags.C.test(flag_c::capture_restarted))
         GTEST_SKIP() << "the link dropped the capture and started it again: the chart began anew";
     expect_drive_samples(*window->scope_chart, 0);

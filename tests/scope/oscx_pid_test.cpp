@@ -75,7 +75,7 @@ bool switches_generator_off(const Bytes& f)
     return f == generator_off || on_poll;
 }
 
-bool wait_for(const std::function<bool()>& done, int ms = 10000)
+bool wait_for(const std::function<bool()>& done, int ms = 30000)
 {
     return QTest::qWaitFor(done, scaled_ms(ms));
 }

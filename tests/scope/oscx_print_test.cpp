@@ -164,7 +164,7 @@ TEST_F(OscxPrintTest, PreviewShowsOnePageAndItsPrintButtonPrintsIt)
         EXPECT_EQ(Form_Oscx_print_preview, preview);
         EXPECT_TRUE(preview->BitBtn_prn_next_pg->isHidden() || !preview->BitBtn_prn_next_pg->isVisibleTo(preview));
         preview->show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return preview->render_count() > 0; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return preview->render_count() > 0; }, patient_ms()));
         EXPECT_EQ(preview->status_printer->text(), " Printer:Test PDF");
         preview->BitBtn_print->click();
         // The link dialogs close it as they close the scope's other windows.

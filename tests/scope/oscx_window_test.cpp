@@ -37,7 +37,7 @@ namespace {
 const Bytes configure_frame{0x01, 0x6E, 0x07, 0x0C, 0x01, 0x02, 0x03, 0x04, 0x00, 0x38, 0x70};
 const Bytes first_poll{0x01, 0x6E, 0x04, 0x0B, 0x00, 0x00, 0x98, 0xF1};
 
-bool wait_for(const std::function<bool()>& done, int ms = 10000)
+bool wait_for(const std::function<bool()>& done, int ms = 30000)
 {
     return QTest::qWaitFor(done, scaled_ms(ms));
 }

@@ -140,7 +140,7 @@ TEST_F(ViewerTest, LongerSecondFileKeepsEverySample)
              write_recording("long.qvz", long_window, ramp(5000))};
     steps = [&](TForm_Oscx_load_dat& viewer) {
         viewer.show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer.viewer_chart->plot_picture().isNull(); }, scaled_ms(5000)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer.viewer_chart->plot_picture().isNull(); }, patient_ms()));
         viewer.BitBtn_openClick();
         ASSERT_EQ(viewer.viewer_chart->diagram_sample_count(), 100u);
         viewer.BitBtn_openClick();
@@ -227,9 +227,9 @@ TEST_F(ViewerTest, OpenedFromACapturingScopeLeavesTheCaptureAndLiveSettingsAlone
     TForm_Oscx* window = open_window();
     connect_drive();
     drive.stream_scope(3, 100000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Menu_cmp_start->isEnabled(); }, scaled_ms(10000)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Menu_cmp_start->isEnabled(); }, patient_ms()));
     window->Menu_cmp_start->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->scope_chart->diagram_sample_count() > 0; }, scaled_ms(10000)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->scope_chart->diagram_sample_count() > 0; }, patient_ms()));
     const scope_settings live = set_dat.scope;
     const QString live_name = window->Panel_nome_CH[0]->text();
 
@@ -252,7 +252,7 @@ TEST_F(ViewerTest, OpenedFromACapturingScopeLeavesTheCaptureAndLiveSettingsAlone
     EXPECT_EQ(window->Panel_nome_CH[0]->text(), live_name);
     EXPECT_EQ(capture_on.load(), 1);
     const std::uint32_t before = window->scope_chart->diagram_sample_count();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->scope_chart->diagram_sample_count() > before; }, scaled_ms(10000)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->scope_chart->diagram_sample_count() > before; }, patient_ms()));
 }
 
 TEST_F(ViewerTest, MainWindowButtonOpensItAndTheLinkDialogsCloseIt)

@@ -19,6 +19,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -154,7 +157,7 @@ TEST_F(Streaming, EverySampleOfTheDriveReachesTheDisplayInOrderDespiteALostAnswe
         std::chrono::seconds(60));
     EXPECT_TRUE(all_in) << chart.samples_fed() << " samples";
     // Polls go on; nothing more may come.
-    ASSERT_TRUE(drive.wait_for_frames(drive.frames().size() + 20, std::chrono::milliseconds(10000)));
+    ASSERT_TRUE(drive.wait_for_frames(drive.frames().size() + 20, patient()));
     feed.diagram_feed_tick();
     EXPECT_EQ(capture_status.load() & capture_bit::ended, 0);
     EXPECT_FALSE(drive.scope_stream_stats().overflowed);
@@ -177,7 +180,9 @@ TEST_F(Streaming, ALateOrRepeatedPollAnswerIsNeverDecodedTwice)
         {"late answer every 150 polls", 150, 0, false},
         {"stale repeat", 0, 150, true},
     };
-    const std::filesystem::path saved = std::filesystem::temp_directory_path() / "lunaro-streaming.qvz";
+    // A name of this process's own: the same test may run beside it.
+    const std::filesystem::path saved
+        = std::filesystem::temp_directory_path() / ("lunaro-streaming-" + std::to_string(::getpid()) + ".qvz");
     set_dat.scope.period_index = 1; // 2 ms: what 57600 baud carries of this signal
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

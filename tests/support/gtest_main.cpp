@@ -1,4 +1,5 @@
 #include "support/clean_start.h"
+#include "support/left_behind.h"
 #include "support/link_gates.h"
 
 #include <gtest/gtest.h>
@@ -10,5 +11,6 @@ int main(int argc, char** argv)
     std::setlocale(LC_ALL, "C");
     ::testing::InitGoogleTest(&argc, argv);
     start_every_test_with(fresh_link_start);
+    check_what_every_test_leaves();
     return RUN_ALL_TESTS();
 }

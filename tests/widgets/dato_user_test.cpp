@@ -1,6 +1,7 @@
 #include "widgets/dato_user.h"
 
 #include "field_test_support.h"
+#include "support/test_time.h"
 #include "widgets/field_look.h"
 #include "widgets/spin_arrows.h"
 
@@ -233,12 +234,12 @@ TEST_F(BindingTest, LookWhileEditingAndRedFlashWhenTaken)
     QTest::keyClick(field.memo, Qt::Key_Return);
     EXPECT_EQ(word, 5);
     EXPECT_EQ(colour(), QColor(Qt::red));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return colour() == QColor(Qt::blue); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return colour() == QColor(Qt::blue); }, patient_ms()));
 
     field.focus.leave();
     EXPECT_EQ(colour(), QColor(Qt::red));
     EXPECT_FALSE(field.memo->font().bold());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return colour() == QColor(Qt::black); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return colour() == QColor(Qt::black); }, patient_ms()));
 }
 
 TEST_F(BindingTest, HintAndLengthFromTheLimits)

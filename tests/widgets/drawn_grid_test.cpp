@@ -2,6 +2,7 @@
 // selection, a click and Enter are reported, a repaint reports nothing.
 #include "widgets/canvas.h"
 #include "widgets/drawn_grid.h"
+#include "support/test_time.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -35,7 +36,7 @@ struct GridFixture : ::testing::Test {
 
 TEST_F(GridFixture, EveryCellIsDrawnByTheOwnerAndHeadersAreNeverSelected)
 {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return drawn.size() == std::size_t(12); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drawn.size() == std::size_t(12); }, patient_ms()));
     EXPECT_EQ(grid.currentRow(), 1);
     EXPECT_EQ(grid.currentColumn(), 1);
     EXPECT_EQ(grid.size(), QSize(150 + 2 * grid.frameWidth(), 80 + 2 * grid.frameWidth()));
