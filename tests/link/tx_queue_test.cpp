@@ -132,29 +132,27 @@ TEST_F(TxQueue, MergeModeRewritesAQueuedWriteOfTheSameWordButNeverTheHead)
 }
 
 // A write merged into a queued one of the same word keeps the marks of
-// both: a word the drive may take only with its power stage off, or one
-// owed back to it, stays so whatever edit joins it, and still waits for a
-// fresh status while the frames around it go.
+// both: a word the drive may take only with its power stage off stays so
+// whatever edit joins it, and still waits for a fresh status while the
+// frames around it go. A unit's write takes no edit into it: the unit goes
+// whole with its own values, the edit behind it.
 TEST_F(TxQueue, AMergedWriteKeepsTheStoppedOnlyMarkOfEither)
 {
-    enum class Mark { plain, stopped_only, owed };
+    enum class Mark { plain, stopped_only };
     const auto write_marked = [](std::uint16_t value, Mark mark) {
         auto m = write_w(10, value);
         m->stopped_only = mark != Mark::plain;
-        m->owed = mark == Mark::owed;
         return m;
     };
     const struct {
         const char* what;
         Mark queued, merged;
-        bool stopped_only, owed;
+        bool stopped_only;
     } cases[] = {
-        {"a plain edit into a plain write", Mark::plain, Mark::plain, false, false},
-        {"a plain edit into a stopped-only write", Mark::stopped_only, Mark::plain, true, false},
-        {"a stopped-only edit into a plain write", Mark::plain, Mark::stopped_only, true, false},
-        {"a plain edit into an owed write", Mark::owed, Mark::plain, true, true},
-        {"an owed word into a plain write", Mark::plain, Mark::owed, true, true},
-        {"a stopped-only edit into an owed write", Mark::owed, Mark::stopped_only, true, true},
+        {"a plain edit into a plain write", Mark::plain, Mark::plain, false},
+        {"a plain edit into a stopped-only write", Mark::stopped_only, Mark::plain, true},
+        {"a stopped-only edit into a plain write", Mark::plain, Mark::stopped_only, true},
+        {"a stopped-only edit into a stopped-only write", Mark::stopped_only, Mark::stopped_only, true},
     };
     // No status read since the drive answered: a stopped-only frame may not go.
     power_gate_forget();
@@ -168,13 +166,22 @@ TEST_F(TxQueue, AMergedWriteKeepsTheStoppedOnlyMarkOfEither)
             if (name_of(m) != "w10=2")
                 return;
             EXPECT_EQ(m.stopped_only, c.stopped_only) << "the merged write's stopped-only mark";
-            EXPECT_EQ(m.owed, c.owed) << "the merged write's owed mark";
         });
         queue_drop_head(queue_peek_next());
         EXPECT_EQ(name_of(*queue_peek_next()), c.stopped_only ? "poll" : "w10=2")
             << "what goes on a status from before the drive answered again";
         queue_clear();
     }
+    ASSERT_TRUE(queue_put(n_sub(1, {'x'})));
+    {
+        const Frame_Unit unit;
+        ASSERT_TRUE(queue_put(write_marked(1, Mark::plain)));
+    }
+    ASSERT_TRUE(queue_put(write_marked(2, Mark::plain), Queue_Mode::merge));
+    std::vector<std::string> queued;
+    queue_for_each([&](const _Tx_Msg& m) { queued.push_back(name_of(m)); });
+    EXPECT_EQ(queued, (std::vector<std::string>{"s1", "w10=1", "w10=2"})) << "an edit merged into a unit";
+    queue_clear();
 }
 
 // The end of the I2t test, given by the technician and by the program at a
