@@ -73,7 +73,7 @@ protected:
 };
 
 // Edits on the motor page written as the link went, held for their drive;
-// another drive answers: nothing is written, "not the one" is told, and the
+// another drive answers: nothing is written, "differs" is told, and the
 // page shows the other drive's values, not the ones typed, before OK.
 TEST_F(ViewsBehindMessage, AnotherDriveBackThePageShowsItsValuesWhileTheUnsentSettingIsTold)
 {
@@ -126,7 +126,7 @@ TEST_F(ViewsBehindMessage, AnotherDriveBackThePageShowsItsValuesWhileTheUnsentSe
         for (const Held_Field& field : c.fields)
             std::memcpy(reinterpret_cast<std::uint8_t*>(&other) + field.offset, &field.at_other_drive, 2);
         drive.set_image(image_bytes(other));
-        hold_open(QStringLiteral("not the one"), [&] {
+        hold_open(QStringLiteral("differs from the one"), [&] {
             for (const Held_Field& field : c.fields) {
                 EXPECT_EQ(page_memo(field.memo)->text().toStdString(), field.shown)
                     << "the page shows what was typed, not what the drive holds";
