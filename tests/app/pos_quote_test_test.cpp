@@ -263,6 +263,25 @@ const char* const restore_words_text =
     " Selection Pos. 1 Decel. (w62), Jog Speed (w30), Accel. cw (w38), Accel. ccw (w40), Decel. cw (w39),"
     " Decel. ccw (w41), Target Cycle Options (w190), Type (w544)";
 
+// A modal window still open after `ms` is closed, and said so: a test that
+// expects none never hangs in it.
+class Modal_Watch {
+public:
+    explicit Modal_Watch(int ms)
+    {
+        QTimer::singleShot(scaled_ms(ms), [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                held_ = true;
+                modal->close();
+            }
+        });
+    }
+    bool held() const { return held_; }
+
+private:
+    bool held_ = false;
+};
+
 TEST_F(PosTestWindow, OpeningReleasesTheInputsThenSendsTheTestConfigurationInOrder)
 {
     open_connected(opening_image());
@@ -467,7 +486,11 @@ TEST_F(PosTestWindow, ClosedWithThePowerStageOnOnlyReleasesGoUntilAStatusShowsIt
         }
         set_drive_status(status_bit::power_on);
         drive.clear_frames();
-        Form_pos_quote_test->close();
+        {
+            const Modal_Watch watch(3000);
+            Form_pos_quote_test->close();
+            ASSERT_FALSE(watch.held()) << "the progress window held the program while the restore waited";
+        }
         ASSERT_TRUE(wait_until([&] { return told_waits() == 1; }));
         ASSERT_NO_FATAL_FAILURE(let_the_link_run());
         EXPECT_TRUE(drive_writes().empty()) << frames_text(drive_writes());
@@ -1269,25 +1292,6 @@ std::string restore_words_after(int sent)
         words = words.substr(words.find(", ") + 2);
     return words;
 }
-
-// A modal window still open after `ms` is closed, and said so: a test that
-// expects none never hangs in it.
-class Modal_Watch {
-public:
-    explicit Modal_Watch(int ms)
-    {
-        QTimer::singleShot(scaled_ms(ms), [this] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                held_ = true;
-                modal->close();
-            }
-        });
-    }
-    bool held() const { return held_; }
-
-private:
-    bool held_ = false;
-};
 
 // The power stage comes on while the restore is on its way, after its third
 // word (w18 hands the inputs back to the machine): the rest of the restore
