@@ -269,19 +269,22 @@ class Modal_Watch {
 public:
     explicit Modal_Watch(int ms)
     {
-        QTimer::singleShot(scaled_ms(ms), [this] {
+        // Its own timer: gone with the watch, it never closes a later test's window.
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
                 held_ = true;
                 modal->close();
             }
         });
+        timer_.start(scaled_ms(ms));
     }
     bool held() const { return held_; }
 
 private:
     bool held_ = false;
+    QTimer timer_;
 };
-
 TEST_F(PosTestWindow, OpeningReleasesTheInputsThenSendsTheTestConfigurationInOrder)
 {
     open_connected(opening_image());
