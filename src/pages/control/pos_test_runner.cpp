@@ -175,8 +175,7 @@ bool is_owed_drive(const _Dati_Drive& image)
     const auto ignored = [&held](int w) {
         return is_test_word(w) || cut_frames_wrote(w) || std::find(held.begin(), held.end(), w) != held.end();
     };
-    return drive_version.load() == owed_drive.version && drive_release.load() == owed_drive.release
-        && same_drive_image(image, owed_drive.image, ignored);
+    return owed_drive_versions_answer() && same_drive_image(image, owed_drive.image, ignored);
 }
 
 // The words the removed restore frames would have written.
