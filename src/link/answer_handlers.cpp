@@ -289,6 +289,8 @@ void rx_handle_answer(const std::uint8_t* answer, std::uint16_t length, const _T
         rx_handle_n(answer, length, request);
     else if (answer[1] == fn_write_coil)
         coil_write_answered(request);
+    if (!request.is_n_sub(sub::scope_poll))
+        scope_chain_checked();
 }
 
 void rx_accept_frame(const std::uint8_t* frame, std::uint16_t length)

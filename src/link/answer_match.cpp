@@ -12,6 +12,15 @@ Tx_Frame in_flight;    // the frame waiting for its answer, or null
 Answer outcome = Answer::none; // what came for it
 Tx_Frame overdue;      // the last frame that went unanswered, until the line settles
 bool late_taken = false; // its late answer came
+// The frame being sent again, and how many of its sends went unanswered
+// with no late answer taken for them.
+Tx_Frame repeated;
+int repeated_unanswered = 0;
+// A frame answered at last after sends that went unanswered: the answers to
+// those may still come, each fitting it, until an exchange of another kind
+// is answered (on a line that answers in turn they come before its answer).
+Tx_Frame owed;
+int owed_left = 0;
 bool stray_since_settled = false;
 std::atomic<std::uint32_t> strays{0};
 std::atomic<std::uint32_t> lates{0};
@@ -36,11 +45,44 @@ bool take_late_answer(const std::function<bool(const _Tx_Msg&)>& fits)
     if (!overdue || late_taken || !fits(*overdue))
         return false;
     late_taken = true;
+    if (overdue == repeated && repeated_unanswered > 0)
+        --repeated_unanswered;
     ++lates;
     return true;
 }
 
+// Under the lock: an answer to an earlier send of the frame answered last.
+bool take_owed_answer(const std::function<bool(const _Tx_Msg&)>& fits)
+{
+    if (!owed || owed_left == 0 || !fits(*owed))
+        return false;
+    --owed_left;
+    ++lates;
+    return true;
+}
+
+// Under the lock: the frame in flight has its answer.
+void in_flight_answered()
+{
+    if (in_flight == repeated && repeated_unanswered > 0) {
+        owed = in_flight;
+        owed_left = repeated_unanswered;
+    } else if (owed && !same_kind(*owed, *in_flight)) {
+        owed.reset(); // its answers had their turn before this one
+        owed_left = 0;
+    }
+    repeated.reset();
+    repeated_unanswered = 0;
+}
+
 } // namespace
+
+bool same_kind(const _Tx_Msg& a, const _Tx_Msg& b)
+{
+    if (a.len() < 2 || b.len() < 2 || a.frame[0] != b.frame[0] || a.frame[1] != b.frame[1])
+        return false;
+    return !a.is_n() || (b.is_n() && a.frame[3] == b.frame[3]);
+}
 
 void expect_answer(Tx_Frame frame)
 {
@@ -62,6 +104,11 @@ Answer await_answer(std::chrono::microseconds timeout)
     if (got == Answer::none && in_flight) {
         overdue = in_flight;
         late_taken = false;
+        if (repeated != in_flight) {
+            repeated = in_flight;
+            repeated_unanswered = 0;
+        }
+        ++repeated_unanswered;
     }
     in_flight.reset();
     outcome = Answer::none;
@@ -71,6 +118,12 @@ Answer await_answer(std::chrono::microseconds timeout)
 bool wait_answer(int timeout_ms)
 {
     return await_answer(std::chrono::milliseconds(timeout_ms)) == Answer::answered;
+}
+
+bool answer_owed_may_fit(const _Tx_Msg& next)
+{
+    std::lock_guard lock(in_flight_mutex);
+    return owed && owed_left > 0 && same_kind(*owed, next);
 }
 
 bool answer_may_still_come()
@@ -90,10 +143,11 @@ bool answer_in_flight(const std::function<bool(const _Tx_Msg&)>& fits,
 {
     std::lock_guard lock(in_flight_mutex);
     if (!in_flight)
-        return take_late_answer(fits);
+        return take_late_answer(fits) || take_owed_answer(fits);
     if (outcome != Answer::none || !fits(*in_flight))
-        return false;
+        return take_owed_answer(fits);
     handle(*in_flight);
+    in_flight_answered();
     outcome = Answer::answered;
     answer_sem.release();
     return true;

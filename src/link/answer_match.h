@@ -14,6 +14,14 @@
 // answer: dropped, and counted apart. Everything else that answers nothing is
 // stray.
 //
+// A frame sent again because its answer did not come may get that answer
+// after all, behind the answer to the repeat (a drive busy for a while): the
+// answers to its unanswered sends are owed. Until an exchange of another kind
+// has been answered, a frame of the same kind does not go (the transmit
+// thread puts such an exchange first), and an owed answer that comes
+// meanwhile is dropped as a late one. An answer never taken by the repeat
+// is thus never taken by the next request of its kind.
+//
 // A frame that came whole (its own header gives its length) with a broken
 // CRC is a garbled answer: it ends the wait at once, so that the request can
 // go again as soon as the line is quiet. Every whole frame from the drive
@@ -42,6 +50,13 @@ void expect_answer(Tx_Frame frame);
 Answer await_answer(std::chrono::microseconds timeout);
 // The same in milliseconds; true once the answer came (and was handled).
 bool wait_answer(int timeout_ms);
+
+// Whether two frames are of one kind: an answer to the one fits the other.
+bool same_kind(const _Tx_Msg& a, const _Tx_Msg& b);
+
+// Transmit thread: whether an answer still owed to an earlier frame could
+// be taken for `next`.
+bool answer_owed_may_fit(const _Tx_Msg& next);
 
 // Transmit thread: whether the line must fall quiet before the next request
 // (a frame is overdue, or a stray came since the line last settled).

@@ -28,13 +28,19 @@ std::uint16_t leftover_len = 0;
 bit_position sample_reader{0, 0};
 std::int32_t sample_history[4][3]; // per channel, newest first
 // The chain of poll answers since the configuration answer: every answer
-// taken by the poll it answers, each byte decoded once and in order. A stray
-// answer since the last poll answer may mean that an answer was taken by
-// the wrong poll (a stale repeat before the true one): from then on nothing
-// is decoded, and the samples of the last answer, staged until the next
-// answer shows the chain intact, are never shown.
+// taken by the poll it answers, each byte decoded once and in order. Nothing
+// in a poll answer names its poll, so any poll answer fits any poll: an
+// answer that came late, or a stale copy, may be taken for the next poll,
+// and every answer after it for the poll after its own. Such a chain shows
+// itself only when an answer meets a request it cannot fit (a stray): the
+// answer still on its way when an exchange of another kind goes. So the
+// samples stay staged until such an exchange has been answered with no
+// stray since the chain began; a stray means an answer may have been taken
+// by the wrong poll, and the staged samples are never shown.
 bool chain_intact = false;
 std::uint32_t chain_strays = 0;
+unsigned answers_unchecked = 0; // poll answers taken since the last exchange of another kind
+constexpr unsigned answers_between_checks = 4;
 
 void reset_decoder()
 {
@@ -45,12 +51,19 @@ void reset_decoder()
 
 // The 28-byte status record arrives in seven pieces; once the last is in, a
 // copy of it is converted and handed over, so the pieces stay in wire order.
+// Only pieces of one stretch of the link make a record: a record put
+// together across a loss or a new set-up would mix two moments, perhaps two
+// drives, and count as a status read since the return.
+std::uint8_t pieces_in = 0; // bit n: piece n came in this stretch
+constexpr std::uint8_t all_pieces = (1u << status_slots) - 1;
+
 void take_status_piece(std::uint8_t slot, const std::uint8_t* piece)
 {
     if (slot >= status_slots)
         return;
     std::memcpy(app.status_pieces.data() + slot * piece_size, piece, piece_size);
-    if (slot + 1 == status_slots) {
+    pieces_in = static_cast<std::uint8_t>(pieces_in | 1u << slot);
+    if (slot + 1 == status_slots && pieces_in == all_pieces) {
         auto record = app.status_pieces;
         status_from_wire(record.data(), stato_drive);
     }
@@ -96,6 +109,7 @@ void decode_samples(const std::uint8_t* bytes, std::uint16_t n)
 void drop_capture()
 {
     chain_intact = false;
+    answers_unchecked = 0;
     cmp_ring_drop_staged();
     link_flags.C.clear(flag_c::scope_configured);
     link_flags.C.set(flag_c::capture_dropped);
@@ -117,6 +131,8 @@ void rx_n_scope_setup(const std::uint8_t* payload, std::uint16_t n)
     capture_ack = 0;
     cmp_ring_serve_reset(ring_reset::on_configure);
     cmp_ring_drop_staged();
+    answers_unchecked = 0;
+    pieces_in = 0;
     chain_intact = true;
     chain_strays = stray_answers();
     capture_on = 1;
@@ -138,15 +154,37 @@ void rx_n_scope_data(const std::uint8_t* payload, std::uint16_t n)
         drop_capture();
         return;
     }
-    cmp_ring_publish(); // the last answer's samples: nothing stray came since
     capture_status = status;
 
     const auto samples = static_cast<std::uint16_t>(n - scope_data_header);
     capture_ack = static_cast<std::uint16_t>(ring_index_add(capture_ack.load(), samples, ack_modulus));
     if (samples > 0 && !(status & capture_bit::ended))
         decode_samples(payload + scope_data_header, samples);
+    ++answers_unchecked;
     if (status & capture_bit::ended) {
         capture_bar = 0xFFFF;
         capture_on = 0;
     }
+}
+
+void scope_chain_checked()
+{
+    if (!chain_intact || answers_unchecked == 0)
+        return;
+    if (stray_answers() != chain_strays) {
+        drop_capture();
+        return;
+    }
+    cmp_ring_publish();
+    answers_unchecked = 0;
+}
+
+bool scope_chain_check_due()
+{
+    return chain_intact && answers_unchecked >= answers_between_checks;
+}
+
+void scope_pieces_forget()
+{
+    pieces_in = 0;
 }

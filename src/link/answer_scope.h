@@ -3,11 +3,12 @@
 // answer (sub-command 12) and the poll answer (sub-command 11) with its status
 // piece and packed samples, reconstructed into the sample ring.
 //
-// Each byte of the stream is decoded once and in order, or not at all: an
-// answer's samples are published only when the next poll answer finds that no
-// stray answer came since (one could mean an answer taken by the wrong poll);
-// after a stray the capture is dropped (flag_c::capture_dropped) and nothing
-// is decoded until a new configuration is answered.
+// Each byte of the stream is decoded once and in order, or not at all: the
+// samples of poll answers are published only once an exchange of another
+// kind has been answered with no stray answer since the capture began (a
+// stray could mean an answer taken by the wrong poll); after a stray the
+// capture is dropped (flag_c::capture_dropped) and nothing is decoded until
+// a new configuration is answered.
 #include <atomic>
 #include <cstdint>
 
@@ -31,3 +32,14 @@ inline constexpr unsigned scope_data_header = 5; // status byte and one status p
 void rx_n_scope_setup(const std::uint8_t* payload, std::uint16_t n);
 // Payload of a poll answer (at least scope_data_header bytes).
 void rx_n_scope_data(const std::uint8_t* payload, std::uint16_t n);
+
+// Receive path: a request that no poll answer fits has been answered. The
+// samples staged since the last such answer are published when no stray
+// came; otherwise the capture is dropped.
+void scope_chain_checked();
+// Transmit thread: enough poll answers have been taken since the last such
+// answer that the next exchange should be one of another kind, not a poll.
+bool scope_chain_check_due();
+// Transmit thread: the drive is lost or answers again; status pieces
+// received until now never join later ones.
+void scope_pieces_forget();

@@ -376,6 +376,13 @@ void queue_drop_head(const Tx_Frame& sent)
         entries.erase(it);
 }
 
+void queue_give_back(const Tx_Frame& sent)
+{
+    Locked lock;
+    if (lock && given.get() == sent.get())
+        mark_given(nullptr);
+}
+
 std::vector<std::vector<std::uint8_t>> queue_remove_sub(std::uint8_t sub)
 {
     return queue_remove_if([sub](const _Tx_Msg& e) { return e.is_n_sub(sub); });

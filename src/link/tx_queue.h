@@ -170,6 +170,9 @@ Tx_Frame queue_peek_next();
 // After an answer: removes the frame that was sent, found by identity; nothing
 // when it is not queued any more (or it is poll_frame).
 void queue_drop_head(const Tx_Frame& sent);
+// The transmit thread sends another frame before the one it was given: that
+// one is not on its way.
+void queue_give_back(const Tx_Frame& given);
 
 // Removes every queued 'n' frame with that sub-command; returns the frames
 // removed.

@@ -1,6 +1,7 @@
 #include "link/tx_thread.h"
 
 #include "link/answer_match.h"
+#include "link/answer_scope.h"
 #include "link/expired_frames.h"
 #include "link/frame_n.h"
 #include "link/frames.h"
@@ -128,6 +129,7 @@ void image_reads_clean()
 void drive_found()
 {
     power_gate_forget();
+    scope_pieces_forget();
     link_flags.A.set(flag_a::drive_answers);
     if (!link_flags.A.test(flag_a::full_access))
         return; // the partial and incompatible windows take over
@@ -169,15 +171,31 @@ void link_lost()
     expire_frames_at_loss();
     link_flags.A.clear(drive_flags);
     power_gate_forget();
+    scope_pieces_forget();
     drop_new_image();
     link_flags.B.clear(flag_b::image_taken);
     link_flags.C.clear(flag_c::scope_configured);
     hold_frames_for_lost_drive();
 }
 
+// Staged samples wait for an exchange that no poll answer fits: the next
+// exchange is one (the status poll, when nothing else waits).
 bool scope_poll_due()
 {
-    return scope_polls_run() && !queue_has_sub(sub::scope_poll);
+    return scope_polls_run() && !scope_chain_check_due() && !queue_has_sub(sub::scope_poll);
+}
+
+// An answer still owed to an earlier send of a frame of this kind could be
+// taken for it: the status poll goes first, and takes the owed answer's turn.
+Tx_Frame checked_first(Tx_Frame frame)
+{
+    if (!answer_owed_may_fit(*frame))
+        return frame;
+    Tx_Frame status = poll_frame.load();
+    if (!status || same_kind(*status, *frame))
+        return frame;
+    queue_give_back(frame);
+    return status;
 }
 
 // The generator goes off before anything queued, the release of an input
@@ -236,6 +254,7 @@ void exchange_step()
         sleep_ms(idle_ms);
         return;
     }
+    frame = checked_first(std::move(frame));
     // A read's blocks are given as long as three sends would take: a block
     // that is merely late costs one wait and one repeat, not the read.
     const bool multi = is_multi_answer_read(*frame);

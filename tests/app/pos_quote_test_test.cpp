@@ -552,10 +552,13 @@ TEST_F(PosTestWindow, AtAReturnTestWaitsForAFreshStatusAndJudgesOnIt)
     form->BitBtn_oscx->click();
     ASSERT_NE(Form_Oscx, nullptr);
     QToolButton* test = Form_Oscx->BitBtn_test;
-    for (const bool on_while_away : {true, false}) {
-        SCOPED_TRACE(on_while_away ? "the power stage came on while the drive was away" : "it went off");
+    // The drive away, its power stage switched, back: true once the first
+    // status asked for since is held at the drive. An attempt in which a
+    // status reached the drive before the hold (a busy machine) proves
+    // nothing and is made again.
+    auto return_with_the_first_status_held = [&](bool on_while_away) {
         set_drive_status(on_while_away ? 0 : status_bit::power_on);
-        ASSERT_TRUE(wait_until([&] { return test->isEnabled(); }));
+        EXPECT_TRUE(wait_until([&] { return test->isEnabled(); }));
         disconnect();
         messages.clear();
         drive.clear_frames();
@@ -564,23 +567,33 @@ TEST_F(PosTestWindow, AtAReturnTestWaitsForAFreshStatusAndJudgesOnIt)
         drive.set_status(away);
         // What the disconnect cut off is over (the line waits for no answer
         // at the next send). Connect sets the line's answer time-out, which
-        // is raised once the drive has answered (a late probe answer on a busy
-        // machine then costs the short wait, not the long one). The first
-        // status is asked for only after the image read, which waits for its
-        // first block until then: the held status answer is waited for, not
-        // given up.
+        // is raised once the drive has answered. The first status is asked
+        // for only after the image read, which waits for its first block
+        // until then: the held status answer is waited for, not given up.
         drive.hold_next_answer(sub::image_block);
         line_settled();
         form->BitBtn_connect->click();
-        ASSERT_TRUE(wait_until([] { return link_flags.A.test(flag_a::drive_answers); }));
+        EXPECT_TRUE(wait_until([] { return link_flags.A.test(flag_a::drive_answers); }));
         answer_timeout = std::uint32_t(scaled_ms(20000));
-        ASSERT_TRUE(drive.wait_for([](const std::vector<SimDrive::Frame>& frames) {
+        EXPECT_TRUE(drive.wait_for([](const std::vector<SimDrive::Frame>& frames) {
             return std::any_of(frames.begin(), frames.end(), [](const SimDrive::Frame& f) { return f.is_n(sub::image_block); });
         }, std::chrono::milliseconds(patient_ms())));
         drive.hold_next_answer(sub::status);
         drive.release_held_answer();
-        ASSERT_TRUE(wait_until([&] { return link_flags.B.test(flag_b::image_taken) && count_of(sub::status) > 0; },
+        EXPECT_TRUE(wait_until([&] { return link_flags.B.test(flag_b::image_taken) && count_of(sub::status) > 0; },
                                10000));
+        if (drive.holds_answer() && count_of(sub::status) == 1)
+            return true;
+        drive.release_held_answer();
+        answer_timeout = timeout;
+        return false;
+    };
+    for (const bool on_while_away : {true, false}) {
+        SCOPED_TRACE(on_while_away ? "the power stage came on while the drive was away" : "it went off");
+        int attempts = 0;
+        while (!return_with_the_first_status_held(on_while_away) && !HasFailure())
+            ASSERT_LT(++attempts, 5) << "a status reached the drive before the hold in every attempt";
+        ASSERT_FALSE(HasFailure());
         form->Timer_comTimer();
         Form_Oscx->Timer_monitorTimer();
         EXPECT_FALSE(test->isEnabled()) << "Test judged on the status from before the return";

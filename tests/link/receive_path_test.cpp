@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cstring>
 
 namespace {
@@ -410,6 +412,47 @@ TEST_F(ReceivePath, EachAcknowledgedChunkCountsOnceAndQueuesTheNext)
     }
 }
 
+// A request sent again may get the first send's answer after all, and the
+// repeat's answer behind it: that one is owed, never taken by the next
+// request of its kind, and dropped when it comes during an exchange of
+// another kind. One that came while the line settled owes nothing.
+TEST_F(ReceivePath, AnAnswerOwedToARepeatIsNeverTakenForTheNextRequestOfItsKind)
+{
+    const Tx_Frame poll = request(with_crc({1, 0x6E, 4, 11, 0, 0}));
+    const Tx_Frame next_poll = request(with_crc({1, 0x6E, 4, 11, 0, 40}));
+    const Tx_Frame status_request = request(status_poll);
+    const Bytes poll_answer = n_frame(1, 11, {0x07, 0, 0, 0, 0});
+    const Bytes status_answer = n_frame(1, 2, status_wire(0, 0));
+    for (const bool late_while_settling : {false, true}) {
+        SCOPED_TRACE(late_while_settling ? "late answer while the line settles" : "late answer taken by the repeat");
+        const std::uint32_t strays = stray_answers();
+        const std::uint32_t late = late_answers();
+        expect_answer(poll);
+        ASSERT_EQ(await_answer(std::chrono::microseconds(0)), Answer::none);
+        if (late_while_settling)
+            feed(poll_answer);
+        line_settled();
+        ASSERT_TRUE(exchange(poll, poll_answer));
+        EXPECT_EQ(answer_owed_may_fit(*next_poll), !late_while_settling);
+        EXPECT_FALSE(answer_owed_may_fit(*status_request));
+
+        expect_answer(status_request);
+        rx_assembly_reset();
+        if (!late_while_settling)
+            feed(poll_answer); // the repeat's answer, owed
+        feed(status_answer);
+        ASSERT_TRUE(wait_answer(0));
+        EXPECT_EQ(late_answers() - late, 1u);
+        EXPECT_EQ(stray_answers(), strays);
+        EXPECT_FALSE(answer_owed_may_fit(*next_poll));
+
+        // Once an exchange of another kind was answered, nothing is owed.
+        feed(poll_answer);
+        EXPECT_EQ(stray_answers() - strays, 1u);
+        line_settled();
+    }
+}
+
 TEST_F(ReceivePath, ScopeStatusPiecesAreConvertedFromACopyOnce)
 {
     const Bytes record = status_wire(0x1000, 300);
@@ -426,6 +469,48 @@ TEST_F(ReceivePath, ScopeStatusPiecesAreConvertedFromACopyOnce)
     // A slot beyond the record takes nothing and converts nothing again.
     ASSERT_TRUE(exchange(poll, n_frame(1, 11, {7, 0xFF, 0xFF, 0xFF, 0xFF})));
     EXPECT_EQ(stato_drive.load().speed, 300);
+}
+
+// Pieces from before a loss, a return or a new set-up never join later ones:
+// the record would mix two moments, perhaps two drives, and count as a status
+// read since the return.
+TEST_F(ReceivePath, AScopeStatusRecordIsMadeOnlyOfPiecesFromOneStretchOfTheLink)
+{
+    const Tx_Frame poll = request(with_crc({1, 0x6E, 4, 11, 0, 0}));
+    const Tx_Frame setup = request(with_crc({1, 0x6E, 7, 12, 1, 6, 7, 8, 0}));
+    auto pieces = [&](const Bytes& record, std::uint8_t from, std::uint8_t to) {
+        for (std::uint8_t slot = from; slot < to; ++slot) {
+            const Bytes payload{slot, record[4 * slot], record[4 * slot + 1], record[4 * slot + 2], record[4 * slot + 3]};
+            ASSERT_TRUE(exchange(poll, n_frame(1, 11, payload)));
+        }
+    };
+    struct Case {
+        const char* between;
+        std::function<void()> cut;
+    };
+    const Case cases[] = {
+        {"the link lost or back (the transmit thread forgets the pieces)", [] { scope_pieces_forget(); }},
+        {"a new set-up answered",
+         [&] { ASSERT_TRUE(exchange(setup, n_frame(1, 12, {0, 0x20, 0, 0, 1}))); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.between);
+        const Bytes before = status_wire(0x0000, 100), after = status_wire(0x1000, 300);
+        pieces(before, 0, 7);
+        ASSERT_EQ(stato_drive.load().speed, 100);
+        const std::uint32_t records = status_records_in.load();
+        pieces(before, 0, 4);
+        c.cut();
+        pieces(after, 4, 7);
+        EXPECT_EQ(status_records_in.load(), records);
+        EXPECT_EQ(stato_drive.load().speed, 100);
+        pieces(after, 0, 7);
+        EXPECT_EQ(status_records_in.load(), records + 1);
+        EXPECT_EQ(stato_drive.load().status, 0x1000);
+        EXPECT_EQ(stato_drive.load().speed, 300);
+    }
+    capture_on = 0;
+    link_flags.C.clear(flag_c::scope_configured);
 }
 
 TEST_F(ReceivePath, EachScopeAnswerIsDecodedOnceAndOnlyWhileTheChainHolds)
@@ -449,6 +534,10 @@ TEST_F(ReceivePath, EachScopeAnswerIsDecodedOnceAndOnlyWhileTheChainHolds)
     const Bytes a1 = answer(0, third), a2 = answer(third, 2 * third), a3 = answer(2 * third, stream.size());
     const Bytes status_only = n_frame(1, 11, {0x07, 0, 0, 0, 0});
     const Tx_Frame poll = request(with_crc({1, 0x6E, 4, 11, 0, 0}));
+    // An exchange that no poll answer fits: what was staged before it is shown
+    // when no stray came.
+    const Tx_Frame status_request = request(with_crc({1, 0x6E, 2, 2}));
+    auto check = [&] { ASSERT_TRUE(exchange(status_request, n_frame(1, 2, status_wire(0, 0)))); };
     auto in_ring = [] { return ring_distance(ring_write.load(), ring_read.load(), cmp_ring_size); };
     auto expect_signal_in_ring = [&](std::uint32_t count) {
         ASSERT_EQ(in_ring(), count);
@@ -469,16 +558,18 @@ TEST_F(ReceivePath, EachScopeAnswerIsDecodedOnceAndOnlyWhileTheChainHolds)
     // dropped; the poll goes again and its answer is taken once.
     configure();
     ASSERT_TRUE(exchange(poll, a1));
-    EXPECT_EQ(in_ring(), 0u); // staged until the next answer shows the chain intact
+    ASSERT_TRUE(exchange(poll, status_only));
+    EXPECT_EQ(in_ring(), 0u); // staged until an exchange of another kind shows the chain intact
+    check();
+    const std::uint32_t in_a1 = in_ring();
+    EXPECT_GT(in_a1, 0u);
     expect_answer(poll);
     ASSERT_EQ(await_answer(std::chrono::microseconds(0)), Answer::none);
     feed(a2);
     line_settled();
     ASSERT_TRUE(exchange(poll, a2));
-    const std::uint32_t in_a1 = in_ring();
-    EXPECT_GT(in_a1, 0u);
     ASSERT_TRUE(exchange(poll, a3));
-    ASSERT_TRUE(exchange(poll, status_only));
+    check();
     expect_signal_in_ring(60);
     EXPECT_FALSE(link_flags.C.test(flag_c::capture_dropped));
 
@@ -487,6 +578,7 @@ TEST_F(ReceivePath, EachScopeAnswerIsDecodedOnceAndOnlyWhileTheChainHolds)
     // repeat's samples are never shown.
     configure();
     ASSERT_TRUE(exchange(poll, a1));
+    check();
     Bytes stale_then_true = a1;
     stale_then_true.insert(stale_then_true.end(), a2.begin(), a2.end());
     ASSERT_TRUE(exchange(poll, stale_then_true));

@@ -67,9 +67,8 @@ TEST(SampleEncoder, TheReceivePathRebuildsEverySampleWhereverTheAnswersAreCut)
             payload.insert(payload.end(), bytes.begin() + long(at), bytes.begin() + long(std::min(bytes.size(), at + cut)));
             rx_n_scope_data(payload.data(), std::uint16_t(payload.size()));
         }
-        // An answer's samples are shown once the next answer finds the chain intact.
-        const std::uint8_t status_only[5] = {0x07, 0, 0, 0, 0};
-        rx_n_scope_data(status_only, 5);
+        // Shown once an exchange of another kind finds the chain intact.
+        scope_chain_checked();
         ASSERT_EQ(ring_write.load(), count);
         for (std::uint32_t n = 0; n < count; ++n) {
             std::int32_t raw[4];
@@ -167,30 +166,49 @@ TEST_F(Streaming, EverySampleOfTheDriveReachesTheDisplayInOrderDespiteALostAnswe
     feed.cmp_stop();
 }
 
-TEST_F(Streaming, ALateOrRepeatedPollAnswerIsNeverDecodedTwice)
+// Whatever the lateness, the order or the copies of the poll answers, every
+// sample shown and saved is the drive's own: where the link can tell which
+// poll an answer belongs to (a line that answers in turn) nothing is lost,
+// elsewhere the capture starts again and says so.
+class StreamingAtBaud : public Streaming, public ::testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(StreamingAtBaud, APollAnswerLateOrCopiedIsNeverTakenForAnotherPoll)
 {
-    constexpr std::uint32_t count = 5000;
+    using ms = std::chrono::milliseconds;
+    using Late = SimDrive::Late;
+    constexpr std::uint32_t count = 3000;
+    enum class Restart { never, once };
     struct Case {
         const char* name;
-        int hold_every;   // a poll answer 240 ms late, past the 200 ms time-out
-        int repeat_every; // a stale repeat of the last poll answer before the answer
-        bool restarts;
+        int hold_every;   // a poll answer held back past the time-out and the quiet wait
+        ms hold_delay;
+        Late late;
+        int repeat_every; // a stale copy of the previous poll answer before the answer
+        ms repeat_gap;
+        int status_every; // the drive asks for a status request
+        Restart restart;
     };
     const Case cases[] = {
-        {"late answer every 150 polls", 150, 0, false},
-        {"stale repeat", 0, 150, true},
+        {"a busy drive answers the held poll, then its repeat", 50, ms(450), Late::in_turn, 0, ms(0), 0, Restart::never},
+        {"the same, with status requests", 50, ms(450), Late::in_turn, 0, ms(0), 7, Restart::never},
+        {"an answer late while later polls are answered", 50, ms(600), Late::apart, 0, ms(0), 0, Restart::once},
+        {"a stale copy in the answer's write", 0, ms(0), Late::in_turn, 50, ms(0), 0, Restart::once},
+        {"a stale copy 11 ms before the answer", 0, ms(0), Late::in_turn, 50, ms(11), 0, Restart::once},
+        {"the same, with status requests", 0, ms(0), Late::in_turn, 50, ms(11), 7, Restart::once},
     };
     // A name of this process's own: the same test may run beside it.
     const std::filesystem::path saved
         = std::filesystem::temp_directory_path() / ("lunaro-streaming-" + std::to_string(::getpid()) + ".qvz");
     set_dat.scope.period_index = 1; // 2 ms: what 57600 baud carries of this signal
+    const std::uint32_t baud = GetParam();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(baud));
         drive.set_scope_setup(8192, 1000, 1);
         drive.stream_scope(seed, count);
-        drive.hold_poll_answers(c.hold_every, std::chrono::milliseconds(240));
-        drive.repeat_poll_answers(c.repeat_every);
-        connect(57600);
+        drive.hold_poll_answers(c.hold_every, c.hold_delay, c.late);
+        drive.repeat_poll_answers(c.repeat_every, c.repeat_gap);
+        drive.ask_status_every(c.status_every);
+        connect(baud);
         RecordingChart shown;
         ScopeFeed feed(set_dat.scope, shown);
         const std::uint32_t late = late_answers();
@@ -201,16 +219,21 @@ TEST_F(Streaming, ALateOrRepeatedPollAnswerIsNeverDecodedTwice)
                 feed.diagram_feed_tick();
                 if (link_flags.C.test(flag_c::capture_restarted) && !restarted) {
                     restarted = true;
+                    drive.hold_poll_answers(0, ms(0));
                     drive.repeat_poll_answers(0);
                 }
                 return shown.shown().size() >= count;
             },
             std::chrono::seconds(60 * test_time_scale()));
         ASSERT_TRUE(all_in) << shown.shown().size() << " samples";
-        EXPECT_EQ(restarted, c.restarts);
-        EXPECT_EQ(shown.windows.size(), c.restarts ? 2u : 1u);
-        if (!c.restarts)
-            EXPECT_GT(late_answers(), late); // dropped while the line settled
+        if (c.restart == Restart::never) {
+            EXPECT_FALSE(restarted);
+            EXPECT_EQ(shown.windows.size(), 1u);
+            EXPECT_GT(late_answers(), late); // the answer the repeat did not take was dropped
+        } else {
+            EXPECT_TRUE(restarted);
+            EXPECT_EQ(shown.windows.size(), 2u);
+        }
         EXPECT_EQ(capture_status.load() & capture_bit::ended, 0);
         // Whatever was shown before a restart was exact too.
         for (const auto& window : shown.windows)
@@ -225,4 +248,44 @@ TEST_F(Streaming, ALateOrRepeatedPollAnswerIsNeverDecodedTwice)
         ASSERT_TRUE(link_disconnect());
     }
     std::filesystem::remove(saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, StreamingAtBaud, ::testing::Values(57600u, 115200u));
+
+// The drive goes on counting its status pieces through a loss: the pieces
+// before it (the power stage off) never join the ones after the return (on).
+TEST_F(Streaming, StatusPiecesFromBeforeALossNeverJoinTheOnesAfterTheReturn)
+{
+    constexpr std::uint16_t power_on = 0x1000;
+    drive.set_scope_setup(8192, 1000, 1);
+    connect(115200);
+    ScopeFeed feed(set_dat.scope, chart);
+    auto polls = [&] {
+        const auto frames = drive.frames();
+        return std::count_if(frames.begin(), frames.end(), [](const SimDrive::Frame& f) { return f.is_n(11); });
+    };
+    // Pieces 0 to 3 come; the fifth poll is lost with the link.
+    drive.lose_with_the_link(11, 4);
+    feed.cmp_start();
+    ASSERT_TRUE(eventually([] { return !link_flags.A.test(flag_a::drive_answers); }, std::chrono::seconds(30)));
+    EXPECT_EQ(stato_drive.load().status & power_on, 0);
+
+    SimDrive::Status on = drive.status();
+    on.status_word |= power_on;
+    drive.set_status(on);
+    const auto before = polls();
+    drive.set_silent(false);
+    ASSERT_TRUE(eventually([] { return link_flags.B.test(flag_b::new_image); }, std::chrono::seconds(30)));
+    _Dati_Drive live;
+    take_new_image(live);
+    end_new_image();
+    link_flags.B.set(flag_b::image_taken);
+    feed.cmp_start();
+    // Pieces 4, 5 and 6 answered, and a frame after the last: its answer handled.
+    ASSERT_TRUE(drive.wait_for([&](const std::vector<SimDrive::Frame>& frames) {
+        const auto after = std::count_if(frames.begin(), frames.end(), [](const SimDrive::Frame& f) { return f.is_n(11); });
+        return after - before >= 4;
+    }, patient()));
+    EXPECT_NE(stato_drive.load().status & power_on, 0);
+    feed.cmp_stop();
 }

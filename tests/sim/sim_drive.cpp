@@ -185,13 +185,27 @@ void SimDrive::delay_every_second_block(ms delay, int blocks)
     locked([&] { late_block_delay_ = delay; late_blocks_ = blocks; blocks_answered_ = 0; });
 }
 void SimDrive::repeat_block_answers(int count) { locked([&] { repeat_blocks_ = count; }); }
-void SimDrive::hold_poll_answers(int n, ms delay)
+void SimDrive::hold_poll_answers(int n, ms delay, Late late)
 {
-    locked([&] { hold_polls_ = n; hold_poll_delay_ = delay; polls_answered_ = 0; });
+    locked([&] {
+        hold_polls_ = n;
+        hold_poll_delay_ = delay;
+        hold_poll_late_ = late;
+        polls_answered_ = 0;
+    });
 }
-void SimDrive::repeat_poll_answers(int n) { locked([&] { repeat_polls_ = n; polls_answered_ = 0; }); }
+void SimDrive::repeat_poll_answers(int n, ms gap)
+{
+    locked([&] { repeat_polls_ = n; repeat_poll_gap_ = gap; polls_answered_ = 0; });
+}
+void SimDrive::ask_status_every(int n) { locked([&] { status_polls_ = n; polls_answered_ = 0; }); }
 void SimDrive::hold_next_answer(std::uint8_t sub) { locked([&] { held_sub_ = sub; held_released_ = false; }); }
 void SimDrive::release_held_answer() { locked([&] { held_released_ = true; }); }
+bool SimDrive::holds_answer() const
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return held_answer_.has_value() && !held_released_;
+}
 void SimDrive::garble_every(int n) { locked([&] { garble_every_ = n; answers_ = 0; }); }
 void SimDrive::set_recording(bool on) { locked([&] { recording_ = on; }); }
 void SimDrive::clear_frames() { locked([&] { frames_.clear(); }); }
@@ -371,17 +385,9 @@ void SimDrive::end_frame(std::size_t length, Clock::time_point now)
                 if (++blocks_answered_ % 2 == 0)
                     at += late_block_delay_;
             }
-            if (frame.size() >= 6 && frame[1] == fn_n && frame[3] == 11) {
-                ++polls_answered_;
-                const Bytes fresh = *answer;
-                // Back to back with the answer, in one write.
-                if (repeat_polls_ > 0 && polls_answered_ % repeat_polls_ == 0 && !last_poll_answer_.empty())
-                    answer->insert(answer->begin(), last_poll_answer_.begin(), last_poll_answer_.end());
-                if (hold_polls_ > 0 && polls_answered_ % hold_polls_ == 0)
-                    at += hold_poll_delay_;
-                last_poll_answer_ = fresh;
-            }
-            if (held_sub_ >= 0 && frame.size() >= 6 && frame[1] == fn_n && frame[3] == held_sub_) {
+            if (frame.size() >= 6 && frame[1] == fn_n && frame[3] == 11 && held_sub_ != 11) {
+                schedule_poll_answer(std::move(*answer), frame, at);
+            } else if (held_sub_ >= 0 && frame.size() >= 6 && frame[1] == fn_n && frame[3] == held_sub_) {
                 held_sub_ = -1;
                 held_answer_ = std::move(*answer);
                 held_request_length_ = frame.size();
@@ -396,20 +402,51 @@ void SimDrive::end_frame(std::size_t length, Clock::time_point now)
     recorded_.notify_all();
 }
 
-void SimDrive::schedule(Bytes answer, std::size_t request_length, Clock::time_point now)
+void SimDrive::schedule(Bytes answer, std::size_t request_length, Clock::time_point now, bool apart)
 {
-    auto due = now + delay_;
-    if (baud_ != 0)
-        due += std::chrono::microseconds((request_length + answer.size()) * 11 * 1'000'000ull / baud_);
-    if (!pending_.empty())
-        due = std::max(due, pending_.back().due);   // one line: answers go in turn
+    auto wire = [this](std::size_t bytes) {
+        return std::chrono::microseconds(baud_ == 0 ? 0 : bytes * 11 * 1'000'000ull / baud_);
+    };
+    auto due = now + delay_ + wire(request_length + answer.size());
+    // One line: answers go in turn, each after the one before it has left,
+    // but for one held apart.
+    const auto in_turn = std::find_if(pending_.rbegin(), pending_.rend(), [](const Pending& p) { return !p.apart; });
+    if (!apart && in_turn != pending_.rend())
+        due = std::max(due, in_turn->due + wire(answer.size()));
     const auto piece = split_piece_ == 0 ? answer.size() : split_piece_;
     for (std::size_t at = 0; at < answer.size(); at += piece, due += split_pause_) {
         const auto end = std::min(answer.size(), at + piece);
-        pending_.push_back({Bytes(answer.begin() + static_cast<std::ptrdiff_t>(at),
-                                  answer.begin() + static_cast<std::ptrdiff_t>(end)),
-                            due});
+        Pending next{Bytes(answer.begin() + static_cast<std::ptrdiff_t>(at),
+                           answer.begin() + static_cast<std::ptrdiff_t>(end)),
+                     due, apart};
+        const auto later = std::find_if(pending_.begin(), pending_.end(), [due](const Pending& p) { return p.due > due; });
+        pending_.insert(later, std::move(next));
     }
+}
+
+// Under the lock: the fault modes of the capture polls.
+void SimDrive::schedule_poll_answer(Bytes answer, const Bytes& request, Clock::time_point at)
+{
+    ++polls_answered_;
+    auto every = [this](int n) { return n > 0 && polls_answered_ % n == 0; };
+    if (every(status_polls_)) {
+        answer[4] |= 0x40;
+        answer.resize(answer.size() - 2);
+        append_crc(answer);
+    }
+    const Bytes stale = last_poll_answer_;
+    last_poll_answer_ = answer;
+    if (every(repeat_polls_) && !stale.empty()) {
+        if (repeat_poll_gap_ == ms(0)) {
+            answer.insert(answer.begin(), stale.begin(), stale.end()); // one write
+        } else {
+            schedule(stale, request.size(), at);
+            at += repeat_poll_gap_;
+        }
+    }
+    const bool held = every(hold_polls_);
+    schedule(std::move(answer), request.size(), held ? at + hold_poll_delay_ : at,
+             held && hold_poll_late_ == Late::apart);
 }
 
 void SimDrive::send_released_answer(Clock::time_point now)

@@ -123,17 +123,23 @@ public:
     // The next `count` image block answers are each preceded by the previous
     // block answer once more, as a drive that repeats a stale answer.
     void repeat_block_answers(int count);
-    // Every n-th answer to a capture poll goes `delay` late (the answers
-    // behind it wait: one line); 0: none.
-    void hold_poll_answers(int n, ms delay);
+    // Every n-th answer to a capture poll goes `delay` late; 0: none. In
+    // turn: the answers behind it wait (a half-duplex drive busy for a
+    // while). Apart: they go on time, and the late one comes among them.
+    enum class Late { in_turn, apart };
+    void hold_poll_answers(int n, ms delay, Late late = Late::in_turn);
     // Every n-th answer to a capture poll is preceded by the previous poll
-    // answer once more, back to back in one write, as a drive that repeats a
-    // stale answer; 0: none.
-    void repeat_poll_answers(int n);
+    // answer once more, as a drive that repeats a stale answer: back to back
+    // in one write, or `gap` before the true answer; 0: none.
+    void repeat_poll_answers(int n, ms gap = ms(0));
+    // Every n-th answer to a capture poll asks for a status request (bit 6 of
+    // its status byte); 0: none.
+    void ask_status_every(int n);
     // The answer to the next 'n' frame of sub-command `sub` waits, its request
     // on the wire, until release_held_answer.
     void hold_next_answer(std::uint8_t sub);
     void release_held_answer();
+    bool holds_answer() const; // caught and not yet released
     void garble_every(int n);                          // every n-th answer has a broken CRC; 0: none
     // The adapter pulled: the program's side of the port hangs up and the
     // port's path goes away. replug gives a new port (slave_path changes).
@@ -159,6 +165,7 @@ private:
     struct Pending {
         Bytes bytes;
         Clock::time_point due;
+        bool apart = false; // the answers behind it do not wait for it
     };
 
     template <class Change>
@@ -176,7 +183,8 @@ private:
     void write_word(std::size_t index, std::size_t size, const std::uint8_t* data);
     void write_wire(std::size_t offset, const std::uint8_t* bytes, std::size_t n);
     void take_chunk(bool first, std::size_t n, bool last, std::uint16_t end_extra);
-    void schedule(Bytes answer, std::size_t request_length, Clock::time_point now);
+    void schedule(Bytes answer, std::size_t request_length, Clock::time_point now, bool apart = false);
+    void schedule_poll_answer(Bytes answer, const Bytes& request, Clock::time_point now);
     void send_due(Clock::time_point now);
     void send_released_answer(Clock::time_point now);
     std::optional<Clock::duration> wait_time(Clock::time_point now) const;
@@ -231,8 +239,9 @@ private:
     int late_blocks_ = 0, repeat_blocks_ = 0, blocks_answered_ = 0;
     int garble_every_ = 0, answers_ = 0;
     Bytes last_block_answer_;
-    int hold_polls_ = 0, repeat_polls_ = 0, polls_answered_ = 0;
-    ms hold_poll_delay_{0};
+    int hold_polls_ = 0, repeat_polls_ = 0, status_polls_ = 0, polls_answered_ = 0;
+    ms hold_poll_delay_{0}, repeat_poll_gap_{0};
+    Late hold_poll_late_ = Late::in_turn;
     Bytes last_poll_answer_;
     int held_sub_ = -1; // -1: no answer to hold
     std::optional<Bytes> held_answer_;
