@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <chrono>
 #include <cstring>
@@ -492,6 +493,50 @@ TEST_F(ReturnTells, ACutUnreadIsToldOnceWhateverDataVersionAnswersAtTheReturn)
         EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
     }
     set_dialog_hook([](QDialog&) { return 0; });
+}
+
+// The send window's text box shows its whole text at the window's size,
+// without a scroll, in every language: the cut as told at the loss, and the
+// line rewritten at the return with each verdict.
+TEST_F(ReturnTells, TheStateBoxShowsItsWholeTextAtTheWindowsSizeInEveryLanguage)
+{
+    const struct {
+        const char* what;
+        const Back& back;
+    } verdicts[] = {
+        {"the same drive", same_drive},
+        {"a word changed at the drive", not_sent_word_changed},
+        {"another release", other_release},
+    };
+    const auto expect_whole = [](const TForm_send_drive& window) {
+        const QTextEdit* box = window.RichEdit_dialog;
+        EXPECT_EQ(window.size(), QSize(331, 257));
+        EXPECT_LE(box->document()->size().height(), box->viewport()->height());
+        EXPECT_EQ(box->verticalScrollBar()->maximum(), 0);
+        EXPECT_EQ(box->horizontalScrollBar()->maximum(), 0);
+        EXPECT_GE(box->font().pointSizeF(), 7.0) << "too small to read";
+    };
+    connect_drive();
+    for (const std::uint8_t language : {0, 1, 2, 3}) {
+        for (const auto& verdict : verdicts) {
+            SCOPED_TRACE(std::to_string(language) + ", " + verdict.what);
+            ASSERT_NO_FATAL_FAILURE(connect_afresh());
+            set_ui_language(language);
+            on_send_window<TForm_send_drive>([&](TForm_send_drive& window) {
+                send_and_lose_the_third_block(window);
+                EXPECT_TRUE(wait_until([&] { return window.state_line().size() > 40; }));
+                const auto cut_size = window.state_line().size();
+                expect_whole(window);
+                drive_back(verdict.back);
+                EXPECT_TRUE(wait_until([&] { return window.state_line().size() > cut_size; }));
+                expect_whole(window);
+                reading_now += a_minute_ms;
+                window.BitBtn_closeClick();
+            });
+            start_send(true);
+            main_window_ticks();
+        }
+    }
 }
 
 // The motor record cut by a loss, its window closed before the tell could be
