@@ -20,8 +20,8 @@
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextEdit>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -235,7 +235,8 @@ void Send_Window::fit_text()
     probe->setTextWidth(room.width());
     QFont text_font = font();
     probe->setDefaultFont(text_font);
-    while (probe->size().height() > room.height() && text_font.pointSizeF() - text_points_step >= smallest_text_points) {
+    while (probe->size().height() > room.height()
+           && text_font.pointSizeF() - text_points_step >= smallest_text_points) {
         text_font.setPointSizeF(text_font.pointSizeF() - text_points_step);
         probe->setDefaultFont(text_font);
     }

@@ -495,9 +495,10 @@ TEST_F(ReturnTells, ACutUnreadIsToldOnceWhateverDataVersionAnswersAtTheReturn)
     set_dialog_hook([](QDialog&) { return 0; });
 }
 
-// The send window's text box shows its whole text at the window's size,
+// The send windows' text box shows its whole text at the window's size,
 // without a scroll, in every language: the cut as told at the loss, and the
-// line rewritten at the return with each verdict.
+// line rewritten at the return with each verdict; the drive data and the
+// motor data alike.
 TEST_F(ReturnTells, TheStateBoxShowsItsWholeTextAtTheWindowsSizeInEveryLanguage)
 {
     const struct {
@@ -508,13 +509,24 @@ TEST_F(ReturnTells, TheStateBoxShowsItsWholeTextAtTheWindowsSizeInEveryLanguage)
         {"a word changed at the drive", not_sent_word_changed},
         {"another release", other_release},
     };
-    const auto expect_whole = [](const TForm_send_drive& window) {
+    const auto expect_whole = [](const Send_Window& window, QSize size) {
         const QTextEdit* box = window.RichEdit_dialog;
-        EXPECT_EQ(window.size(), QSize(331, 257));
+        EXPECT_EQ(window.size(), size);
         EXPECT_LE(box->document()->size().height(), box->viewport()->height());
         EXPECT_EQ(box->verticalScrollBar()->maximum(), 0);
         EXPECT_EQ(box->horizontalScrollBar()->maximum(), 0);
         EXPECT_GE(box->font().pointSizeF(), 7.0) << "too small to read";
+    };
+    // The cut told at the loss, then the verdict at the return.
+    const auto cut_and_return = [&](Send_Window& window, const Back& back, QSize size) {
+        EXPECT_TRUE(wait_until([&] { return window.state_line().size() > 40; }, patient_ms()));
+        const auto cut_size = window.state_line().size();
+        expect_whole(window, size);
+        drive_back(back);
+        EXPECT_TRUE(wait_until([&] { return window.state_line().size() > cut_size; }));
+        expect_whole(window, size);
+        reading_now += a_minute_ms;
+        window.BitBtn_closeClick();
     };
     connect_drive();
     for (const std::uint8_t language : {0, 1, 2, 3}) {
@@ -524,16 +536,25 @@ TEST_F(ReturnTells, TheStateBoxShowsItsWholeTextAtTheWindowsSizeInEveryLanguage)
             set_ui_language(language);
             on_send_window<TForm_send_drive>([&](TForm_send_drive& window) {
                 send_and_lose_the_third_block(window);
-                EXPECT_TRUE(wait_until([&] { return window.state_line().size() > 40; }));
-                const auto cut_size = window.state_line().size();
-                expect_whole(window);
-                drive_back(verdict.back);
-                EXPECT_TRUE(wait_until([&] { return window.state_line().size() > cut_size; }));
-                expect_whole(window);
-                reading_now += a_minute_ms;
-                window.BitBtn_closeClick();
+                cut_and_return(window, verdict.back, QSize(331, 257));
             });
             start_send(true);
+            main_window_ticks();
+
+            ASSERT_NO_FATAL_FAILURE(connect_afresh());
+            motor_edit = drive_image[image_live].motor;
+            ++motor_edit.BR_vel_nom;
+            motor_snapshot = motor_edit;
+            TForm_load_motor_BR motor_window;
+            motor_window.show();
+            ASSERT_TRUE(wait_until([&] { return motor_window.BitBtn_invia->isEnabled(); }));
+            on_send_window<TForm_send_motor>([&](TForm_send_motor& window) {
+                cut_link_at(sub::motor_record, 0);
+                press_when_enabled(window.BitBtn_continua);
+                cut_and_return(window, verdict.back, QSize(329, 257));
+            });
+            QTest::mouseClick(motor_window.BitBtn_invia, Qt::LeftButton);
+            motor_window.done(2);
             main_window_ticks();
         }
     }
