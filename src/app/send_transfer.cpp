@@ -98,9 +98,31 @@ auto set_aside_of(std::uint32_t transfer)
                         [transfer](const auto& end) { return end.first == transfer; });
 }
 
-// The image the drive a cut transfer went to holds: `known` with the chunks
-// it acknowledged; `unknown` marks the words of the chunk on the wire.
-_Dati_Drive image_after_cut(const _Xfer_State& x, const _Dati_Drive& known, std::vector<bool>& unknown)
+// `known` with `count` bytes of the transfer's block taken from its start.
+// The blocks are in the wire's order: the image goes there, takes them, and
+// comes back.
+_Dati_Drive with_block_taken(const _Dati_Drive& known, const _Xfer_State& x, int first_byte, int count)
+{
+    _Dati_Drive image = known;
+    swap_long_fields(image);
+    swap_image_words(image);
+    std::memcpy(reinterpret_cast<std::uint8_t*>(&image) + image_header_size + first_byte, x.block.data(),
+                std::size_t(count));
+    swap_image_words(image);
+    swap_long_fields(image);
+    return image;
+}
+
+// What the drive a cut transfer went to may hold: the known image with the
+// chunks it acknowledged (`held`), and the same with the chunk on the wire
+// taken too (`sent`), whose words `on_wire` marks.
+struct Cut_Images {
+    _Dati_Drive held;
+    _Dati_Drive sent;
+    std::vector<bool> on_wire;
+};
+
+Cut_Images images_after_cut(const _Xfer_State& x, const _Dati_Drive& known)
 {
     const bool motor = x.sub == sub::motor_record;
     // Where the block starts, in bytes from w0: a cam table's destination moves with its acknowledgements.
@@ -109,23 +131,26 @@ _Dati_Drive image_after_cut(const _Xfer_State& x, const _Dati_Drive& known, std:
     const int acknowledged = std::min<int>(x.done, x.size);
     // The motor record goes in one frame: unanswered, all of it is on the wire.
     const int reached = motor ? x.size : std::min<int>(x.done + x.chunk, x.size);
-    // The blocks are in the wire's order: the known image goes there, takes them, and comes back.
-    _Dati_Drive image = known;
-    swap_long_fields(image);
-    swap_image_words(image);
-    std::memcpy(reinterpret_cast<std::uint8_t*>(&image) + image_header_size + first_byte, x.block.data(),
-                std::size_t(acknowledged));
-    swap_image_words(image);
-    swap_long_fields(image);
+    Cut_Images images{with_block_taken(known, x, first_byte, acknowledged),
+                      with_block_taken(known, x, first_byte, reached),
+                      std::vector<bool>(image_param_word_count + 1, false)};
     for (int i = acknowledged; i < reached; ++i)
-        unknown[std::size_t((first_byte + i) / 2)] = true;
-    // A 32-bit field travels high word first: half of it unknown is all of it.
+        images.on_wire[std::size_t((first_byte + i) / 2)] = true;
+    // A 32-bit field travels high word first: half of it on the wire is all of it.
     for (const std::size_t offset : long_field_offsets) {
         const auto w = std::size_t(word_index_at(offset));
-        if (unknown[w] || unknown[w + 1])
-            unknown[w] = unknown[w + 1] = true;
+        if (images.on_wire[w] || images.on_wire[w + 1])
+            images.on_wire[w] = images.on_wire[w + 1] = true;
     }
-    return image;
+    return images;
+}
+
+bool same_word(const _Dati_Drive& a, const _Dati_Drive& b, int w)
+{
+    const std::size_t at = image_header_size + 2 * std::size_t(w);
+    return std::memcmp(reinterpret_cast<const std::uint8_t*>(&a) + at, reinterpret_cast<const std::uint8_t*>(&b) + at,
+                       2)
+        == 0;
 }
 
 void follow_in_background()
@@ -290,22 +315,28 @@ void settle_cut_transfer_drive(const _Dati_Drive& read, const _Dati_Drive& known
     const _Xfer_State x = xfer_state.load();
     if (!x.cut)
         return;
-    std::vector<bool> unknown(image_param_word_count + 1, false);
-    const _Dati_Drive expected = image_after_cut(x, known, unknown);
+    const Cut_Images cut = images_after_cut(x, known);
     const std::vector<int> held = held_words();
+    // A word of the chunk on the wire matches with what the drive held or
+    // with what was sent to it; a word the program may have written since
+    // is no difference.
     const auto ignored = [&](int w) {
-        return (w >= 0 && w < int(unknown.size()) && unknown[std::size_t(w)])
+        return (w >= 0 && w < int(cut.on_wire.size()) && cut.on_wire[std::size_t(w)] && same_word(read, cut.sent, w))
             || std::find(held.begin(), held.end(), w) != held.end();
     };
     Return_Drive found = Return_Drive::other;
     if (started_versions == versions_now())
-        found = same_drive_image(read, expected, ignored) ? Return_Drive::matches : Return_Drive::differs;
+        found = same_drive_image(read, cut.held, ignored) ? Return_Drive::matches : Return_Drive::differs;
     std::erase_if(found_at_return, [](const auto& judged) { return judged.first == started; });
     found_at_return.emplace_back(started, found);
 }
 
 Return_Drive xfer_return_drive(std::uint32_t transfer)
 {
+    if (link_flags.A.test(flag_a::drive_answers) && !link_flags.A.test(flag_a::full_access)) {
+        const bool cut = transfer == started && xfer_state.update([](const _Xfer_State& x) { return x.cut; });
+        return cut && versions_now() != started_versions ? Return_Drive::other : Return_Drive::unknown;
+    }
     const auto judged = std::find_if(found_at_return.begin(), found_at_return.end(),
                                      [transfer](const auto& j) { return j.first == transfer; });
     return judged == found_at_return.end() ? Return_Drive::unknown : judged->second;

@@ -107,9 +107,12 @@ enum class Return_Drive : std::uint8_t {
 // their drive are settled: whether the drive that answers is the one the
 // latest transfer, cut by the loss, went to. That drive had the versions
 // seen at the start, holds the chunks it acknowledged, and elsewhere the
-// image the program knew (`known`); the words the program itself may have
-// written since (the chunk on the wire, writes still held) are no difference.
+// image the program knew (`known`). A word of the chunk on the wire may
+// hold what the drive held or what was sent, no other value; the words the
+// program may have written since (writes still held) are no difference.
 void settle_cut_transfer_drive(const _Dati_Drive& read, const _Dati_Drive& known);
 // The drive found at the last return, against the one the transfer numbered
-// `transfer` went to.
+// `transfer` went to. A drive of another data version than the program's
+// has no image to read: while one answers, its versions alone tell
+// whether it is another than the one the latest transfer, cut, went to.
 Return_Drive xfer_return_drive(std::uint32_t transfer);

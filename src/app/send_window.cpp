@@ -20,14 +20,21 @@
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
 constexpr int state_line_index = 1;
 constexpr int icon_size = 32;
+// The text box shows its whole text: a long one takes a smaller font, no
+// smaller than this.
+constexpr qreal smallest_text_points = 7.0;
+constexpr qreal text_points_step = 0.5;
 const QString blank_line = QStringLiteral("      ");
 
 template <class W>
@@ -50,11 +57,14 @@ bool power_stage_on()
     return (stato_drive.load().status & status_bit::power_on) != 0;
 }
 
-bool drive_back_in_views()
+// The drive that answers is known again: every view has its image, or its
+// data version is another than the program's, and there is no image to read.
+bool drive_known_again()
 {
     // At a loss the drive flags go before the views' image flag: both, or
     // the drive is not back yet.
-    return link_flags.A.test(flag_a::drive_answers) && link_flags.B.test(flag_b::image_taken);
+    return link_flags.A.test(flag_a::drive_answers)
+        && (link_flags.B.test(flag_b::image_taken) || !link_flags.A.test(flag_a::full_access));
 }
 
 void tell_from_main(const QString& name, std::uint32_t transfer, const Xfer_Untold& untold)
@@ -64,8 +74,8 @@ void tell_from_main(const QString& name, std::uint32_t transfer, const Xfer_Unto
 }
 
 // The duty of a window closed with its transfer on its way: once the transfer
-// has ended, its stop or cut is told by the main window when the views show
-// the drive again, even when a newer transfer has started meanwhile; an end
+// has ended, its stop or cut is told by the main window when the drive is
+// known again, even when a newer transfer has started meanwhile; an end
 // with nothing to tell ends the duty.
 bool tell_transfer_end_from_main(const QString& name, std::uint32_t transfer)
 {
@@ -73,7 +83,7 @@ bool tell_transfer_end_from_main(const QString& name, std::uint32_t transfer)
         return false;
     if (!xfer_end_untold(transfer))
         return true;
-    if (!drive_back_in_views())
+    if (!drive_known_again())
         return false;
     if (const std::optional<Xfer_Untold> untold = take_xfer_end_untold(transfer))
         tell_from_main(name, transfer, *untold);
@@ -81,10 +91,10 @@ bool tell_transfer_end_from_main(const QString& name, std::uint32_t transfer)
 }
 
 // The duty of a window closed before its tell could be read: the main window
-// tells it once the views show the drive again.
+// tells it once the drive is known again, whatever drive answers.
 bool tell_unread_end_from_main(const QString& name, std::uint32_t transfer, const Xfer_Untold& untold)
 {
-    if (!drive_back_in_views())
+    if (!drive_known_again())
         return false;
     tell_from_main(name, transfer, untold);
     return true;
@@ -124,9 +134,12 @@ Send_Window::Send_Window(QWidget* parent, const char* name, const char* button_p
     RichEdit_dialog->setFrameShape(QFrame::NoFrame);
     RichEdit_dialog->setFocusPolicy(Qt::NoFocus);
     RichEdit_dialog->setStyleSheet(QStringLiteral("QTextEdit { background: palette(tool-tip-base); }"));
+    RichEdit_dialog->document()->setDocumentMargin(2);
     (new QVBoxLayout(Panel_cornice_testo))->addWidget(RichEdit_dialog);
     Panel_cornice_testo->layout()->setContentsMargins(1, 1, 1, 1);
+    // The text box takes all the room the group box has.
     (new QVBoxLayout(GroupBox_attenzione))->addWidget(Panel_cornice_testo);
+    GroupBox_attenzione->layout()->setContentsMargins(3, 0, 3, 3);
 
     (new QHBoxLayout(Panel2))->setContentsMargins(2, 2, 2, 2);
     (new QVBoxLayout(Panel_CGauge_dat_check))->addWidget(CGauge_dat_check);
@@ -192,6 +205,7 @@ void Send_Window::write_warning(const QString& warning)
     cursor.insertText(blank_line, line_format(color_red));
     cursor.insertBlock(centred);
     cursor.insertText(warning, line_format(color_red));
+    fit_text();
 }
 
 QString Send_Window::state_line() const
@@ -209,6 +223,25 @@ void Send_Window::set_state_line(const QString& text, std::uint32_t color)
     cursor = QTextCursor(document->findBlockByNumber(state_line_index));
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     cursor.insertText(text, line_format(color));
+    fit_text();
+}
+
+// The text box shows its whole text at the window's size, without a scroll:
+// the font steps down from the window's own until the text fits.
+void Send_Window::fit_text()
+{
+    const QRect room = RichEdit_dialog->contentsRect();
+    const std::unique_ptr<QTextDocument> probe(RichEdit_dialog->document()->clone());
+    probe->setTextWidth(room.width());
+    QFont text_font = font();
+    probe->setDefaultFont(text_font);
+    while (probe->size().height() > room.height()
+           && text_font.pointSizeF() - text_points_step >= smallest_text_points) {
+        text_font.setPointSizeF(text_font.pointSizeF() - text_points_step);
+        probe->setDefaultFont(text_font);
+    }
+    if (RichEdit_dialog->font() != text_font)
+        RichEdit_dialog->setFont(text_font);
 }
 
 void Send_Window::showEvent(QShowEvent* event)
@@ -225,6 +258,7 @@ void Send_Window::showEvent(QShowEvent* event)
     if (status_bar)
         status_bar->paint_all();
     QDialog::showEvent(event);
+    fit_text(); // at the size the window shows
 }
 
 bool Send_Window::start_transfer(Send_Job job, QAbstractButton* button)
@@ -294,27 +328,26 @@ void Send_Window::show_untold()
     if (!untold)
         return;
     shown_untold = {xfer_number(), *untold};
-    show_return_drive(drive_back_in_views() ? xfer_return_drive(xfer_number()) : Return_Drive::unknown);
-}
-
-// Once the views hold the drive found at a return, the cut still shown says
-// what the program can tell of it, in the words the main window would use:
-// a new tell, with its own reading time.
-void Send_Window::follow_return_drive()
-{
-    if (running || !shown_untold || shown_untold->first != xfer_number() || !drive_back_in_views())
-        return;
-    const Return_Drive found = xfer_return_drive(shown_untold->first);
-    if (found != shown_found)
-        show_return_drive(found);
-}
-
-void Send_Window::show_return_drive(Return_Drive found)
-{
-    shown_found = found;
-    const QString text = send_text::transfer_end_text(shown_untold->second, found);
+    shown_found = drive_known_again() ? xfer_return_drive(xfer_number()) : Return_Drive::unknown;
+    const QString text = send_text::transfer_end_text(shown_untold->second, shown_found);
     // Timed before it appears: a Close that lands as it appears finds it unread.
     shown_tell.shown(text);
+    set_state_line(text, color_red);
+}
+
+// Once the drive found at a return is known, the cut still shown says what
+// the program can tell of it, in the words the main window would use; what
+// the line said before stays read, and only what is new takes time to read.
+void Send_Window::follow_return_drive()
+{
+    if (running || !shown_untold || shown_untold->first != xfer_number() || !drive_known_again())
+        return;
+    const Return_Drive found = xfer_return_drive(shown_untold->first);
+    if (found == shown_found)
+        return;
+    shown_found = found;
+    const QString text = send_text::transfer_end_text(shown_untold->second, found);
+    shown_tell.rewritten(text);
     set_state_line(text, color_red);
 }
 

@@ -86,10 +86,10 @@ protected:
 
 private:
     void set_state_line(const QString& text, std::uint32_t color);
+    void fit_text();
     // The transfer was stopped or cut: why, and how far the drive got.
     void show_untold();
     void follow_return_drive();
-    void show_return_drive(Return_Drive found);
     QString tell_name() const;
     void update_send_buttons();
     void set_send_buttons_enabled(bool enabled);

@@ -471,7 +471,8 @@ TEST_F(LinkLossCut, ATransferCutByTheLossEndsSaysHowFarItGotAndThePagesShowTheDr
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         messages.clear();
-        drive.set_image(image_bytes(sane_image()));
+        // The drive holds what the program knows of it, as each case leaves it: one changed behind the
+        // program's back would differ from the one the data were sent to.
         ASSERT_TRUE(wait_until([this] { return form->BitBtn_carica_default->isEnabled(); }));
         bool send_again = false;
         on_send_window<TForm_send_drive>([&](TForm_send_drive& window) {

@@ -7,6 +7,7 @@
 // main window alike; a capture running at the loss gets one set-up at the
 // return.
 #include "main_window_drive_fixture.h"
+#include "held_loss.h"
 #include "transfer_fixture.h"
 
 #include "app/form_load_motor_br.h"
@@ -16,12 +17,14 @@
 #include "app/send_commands.h"
 #include "app/send_transfer.h"
 #include "link/frame_n.h"
+#include "link/frames.h"
 #include "link/records/scope_state.h"
 #include "scope/form_oscx.h"
 #include "widgets/ui_language.h"
 
 #include <QAction>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <chrono>
 #include <cstring>
@@ -47,10 +50,29 @@ const std::string differs = " The drive that answers now differs from the one th
                             " drive, or values were changed at the drive.";
 const std::string other = " The drive that answers now is another one.";
 
-// The drive found at the return: its release, and what changed at it during the silence.
+// A word of the third block, the one the link cuts, as the drive holds it
+// and as a data file sends it.
+constexpr int cut_word = 300;
+constexpr std::uint16_t cut_word_sent = 0x5A17;
+
+std::uint16_t word_of(const _Dati_Drive& d, int w)
+{
+    std::uint16_t value = 0;
+    std::memcpy(&value, reinterpret_cast<const std::uint8_t*>(&d) + image_header_size + 2 * w, 2);
+    return value;
+}
+
+void set_word(_Dati_Drive& d, int w, std::uint16_t value)
+{
+    std::memcpy(reinterpret_cast<std::uint8_t*>(&d) + image_header_size + 2 * w, &value, 2);
+}
+
+// The drive found at the return: its release, what changed at it during the
+// silence, and its data version.
 struct Back {
     std::uint8_t release = 4;
     std::function<void(_Dati_Drive&)> change;
+    std::uint8_t version = 7;
 };
 const Back same_drive;
 const Back other_release{5, {}};
@@ -83,6 +105,7 @@ protected:
         }
         _Dati_Drive file = drive_image[image_live];
         file.PID_speed_kp = 4321;
+        set_word(file, cut_word, cut_word_sent);
         send_file_image_to_drive(form.get(), file);
     }
 
@@ -118,9 +141,13 @@ protected:
             back.change(at_drive);
             drive.set_image(image_bytes(at_drive));
         }
-        drive.set_version(7, back.release);
+        drive.set_version(back.version, back.release);
         drive.clear_frames();
         drive.set_silent(false);
+        if (back.version != 7) {
+            ASSERT_TRUE(wait_until([] { return link_flags.A.test(flag_a::drive_answers); }));
+            return;
+        }
         ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }));
     }
 
@@ -284,6 +311,252 @@ TEST_F(ReturnTells, ACutToldAtTheReturnSaysWhatTheProgramCanTellOfTheDriveAnswer
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages.front().text.toStdString(),
                   std::string(c.defaults ? "Load Data Default: " : "Load File Data: ") + c.told);
+    }
+}
+
+// The chunk on the wire when the link went may have reached the drive or
+// not: a word of it matches when the drive holds what it held or what was
+// sent, and any other value is a difference. A word the technician wrote,
+// still held for its drive, is no difference: the program wrote it itself.
+TEST_F(ReturnTells, AWordOfTheCutChunkMatchesOnlyWhatTheDriveHeldOrWhatWasSent)
+{
+    const auto cut_word_to = [](std::uint16_t value) {
+        return Back{4, [value](_Dati_Drive& d) { set_word(d, cut_word, value); }};
+    };
+    const Back held = cut_word_to(word_of(sane_image(), cut_word));
+    const Back sent = cut_word_to(cut_word_sent);
+    const Back third = cut_word_to(0x4242);
+    enum class Teller { window, main };
+    const struct {
+        const char* what;
+        const Back& back;
+        Teller teller;
+        std::string told;
+        bool written_meanwhile = false; // the technician writes a word of the fifth block as the link goes
+    } cases[] = {
+        {"the cut word as the drive held it", held, Teller::window, cut_told + matches},
+        {"the cut word as it was sent", sent, Teller::window, cut_told + matches},
+        {"the cut word changed to a third value", third, Teller::window, cut_told_sent_to + differs},
+        {"the cut word changed to a third value, told by the main window", third, Teller::main,
+         cut_told_sent_to + differs},
+        {"a word written by the technician, still held for its drive", same_drive, Teller::window,
+         cut_told + matches, true},
+    };
+    ASSERT_NE(word_of(sane_image(), cut_word), cut_word_sent);
+    set_ui_language(1);
+    connect_drive();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(connect_afresh());
+        HeldLoss held_loss;
+        on_send_window<TForm_send_drive>([&](TForm_send_drive& window) {
+            send_and_lose_the_third_block(window);
+            if (c.written_meanwhile) {
+                // Before the link holds what is queued for the drive that went.
+                ASSERT_TRUE(wait_until([&] { return held_loss.held(); }));
+                ++drive_image[image_live].vel_brake_on;
+                ASSERT_TRUE(send_param(&drive_image[image_live].vel_brake_on, 2));
+            }
+            held_loss.release();
+            if (c.teller == Teller::main) {
+                window.BitBtn_closeClick();
+                return;
+            }
+            EXPECT_TRUE(wait_until([&] { return tells_cut(window); }));
+            drive_back(c.back);
+            EXPECT_TRUE(wait_until([&] { return window.state_line().size() > int(cut_told.size()); }));
+            reading_now += a_minute_ms;
+            window.BitBtn_closeClick();
+        });
+        start_send(false);
+        if (c.teller == Teller::main)
+            ASSERT_NO_FATAL_FAILURE(drive_back(c.back));
+        main_window_ticks();
+        const auto cut_messages = std::count_if(messages.begin(), messages.end(), [](const MessageRequest& m) {
+            return m.text.startsWith(QStringLiteral("Load File Data: "));
+        });
+        if (c.teller == Teller::window) {
+            EXPECT_EQ(send_state.toStdString(), c.told);
+            EXPECT_EQ(cut_messages, 0);
+            continue;
+        }
+        ASSERT_EQ(cut_messages, 1);
+        EXPECT_EQ(messages.front().text.toStdString(), "Load File Data: " + c.told);
+    }
+}
+
+// The cut read in the window before the return, its line rewritten at the
+// return: what was read is not read again, the verdict takes its own words'
+// time (13 words, 3.9 s; the changed words and the verdict of a drive that
+// differs, 32 words, 9.6 s). Closed before that, the main window tells the
+// cut once; after it, nothing more. A cut not yet read at the rewrite is
+// read first (29 words, 8.7 s), then the verdict.
+TEST_F(ReturnTells, ARewrittenLineIsReadForWhatIsNew)
+{
+    const struct {
+        const char* what;
+        std::uint32_t before_ms; // from the cut's tell to the return
+        std::uint32_t after_ms;  // from the return to the Close
+        const Back& back;
+        bool main_tells;
+    } cases[] = {
+        {"the cut read, closed 3.5 s after the verdict", 11300, 3500, same_drive, true},
+        {"the cut read, closed 4 s after the verdict", 11300, 4000, same_drive, false},
+        {"the cut read, closed 6 s after the verdict of a changed word", 11300, 6000, not_sent_word_changed, true},
+        {"the cut read, closed 9.7 s after the verdict of a changed word", 11300, 9700, not_sent_word_changed,
+         false},
+        {"the cut half read, closed 12 s after its tell", 5000, 7000, same_drive, true},
+        {"the cut half read, closed 13 s after its tell", 5000, 8000, same_drive, false},
+    };
+    set_ui_language(1);
+    connect_drive();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(connect_afresh());
+        std::string shown;
+        on_send_window<TForm_send_drive>([&](TForm_send_drive& window) {
+            send_and_lose_the_third_block(window);
+            EXPECT_TRUE(wait_until([&] { return tells_cut(window); }));
+            reading_now += c.before_ms;
+            drive_back(c.back);
+            EXPECT_TRUE(wait_until([&] { return window.state_line().size() > int(cut_told.size()); }));
+            shown = window.state_line().toStdString();
+            reading_now += c.after_ms;
+            QTest::mouseClick(window.BitBtn_close, Qt::LeftButton);
+        });
+        start_send(true);
+        main_window_ticks();
+        if (!c.main_tells) {
+            EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+            continue;
+        }
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages.front().text.toStdString(), "Load Data Default: " + shown);
+    }
+}
+
+// A send window closed before its cut could be read, and at the return a
+// drive of another data version answers: there is no image to read, and
+// the main window tells the cut once, while the partial-compatibility or
+// incompatible-drive window shows, naming the drive the data were sent to
+// as holding the mix. The drive the data went to, connected again later,
+// hears nothing more of it.
+TEST_F(ReturnTells, ACutUnreadIsToldOnceWhateverDataVersionAnswersAtTheReturn)
+{
+    const Back partial{4, {}, 6};
+    const Back incompatible{4, {}, 8};
+    const struct {
+        const char* what;
+        const Back& back;
+        const char* window;
+        int open_ms; // from the tell to the Close; none: closed before the loss
+    } cases[] = {
+        {"closed 0.6 s after its tell, a version-6 drive", partial, "TForm_com_parz", 600},
+        {"closed before the loss, a version-6 drive", partial, "TForm_com_parz", same_turn},
+        {"closed 0.6 s after its tell, a version-8 drive", incompatible, "TForm_com_off", 600},
+    };
+    set_ui_language(1);
+    connect_drive();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(connect_afresh());
+        std::vector<std::string> told_while_shown;
+        set_dialog_hook([&](QDialog& dialog) {
+            if (auto* window = qobject_cast<TForm_send_drive*>(&dialog)) {
+                window->show();
+                send_and_lose_the_third_block(*window);
+                if (c.open_ms != same_turn) {
+                    EXPECT_TRUE(wait_until([&] { return tells_cut(*window); }));
+                    reading_now += std::uint32_t(c.open_ms);
+                }
+                QTest::mouseClick(window->BitBtn_close, Qt::LeftButton);
+                return 1;
+            }
+            // The window of a drive of another version: the main window's ticks go on while it shows.
+            EXPECT_STREQ(dialog.metaObject()->className(), c.window);
+            if (told_while_shown.empty()) {
+                EXPECT_TRUE(wait_until([this] { return !messages.empty(); }));
+                main_window_ticks();
+                for (const MessageRequest& m : messages)
+                    told_while_shown.push_back(m.text.toStdString());
+            }
+            return 0;
+        });
+        start_send(true);
+        ASSERT_NO_FATAL_FAILURE(drive_back(c.back));
+        ASSERT_TRUE(wait_until([&] { return !told_while_shown.empty(); }));
+        ASSERT_EQ(told_while_shown.size(), 1u);
+        EXPECT_EQ(told_while_shown.front(), "Load Data Default: " + cut_told_sent_to + other);
+        // The drive the data went to, connected again.
+        ASSERT_NO_FATAL_FAILURE(connect_afresh());
+        main_window_ticks();
+        EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+    }
+    set_dialog_hook([](QDialog&) { return 0; });
+}
+
+// The send windows' text box shows its whole text at the window's size,
+// without a scroll, in every language: the cut as told at the loss, and the
+// line rewritten at the return with each verdict; the drive data and the
+// motor data alike.
+TEST_F(ReturnTells, TheStateBoxShowsItsWholeTextAtTheWindowsSizeInEveryLanguage)
+{
+    const struct {
+        const char* what;
+        const Back& back;
+    } verdicts[] = {
+        {"the same drive", same_drive},
+        {"a word changed at the drive", not_sent_word_changed},
+        {"another release", other_release},
+    };
+    const auto expect_whole = [](const Send_Window& window, QSize size) {
+        const QTextEdit* box = window.RichEdit_dialog;
+        EXPECT_EQ(window.size(), size);
+        EXPECT_LE(box->document()->size().height(), box->viewport()->height());
+        EXPECT_EQ(box->verticalScrollBar()->maximum(), 0);
+        EXPECT_EQ(box->horizontalScrollBar()->maximum(), 0);
+        EXPECT_GE(box->font().pointSizeF(), 7.0) << "too small to read";
+    };
+    // The cut told at the loss, then the verdict at the return.
+    const auto cut_and_return = [&](Send_Window& window, const Back& back, QSize size) {
+        EXPECT_TRUE(wait_until([&] { return window.state_line().size() > 40; }, patient_ms()));
+        const auto cut_size = window.state_line().size();
+        expect_whole(window, size);
+        drive_back(back);
+        EXPECT_TRUE(wait_until([&] { return window.state_line().size() > cut_size; }));
+        expect_whole(window, size);
+        reading_now += a_minute_ms;
+        window.BitBtn_closeClick();
+    };
+    connect_drive();
+    for (const std::uint8_t language : {0, 1, 2, 3}) {
+        for (const auto& verdict : verdicts) {
+            SCOPED_TRACE(std::to_string(language) + ", " + verdict.what);
+            ASSERT_NO_FATAL_FAILURE(connect_afresh());
+            set_ui_language(language);
+            on_send_window<TForm_send_drive>([&](TForm_send_drive& window) {
+                send_and_lose_the_third_block(window);
+                cut_and_return(window, verdict.back, QSize(331, 257));
+            });
+            start_send(true);
+            main_window_ticks();
+
+            ASSERT_NO_FATAL_FAILURE(connect_afresh());
+            motor_edit = drive_image[image_live].motor;
+            ++motor_edit.BR_vel_nom;
+            motor_snapshot = motor_edit;
+            TForm_load_motor_BR motor_window;
+            motor_window.show();
+            ASSERT_TRUE(wait_until([&] { return motor_window.BitBtn_invia->isEnabled(); }));
+            on_send_window<TForm_send_motor>([&](TForm_send_motor& window) {
+                cut_link_at(sub::motor_record, 0);
+                press_when_enabled(window.BitBtn_continua);
+                cut_and_return(window, verdict.back, QSize(329, 257));
+            });
+            QTest::mouseClick(motor_window.BitBtn_invia, Qt::LeftButton);
+            motor_window.done(2);
+            main_window_ticks();
+        }
     }
 }
 
