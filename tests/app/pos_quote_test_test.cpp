@@ -11,6 +11,7 @@
 #include "pages/control/pos_quote_test.h"
 #include "scope/form_oscx.h"
 #include "pages/control/pos_test_runner.h"
+#include "app/owed_restores.h"
 #include "pages/page_registry.h"
 #include "support/layout_checks.h"
 #include "widgets/drawn_grid.h"
@@ -1173,7 +1174,7 @@ TEST_F(PosTestWindow, AnOwedRestoreQuestionWhoseDriveGoesClosesAndItsYesWritesNo
         ASSERT_TRUE(frames_arrived(15));
         disconnect();
         Form_pos_quote_test->close();
-        ASSERT_TRUE(test_restore_owed());
+        ASSERT_TRUE(restore_owed());
         const SimDrive::Image left_in_test = drive.image();
         _Dati_Drive other = opening_image();
         other.rif_main_vel = 4321;
