@@ -264,6 +264,9 @@ const char* const restore_words_text =
     " Selection Pos. 1 Decel. (w62), Jog Speed (w30), Accel. cw (w38), Accel. ccw (w40), Decel. cw (w39),"
     " Decel. ccw (w41), Target Cycle Options (w190), Type (w544)";
 
+const char* const differs_question_start = "The drive 7.04 that answers has the versions of the drive the position"
+                                           " test changed, but settings differ from what the program knew of it: ";
+
 // A modal window still open after `ms` is closed, and said so: a test that
 // expects none never hangs in it.
 class Modal_Watch {
@@ -526,11 +529,9 @@ TEST_F(PosTestWindow, ARestoreWaitingForThePowerStageNeverGoesToAnotherDrive)
     drive.set_image(image_bytes(other));
     drive.set_status({});
     drive.set_silent(false);
-    ASSERT_TRUE(wait_until([&] {
-        return told((std::string("Settings not restored: ") + restore_words_text
-                     + ". The connected drive differs from the one they were read from (another drive, or values changed"
-                       " at the drive)").c_str());
-    }));
+    // Asked, naming what differs; the box's own answer is not to write.
+    ASSERT_TRUE(wait_until([&] { return questions() == 1; })) << all_told();
+    EXPECT_TRUE(told(differs_question_start)) << all_told();
     ASSERT_NO_FATAL_FAILURE(let_the_link_run());
     EXPECT_TRUE(drive_writes().empty()) << frames_text(drive_writes());
     EXPECT_EQ(drive.image(), image_bytes(other));
@@ -1084,12 +1085,12 @@ TEST_F(PosTestWindow, ARestoreCutOffIsOwedWholeAndGoesOnlyToItsDriveOnceConfirme
     drive.set_image(image_bytes(other));
     drive.clear_frames();
     drive.set_silent(false);
-    // Only what the drive did not acknowledge is told as not restored.
-    ASSERT_TRUE(wait_until([&] {
-        return told("Settings not restored: Decel. cw (w39), Decel. ccw (w41), Target Cycle Options (w190),"
-                    " Type (w544). The connected drive differs from the one they were read from (another drive, or values"
-                    " changed at the drive)");
-    })) << (messages.empty() ? std::string() : messages.back().text.toStdString());
+    // Only what the drive did not acknowledge is owed, asked for and written.
+    const char* const unacknowledged = "Decel. cw (w39), Decel. ccw (w41), Target Cycle Options (w190), Type (w544)";
+    ASSERT_TRUE(wait_until([&] { return questions() == 1; })) << all_told();
+    EXPECT_TRUE(told(differs_question_start)) << all_told();
+    EXPECT_TRUE(messages.back().text.endsWith(QString(" Write back the settings %1 on it now?").arg(unacknowledged)))
+        << all_told();
     ASSERT_NO_FATAL_FAILURE(let_the_link_run());
     EXPECT_TRUE(drive_writes().empty());
     EXPECT_EQ(drive.image(), image_bytes(other));
@@ -1098,8 +1099,19 @@ TEST_F(PosTestWindow, ARestoreCutOffIsOwedWholeAndGoesOnlyToItsDriveOnceConfirme
     drive.set_image(cut_off);
     drive.clear_frames();
     messages.clear();
-    ASSERT_NO_FATAL_FAILURE(confirm_the_owed_restore());
+    answer_questions(QMessageBox::Yes);
+    connect_and_wait_live();
+    ASSERT_TRUE(frames_arrived(4));
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+    const Frames writes = drive_writes();
+    ASSERT_EQ(writes.size(), 4u) << frames_text(writes);
+    EXPECT_EQ(register_of(writes[0]), 39);
+    EXPECT_EQ(register_of(writes[1]), 41);
+    EXPECT_EQ(register_of(writes[2]), 703);
+    EXPECT_EQ(writes[3][1], 0x6E);
+    EXPECT_EQ(drive.image(), image_bytes(opening_image()));
     EXPECT_EQ(questions(), 1);
+    EXPECT_TRUE(messages.back().text.endsWith(QString(" Write back the settings %1 now?").arg(unacknowledged)));
 }
 
 // An owed restore holds stopped-only words: nothing goes while the power
@@ -1161,9 +1173,8 @@ TEST_F(PosTestWindow, AnOwedRestoreQuestionWhoseDriveGoesClosesAndItsYesWritesNo
         {"the link lost, then the same drive back", Gone::lost, ". The drive does not answer"},
         {"the technician's Disconnect, then Connect", Gone::disconnected,
          ". The link is closed: they are written after the next Connect"},
-        {"a drive of the same versions with another value answers", Gone::other_drive,
-         ". The connected drive differs from the one they were read from (another drive, or values changed at the"
-         " drive)"},
+        {"a drive of the same versions with another value answers (asked again, naming it)", Gone::other_drive,
+         ". The drive does not answer"},
         {"a drive of another release answers", Gone::other_release,
          ". The connected drive is not the one they were read from"},
     };
@@ -1214,12 +1225,15 @@ TEST_F(PosTestWindow, AnOwedRestoreQuestionWhoseDriveGoesClosesAndItsYesWritesNo
         }));
         ASSERT_NO_FATAL_FAILURE(let_the_link_run());
         EXPECT_TRUE(drive_writes().empty());
-        // Its own drive back is asked again; another drive never is.
-        const bool other_drive = c.gone == Gone::other_drive || c.gone == Gone::other_release;
-        if (!other_drive)
+        // Its own drive back is asked again, a drive of its versions too;
+        // one of another release never is.
+        const bool other_release = c.gone == Gone::other_release;
+        if (!other_release)
             EXPECT_TRUE(wait_until([&] { return asked == 2; }));
         ASSERT_NO_FATAL_FAILURE(let_the_link_run());
-        EXPECT_EQ(asked, other_drive ? 1 : 2);
+        EXPECT_EQ(asked, other_release ? 1 : 2);
+        if (c.gone == Gone::other_drive)
+            EXPECT_TRUE(told(differs_question_start)) << all_told();
         EXPECT_TRUE(drive_writes().empty());
         EXPECT_EQ(drive.image(), c.gone == Gone::other_drive ? image_bytes(other) : left_in_test);
         // Its own drive, back once more, gets the restore when he agrees.
