@@ -154,7 +154,8 @@ Owed_Return judge_return()
 // holds of them changed, or a transfer rewrote the whole image.
 void follow_technicians_writes()
 {
-    const bool written_whole = std::exchange(whole_writes_seen, images_written_whole()) != whole_writes_seen;
+    const std::uint32_t whole_writes = images_written_whole();
+    const bool written_whole = whole_writes != std::exchange(whole_writes_seen, whole_writes);
     Owed_Drive* debt = debt_shown();
     if (debt == nullptr || !link_flags.A.test(flag_a::drive_answers) || !link_flags.B.test(flag_b::image_taken))
         return;

@@ -2,6 +2,7 @@
 
 #include "app/form_main.h"
 #include "app/main_commands.h"
+#include "app/drive_holds.h"
 #include "app/monitor_panels.h"
 #include "app/owed_restores.h"
 #include "app/page_tree.h"
@@ -170,7 +171,10 @@ const bool test_words_named = [] {
 Owed_Drive test_debt(bool drive_shown)
 {
     _Dati_Drive& d = live();
-    Owed_Drive debt{test_drive.version, test_drive.release, test_drive.image, {}, drive_shown};
+    // The drive shown holds what the program knows it holds; another is known
+    // by the image the test last knew its drive by.
+    Owed_Drive debt{test_drive.version, test_drive.release, drive_shown ? drive_holds_now() : test_drive.image, {},
+                    drive_shown};
     for (auto [word, value] : restore_words(d, test_saved))
         debt.words.push_back({word_of(d, word), value, test_word_class(*word), false});
     debt.words.push_back({word_of(d, &d.bus_control_type), test_saved.bus_control_type, Word_Class::stopped_only, true});
