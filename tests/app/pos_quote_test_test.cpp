@@ -1611,6 +1611,38 @@ TEST_F(OwedRestore, ARestoreOwedToOneDriveSurvivesATestOnAnother)
     EXPECT_TRUE(the_question().text.startsWith("The drive 7.04 that answers matches")) << all_told();
 }
 
+// Refused at the return, the restore stays owed to the drive shown; a test
+// opened on that drive again takes its debt over: its close gives the drive
+// the values it had before the first test, and nothing is owed or asked any more.
+TEST_F(OwedRestore, ATestOnTheOwedDriveTakesItsDebtOverAndGivesBackWhatCameBeforeTheFirst)
+{
+    owe_restore_to_the_drive();
+    answer_questions(QMessageBox::No);
+    connect_and_wait_live();
+    ASSERT_TRUE(wait_until([&] { return questions() == 1; })) << all_told();
+    ASSERT_TRUE(restore_owed());
+
+    drive.clear_frames();
+    open_pos_quote_test();
+    ASSERT_NE(Form_pos_quote_test, nullptr);
+    ASSERT_TRUE(frames_arrived(15));
+    drive.clear_frames();
+    Form_pos_quote_test->close();
+    ASSERT_TRUE(frames_arrived(21));
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+    expect_restore(drive_writes());
+    EXPECT_EQ(drive.image(), image_bytes(opening_image()));
+    EXPECT_FALSE(restore_owed());
+
+    disconnect();
+    messages.clear();
+    drive.clear_frames();
+    connect_and_wait_live();
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+    EXPECT_EQ(questions(), 0) << all_told();
+    EXPECT_TRUE(drive_writes().empty()) << frames_text(drive_writes());
+}
+
 // The drive back with a word changed at its keypad, one the test never wrote
 // or one of the test's own: asked, each word named with its value here and
 // when read, the test's said to be changed at the drive; the default answer
