@@ -23,6 +23,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -299,6 +300,16 @@ protected:
         });
         start();
         set_dialog_hook({});
+    }
+};
+
+// The pages installed, for a technician's edit of a word the drive is owed.
+class OwedRestoreWithPages : public OwedRestore {
+protected:
+    void SetUp() override
+    {
+        install_pages();
+        OwedRestore::SetUp();
     }
 };
 
@@ -1774,6 +1785,57 @@ TEST_F(OwedRestore, AnEditOfARestoreWordLeavesItOutOfTheQuestionAndTheWrite)
     _Dati_Drive expected = opening_image();
     expected.vel_main_jog = 1234;
     EXPECT_EQ(drive.image(), image_bytes(expected));
+}
+
+// Refused at the return, the restore stays owed to the drive shown. The
+// technician picks another Position Profile on its page while the drive is
+// busy: the write waits in the queue over the main window's ticks, then a
+// fresh status shows the power stage on and it never reaches the drive. The
+// page takes back what the drive holds, and the word is still owed: the next
+// return names it and writes it.
+TEST_F(OwedRestoreWithPages, AnEditThePowerStageDropsShowsTheDrivesValueAndStaysOwed)
+{
+    const _Dati_Drive in_test = image_of(owe_restore_to_the_drive());
+    answer_questions(QMessageBox::No);
+    connect_and_wait_live();
+    ASSERT_TRUE(wait_until([&] { return questions() == 1; })) << all_told();
+    show_page(13);
+    auto* profile = form->ScrollBox_Menu->findChild<QComboBox*>(QStringLiteral("ComboBox_type_profilo"));
+    ASSERT_NE(profile, nullptr);
+    ASSERT_TRUE(wait_until([profile] { return profile->isEnabled(); }));
+    const int shown = profile->currentIndex();
+    drive.set_busy(true);
+    ASSERT_TRUE(wait_until([] { return (stato_drive.load().status & status_bit::busy) != 0; }));
+    profile->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(profile, shown == 0 ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_NE(profile->currentIndex(), shown);
+    ASSERT_NE(drive_image[image_live].type_profilo, in_test.type_profilo);
+    // Main ticks while the edit waits behind the busy drive.
+    form->Timer_comTimer();
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+
+    messages.clear();
+    SimDrive::Status powered;
+    powered.status_word = status_bit::power_on | status_bit::busy;
+    drive.set_status(powered);
+    ASSERT_TRUE(wait_until([&] {
+        return std::any_of(messages.begin(), messages.end(), [](const MessageRequest& m) {
+            return m.text.contains(QLatin1String("power stage is on"));
+        });
+    })) << all_told();
+    EXPECT_EQ(drive_image[image_live].type_profilo, in_test.type_profilo);
+    EXPECT_TRUE(wait_until([&] { return profile->currentIndex() == shown; })) << profile->currentIndex();
+    EXPECT_EQ(drive.image(), image_bytes(in_test));
+    EXPECT_TRUE(restore_owed());
+
+    drive.set_status({});
+    disconnect();
+    messages.clear();
+    drive.clear_frames();
+    ASSERT_NO_FATAL_FAILURE(confirm_the_owed_restore());
+    EXPECT_EQ(questions(), 1);
+    EXPECT_TRUE(the_question().text.endsWith(QString(" Write back the settings %1 now?").arg(restore_words_text)))
+        << the_question().text.toStdString();
 }
 
 // The main window closed while what the test would leave on the drive cannot
