@@ -692,9 +692,12 @@ TEST_F(PosTestWindow, SavedWordsGoBackOnlyToTheDriveTheyWereReadFrom)
     ASSERT_NO_FATAL_FAILURE(let_the_link_run());
     EXPECT_TRUE(drive_writes().empty());
     EXPECT_EQ(drive.image(), image_bytes(other));
+    // Kept for its drive, and never written unasked.
     EXPECT_TRUE(told((std::string("Settings not restored: ") + restore_words_text
                       + ". The connected drive differs from the one they were read from (another drive, or values changed at"
-                        " the drive)").c_str()));
+                        " the drive): they are kept for that drive, and you are asked whether to write them back when it"
+                        " answers again.").c_str()))
+        << all_told();
 
     // The first drive back: the owed restore goes to it, once confirmed.
     disconnect();

@@ -112,15 +112,20 @@ constexpr Text4 restore_other_drive_text = {
     "Ayarlar geri yüklenmedi: %1. Bağlı sürücü, okundukları sürücü değil:"
     " o sürücü yeniden bağlandığında yazılacaklar."};
 // What the program knows when the versions are the same: a value differs.
+// Nothing is written unasked: the drive's return asks first.
 constexpr Text4 restore_drive_differs_text = {
     "Parametri non ripristinati: %1. Il drive collegato è diverso da quello da cui sono stati letti (un altro drive,"
-    " oppure dei valori cambiati sul drive): verranno scritti quando quel drive sarà di nuovo collegato.",
+    " oppure dei valori cambiati sul drive): vengono conservati per quel drive e, quando risponde di nuovo, verrà"
+    " chiesto se riscriverli.",
     "Settings not restored: %1. The connected drive differs from the one they were read from (another drive, or"
-    " values changed at the drive): they are written when that drive is connected again.",
+    " values changed at the drive): they are kept for that drive, and you are asked whether to write them back"
+    " when it answers again.",
     "Paramètres non rétablis : %1. Le drive connecté diffère de celui dont ils ont été lus (un autre drive, ou des"
-    " valeurs modifiées sur le drive) : ils seront écrits quand ce drive sera de nouveau connecté.",
+    " valeurs modifiées sur le drive) : ils sont conservés pour ce drive et, quand il répondra de nouveau, il vous"
+    " sera demandé s'il faut les réécrire.",
     "Ayarlar geri yüklenmedi: %1. Bağlı sürücü, okundukları sürücüden farklı (başka bir sürücü ya da sürücüde"
-    " değiştirilmiş değerler): o sürücü yeniden bağlandığında yazılacaklar."};
+    " değiştirilmiş değerler): o sürücü için saklanırlar; yeniden yanıt verdiğinde geri yazılıp yazılmayacakları"
+    " sorulacak."};
 constexpr Text4 drive_differs_text = {
     "Il drive collegato è diverso da quello del test (un altro drive, oppure dei valori cambiati sul drive): la"
     " configurazione del test non gli viene inviata e il test è fermo. I parametri salvati tornano solo al drive da"
