@@ -8,6 +8,7 @@
 namespace {
 
 _Dati_Drive drive_holds{};
+std::uint32_t written_whole = 0;
 
 std::uint8_t* word_at(_Dati_Drive& image, int w)
 {
@@ -46,4 +47,31 @@ bool put_back_drive_values(const std::vector<int>& words)
         std::memcpy(live, word_at(drive_holds, w), 2);
     }
     return changed;
+}
+
+const _Dati_Drive& drive_holds_now()
+{
+    return drive_holds;
+}
+
+std::uint16_t image_word(const _Dati_Drive& image, int w)
+{
+    std::uint16_t value = 0;
+    std::memcpy(&value, word_at(const_cast<_Dati_Drive&>(image), w), 2);
+    return value;
+}
+
+void set_image_word(_Dati_Drive& image, int w, std::uint16_t value)
+{
+    std::memcpy(word_at(image, w), &value, 2);
+}
+
+void note_image_written_whole()
+{
+    ++written_whole;
+}
+
+std::uint32_t images_written_whole()
+{
+    return written_whole;
 }

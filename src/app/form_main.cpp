@@ -69,6 +69,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 TForm_main* Form_main = nullptr;
 
@@ -366,8 +367,12 @@ void TForm_main::deferred_close_check()
     if (app.timed_op_running == 0)
         return;
     const bool answering = port_open.load() && link_running() && link_flags.A.test(flag_a::drive_answers);
+    // Over its time, or with no drive to wait for, a close goes on: what the
+    // test leaves on the drive is then asked once.
     if (!answering || tick_ms() - app.timed_op_tick >= timed_op_bound_ms) {
         app.timed_op_running = 0;
+        if (std::exchange(app.close_requested, 0) != 0)
+            close();
         return;
     }
     const std::uint16_t waiting = queue_count();
@@ -626,6 +631,16 @@ void TForm_main::Menu_ZEKDriveClick()
 
 void TForm_main::closeEvent(QCloseEvent* event)
 {
+    // What a position test would leave on the drive: he decides once,
+    // before anything closes, and stays unless he says otherwise.
+    if (!drain_done && !draining && !restore_left_agreed && test_restore_left()) {
+        if (!quit_leaving_test_restore(this)) {
+            app.close_requested = 0;
+            event->ignore();
+            return;
+        }
+        restore_left_agreed = true;
+    }
     app.close_requested = 1;
     close_pos_quote_test();
     if (main_hooks.print_close)
@@ -634,12 +649,6 @@ void TForm_main::closeEvent(QCloseEvent* event)
     // The position-test window's restoring frames are still on their way:
     // the close is carried out later by the main timer.
     if (app.timed_op_running != 0) {
-        event->ignore();
-        return;
-    }
-    // Settings a closed position test still owes the drive: he decides.
-    if (!drain_done && !draining && !quit_leaving_test_restore(this)) {
-        app.close_requested = 0;
         event->ignore();
         return;
     }

@@ -145,6 +145,8 @@ public:
 
     QTimer* Timer_com;
     QTimer* Timer_com_control;
+    // The technician agreed to quit leaving a position test's settings on the drive.
+    bool restore_left_agreed = false;
 
 signals:
     // The close went through: settings saved, the program may end.

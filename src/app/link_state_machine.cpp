@@ -7,6 +7,7 @@
 #include "app/main_commands.h"
 #include "app/monitor_panels.h"
 #include "app/modal.h"
+#include "app/owed_restores.h"
 #include "app/page_tree.h"
 #include "app/return_duties.h"
 #include "app/send_transfer.h"
@@ -22,7 +23,6 @@
 #include "link/records/link_records.h"
 #include "link/records/scope_state.h"
 #include "link/records/window_wake.h"
-#include "pages/control/pos_quote_test.h"
 #include "platform/tick.h"
 #include "widgets/canvas.h"
 #include "widgets/link_view_state.h"
@@ -216,10 +216,11 @@ void take_new_image_into_views()
 {
     TForm_main* form = Form_main;
     const _Dati_Drive known = drive_image[image_live];
-    take_new_image(drive_image[image_live]);
+    // Before any other write, while the program still knows what the drive
+    // held: what a closed window owes it is judged at the return (its duty).
+    if (take_new_image(drive_image[image_live]))
+        note_drive_return(drive_holds_now());
     drive_holds_image();
-    // Before any other write: settings a closed position test owes this drive.
-    pay_owed_pos_test_restore(known);
     // While the link still knows what it holds and what a loss cut.
     settle_cut_transfer_drive(drive_image[image_live], known);
     const Unsent_Frames not_for_this_drive = settle_held_frames(drive_image[image_live], known);

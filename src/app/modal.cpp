@@ -91,6 +91,8 @@ void show_next_tell()
         auto* box = new QMessageBox(request.icon, request.title, request.text, request.buttons, message->parent);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::ApplicationModal);
+        if (request.default_button != QMessageBox::NoButton)
+            box->setDefaultButton(request.default_button);
         message->box = box;
         QObject::connect(box, &QDialog::finished, box, [message] { tell_closed(message); });
         // Gone with its window, unanswered: the next one shows once that window's end is over.
@@ -117,6 +119,8 @@ int wait_for_answer(Open_Message& message)
     }
     const MessageRequest& request = message.request;
     QMessageBox box(request.icon, request.title, request.text, request.buttons, request.parent);
+    if (request.default_button != QMessageBox::NoButton)
+        box.setDefaultButton(request.default_button);
     message.box = &box;
     return box.exec();
 }

@@ -27,6 +27,8 @@ struct MessageRequest {
     QString text;
     QMessageBox::StandardButtons buttons;
     QString topic = {}; // empty: none
+    // The button Return presses; none given: the box's own choice.
+    QMessageBox::StandardButton default_button = QMessageBox::NoButton;
 };
 
 // Shows a modal message box and returns the button pressed;

@@ -1,5 +1,6 @@
 #include "app/send_commands.h"
 
+#include "app/drive_holds.h"
 #include "app/form_send_drive.h"
 #include "app/form_send_motor.h"
 #include "app/modal.h"
@@ -46,6 +47,7 @@ std::vector<std::uint8_t> transfer_block_of(const _Dati_Drive& image)
 
 void announce_new_live_image()
 {
+    note_image_written_whole();
     link_flags.B.set(flag_b::new_image);
     request_alarm_history();
 }

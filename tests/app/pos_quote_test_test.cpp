@@ -3,6 +3,9 @@
 #include "main_window_drive_fixture.h"
 
 #include "app/files/settings_file.h"
+#include "app/form_send_drive.h"
+#include "app/send_commands.h"
+#include "app/send_transfer.h"
 #include "app/unsent_texts.h"
 #include "link/answer_match.h"
 #include "link/frames.h"
@@ -11,6 +14,7 @@
 #include "pages/control/pos_quote_test.h"
 #include "scope/form_oscx.h"
 #include "pages/control/pos_test_runner.h"
+#include "app/owed_restores.h"
 #include "pages/page_registry.h"
 #include "support/layout_checks.h"
 #include "widgets/drawn_grid.h"
@@ -19,11 +23,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScopeGuard>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <cstdio>
@@ -255,6 +261,58 @@ protected:
     }
 };
 
+// The drive the test changed, owed its restore: the test closed after the
+// technician's Disconnect. What the drive holds then.
+class OwedRestore : public PosTestWindow {
+protected:
+    SimDrive::Image owe_restore_to_the_drive()
+    {
+        open_connected(opening_image());
+        disconnect();
+        Form_pos_quote_test->close();
+        messages.clear();
+        drive.clear_frames();
+        return drive.image();
+    }
+    static _Dati_Drive image_of(const SimDrive::Image& bytes)
+    {
+        _Dati_Drive image;
+        std::memcpy(&image, bytes.data(), sizeof image);
+        return image;
+    }
+    // The question asked, with the answer it took.
+    const MessageRequest& the_question() const
+    {
+        return *std::find_if(messages.begin(), messages.end(),
+                             [](const MessageRequest& m) { return m.icon == QMessageBox::Question; });
+    }
+    // The send window of a whole image, its send pressed and the transfer over.
+    void send_whole_image(const std::function<void()>& start)
+    {
+        set_dialog_hook([](QDialog& dialog) {
+            auto& window = dynamic_cast<TForm_send_drive&>(dialog);
+            window.show();
+            QAbstractButton* send = window.BitBtn_send_def->isVisible() ? window.BitBtn_send_def : window.BitBtn_send_all;
+            EXPECT_TRUE(wait_until([&] { return send->isEnabled(); }));
+            QTest::mouseClick(send, Qt::LeftButton);
+            EXPECT_TRUE(wait_until([] { return !xfer_in_progress(); }));
+            return 1;
+        });
+        start();
+        set_dialog_hook({});
+    }
+};
+
+// The pages installed, for a technician's edit of a word the drive is owed.
+class OwedRestoreWithPages : public OwedRestore {
+protected:
+    void SetUp() override
+    {
+        install_pages();
+        OwedRestore::SetUp();
+    }
+};
+
 // Each word by its caption as on its page; words no page names stay raw.
 const char* const restore_words_text =
     "Control Set (w0), Type (w3), Input Sources (w18), Input/Output Options (w20), Drive Options (w19),"
@@ -262,6 +320,9 @@ const char* const restore_words_text =
     " Selection Pos. 1 Offset (w59), Selection Pos. 1 Speed (w60), Selection Pos. 1 Accel. (w61),"
     " Selection Pos. 1 Decel. (w62), Jog Speed (w30), Accel. cw (w38), Accel. ccw (w40), Decel. cw (w39),"
     " Decel. ccw (w41), Target Cycle Options (w190), Type (w544)";
+
+const char* const differs_question_start = "The drive 7.04 that answers has the versions of the drive the position"
+                                           " test changed, but settings differ from what the program knew of it: ";
 
 // A modal window still open after `ms` is closed, and said so: a test that
 // expects none never hangs in it.
@@ -525,11 +586,9 @@ TEST_F(PosTestWindow, ARestoreWaitingForThePowerStageNeverGoesToAnotherDrive)
     drive.set_image(image_bytes(other));
     drive.set_status({});
     drive.set_silent(false);
-    ASSERT_TRUE(wait_until([&] {
-        return told((std::string("Settings not restored: ") + restore_words_text
-                     + ". The connected drive differs from the one they were read from (another drive, or values changed"
-                       " at the drive)").c_str());
-    }));
+    // Asked, naming what differs; the box's own answer is not to write.
+    ASSERT_TRUE(wait_until([&] { return questions() == 1; })) << all_told();
+    EXPECT_TRUE(told(differs_question_start)) << all_told();
     ASSERT_NO_FATAL_FAILURE(let_the_link_run());
     EXPECT_TRUE(drive_writes().empty()) << frames_text(drive_writes());
     EXPECT_EQ(drive.image(), image_bytes(other));
@@ -646,9 +705,12 @@ TEST_F(PosTestWindow, SavedWordsGoBackOnlyToTheDriveTheyWereReadFrom)
     ASSERT_NO_FATAL_FAILURE(let_the_link_run());
     EXPECT_TRUE(drive_writes().empty());
     EXPECT_EQ(drive.image(), image_bytes(other));
+    // Kept for its drive, and never written unasked.
     EXPECT_TRUE(told((std::string("Settings not restored: ") + restore_words_text
                       + ". The connected drive differs from the one they were read from (another drive, or values changed at"
-                        " the drive)").c_str()));
+                        " the drive): they are kept for that drive, and you are asked whether to write them back when it"
+                        " answers again.").c_str()))
+        << all_told();
 
     // The first drive back: the owed restore goes to it, once confirmed.
     disconnect();
@@ -1096,12 +1158,12 @@ TEST_F(PosTestWindow, ARestoreCutOffIsOwedWholeAndGoesOnlyToItsDriveOnceConfirme
     drive.set_image(image_bytes(other));
     drive.clear_frames();
     drive.set_silent(false);
-    // Only what the drive did not acknowledge is told as not restored.
-    ASSERT_TRUE(wait_until([&] {
-        return told("Settings not restored: Decel. cw (w39), Decel. ccw (w41), Target Cycle Options (w190),"
-                    " Type (w544). The connected drive differs from the one they were read from (another drive, or values"
-                    " changed at the drive)");
-    })) << (messages.empty() ? std::string() : messages.back().text.toStdString());
+    // Only what the drive did not acknowledge is owed, asked for and written.
+    const char* const unacknowledged = "Decel. cw (w39), Decel. ccw (w41), Target Cycle Options (w190), Type (w544)";
+    ASSERT_TRUE(wait_until([&] { return questions() == 1; })) << all_told();
+    EXPECT_TRUE(told(differs_question_start)) << all_told();
+    EXPECT_TRUE(messages.back().text.endsWith(QString(" Write back the settings %1 on it now?").arg(unacknowledged)))
+        << all_told();
     ASSERT_NO_FATAL_FAILURE(let_the_link_run());
     EXPECT_TRUE(drive_writes().empty());
     EXPECT_EQ(drive.image(), image_bytes(other));
@@ -1110,8 +1172,19 @@ TEST_F(PosTestWindow, ARestoreCutOffIsOwedWholeAndGoesOnlyToItsDriveOnceConfirme
     drive.set_image(cut_off);
     drive.clear_frames();
     messages.clear();
-    ASSERT_NO_FATAL_FAILURE(confirm_the_owed_restore());
+    answer_questions(QMessageBox::Yes);
+    connect_and_wait_live();
+    ASSERT_TRUE(frames_arrived(4));
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+    const Frames writes = drive_writes();
+    ASSERT_EQ(writes.size(), 4u) << frames_text(writes);
+    EXPECT_EQ(register_of(writes[0]), 39);
+    EXPECT_EQ(register_of(writes[1]), 41);
+    EXPECT_EQ(register_of(writes[2]), 703);
+    EXPECT_EQ(writes[3][1], 0x6E);
+    EXPECT_EQ(drive.image(), image_bytes(opening_image()));
     EXPECT_EQ(questions(), 1);
+    EXPECT_TRUE(messages.back().text.endsWith(QString(" Write back the settings %1 now?").arg(unacknowledged)));
 }
 
 // An owed restore holds stopped-only words: nothing goes while the power
@@ -1173,9 +1246,8 @@ TEST_F(PosTestWindow, AnOwedRestoreQuestionWhoseDriveGoesClosesAndItsYesWritesNo
         {"the link lost, then the same drive back", Gone::lost, ". The drive does not answer"},
         {"the technician's Disconnect, then Connect", Gone::disconnected,
          ". The link is closed: they are written after the next Connect"},
-        {"a drive of the same versions with another value answers", Gone::other_drive,
-         ". The connected drive differs from the one they were read from (another drive, or values changed at the"
-         " drive)"},
+        {"a drive of the same versions with another value answers (asked again, naming it)", Gone::other_drive,
+         ". The drive does not answer"},
         {"a drive of another release answers", Gone::other_release,
          ". The connected drive is not the one they were read from"},
     };
@@ -1186,7 +1258,7 @@ TEST_F(PosTestWindow, AnOwedRestoreQuestionWhoseDriveGoesClosesAndItsYesWritesNo
         ASSERT_TRUE(frames_arrived(15));
         disconnect();
         Form_pos_quote_test->close();
-        ASSERT_TRUE(test_restore_owed());
+        ASSERT_TRUE(restore_owed());
         const SimDrive::Image left_in_test = drive.image();
         _Dati_Drive other = opening_image();
         other.rif_main_vel = 4321;
@@ -1226,12 +1298,15 @@ TEST_F(PosTestWindow, AnOwedRestoreQuestionWhoseDriveGoesClosesAndItsYesWritesNo
         }));
         ASSERT_NO_FATAL_FAILURE(let_the_link_run());
         EXPECT_TRUE(drive_writes().empty());
-        // Its own drive back is asked again; another drive never is.
-        const bool other_drive = c.gone == Gone::other_drive || c.gone == Gone::other_release;
-        if (!other_drive)
+        // Its own drive back is asked again, a drive of its versions too;
+        // one of another release never is.
+        const bool other_release = c.gone == Gone::other_release;
+        if (!other_release)
             EXPECT_TRUE(wait_until([&] { return asked == 2; }));
         ASSERT_NO_FATAL_FAILURE(let_the_link_run());
-        EXPECT_EQ(asked, other_drive ? 1 : 2);
+        EXPECT_EQ(asked, other_release ? 1 : 2);
+        if (c.gone == Gone::other_drive)
+            EXPECT_TRUE(told(differs_question_start)) << all_told();
         EXPECT_TRUE(drive_writes().empty());
         EXPECT_EQ(drive.image(), c.gone == Gone::other_drive ? image_bytes(other) : left_in_test);
         // Its own drive, back once more, gets the restore when he agrees.
@@ -1525,6 +1600,308 @@ TEST_F(PosTestWindow, AQuitWithARestoreOwedAsksFirst)
         ASSERT_EQ(questions(), answer == QMessageBox::No ? 1 : 2);
         EXPECT_EQ(messages.back().text.toStdString(), question);
         EXPECT_EQ(main_closed, answer == QMessageBox::Yes);
+    }
+}
+
+
+// A restore owed to drive A survives a test opened and closed on drive B (the
+// same versions, another value): B is asked about and refused, its own test
+// gives B its own words back, and A, back, is asked for A's restore.
+TEST_F(OwedRestore, ARestoreOwedToOneDriveSurvivesATestOnAnother)
+{
+    const SimDrive::Image drive_a = owe_restore_to_the_drive();
+    _Dati_Drive drive_b = opening_image();
+    drive_b.rif_main_vel = 4321;
+    drive_b.k_pos = 55;
+    drive.set_image(image_bytes(drive_b));
+    answer_questions(QMessageBox::No);
+    connect_and_wait_live();
+    ASSERT_TRUE(wait_until([&] { return questions() == 1; })) << all_told();
+    EXPECT_TRUE(the_question().text.startsWith(differs_question_start)) << all_told();
+    EXPECT_EQ(the_question().default_button, QMessageBox::No);
+
+    drive.clear_frames();
+    open_pos_quote_test();
+    ASSERT_NE(Form_pos_quote_test, nullptr);
+    ASSERT_TRUE(frames_arrived(15));
+    Form_pos_quote_test->close();
+    ASSERT_TRUE(frames_arrived(15 + 21)) << frames_text(drive_writes());
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+    EXPECT_EQ(drive.image(), image_bytes(drive_b));
+
+    disconnect();
+    drive.set_image(drive_a);
+    drive.clear_frames();
+    messages.clear();
+    ASSERT_NO_FATAL_FAILURE(confirm_the_owed_restore());
+    EXPECT_EQ(questions(), 1);
+    EXPECT_TRUE(the_question().text.startsWith("The drive 7.04 that answers matches")) << all_told();
+}
+
+// Refused at the return, the restore stays owed to the drive shown; a test
+// opened on that drive again takes its debt over: its close gives the drive
+// the values it had before the first test, and nothing is owed or asked any more.
+TEST_F(OwedRestore, ATestOnTheOwedDriveTakesItsDebtOverAndGivesBackWhatCameBeforeTheFirst)
+{
+    owe_restore_to_the_drive();
+    answer_questions(QMessageBox::No);
+    connect_and_wait_live();
+    ASSERT_TRUE(wait_until([&] { return questions() == 1; })) << all_told();
+    ASSERT_TRUE(restore_owed());
+
+    drive.clear_frames();
+    open_pos_quote_test();
+    ASSERT_NE(Form_pos_quote_test, nullptr);
+    ASSERT_TRUE(frames_arrived(15));
+    drive.clear_frames();
+    Form_pos_quote_test->close();
+    ASSERT_TRUE(frames_arrived(21));
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+    expect_restore(drive_writes());
+    EXPECT_EQ(drive.image(), image_bytes(opening_image()));
+    EXPECT_FALSE(restore_owed());
+
+    disconnect();
+    messages.clear();
+    drive.clear_frames();
+    connect_and_wait_live();
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+    EXPECT_EQ(questions(), 0) << all_told();
+    EXPECT_TRUE(drive_writes().empty()) << frames_text(drive_writes());
+}
+
+// The drive back with a word changed at its keypad, one the test never wrote
+// or one of the test's own: asked, each word named with its value here and
+// when read, the test's said to be changed at the drive; the default answer
+// is not to write. Yes writes the restore, No leaves the drive as it is.
+TEST_F(OwedRestore, TheSameDriveWithAWordChangedAtItsKeypadIsAskedAboutNamingIt)
+{
+    const struct {
+        const char* what;
+        bool test_word;
+        QMessageBox::StandardButton answer;
+    } cases[] = {
+        {"a word the test never wrote, Yes", false, QMessageBox::Yes},
+        {"a word the test never wrote, No", false, QMessageBox::No},
+        {"the test's Pos-K, Yes", true, QMessageBox::Yes},
+        {"the test's Pos-K, No", true, QMessageBox::No},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (form->BitBtn_disconnect->isEnabled())
+            disconnect();
+        forget_test_params();
+        messages.clear();
+        _Dati_Drive at_keypad = image_of(owe_restore_to_the_drive());
+        const std::uint16_t here = at_keypad.k_pos;
+        if (c.test_word)
+            at_keypad.k_pos = 33;
+        else
+            at_keypad.rif_main_vel = 4321;
+        drive.set_image(image_bytes(at_keypad));
+        answer_questions(c.answer);
+        connect_and_wait_live();
+        ASSERT_TRUE(wait_until([&] { return questions() == 1; })) << all_told();
+        const QString question = the_question().text;
+        EXPECT_TRUE(question.startsWith(differs_question_start)) << question.toStdString();
+        EXPECT_EQ(the_question().default_button, QMessageBox::No);
+        if (c.test_word)
+            EXPECT_TRUE(question.contains(QString("Pos-K (w47): %1 here, 33 when read (a test setting, changed at the"
+                                                  " drive). It may be another drive.")
+                                              .arg(here)))
+                << question.toStdString();
+        else
+            EXPECT_TRUE(question.contains(QString(", 4321 when read. It may be another drive."))) << question.toStdString();
+        EXPECT_TRUE(question.endsWith(QString(" Write back the settings %1 on it now?").arg(restore_words_text)));
+        _Dati_Drive expected = opening_image();
+        if (c.answer == QMessageBox::Yes) {
+            ASSERT_TRUE(frames_arrived(21));
+            ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+            expect_restore(drive_writes());
+            if (!c.test_word)
+                expected.rif_main_vel = 4321;
+        } else {
+            ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+            EXPECT_TRUE(drive_writes().empty()) << frames_text(drive_writes());
+            expected = at_keypad;
+        }
+        EXPECT_EQ(drive.image(), image_bytes(expected));
+    }
+}
+
+// Asked and refused, the technician then writes the drive whole himself (Load
+// Default, a data file): nothing is owed any more, and at the next Connect
+// nothing is asked and nothing goes over what he sent.
+TEST_F(OwedRestore, WhatTheTechnicianSendsAfterARefusalIsNeverWrittenOver)
+{
+    for (const bool defaults : {true, false}) {
+        SCOPED_TRACE(defaults ? "Load Default" : "a data file sent");
+        if (form->BitBtn_disconnect->isEnabled())
+            disconnect();
+        forget_test_params();
+        messages.clear();
+        drive.set_image(owe_restore_to_the_drive());
+        answer_questions(QMessageBox::No);
+        connect_and_wait_live();
+        ASSERT_TRUE(wait_until([&] { return questions() == 1; })) << all_told();
+        ASSERT_TRUE(wait_until([this] { return form->BitBtn_carica_default->isEnabled(); }));
+        send_whole_image([&] {
+            if (defaults) {
+                form->BitBtn_carica_default->click();
+            } else {
+                _Dati_Drive file = drive_image[image_live];
+                file.PID_speed_kp = 4321;
+                send_file_image_to_drive(form.get(), file);
+            }
+        });
+        const SimDrive::Image sent = drive.image();
+        ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+        EXPECT_TRUE(wait_until([] { return !restore_owed(); }));
+
+        disconnect();
+        drive.clear_frames();
+        messages.clear();
+        answer_questions(QMessageBox::Yes);
+        connect_and_wait_live();
+        ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+        EXPECT_EQ(questions(), 0) << all_told();
+        EXPECT_TRUE(drive_writes().empty()) << frames_text(drive_writes());
+        EXPECT_EQ(drive.image(), sent);
+    }
+}
+
+// The technician edits one word of the owed restore (the jog speed) while the
+// restore waits for the power stage: that word is his now; the question
+// names the others, and only those are written.
+TEST_F(OwedRestore, AnEditOfARestoreWordLeavesItOutOfTheQuestionAndTheWrite)
+{
+    owe_restore_to_the_drive();
+    SimDrive::Status powered;
+    powered.status_word = status_bit::power_on;
+    drive.set_status(powered);
+    answer_questions(QMessageBox::Yes);
+    connect_drive();
+    ASSERT_TRUE(wait_until([&] { return told("Settings still to be restored: "); })) << all_told();
+    drive_image[image_live].vel_main_jog = 1234;
+    ASSERT_TRUE(send_live_edit(nullptr, &drive_image[image_live].vel_main_jog, 2));
+    ASSERT_TRUE(frames_arrived(1));
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+    set_drive_status(0);
+    ASSERT_TRUE(wait_until([&] { return questions() == 1; })) << all_told();
+    std::string without_jog = restore_words_text;
+    without_jog.erase(without_jog.find(" Jog Speed (w30),"), std::strlen(" Jog Speed (w30),"));
+    EXPECT_TRUE(the_question().text.endsWith(QString(" Write back the settings %1 now?").arg(without_jog.c_str())))
+        << the_question().text.toStdString();
+    ASSERT_TRUE(frames_arrived(1 + 20));
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+    const Frames writes = drive_writes();
+    ASSERT_EQ(writes.size(), 21u) << frames_text(writes);
+    for (std::size_t i = 1; i < writes.size() - 1; ++i)
+        EXPECT_NE(register_of(writes[i]), 30) << i;
+    _Dati_Drive expected = opening_image();
+    expected.vel_main_jog = 1234;
+    EXPECT_EQ(drive.image(), image_bytes(expected));
+}
+
+// Refused at the return, the restore stays owed to the drive shown. The
+// technician picks another Position Profile on its page while the drive is
+// busy: the write waits in the queue over the main window's ticks, then a
+// fresh status shows the power stage on and it never reaches the drive. The
+// page takes back what the drive holds, and the word is still owed: the next
+// return names it and writes it.
+TEST_F(OwedRestoreWithPages, AnEditThePowerStageDropsShowsTheDrivesValueAndStaysOwed)
+{
+    const _Dati_Drive in_test = image_of(owe_restore_to_the_drive());
+    answer_questions(QMessageBox::No);
+    connect_and_wait_live();
+    ASSERT_TRUE(wait_until([&] { return questions() == 1; })) << all_told();
+    show_page(13);
+    auto* profile = form->ScrollBox_Menu->findChild<QComboBox*>(QStringLiteral("ComboBox_type_profilo"));
+    ASSERT_NE(profile, nullptr);
+    ASSERT_TRUE(wait_until([profile] { return profile->isEnabled(); }));
+    const int shown = profile->currentIndex();
+    drive.set_busy(true);
+    ASSERT_TRUE(wait_until([] { return (stato_drive.load().status & status_bit::busy) != 0; }));
+    profile->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(profile, shown == 0 ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_NE(profile->currentIndex(), shown);
+    ASSERT_NE(drive_image[image_live].type_profilo, in_test.type_profilo);
+    // Main ticks while the edit waits behind the busy drive.
+    form->Timer_comTimer();
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+
+    messages.clear();
+    SimDrive::Status powered;
+    powered.status_word = status_bit::power_on | status_bit::busy;
+    drive.set_status(powered);
+    ASSERT_TRUE(wait_until([&] {
+        return std::any_of(messages.begin(), messages.end(), [](const MessageRequest& m) {
+            return m.text.contains(QLatin1String("power stage is on"));
+        });
+    })) << all_told();
+    EXPECT_EQ(drive_image[image_live].type_profilo, in_test.type_profilo);
+    EXPECT_TRUE(wait_until([&] { return profile->currentIndex() == shown; })) << profile->currentIndex();
+    EXPECT_EQ(drive.image(), image_bytes(in_test));
+    EXPECT_TRUE(restore_owed());
+
+    drive.set_status({});
+    disconnect();
+    messages.clear();
+    drive.clear_frames();
+    ASSERT_NO_FATAL_FAILURE(confirm_the_owed_restore());
+    EXPECT_EQ(questions(), 1);
+    EXPECT_TRUE(the_question().text.endsWith(QString(" Write back the settings %1 now?").arg(restore_words_text)))
+        << the_question().text.toStdString();
+}
+
+// The main window closed while what the test would leave on the drive cannot
+// go back now: its configuration waits aside for the power stage, or its
+// restore does after the test closed. One question, naming what stays; its
+// default is to stay; No keeps the program, and the test window, open.
+TEST_F(PosTestWindow, OneCloseOfTheMainWindowAsksOnceWhatStaysOnTheDriveAndStaysByDefault)
+{
+    for (const bool config_waits : {true, false}) {
+        SCOPED_TRACE(config_waits ? "the configuration waits" : "the restore waits aside");
+        if (form->BitBtn_disconnect->isEnabled())
+            disconnect();
+        forget_test_params();
+        messages.clear();
+        drive.set_status({});
+        drive.set_image(image_bytes(opening_image()));
+        connect_and_wait_live();
+        drive.clear_frames();
+        if (config_waits) {
+            drive.power_on_after_register_writes(1);
+            open_pos_quote_test();
+            ASSERT_NE(Form_pos_quote_test, nullptr);
+            ASSERT_TRUE(wait_until([] { return test_config_waits(); }));
+        } else {
+            open_pos_quote_test();
+            ASSERT_TRUE(frames_arrived(15));
+            drive.power_on_after_register_writes(3);
+            Form_pos_quote_test->close();
+            ASSERT_TRUE(wait_until([&] { return told("Settings still to be restored: "); }));
+            ASSERT_TRUE(wait_until([] { return app.timed_op_running == 0; }));
+        }
+        messages.clear();
+        bool main_closed = false;
+        const auto closed = QObject::connect(form.get(), &TForm_main::closed, [&] { main_closed = true; });
+        answer_questions(QMessageBox::No);
+        form->close();
+        ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+        form->Timer_comTimer();
+        QObject::disconnect(closed);
+        ASSERT_EQ(messages.size(), 1u) << all_told();
+        EXPECT_EQ(messages[0].icon, QMessageBox::Question);
+        EXPECT_EQ(messages[0].default_button, QMessageBox::No);
+        EXPECT_TRUE(messages[0].text.startsWith("The drive 7.04 still has the position test's settings: "))
+            << messages[0].text.toStdString();
+        EXPECT_FALSE(main_closed);
+        EXPECT_EQ(Form_pos_quote_test != nullptr, config_waits);
+        if (Form_pos_quote_test != nullptr)
+            Form_pos_quote_test->close();
+        set_drive_status(0);
+        ASSERT_NO_FATAL_FAILURE(let_the_link_run());
     }
 }
 

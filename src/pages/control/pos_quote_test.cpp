@@ -4,6 +4,8 @@
 #include "app/main_commands.h"
 #include "app/modal.h"
 #include "app/page_tree.h"
+#include "app/return_duties.h"
+#include "app/drive_holds.h"
 #include "app/unsent_texts.h"
 #include "link/dialogs/form_dattxrx.h"
 #include "link/frames.h"
@@ -12,6 +14,7 @@
 #include "link/records/drive_image.h"
 #include "link/records/settings_record.h"
 #include "link/tx_queue.h"
+#include "widgets/word_captions.h"
 #include "pages/control/pos_test_runner.h"
 #include "widgets/canvas.h"
 #include "widgets/center_on_screen.h"
@@ -109,15 +112,20 @@ constexpr Text4 restore_other_drive_text = {
     "Ayarlar geri yüklenmedi: %1. Bağlı sürücü, okundukları sürücü değil:"
     " o sürücü yeniden bağlandığında yazılacaklar."};
 // What the program knows when the versions are the same: a value differs.
+// Nothing is written unasked: the drive's return asks first.
 constexpr Text4 restore_drive_differs_text = {
     "Parametri non ripristinati: %1. Il drive collegato è diverso da quello da cui sono stati letti (un altro drive,"
-    " oppure dei valori cambiati sul drive): verranno scritti quando quel drive sarà di nuovo collegato.",
+    " oppure dei valori cambiati sul drive): vengono conservati per quel drive e, quando risponde di nuovo, verrà"
+    " chiesto se riscriverli.",
     "Settings not restored: %1. The connected drive differs from the one they were read from (another drive, or"
-    " values changed at the drive): they are written when that drive is connected again.",
+    " values changed at the drive): they are kept for that drive, and you are asked whether to write them back"
+    " when it answers again.",
     "Paramètres non rétablis : %1. Le drive connecté diffère de celui dont ils ont été lus (un autre drive, ou des"
-    " valeurs modifiées sur le drive) : ils seront écrits quand ce drive sera de nouveau connecté.",
+    " valeurs modifiées sur le drive) : ils sont conservés pour ce drive et, quand il répondra de nouveau, il vous"
+    " sera demandé s'il faut les réécrire.",
     "Ayarlar geri yüklenmedi: %1. Bağlı sürücü, okundukları sürücüden farklı (başka bir sürücü ya da sürücüde"
-    " değiştirilmiş değerler): o sürücü yeniden bağlandığında yazılacaklar."};
+    " değiştirilmiş değerler): o sürücü için saklanırlar; yeniden yanıt verdiğinde geri yazılıp yazılmayacakları"
+    " sorulacak."};
 constexpr Text4 drive_differs_text = {
     "Il drive collegato è diverso da quello del test (un altro drive, oppure dei valori cambiati sul drive): la"
     " configurazione del test non gli viene inviata e il test è fermo. I parametri salvati tornano solo al drive da"
@@ -208,6 +216,27 @@ constexpr Text4 restore_question_text = {
     " test n'a pas écrits. Réécrire maintenant les paramètres %2 ?",
     "Yanıt veren %1 sürücüsü, testin yazmadığı tüm ayarlarda pozisyon testinin değiştirdiği sürücüyle aynı. %2"
     " ayarları şimdi geri yazılsın mı?"};
+// %1: the drive's version ("7.04"), %2: the words that differ, %3: the words.
+// The drive has the versions of the one the test changed, but the program
+// cannot tell another drive from values changed at that one.
+constexpr Text4 restore_differs_question_text = {
+    "Il drive %1 che risponde ha le versioni del drive modificato dal test di posizione, ma dei parametri"
+    " differiscono da quanto il programma ne sapeva: %2. Potrebbe essere un altro drive. Riscrivere ora su di esso"
+    " i parametri %3?",
+    "The drive %1 that answers has the versions of the drive the position test changed, but settings differ from"
+    " what the program knew of it: %2. It may be another drive. Write back the settings %3 on it now?",
+    "Le drive %1 qui répond a les versions du drive modifié par le test de position, mais des paramètres"
+    " diffèrent de ce que le programme en savait : %2. Ce peut être un autre drive. Réécrire maintenant sur"
+    " celui-ci les paramètres %3 ?",
+    "Yanıt veren %1 sürücüsü, pozisyon testinin değiştirdiği sürücünün sürümlerine sahip, ancak bazı ayarlar"
+    " programın bildiğinden farklı: %2. Başka bir sürücü olabilir. %3 ayarları şimdi ona geri yazılsın mı?"};
+// %1: the word, %2: its value as the program knew it, %3: as read.
+constexpr Text4 differing_word_text = {"%1: %2 qui, %3 alla lettura", "%1: %2 here, %3 when read",
+                                       "%1 : %2 ici, %3 à la lecture", "%1: burada %2, okunduğunda %3"};
+constexpr Text4 changed_test_word_text = {" (parametro del test, cambiato sul drive)",
+                                          " (a test setting, changed at the drive)",
+                                          " (paramètre du test, modifié sur le drive)",
+                                          " (test ayarı, sürücüde değiştirildi)"};
 constexpr Text4 not_restored_text = {
     "Il drive non ha ricevuto tutto: ingressi e configurazione potrebbero non essere ripristinati.",
     "The drive did not receive everything: inputs and configuration may not be restored.",
@@ -236,6 +265,9 @@ constexpr int owed_restore_poll_ms = 50;
 
 // The messages about a restore owed to a drive: a newer one replaces an older.
 QString owed_restore_topic() { return QStringLiteral("owed position test restore"); }
+
+// The technician has agreed to quit leaving the test's settings on the drive.
+bool quit_confirmed() { return Form_main != nullptr && Form_main->restore_left_agreed; }
 
 std::uint16_t list_count() { return std::clamp<std::uint16_t>(set_dat.test_count, list_min, list_max); }
 
@@ -620,14 +652,16 @@ void TForm_pos_quote_test::closeEvent(QCloseEvent* event)
     const QString not_restored = FormDestroy();
     Form_pos_quote_test = nullptr;
     app.timed_op_state = 1;
-    if (!not_restored.isEmpty())
+    // A quit he confirmed has named what stays on the drive.
+    if (!not_restored.isEmpty() && !quit_confirmed())
         show_message({parentWidget(), QMessageBox::Warning, message_title(ui_language()), not_restored,
-                      QMessageBox::Ok, test_restore_owed() ? owed_restore_topic() : QString()});
+                      QMessageBox::Ok, restore_owed() ? owed_restore_topic() : QString()});
     event->accept();
 }
 
 namespace {
 void watch_restore_aside();
+void hand_owed_duty();
 } // namespace
 
 // What the window's destruction does, done at close so that no modal loop
@@ -642,6 +676,7 @@ QString TForm_pos_quote_test::FormDestroy()
     const bool released = release_test_inputs();
     const Restore_Result restored = restore_test_params(app.test_config_applied != 0);
     app.test_config_applied = 0;
+    hand_owed_duty();
     delete stbar_pos_test;
     stbar_pos_test = nullptr;
     FlowPanel_dat_grid->hide();
@@ -1039,11 +1074,14 @@ QPointer<QTimer> aside_watch;
 std::uint32_t owed_status_seen = 0;
 bool told_owed_power_on = false;
 bool told_restore_aside = false;
+// What the last return found changed on the drive in question.
+Owed_Return found_at_return;
 
 int tell_owed_restore(QMessageBox::Icon icon, const QString& text,
                       QMessageBox::StandardButtons buttons = QMessageBox::Ok)
 {
-    return show_message({Form_main, icon, message_title(ui_language()), text, buttons, owed_restore_topic()});
+    return show_message({Form_main, icon, message_title(ui_language()), text, buttons, owed_restore_topic(),
+                         buttons == QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::No});
 }
 
 QTimer* poll_timer(void (*tick)())
@@ -1064,18 +1102,39 @@ void follow_question()
                                                 .arg(test_words_not_restored()));
 }
 
+// "Pos-K (w47): 750 here, 33 when read (a test setting, changed at the drive), ...".
+QString differing_words_text()
+{
+    const QStringList names = named_words(found_at_return.differing);
+    QStringList parts;
+    for (std::size_t i = 0; i < found_at_return.differing.size(); ++i) {
+        const int w = found_at_return.differing[i];
+        QString part = text_now(differing_word_text)
+                           .arg(names.value(int(i)))
+                           .arg(found_at_return.here[i])
+                           .arg(image_word(drive_image[image_live], w));
+        if (is_owed_word(w))
+            part += text_now(changed_test_word_text);
+        parts << part;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
 void ask_owed_restore()
 {
     if (!question_watch)
         question_watch = poll_timer(follow_question);
     question_watch->start();
-    const QString question = text_now(restore_question_text).arg(owed_restore_drive(), test_words_not_restored());
+    const QString question = found_at_return.verdict == Owed_Verdict::differs
+        ? text_now(restore_differs_question_text)
+              .arg(owed_drive_versions(), differing_words_text(), test_words_not_restored())
+        : text_now(restore_question_text).arg(owed_drive_versions(), test_words_not_restored());
     const int answer = tell_owed_restore(QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No);
     question_watch->stop();
     // Withdrawn, the answer is void: what withdrew it has decided what comes
     // next. Refused, it is asked again when this drive's image is read
     // again; not written (the power stage came on meanwhile), it waits once more.
-    if (answer == QMessageBox::Yes && !write_owed_test_restore() && test_restore_owed())
+    if (answer == QMessageBox::Yes && !write_owed_test_restore() && chosen_debt() != nullptr)
         owed_restore_watch->start();
     else if (answer == QMessageBox::Yes)
         watch_restore_aside();
@@ -1083,7 +1142,7 @@ void ask_owed_restore()
 
 void follow_owed_restore()
 {
-    if (!link_flags.A.test(flag_a::drive_answers) || !test_restore_owed()) {
+    if (!link_flags.A.test(flag_a::drive_answers) || chosen_debt() == nullptr) {
         owed_restore_watch->stop();
         return;
     }
@@ -1112,11 +1171,12 @@ void watch_owed_restore()
 
 void follow_restore_aside()
 {
-    if (!link_flags.A.test(flag_a::drive_answers) || !test_restore_pending() || test_restore_owed()) {
+    if (!link_flags.A.test(flag_a::drive_answers) || !restore_pending() || restore_owed()) {
         aside_watch->stop();
         return;
     }
-    if (told_restore_aside || !test_restore_waits())
+    // A quit names what stays on the drive itself.
+    if (told_restore_aside || app.close_requested != 0 || !restore_waits_aside())
         return;
     told_restore_aside = true;
     tell_owed_restore(QMessageBox::Warning, text_now(restore_waits_power_off_text).arg(test_words_not_restored()));
@@ -1130,33 +1190,58 @@ void watch_restore_aside()
     aside_watch->start();
 }
 
-} // namespace
-
-void pay_owed_pos_test_restore(const _Dati_Drive& known)
+// The return duty of what the test owes: each return judged, the drive in
+// question asked once its power stage is off; done when nothing is owed.
+bool serve_owed_restores()
 {
-    switch (owed_test_restore(known)) {
-    case Owed_Restore::other_drive:
+    const Owed_Return found = follow_owed_restores();
+    switch (found.verdict) {
+    case Owed_Verdict::other:
         if (owed_restore_watch)
             owed_restore_watch->stop();
-        tell_owed_restore(QMessageBox::Warning,
-                          text_now(owed_drive_versions_answer() ? restore_drive_differs_text : restore_other_drive_text)
-                              .arg(test_words_not_restored()));
+        tell_owed_restore(QMessageBox::Warning, text_now(restore_other_drive_text).arg(test_words_not_restored()));
         break;
-    case Owed_Restore::this_drive:
+    case Owed_Verdict::same:
+    case Owed_Verdict::differs:
+        found_at_return = found;
         watch_owed_restore();
         break;
-    case Owed_Restore::none:
+    case Owed_Verdict::none:
         break;
     }
+    if (restore_pending())
+        return false;
+    owed_duty_done();
+    return true;
+}
+
+void hand_owed_duty()
+{
+    if (restore_pending() && owed_duty_to_hand())
+        hand_return_duty(serve_owed_restores);
+}
+
+QString versions_text(std::uint8_t version, std::uint8_t release)
+{
+    return QStringLiteral("%1.%2").arg(int(version)).arg(int(release), 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+bool test_restore_left()
+{
+    const bool test_cannot_give_back = Form_pos_quote_test != nullptr && test_params_saved()
+        && (!pos_test_drive_ready() || test_config_waits() || fresh_power_stage_on());
+    return restore_pending() || test_cannot_give_back;
 }
 
 bool quit_leaving_test_restore(QWidget* parent)
 {
-    if (!test_restore_pending())
-        return true;
-    const QString question = text_now(quit_restore_owed_text).arg(owed_restore_drive(), test_words_not_restored());
+    const QString drive =
+        restore_pending() ? owed_drive_versions() : versions_text(drive_version.load(), drive_release.load());
+    const QString question = text_now(quit_restore_owed_text).arg(drive, test_words_not_restored());
     return show_message({parent, QMessageBox::Question, message_title(ui_language()), question,
-                         QMessageBox::Yes | QMessageBox::No, owed_restore_topic()})
+                         QMessageBox::Yes | QMessageBox::No, owed_restore_topic(), QMessageBox::No})
         == QMessageBox::Yes;
 }
 

@@ -144,11 +144,10 @@ bool pos_quote_test_can_open();
 void close_pos_quote_test();
 // The oscilloscope button hides the window (it goes on running).
 void hide_pos_quote_test();
-// A new image in the views, `known` the live image as the program knew its
-// drive until then: a restore owed by a closed window is written when it is
-// the image of the drive the words came from; another drive is told which
-// settings were not restored.
-void pay_owed_pos_test_restore(const _Dati_Drive& known);
-// A close of the program with a restore owed, or still on its way, asks
-// first, naming the settings it leaves on the drive: true to quit.
+// Settings a position test would leave on the drive at a quit: a restore
+// owed or on its way, or an open test whose close cannot give them back now
+// (no drive, the power stage on, its configuration waiting aside).
+bool test_restore_left();
+// Asks whether to quit all the same, naming the settings left on the drive;
+// the default answer stays: true to quit.
 bool quit_leaving_test_restore(QWidget* parent);

@@ -2,7 +2,9 @@
 
 #include "app/form_main.h"
 #include "app/main_commands.h"
+#include "app/drive_holds.h"
 #include "app/monitor_panels.h"
+#include "app/owed_restores.h"
 #include "app/page_tree.h"
 #include "link/dialogs/form_dattxrx.h"
 #include "link/expired_frames.h"
@@ -23,6 +25,7 @@
 #include <array>
 #include <vector>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -56,24 +59,8 @@ struct Test_Drive {
 Test_Saved test_saved{};
 Test_Drive test_drive{};
 bool saved = false;
-// A window went before its words could be written back to their drive: they
-// are kept here, apart from what a later window saves.
-Test_Saved owed_saved{};
-Test_Drive owed_drive{};
-bool restore_owed = false;
-// The views show the drive the restore is owed to, as the program has known
-// it without a break: what the program itself writes to it since is no sign
-// of another drive, since the live image takes it too.
-bool owed_drive_shown = false;
-// A restore was queued and some of its frames may still wait: the link holds
-// them at a loss, and then the whole restore is owed again.
-bool restore_in_flight = false;
-// The units of words the configuration and the restore last went as.
+// The unit of words the configuration last went as.
 std::uint32_t config_unit = 0;
-std::uint32_t restore_unit = 0;
-// The words of the owed restore the drive has not acknowledged; empty: all
-// of them (none was written). The restore is written whole all the same.
-std::vector<int> unacknowledged_words;
 
 // The words the test writes that no page names as a whole word, named here as
 // the technician knows them; a message lists them so.
@@ -166,28 +153,6 @@ bool is_test_drive(const _Dati_Drive& image, const Test_Drive& drive)
         && same_drive_image(image, drive.image, is_test_word);
 }
 
-// An image just read is that of the drive the restore is owed to: as
-// is_test_drive, but the words the frames held for their drive write, and
-// those a loss cut, are not compared either: the drive has not had them.
-bool is_owed_drive(const _Dati_Drive& image)
-{
-    const std::vector<int> held = held_words();
-    const auto ignored = [&held](int w) {
-        return is_test_word(w) || cut_frames_wrote(w) || std::find(held.begin(), held.end(), w) != held.end();
-    };
-    return owed_drive_versions_answer() && same_drive_image(image, owed_drive.image, ignored);
-}
-
-// The words the removed restore frames would have written.
-std::vector<int> words_of(const std::vector<std::vector<std::uint8_t>>& frames)
-{
-    std::vector<int> words;
-    for (const auto& bytes : frames)
-        for (int w : written_words(_Tx_Msg{bytes}))
-            words.push_back(w);
-    return words;
-}
-
 // Named before main, as the pages name theirs, so every message names them alike.
 const bool test_words_named = [] {
     static _Dati_Drive scratch{};
@@ -201,71 +166,30 @@ const bool test_words_named = [] {
     return true;
 }();
 
-bool is_restore_frame(const _Tx_Msg& msg)
+// The saved words as owed to the drive they were read from, in their order:
+// the register words, then w544 by parameter write.
+Owed_Drive test_debt(bool drive_shown)
 {
-    return restore_unit != 0 && msg.unit == restore_unit;
-}
-
-// Queues the saved words into the live image and the drive; false when one
-// was not queued. The restore is one unit: it goes whole with the power
-// stage off, and the power stage on holds it aside, never in front of the rest.
-bool queue_restore(const Test_Saved& words)
-{
-    const Frame_Unit unit;
-    restore_unit = unit.id();
     _Dati_Drive& d = live();
-    bool queued = true;
-    for (auto [word, value] : restore_words(d, words))
-        queued = set_and_send(*word, value) && queued;
-    d.bus_control_type = words.bus_control_type;
-    queued = send_param(&d.bus_control_type, 2, Word_Class::stopped_only) && queued;
+    // The drive shown holds what the program knows it holds; another is known
+    // by the image the test last knew its drive by.
+    Owed_Drive debt{test_drive.version, test_drive.release, drive_shown ? drive_holds_now() : test_drive.image, {},
+                    drive_shown};
+    for (auto [word, value] : restore_words(d, test_saved))
+        debt.words.push_back({word_of(d, word), value, test_word_class(*word), false});
+    debt.words.push_back({word_of(d, &d.bus_control_type), test_saved.bus_control_type, Word_Class::stopped_only, true});
+    return debt;
+}
+
+// Writes a restore to the drive shown and follows it in the transfer window.
+bool write_restore(const std::function<bool()>& queue)
+{
+    const bool queued = queue();
     mark_displays_stale();
-    return queued;
-}
-
-void owe_restore(bool drive_shown)
-{
-    owed_saved = test_saved;
-    owed_drive = test_drive;
-    owed_drive_shown = drive_shown;
-    restore_owed = true;
-    unacknowledged_words.clear();
-    saved = false;
-}
-
-bool restore_frames_queued()
-{
-    bool queued = false;
-    queue_for_each([&queued](const _Tx_Msg& msg) { queued = queued || is_restore_frame(msg); });
-    return queued;
-}
-
-// A restore on its way that an emptied queue cut (a Disconnect, a Connect)
-// is owed whole again.
-void take_back_cut_restore()
-{
-    if (!restore_in_flight || unit_state(restore_unit) != Unit_State::cut)
-        return;
-    restore_in_flight = false;
-    restore_owed = true;
-    unacknowledged_words.clear();
-}
-
-// After the transfer window: a restore is in flight while the drive answers;
-// when it fell silent, what was still waiting is taken back and the whole
-// restore is owed to its drive.
-bool follow_queued_restore(bool queued)
-{
-    if (queued && link_flags.A.test(flag_a::drive_answers)) {
-        restore_owed = false;
-        restore_in_flight = true;
-        return true;
-    }
-    const auto taken_back = queue_remove_if(is_restore_frame);
-    restore_owed = true;
-    restore_in_flight = false;
-    unacknowledged_words = queued ? words_of(taken_back) : std::vector<int>{};
-    return false;
+    refresh_current_page(image_sel.load());
+    tree_build_control_pages(image_sel.load());
+    show_data_transfer();
+    return follow_sent_restore(queued);
 }
 
 // The test configuration, the test's own frames: a loss or the window's
@@ -326,16 +250,16 @@ bool pos_test_drive_ready()
 
 void save_test_params()
 {
-    const _Dati_Drive& d = live();
+    // What the drive is still owed from an earlier test is what this one gives back.
+    _Dati_Drive d = live();
+    take_over_debt_shown(d);
     test_saved = {d.type_control,  d.rif_pos_type,  d.input_src_bits, d.io_option_bits,  d.drive_option_bits,
                   d.pos_option_bits, d.type_profilo, d.k_pos,         d.jerk_pos,        d.quote_select[0],
                   d.vel_main_jog,  d.accel_cw,      d.accel_ccw,      d.decel_cw,        d.decel_ccw,
                   d.pos_cycle_bits, d.bus_control_type};
     test_drive = {drive_version.load(), drive_release.load(), d};
+    test_drive.image = live();
     saved = true;
-    // A restore of an earlier window that has all gone out is done: the frames
-    // of this one are no restore of that.
-    restore_in_flight = restore_in_flight && restore_frames_queued();
 }
 
 bool test_params_saved() { return saved; }
@@ -348,11 +272,6 @@ void keep_test_drive_image()
 bool test_drive_versions_answer()
 {
     return drive_version.load() == test_drive.version && drive_release.load() == test_drive.release;
-}
-
-bool owed_drive_versions_answer()
-{
-    return drive_version.load() == owed_drive.version && drive_release.load() == owed_drive.release;
 }
 
 bool test_drive_shown()
@@ -375,40 +294,18 @@ Restore_Result restore_test_params(bool drive_held)
 {
     if (!saved)
         return Restore_Result::restored;
+    saved = false;
     const bool drive_shown = drive_held || is_test_drive(live(), test_drive);
     if (!pos_test_drive_ready() || !drive_shown) {
-        owe_restore(drive_shown);
+        owe_restore(test_debt(drive_shown));
         return pos_test_drive_ready() ? Restore_Result::other_drive : Restore_Result::no_drive;
     }
     // Whether the power stage is off is the link's to judge, on a status
     // requested after the releases queued before the restore: a drive keeps
     // it on while it ramps the motor down, and the restore then waits aside.
-    const bool queued = queue_restore(test_saved);
-    refresh_current_page(image_sel.load());
-    tree_build_control_pages(image_sel.load());
-    show_data_transfer();
-    owe_restore(true);
-    return follow_queued_restore(queued) ? Restore_Result::restored : Restore_Result::no_drive;
-}
-
-bool test_restore_waits()
-{
-    if (!restore_in_flight || unit_state(restore_unit) != Unit_State::aside)
-        return false;
-    std::vector<int> waiting;
-    queue_for_each([&waiting](const _Tx_Msg& msg) {
-        if (is_restore_frame(msg))
-            for (int w : written_words(msg))
-                waiting.push_back(w);
-    });
-    unacknowledged_words = waiting;
-    return true;
-}
-
-bool test_restore_pending()
-{
-    take_back_cut_restore();
-    return restore_owed || (restore_in_flight && unit_state(restore_unit) != Unit_State::gone);
+    const Owed_Drive debt = test_debt(true);
+    return write_restore([&debt] { return send_restore(debt); }) ? Restore_Result::restored
+                                                                 : Restore_Result::no_drive;
 }
 
 bool restore_may_go()
@@ -416,69 +313,25 @@ bool restore_may_go()
     return power_status_fresh() && !fresh_power_stage_on();
 }
 
-Owed_Restore owed_test_restore(const _Dati_Drive& known)
-{
-    take_back_cut_restore();
-    if (restore_in_flight) {
-        // Frames the link held at a loss: the restore was cut off.
-        const auto taken_back =
-            queue_remove_if([](const _Tx_Msg& msg) { return msg.held == Hold::for_drive && is_restore_frame(msg); });
-        if (!taken_back.empty()) {
-            restore_owed = true;
-            unacknowledged_words = words_of(taken_back);
-        }
-        restore_in_flight = !restore_owed && restore_frames_queued();
-    }
-    if (!restore_owed)
-        return Owed_Restore::none;
-    if (owed_drive_shown)
-        owed_drive.image = known;
-    owed_drive_shown = is_owed_drive(live());
-    return owed_drive_shown ? Owed_Restore::this_drive : Owed_Restore::other_drive;
-}
-
-bool test_restore_owed()
-{
-    take_back_cut_restore();
-    return restore_owed;
-}
-
 bool write_owed_test_restore()
 {
-    if (!restore_owed || !owed_drive_shown || !pos_test_drive_ready() || !restore_may_go())
+    if (chosen_debt() == nullptr || !pos_test_drive_ready() || !restore_may_go())
         return false;
-    const bool queued = queue_restore(owed_saved);
-    refresh_current_page(image_sel.load());
-    tree_build_control_pages(image_sel.load());
-    show_data_transfer();
-    return follow_queued_restore(queued);
+    return write_restore(send_chosen_debt);
 }
 
 void forget_test_params()
 {
     saved = false;
-    restore_owed = false;
-    owed_drive_shown = false;
-    restore_in_flight = false;
-    unacknowledged_words.clear();
-}
-
-QString owed_restore_drive()
-{
-    return QStringLiteral("%1.%2").arg(int(owed_drive.version)).arg(int(owed_drive.release), 2, 10, QLatin1Char('0'));
+    forget_owed_restores();
 }
 
 QString test_words_not_restored()
 {
-    _Dati_Drive& d = live();
-    std::vector<int> words;
-    for (const auto& [word, value] : restore_words(d, test_saved))
-        words.push_back(word_of(d, word));
-    words.push_back(word_of(d, &d.bus_control_type));
-    if (!unacknowledged_words.empty())
-        std::erase_if(words, [](int w) {
-            return std::find(unacknowledged_words.begin(), unacknowledged_words.end(), w) == unacknowledged_words.end();
-        });
+    std::vector<int> words = owed_words_named();
+    if (words.empty() && saved)
+        for (const Owed_Word& w : test_debt(true).words)
+            words.push_back(w.word);
     return named_words(words).join(QStringLiteral(", "));
 }
 

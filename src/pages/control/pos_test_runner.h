@@ -4,6 +4,7 @@
 // each list entry is written into selection target 0 and started by the
 // "Start Quota" input, and on closing every word the test changed goes back.
 // Window thread only; every drive write is a queued frame.
+#include "app/owed_restores.h"
 #include "link/frames.h"
 #include "link/records/drive_image.h"
 #include "link/records/link_records.h"
@@ -39,7 +40,6 @@ bool test_drive_shown();
 // from (or the restore is owed to): a difference found is then only that one
 // of the values differs, of another drive or changed at the drive.
 bool test_drive_versions_answer();
-bool owed_drive_versions_answer();
 // The test configuration, sent by register writes (w544 by parameter write)
 // as the test's own frames and as one unit, then the transfer window.
 void apply_test_config();
@@ -51,38 +51,21 @@ enum class Restore_Result { restored, no_drive, other_drive };
 // Writes the saved words back, as one unit, and waits in the transfer
 // window. Only to the drive they were read from (drive_held: the test has
 // held it without a break, or the image shows it); otherwise, or when the
-// drive fell silent before they went out, nothing is written and the restore
-// is owed to that drive. restored too when nothing was saved. The link sends
-// it only with the power stage off, holding it aside meanwhile. A restore is
-// done only once the drive has answered every frame of it: cut off by a
-// link loss, it is owed whole.
+// drive fell silent before they went out, what was not written is owed to
+// that drive (owed_restores.h). restored too when nothing was saved. The link
+// sends it only with the power stage off, holding it aside meanwhile.
 Restore_Result restore_test_params(bool drive_held);
-// The restore on its way waits aside for the power stage to go off; the
-// words it has still to write are then the ones test_words_not_restored names.
-bool test_restore_waits();
-enum class Owed_Restore { none, this_drive, other_drive };
-// A new image taken by the views (before the link lets its held frames go),
-// `known` the live image as the program knew its drive until then: a
-// restore cut off by a loss is taken back and owed whole. Then whether a
-// restore is owed, and to the drive shown or to another. A drive the views
-// showed when the restore was owed is known by `known`, the program's own
-// writes to it since included.
-Owed_Restore owed_test_restore(const _Dati_Drive& known);
-bool test_restore_owed();
-// A restore is owed, or still on its way to the drive.
-bool test_restore_pending();
 // A fresh status shows the power stage off: a restore may be written.
 bool restore_may_go();
-// The owed restore, to its drive only and only while a fresh status shows
-// the power stage off (every caller has waited for a status newer than the
-// restore's debt, and at a return for the technician's word); false when it
-// was not written, and it stays owed.
+// The debt the last return chose, to the drive shown, only while a fresh
+// status shows the power stage off (every caller has waited for a status
+// newer than the debt, and for the technician's word); false when it was not
+// written, and it stays owed.
 bool write_owed_test_restore();
 // A fresh start: no words saved, no restore owed or going out.
 void forget_test_params();
-// The version of the drive the restore is owed to, or on its way to: "7.04".
-QString owed_restore_drive();
-// The words a restore writes, for a message: "Control Type (w0), w3, ...".
+// The words a restore owes or writes, for a message: "Control Type (w0), w3, ...";
+// while the test holds its drive, those its close gives back.
 QString test_words_not_restored();
 
 // The main window's virtual input n: its button down or its coil on.

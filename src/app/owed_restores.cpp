@@ -1,0 +1,349 @@
+#include "app/owed_restores.h"
+
+#include "app/drive_holds.h"
+#include "link/expired_frames.h"
+#include "link/held_frames.h"
+#include "link/records/link_records.h"
+#include "link/tx_queue.h"
+#include "link/unsent_frames.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+std::vector<Owed_Drive> debts;
+// The restore on its way, and the unit it went as.
+Owed_Drive going{};
+std::uint32_t going_unit = 0;
+bool in_flight = false;
+// The words of the restore on its way that wait aside.
+std::vector<int> waiting_words;
+// The last return, and whether it has been judged.
+_Dati_Drive return_holds{};
+std::vector<int> return_unsure;
+bool return_unjudged = false;
+int chosen = -1;
+std::uint32_t whole_writes_seen = 0;
+bool duty_handed = false;
+
+bool contains(const std::vector<int>& words, int w)
+{
+    return std::find(words.begin(), words.end(), w) != words.end();
+}
+
+bool is_going_frame(const _Tx_Msg& msg)
+{
+    return going_unit != 0 && msg.unit == going_unit;
+}
+
+std::vector<int> words_of(const std::vector<std::vector<std::uint8_t>>& frames)
+{
+    std::vector<int> words;
+    for (const auto& bytes : frames)
+        for (int w : written_words(_Tx_Msg{bytes}))
+            words.push_back(w);
+    return words;
+}
+
+std::vector<int> word_list(const std::vector<Owed_Word>& words)
+{
+    std::vector<int> list;
+    for (const Owed_Word& w : words)
+        list.push_back(w.word);
+    return list;
+}
+
+bool going_frames_queued()
+{
+    bool queued = false;
+    queue_for_each([&queued](const _Tx_Msg& msg) { queued = queued || is_going_frame(msg); });
+    return queued;
+}
+
+// The restore on its way did not all go: the words `left` (all of them when
+// none is named) are owed to its drive, and the views show what it holds.
+void owe_going(const std::vector<int>& left)
+{
+    in_flight = false;
+    Owed_Drive debt = going;
+    if (!left.empty())
+        std::erase_if(debt.words, [&left](const Owed_Word& w) { return !contains(left, w.word); });
+    put_back_drive_values(word_list(debt.words));
+    owe_restore(std::move(debt));
+}
+
+// A restore on its way that an emptied queue cut (a Disconnect, a Connect):
+// which of its frames went is not known, and it is owed whole again.
+void take_back_cut_restore()
+{
+    if (in_flight && unit_state(going_unit) == Unit_State::cut)
+        owe_going({});
+}
+
+void erase_debt(const Owed_Drive* debt)
+{
+    const int i = int(debt - debts.data());
+    if (chosen == i)
+        chosen = -1;
+    else if (chosen > i)
+        --chosen;
+    debts.erase(debts.begin() + i);
+}
+
+Owed_Drive* debt_shown()
+{
+    const auto found = std::find_if(debts.begin(), debts.end(), [](const Owed_Drive& d) { return d.shown; });
+    return found == debts.end() ? nullptr : &*found;
+}
+
+std::uint16_t word_value(const _Dati_Drive& image, int w)
+{
+    return image_word(image, w);
+}
+
+// The words read that differ from what the program knew of the debt's drive;
+// the words the drive may not have had (held or cut at the loss) and its
+// alarm history index aside.
+std::vector<int> differing_words(const Owed_Drive& debt, const _Dati_Drive& read)
+{
+    const _Dati_Drive& known = debt.shown ? return_holds : debt.holds;
+    const int history_index = word_index_at(offsetof(_Dati_Drive, alarm_hist_index));
+    std::vector<int> differing;
+    for (int w = 0; w < image_param_word_count; ++w)
+        if (w != history_index && !contains(return_unsure, w) && word_value(known, w) != word_value(read, w))
+            differing.push_back(w);
+    return differing;
+}
+
+Owed_Return judge_return()
+{
+    return_unjudged = false;
+    const _Dati_Drive& read = drive_image[image_live];
+    Owed_Return best{};
+    int best_debt = -1;
+    for (int i = 0; i < int(debts.size()); ++i) {
+        const Owed_Drive& debt = debts[std::size_t(i)];
+        if (debt.version != drive_version.load() || debt.release != drive_release.load()) {
+            if (best.verdict == Owed_Verdict::none)
+                best.verdict = Owed_Verdict::other;
+            continue;
+        }
+        std::vector<int> differing = differing_words(debt, read);
+        const bool better = best_debt < 0 || (best.verdict == Owed_Verdict::differs && differing.size() < best.differing.size());
+        if (better) {
+            best_debt = i;
+            best.verdict = differing.empty() ? Owed_Verdict::same : Owed_Verdict::differs;
+            best.here.clear();
+            for (int w : differing)
+                best.here.push_back(word_value(debt.shown ? return_holds : debt.holds, w));
+            best.differing = std::move(differing);
+        }
+    }
+    for (Owed_Drive& debt : debts)
+        debt.shown = false;
+    chosen = best_debt;
+    if (best.verdict == Owed_Verdict::same) {
+        debts[std::size_t(chosen)].shown = true;
+        debts[std::size_t(chosen)].holds = read;
+    }
+    return best;
+}
+
+// Words the technician has written to the drive shown since: what the drive
+// holds of them changed, or a transfer rewrote the whole image.
+void follow_technicians_writes()
+{
+    const std::uint32_t whole_writes = images_written_whole();
+    const bool written_whole = whole_writes != std::exchange(whole_writes_seen, whole_writes);
+    Owed_Drive* debt = debt_shown();
+    if (debt == nullptr || !link_flags.A.test(flag_a::drive_answers) || !link_flags.B.test(flag_b::image_taken))
+        return;
+    const _Dati_Drive& holds = drive_holds_now();
+    std::erase_if(debt->words, [&](const Owed_Word& w) {
+        return written_whole || word_value(holds, w.word) != word_value(debt->holds, w.word);
+    });
+    debt->holds = holds;
+    if (debt->words.empty())
+        erase_debt(debt);
+}
+
+} // namespace
+
+bool send_restore(const Owed_Drive& drive)
+{
+    going = drive;
+    going.holds = drive_holds_now();
+    going.shown = true;
+    const Frame_Unit unit;
+    going_unit = unit.id();
+    waiting_words.clear();
+    _Dati_Drive& live = drive_image[image_live];
+    bool queued = true;
+    for (const Owed_Word& w : drive.words) {
+        set_image_word(live, w.word, w.value);
+        const std::uint8_t* field = reinterpret_cast<const std::uint8_t*>(&live) + image_header_size + 2 * std::size_t(w.word);
+        queued = (w.by_param ? send_param(field, 2, w.word_class) : send_bus_register(field, w.word_class)) && queued;
+    }
+    return queued;
+}
+
+bool follow_sent_restore(bool queued)
+{
+    if (queued && link_flags.A.test(flag_a::drive_answers)) {
+        in_flight = true;
+        return true;
+    }
+    const auto taken_back = queue_remove_if(is_going_frame);
+    owe_going(queued ? words_of(taken_back) : std::vector<int>{});
+    return false;
+}
+
+void owe_restore(Owed_Drive drive)
+{
+    if (drive.words.empty())
+        return;
+    Owed_Drive* shown = drive.shown ? debt_shown() : nullptr;
+    if (shown == nullptr) {
+        if (drive.shown)
+            for (Owed_Drive& debt : debts)
+                debt.shown = false;
+        debts.push_back(std::move(drive));
+        return;
+    }
+    // What the drive had before the first test is what it is owed.
+    for (const Owed_Word& w : drive.words)
+        if (std::none_of(shown->words.begin(), shown->words.end(), [&w](const Owed_Word& o) { return o.word == w.word; }))
+            shown->words.push_back(w);
+}
+
+bool restore_waits_aside()
+{
+    if (!in_flight || unit_state(going_unit) != Unit_State::aside)
+        return false;
+    waiting_words.clear();
+    queue_for_each([](const _Tx_Msg& msg) {
+        if (is_going_frame(msg))
+            for (int w : written_words(msg))
+                waiting_words.push_back(w);
+    });
+    return true;
+}
+
+bool restore_pending()
+{
+    take_back_cut_restore();
+    return !debts.empty() || (in_flight && unit_state(going_unit) != Unit_State::gone);
+}
+
+bool restore_owed()
+{
+    take_back_cut_restore();
+    return !debts.empty();
+}
+
+void take_over_debt_shown(_Dati_Drive& image)
+{
+    // A restore of an earlier window that has all gone out is done.
+    in_flight = in_flight && going_frames_queued();
+    Owed_Drive* debt = debt_shown();
+    if (debt == nullptr)
+        return;
+    for (const Owed_Word& w : debt->words)
+        set_image_word(image, w.word, w.value);
+    erase_debt(debt);
+}
+
+void note_drive_return(const _Dati_Drive& holds)
+{
+    take_back_cut_restore();
+    if (in_flight) {
+        // Frames the link held at the loss: the restore was cut off.
+        const auto taken_back =
+            queue_remove_if([](const _Tx_Msg& msg) { return msg.held == Hold::for_drive && is_going_frame(msg); });
+        if (!taken_back.empty()) {
+            going.holds = holds;
+            owe_going(words_of(taken_back));
+        } else {
+            in_flight = going_frames_queued();
+        }
+    }
+    return_holds = holds;
+    return_unsure = held_words();
+    for (int w = 0; w < image_param_word_count; ++w)
+        if (cut_frames_wrote(w))
+            return_unsure.push_back(w);
+    return_unjudged = true;
+}
+
+Owed_Return follow_owed_restores()
+{
+    take_back_cut_restore();
+    if (return_unjudged && link_flags.B.test(flag_b::image_taken)) {
+        whole_writes_seen = images_written_whole();
+        return debts.empty() ? Owed_Return{} : judge_return();
+    }
+    follow_technicians_writes();
+    return {};
+}
+
+bool send_chosen_debt()
+{
+    if (chosen < 0)
+        return false;
+    Owed_Drive debt = debts[std::size_t(chosen)];
+    debts.erase(debts.begin() + chosen);
+    chosen = -1;
+    for (Owed_Drive& other : debts)
+        other.shown = false;
+    return send_restore(debt);
+}
+
+const Owed_Drive* chosen_debt()
+{
+    return chosen < 0 ? nullptr : &debts[std::size_t(chosen)];
+}
+
+std::vector<int> owed_words_named()
+{
+    if (in_flight)
+        return waiting_words.empty() ? word_list(going.words) : waiting_words;
+    if (chosen >= 0)
+        return word_list(debts[std::size_t(chosen)].words);
+    return debts.empty() ? std::vector<int>{} : word_list(debts.back().words);
+}
+
+QString owed_drive_versions()
+{
+    const Owed_Drive& drive = in_flight || debts.empty() ? going : chosen >= 0 ? debts[std::size_t(chosen)] : debts.back();
+    return QStringLiteral("%1.%2").arg(int(drive.version)).arg(int(drive.release), 2, 10, QLatin1Char('0'));
+}
+
+bool is_owed_word(int w)
+{
+    return contains(owed_words_named(), w);
+}
+
+bool owed_duty_to_hand()
+{
+    return !std::exchange(duty_handed, true);
+}
+
+void owed_duty_done()
+{
+    duty_handed = false;
+}
+
+void forget_owed_restores()
+{
+    debts.clear();
+    going = {};
+    going_unit = 0;
+    in_flight = false;
+    waiting_words.clear();
+    return_unsure.clear();
+    return_unjudged = false;
+    chosen = -1;
+    whole_writes_seen = images_written_whole();
+    duty_handed = false;
+}
