@@ -454,8 +454,8 @@ TEST_F(PosTestWindow, ASilentDriveAtCloseIsReported)
     Form_pos_quote_test->close();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text.toStdString(), std::string("Settings not restored: ") + restore_words_text
-                                                  + ". The drive does not answer: they are written as soon as it"
-                                                    " answers again.");
+                                                  + ". The drive does not answer: as soon as it answers again, you are"
+                                                    " asked whether to write them back.");
 }
 
 TEST_F(PosTestWindow, WithEveryEntryOnTargetTheStartInputIsLeftAlone)
@@ -1249,7 +1249,8 @@ TEST_F(PosTestWindow, AnOwedRestoreQuestionWhoseDriveGoesClosesAndItsYesWritesNo
         {"a drive of the same versions with another value answers (asked again, naming it)", Gone::other_drive,
          ". The drive does not answer"},
         {"a drive of another release answers", Gone::other_release,
-         ". The connected drive is not the one they were read from"},
+         ". The connected drive is not the one they were read from: they are kept for that drive, and you are asked"
+         " whether to write them back when it is connected again."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -89,10 +89,13 @@ constexpr Text4 power_refusal_text = {"Diabilitare la potenza prima di aprire il
                                       "Testi Yapmadan önce güçü devredışı bırak"};
 // %1: the words, "w0, w3, ...".
 constexpr Text4 restore_no_drive_text = {
-    "Parametri non ripristinati: %1. Il drive non risponde: verranno scritti appena risponde di nuovo.",
-    "Settings not restored: %1. The drive does not answer: they are written as soon as it answers again.",
-    "Paramètres non rétablis : %1. Le drive ne répond pas : ils seront écrits dès qu'il répondra de nouveau.",
-    "Ayarlar geri yüklenmedi: %1. Sürücü yanıt vermiyor: yeniden yanıt verir vermez yazılacaklar."};
+    "Parametri non ripristinati: %1. Il drive non risponde: appena risponde di nuovo, verrà chiesto se riscriverli.",
+    "Settings not restored: %1. The drive does not answer: as soon as it answers again, you are asked whether to"
+    " write them back.",
+    "Paramètres non rétablis : %1. Le drive ne répond pas : dès qu'il répondra de nouveau, il vous sera demandé s'il"
+    " faut les réécrire.",
+    "Ayarlar geri yüklenmedi: %1. Sürücü yanıt vermiyor: yeniden yanıt verir vermez geri yazılıp yazılmayacakları"
+    " sorulacak."};
 constexpr Text4 restore_link_closed_text = {
     "Parametri non ripristinati: %1. Il collegamento è chiuso: verranno scritti dopo il prossimo Connect, quando"
     " risponde il drive da cui sono stati letti e dopo la conferma.",
@@ -103,14 +106,14 @@ constexpr Text4 restore_link_closed_text = {
     "Ayarlar geri yüklenmedi: %1. Bağlantı kapalı: bir sonraki Connect'ten sonra, okundukları sürücü yanıt"
     " verdiğinde ve onayladığınızda yazılacaklar."};
 constexpr Text4 restore_other_drive_text = {
-    "Parametri non ripristinati: %1. Il drive collegato non è quello da cui sono stati letti:"
-    " verranno scritti quando quel drive sarà di nuovo collegato.",
-    "Settings not restored: %1. The connected drive is not the one they were read from:"
-    " they are written when that drive is connected again.",
-    "Paramètres non rétablis : %1. Le drive connecté n'est pas celui dont ils ont été lus :"
-    " ils seront écrits quand ce drive sera de nouveau connecté.",
-    "Ayarlar geri yüklenmedi: %1. Bağlı sürücü, okundukları sürücü değil:"
-    " o sürücü yeniden bağlandığında yazılacaklar."};
+    "Parametri non ripristinati: %1. Il drive collegato non è quello da cui sono stati letti: vengono conservati per"
+    " quel drive e, quando sarà di nuovo collegato, verrà chiesto se riscriverli.",
+    "Settings not restored: %1. The connected drive is not the one they were read from: they are kept for that"
+    " drive, and you are asked whether to write them back when it is connected again.",
+    "Paramètres non rétablis : %1. Le drive connecté n'est pas celui dont ils ont été lus : ils sont conservés pour"
+    " ce drive et, quand il sera de nouveau connecté, il vous sera demandé s'il faut les réécrire.",
+    "Ayarlar geri yüklenmedi: %1. Bağlı sürücü, okundukları sürücü değil: o sürücü için saklanırlar; yeniden"
+    " bağlandığında geri yazılıp yazılmayacakları sorulacak."};
 // What the program knows when the versions are the same: a value differs.
 // Nothing is written unasked: the drive's return asks first.
 constexpr Text4 restore_drive_differs_text = {
