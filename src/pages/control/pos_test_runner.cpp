@@ -172,7 +172,11 @@ Owed_Drive test_debt(bool drive_shown)
 {
     _Dati_Drive& d = live();
     // The drive shown holds what the program knows it holds; another is known
-    // by the image the test last knew its drive by.
+    // by the image the test last knew its drive by. Words answered since the
+    // last tick are the drive's already: a Disconnect and a close within one
+    // tick must not owe the drive what it had before them.
+    if (drive_shown)
+        follow_settled_words();
     Owed_Drive debt{test_drive.version, test_drive.release, drive_shown ? drive_holds_now() : test_drive.image, {},
                     drive_shown};
     for (auto [word, value] : restore_words(d, test_saved))
