@@ -97,10 +97,6 @@ Owed_Drive* debt_shown()
     return found == debts.end() ? nullptr : &*found;
 }
 
-std::uint16_t word_value(const _Dati_Drive& image, int w)
-{
-    return image_word(image, w);
-}
 
 // The words read that differ from what the program knew of the debt's drive;
 // the words the drive may not have had (held or cut at the loss) and its
@@ -111,7 +107,7 @@ std::vector<int> differing_words(const Owed_Drive& debt, const _Dati_Drive& read
     const int history_index = word_index_at(offsetof(_Dati_Drive, alarm_hist_index));
     std::vector<int> differing;
     for (int w = 0; w < image_param_word_count; ++w)
-        if (w != history_index && !contains(return_unsure, w) && word_value(known, w) != word_value(read, w))
+        if (w != history_index && !contains(return_unsure, w) && image_word(known, w) != image_word(read, w))
             differing.push_back(w);
     return differing;
 }
@@ -136,7 +132,7 @@ Owed_Return judge_return()
             best.verdict = differing.empty() ? Owed_Verdict::same : Owed_Verdict::differs;
             best.here.clear();
             for (int w : differing)
-                best.here.push_back(word_value(debt.shown ? return_holds : debt.holds, w));
+                best.here.push_back(image_word(debt.shown ? return_holds : debt.holds, w));
             best.differing = std::move(differing);
         }
     }
@@ -161,7 +157,7 @@ void follow_technicians_writes()
         return;
     const _Dati_Drive& holds = drive_holds_now();
     std::erase_if(debt->words, [&](const Owed_Word& w) {
-        return written_whole || word_value(holds, w.word) != word_value(debt->holds, w.word);
+        return written_whole || image_word(holds, w.word) != image_word(debt->holds, w.word);
     });
     debt->holds = holds;
     if (debt->words.empty())

@@ -1,5 +1,6 @@
 #include "app/send_transfer.h"
 
+#include "app/drive_holds.h"
 #include "link/frame_n.h"
 #include "link/frames.h"
 #include "link/held_frames.h"
@@ -147,10 +148,7 @@ Cut_Images images_after_cut(const _Xfer_State& x, const _Dati_Drive& known)
 
 bool same_word(const _Dati_Drive& a, const _Dati_Drive& b, int w)
 {
-    const std::size_t at = image_header_size + 2 * std::size_t(w);
-    return std::memcmp(reinterpret_cast<const std::uint8_t*>(&a) + at, reinterpret_cast<const std::uint8_t*>(&b) + at,
-                       2)
-        == 0;
+    return image_word(a, w) == image_word(b, w);
 }
 
 void follow_in_background()
