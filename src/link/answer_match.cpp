@@ -39,14 +39,18 @@ void count_stray()
     stray_since_settled = true;
 }
 
-// Under the lock: a frame overdue may have one late answer, no more.
+// Under the lock: a frame overdue may have one late answer for each of its
+// sends that went unanswered (a busy drive answers them in turn, after the
+// last has timed out), no more.
 bool take_late_answer(const std::function<bool(const _Tx_Msg&)>& fits)
 {
-    if (!overdue || late_taken || !fits(*overdue))
+    if (!overdue || !fits(*overdue))
         return false;
-    late_taken = true;
     if (overdue == repeated && repeated_unanswered > 0)
         --repeated_unanswered;
+    else if (late_taken)
+        return false;
+    late_taken = true;
     ++lates;
     return true;
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
 std::atomic<std::uint8_t> capture_status{0};
 std::atomic<std::uint16_t> capture_bar{0};
@@ -27,26 +28,73 @@ std::uint8_t sample_leftover[leftover_room];
 std::uint16_t leftover_len = 0;
 bit_position sample_reader{0, 0};
 std::int32_t sample_history[4][3]; // per channel, newest first
-// The chain of poll answers since the configuration answer: every answer
-// taken by the poll it answers, each byte decoded once and in order. Nothing
-// in a poll answer names its poll, so any poll answer fits any poll: an
-// answer that came late, or a stale copy, may be taken for the next poll,
-// and every answer after it for the poll after its own. Such a chain shows
-// itself only when an answer meets a request it cannot fit (a stray): the
-// answer still on its way when an exchange of another kind goes. So the
-// samples stay staged until such an exchange has been answered with no
-// stray since the chain began; a stray means an answer may have been taken
-// by the wrong poll, and the staged samples are never shown.
-bool chain_intact = false;
-std::uint32_t chain_strays = 0;
-unsigned answers_unchecked = 0; // poll answers taken since the last exchange of another kind
-constexpr unsigned answers_between_checks = 4;
+// Nothing in a poll answer names its poll, so any poll answer fits any poll:
+// a stale copy, or an answer the drive held back while it answered later
+// polls, is taken for the poll on the wire. What tells it is the status
+// piece it carries: the drive hands its record out piece after piece, so an
+// answer in turn carries the piece after the last one taken. An answer that
+// does not is in doubt (a copy, one held back, or one behind answers that
+// were lost): its samples stay staged, and the next exchange is one that no
+// poll answer fits. If no stray came by its answer, the staged samples are
+// the drive's and are shown; if one came, the doubtful answer alone is
+// undone: the decoder and the acknowledge go back to where they were before
+// it, and the next poll asks the drive again for the bytes from there, which
+// it still holds (it keeps every byte not yet acknowledged, and sends from
+// the acknowledged one, a repeated poll the same bytes). Only when a poll
+// went before that exchange (the acknowledge beyond the doubtful answer
+// reached the drive) is the capture dropped.
+std::atomic<bool> chain_intact{false}; // read by the transmit thread too
+std::optional<std::uint8_t> next_slot; // the piece an answer in turn carries; none known
+std::atomic<bool> in_doubt{false};
+bool polled_in_doubt = false;
+std::uint32_t doubt_strays = 0; // strays counted when the doubtful answer was taken
+
+// Where the decoder stood before the doubtful answer.
+struct decoder_state {
+    std::int32_t history[4][3];
+    std::uint8_t leftover[leftover_room];
+    std::uint16_t leftover_len;
+    bit_position reader;
+    std::uint16_t ack;
+};
+decoder_state vouched;
 
 void reset_decoder()
 {
     std::memset(sample_history, 0, sizeof sample_history);
     sample_reader = {0, 0};
     leftover_len = 0;
+}
+
+void keep_vouched()
+{
+    std::memcpy(vouched.history, sample_history, sizeof sample_history);
+    std::memcpy(vouched.leftover, sample_leftover, leftover_len);
+    vouched.leftover_len = leftover_len;
+    vouched.reader = sample_reader;
+    vouched.ack = capture_ack.load();
+}
+
+void go_back_to_vouched()
+{
+    std::memcpy(sample_history, vouched.history, sizeof sample_history);
+    std::memcpy(sample_leftover, vouched.leftover, vouched.leftover_len);
+    leftover_len = vouched.leftover_len;
+    sample_reader = vouched.reader;
+    capture_ack = vouched.ack;
+    cmp_ring_drop_staged();
+}
+
+// Whether the answer carrying `slot` follows the last one taken; none does
+// when that is not known (the first after a configuration or an answer
+// undone). The piece after it is expected next.
+bool slot_in_turn(std::uint8_t slot)
+{
+    const bool in_turn = slot < status_slots && next_slot && slot == *next_slot;
+    next_slot.reset();
+    if (slot < status_slots)
+        next_slot = static_cast<std::uint8_t>((slot + 1) % status_slots);
+    return in_turn;
 }
 
 // The 28-byte status record arrives in seven pieces; once the last is in, a
@@ -109,7 +157,7 @@ void decode_samples(const std::uint8_t* bytes, std::uint16_t n)
 void drop_capture()
 {
     chain_intact = false;
-    answers_unchecked = 0;
+    in_doubt = false;
     cmp_ring_drop_staged();
     link_flags.C.clear(flag_c::scope_configured);
     link_flags.C.set(flag_c::capture_dropped);
@@ -131,10 +179,10 @@ void rx_n_scope_setup(const std::uint8_t* payload, std::uint16_t n)
     capture_ack = 0;
     cmp_ring_serve_reset(ring_reset::on_configure);
     cmp_ring_drop_staged();
-    answers_unchecked = 0;
     pieces_in = 0;
     chain_intact = true;
-    chain_strays = stray_answers();
+    in_doubt = false;
+    next_slot.reset();
     capture_on = 1;
     link_flags.C.set(flag_c::scope_configured);
 }
@@ -150,17 +198,24 @@ void rx_n_scope_data(const std::uint8_t* payload, std::uint16_t n)
     // Answered before a new capture's configuration: the old capture's.
     if (cmp_ring_reset_pending() == ring_reset::on_configure || !chain_intact)
         return;
-    if (stray_answers() != chain_strays) {
-        drop_capture();
-        return;
-    }
     capture_status = status;
+    if (in_doubt)
+        polled_in_doubt = true; // its poll acknowledged the doubtful answer
+    else
+        keep_vouched();
+    const bool in_turn = slot_in_turn(status & capture_bit::slot);
 
     const auto samples = static_cast<std::uint16_t>(n - scope_data_header);
     capture_ack = static_cast<std::uint16_t>(ring_index_add(capture_ack.load(), samples, ack_modulus));
     if (samples > 0 && !(status & capture_bit::ended))
         decode_samples(payload + scope_data_header, samples);
-    ++answers_unchecked;
+    if (!in_doubt && in_turn) {
+        cmp_ring_publish();
+    } else if (!in_doubt) {
+        in_doubt = true;
+        polled_in_doubt = false;
+        doubt_strays = stray_answers();
+    }
     if (status & capture_bit::ended) {
         capture_bar = 0xFFFF;
         capture_on = 0;
@@ -169,19 +224,22 @@ void rx_n_scope_data(const std::uint8_t* payload, std::uint16_t n)
 
 void scope_chain_checked()
 {
-    if (!chain_intact || answers_unchecked == 0)
+    if (!chain_intact || !in_doubt)
         return;
-    if (stray_answers() != chain_strays) {
+    in_doubt = false;
+    if (stray_answers() == doubt_strays) {
+        cmp_ring_publish();
+    } else if (polled_in_doubt) {
         drop_capture();
-        return;
+    } else {
+        go_back_to_vouched();
+        next_slot.reset();
     }
-    cmp_ring_publish();
-    answers_unchecked = 0;
 }
 
 bool scope_chain_check_due()
 {
-    return chain_intact && answers_unchecked >= answers_between_checks;
+    return chain_intact && in_doubt;
 }
 
 void scope_pieces_forget()

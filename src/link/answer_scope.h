@@ -4,11 +4,13 @@
 // piece and packed samples, reconstructed into the sample ring.
 //
 // Each byte of the stream is decoded once and in order, or not at all: the
-// samples of poll answers are published only once an exchange of another
-// kind has been answered with no stray answer since the capture began (a
-// stray could mean an answer taken by the wrong poll); after a stray the
-// capture is dropped (flag_c::capture_dropped) and nothing is decoded until
-// a new configuration is answered.
+// samples of a poll answer in turn (its status piece follows the last one)
+// are published at once; those of an answer in doubt wait for an exchange
+// of another kind, and are published if no stray came by then, else undone
+// (the acknowledge goes back, and the drive sends those bytes again). Only
+// when that cannot be (a poll went meanwhile) is the capture dropped
+// (flag_c::capture_dropped) and nothing decoded until a new configuration is
+// answered.
 #include <atomic>
 #include <cstdint>
 
@@ -34,11 +36,11 @@ void rx_n_scope_setup(const std::uint8_t* payload, std::uint16_t n);
 void rx_n_scope_data(const std::uint8_t* payload, std::uint16_t n);
 
 // Receive path: a request that no poll answer fits has been answered. The
-// samples staged since the last such answer are published when no stray
-// came; otherwise the capture is dropped.
+// samples of a poll answer in doubt are published when no stray came since
+// it; otherwise it is undone, or the capture dropped.
 void scope_chain_checked();
-// Transmit thread: enough poll answers have been taken since the last such
-// answer that the next exchange should be one of another kind, not a poll.
+// Transmit thread: a poll answer is in doubt: the next exchange should be
+// one of another kind, not a poll.
 bool scope_chain_check_due();
 // Transmit thread: the drive is lost or answers again; status pieces
 // received until now never join later ones.

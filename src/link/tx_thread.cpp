@@ -178,8 +178,9 @@ void link_lost()
     hold_frames_for_lost_drive();
 }
 
-// Staged samples wait for an exchange that no poll answer fits: the next
-// exchange is one (the status poll, when nothing else waits).
+// A poll answer in doubt waits for an exchange that no poll answer fits: the
+// next exchange is one (the status poll, when nothing else waits), before
+// any poll acknowledges its bytes.
 bool scope_poll_due()
 {
     return scope_polls_run() && !scope_chain_check_due() && !queue_has_sub(sub::scope_poll);

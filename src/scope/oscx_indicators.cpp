@@ -73,7 +73,7 @@ QString paint_cmp_buffer(Canvas& canvas, const stbar_panel* panels, std::uint16_
                 square = color_red;
             }
         } else if (link_flags.C.test(flag_c::capture_restarted)) {
-            text = in_language(oscx_text::restarted);
+            text = in_language(oscx_text::restarted) + QStringLiteral(" (%1)").arg(capture_restarts);
             text_piece(canvas, rect, x + 1, text, color_red, true);
             square = color_red;
         } else {
@@ -127,7 +127,8 @@ int room_cmp_buffer(Canvas& canvas)
     canvas.set_bold(true);
     const int caption = stbar_first_text_advance(canvas, QStringLiteral("CMP:"));
     const int state = std::max(
-        widest_in_languages(canvas, true, {oscx_text::buffer_overflow, oscx_text::buffer_ok, oscx_text::restarted}),
+        std::max(widest_in_languages(canvas, true, {oscx_text::buffer_overflow, oscx_text::buffer_ok}),
+                 widest_in_languages(canvas, true, {oscx_text::restarted}, QStringLiteral(" (999)"))),
         widest_in_languages(canvas, false, {oscx_text::buffer}, QStringLiteral(" --")));
     return stbar_room_for_text(caption + piece_step + state, true);
 }

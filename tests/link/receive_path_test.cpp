@@ -513,7 +513,12 @@ TEST_F(ReceivePath, AScopeStatusRecordIsMadeOnlyOfPiecesFromOneStretchOfTheLink)
     link_flags.C.clear(flag_c::scope_configured);
 }
 
-TEST_F(ReceivePath, EachScopeAnswerIsDecodedOnceAndOnlyWhileTheChainHolds)
+// Poll answers in turn (each carries the status piece after the last) are
+// shown at once. One that does not waits for an exchange of another kind:
+// shown when no stray came, else undone alone, the acknowledge taken back so
+// that the drive sends those bytes again; dropped with the capture only when
+// a poll has acknowledged it meanwhile.
+TEST_F(ReceivePath, EachScopeAnswerIsDecodedOnceAndAnAnswerInDoubtCostsOnlyItself)
 {
     // 60 samples of the simulated drive's signal in three poll answers.
     constexpr std::uint32_t seed = 11;
@@ -526,16 +531,14 @@ TEST_F(ReceivePath, EachScopeAnswerIsDecodedOnceAndOnlyWhileTheChainHolds)
     encoder.flush();
     const Bytes& stream = encoder.bytes();
     const std::size_t third = stream.size() / 3;
-    auto answer = [&](std::size_t from, std::size_t to) {
-        Bytes payload{0x07, 0, 0, 0, 0};
-        payload.insert(payload.end(), stream.begin() + long(from), stream.begin() + long(to));
+    auto answer = [&](std::uint8_t slot, int part) {
+        Bytes payload{slot, 0, 0, 0, 0};
+        payload.insert(payload.end(), stream.begin() + long(part * third),
+                       part == 2 ? stream.end() : stream.begin() + long((part + 1) * third));
         return n_frame(1, 11, payload);
     };
-    const Bytes a1 = answer(0, third), a2 = answer(third, 2 * third), a3 = answer(2 * third, stream.size());
-    const Bytes status_only = n_frame(1, 11, {0x07, 0, 0, 0, 0});
     const Tx_Frame poll = request(with_crc({1, 0x6E, 4, 11, 0, 0}));
-    // An exchange that no poll answer fits: what was staged before it is shown
-    // when no stray came.
+    // An exchange that no poll answer fits.
     const Tx_Frame status_request = request(with_crc({1, 0x6E, 2, 2}));
     auto check = [&] { ASSERT_TRUE(exchange(status_request, n_frame(1, 2, status_wire(0, 0)))); };
     auto in_ring = [] { return ring_distance(ring_write.load(), ring_read.load(), cmp_ring_size); };
@@ -553,41 +556,69 @@ TEST_F(ReceivePath, EachScopeAnswerIsDecodedOnceAndOnlyWhileTheChainHolds)
         ASSERT_TRUE(exchange(request(with_crc({1, 0x6E, 7, 12, 1, 6, 7, 8, 0})), n_frame(1, 12, {0, 0x20, 0, 0, 1})));
         ASSERT_TRUE(link_flags.C.test(flag_c::scope_configured));
     };
+    auto concat = [](Bytes first, const Bytes& second) {
+        first.insert(first.end(), second.begin(), second.end());
+        return first;
+    };
 
-    // A poll times out; its late answer comes while the line settles and is
-    // dropped; the poll goes again and its answer is taken once.
+    // The first answer of a capture follows nothing known: it waits for the
+    // check. A poll times out; its late answer comes while the line settles
+    // and is dropped; the repeat's answer, a piece further on, waits too.
     configure();
-    ASSERT_TRUE(exchange(poll, a1));
-    ASSERT_TRUE(exchange(poll, status_only));
-    EXPECT_EQ(in_ring(), 0u); // staged until an exchange of another kind shows the chain intact
+    ASSERT_TRUE(exchange(poll, answer(6, 0)));
+    EXPECT_EQ(in_ring(), 0u);
+    EXPECT_TRUE(scope_chain_check_due());
     check();
-    const std::uint32_t in_a1 = in_ring();
-    EXPECT_GT(in_a1, 0u);
+    const std::uint32_t in_first = in_ring();
+    EXPECT_GT(in_first, 0u);
+    EXPECT_FALSE(scope_chain_check_due());
     expect_answer(poll);
     ASSERT_EQ(await_answer(std::chrono::microseconds(0)), Answer::none);
-    feed(a2);
+    feed(answer(0, 1));
     line_settled();
-    ASSERT_TRUE(exchange(poll, a2));
-    ASSERT_TRUE(exchange(poll, a3));
+    ASSERT_TRUE(exchange(poll, answer(1, 1)));
+    EXPECT_EQ(in_ring(), in_first);
+    EXPECT_TRUE(scope_chain_check_due());
     check();
+    EXPECT_FALSE(scope_chain_check_due());
+    ASSERT_TRUE(exchange(poll, answer(2, 2))); // in turn: shown at once
     expect_signal_in_ring(60);
     EXPECT_FALSE(link_flags.C.test(flag_c::capture_dropped));
 
-    // A stale repeat before the true answer, in one read: the repeat is taken,
-    // the true answer is stray; the next answer drops the capture, and the
-    // repeat's samples are never shown.
+    // A stale copy before the true answer, in one read: the copy is taken and
+    // in doubt, the true answer stray. The check undoes the copy alone, and
+    // the answer after it waits for a check of its own.
     configure();
-    ASSERT_TRUE(exchange(poll, a1));
+    ASSERT_TRUE(exchange(poll, answer(6, 0)));
     check();
-    Bytes stale_then_true = a1;
-    stale_then_true.insert(stale_then_true.end(), a2.begin(), a2.end());
-    ASSERT_TRUE(exchange(poll, stale_then_true));
-    ASSERT_TRUE(exchange(poll, a3));
+    const std::uint16_t ack_after_first = capture_ack.load();
+    ASSERT_TRUE(exchange(poll, concat(answer(6, 0), answer(0, 1))));
+    EXPECT_TRUE(scope_chain_check_due());
+    check();
+    EXPECT_EQ(capture_ack.load(), ack_after_first);
+    EXPECT_EQ(in_ring(), in_first);
+    EXPECT_FALSE(link_flags.C.test(flag_c::capture_dropped));
+    line_settled();
+    ASSERT_TRUE(exchange(poll, answer(1, 1))); // the bytes asked for again
+    EXPECT_EQ(in_ring(), in_first);
+    check();
+    ASSERT_TRUE(exchange(poll, answer(2, 2)));
+    expect_signal_in_ring(60);
+
+    // The same, but a poll went before the check: its acknowledge took the
+    // copy's bytes, so the capture is dropped and nothing in doubt shown.
+    configure();
+    ASSERT_TRUE(exchange(poll, answer(6, 0)));
+    check();
+    ASSERT_TRUE(exchange(poll, concat(answer(6, 0), answer(0, 1))));
+    line_settled();
+    ASSERT_TRUE(exchange(poll, answer(1, 1)));
+    check();
     EXPECT_TRUE(link_flags.C.test(flag_c::capture_dropped));
     EXPECT_FALSE(link_flags.C.test(flag_c::scope_configured));
-    expect_signal_in_ring(in_a1);
-    ASSERT_TRUE(exchange(poll, a2)); // nothing more until a new configuration
-    EXPECT_EQ(in_ring(), in_a1);
+    expect_signal_in_ring(in_first);
+    ASSERT_TRUE(exchange(poll, answer(2, 2))); // nothing more until a new configuration
+    EXPECT_EQ(in_ring(), in_first);
 
     capture_on = 0;
     link_flags.C.clear(flag_c::capture_dropped);

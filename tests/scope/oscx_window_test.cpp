@@ -253,7 +253,10 @@ TEST_F(OscxTest, ASilentDriveGreysTheBufferAndItsReturnRestartsTheCapture)
     EXPECT_TRUE(wait_for([] { return link_flags.C.test(flag_c::scope_configured); }));
 }
 
-TEST_F(OscxTest, ACaptureDroppedByTheLinkStartsAgainAndSaysSoUntilTheNextStart)
+// A capture the link had to drop (a poll acknowledged an answer it could
+// not vouch for) starts again by itself; the window says so, and how often,
+// while it happens, and no longer once it has stopped happening.
+TEST_F(OscxTest, ACaptureDroppedByTheLinkStartsAgainAndSaysSoWhileItHappens)
 {
     TForm_Oscx* window = open_window();
     connect_drive();
@@ -264,21 +267,31 @@ TEST_F(OscxTest, ACaptureDroppedByTheLinkStartsAgainAndSaysSoUntilTheNextStart)
     window->stbar->paint_all();
     EXPECT_EQ(window->stbar->panel_text(2), "CMP: Buffer-OK");
 
-    // A stale repeat before a poll's answer: never "Buffer-OK" over it.
-    drive.clear_frames();
-    drive.repeat_poll_answers(1);
-    ASSERT_TRUE(wait_for([] { return link_flags.C.test(flag_c::capture_restarted); }));
-    drive.repeat_poll_answers(0);
-    EXPECT_TRUE(wait_for([&] { return count_frames(configure_frame) >= 1; }));
-    EXPECT_TRUE(wait_for([] { return link_flags.C.test(flag_c::scope_configured); }));
-    EXPECT_EQ(window->stbar->panel_text(2), "CMP: Restarted");
-    EXPECT_EQ(capture_on.load(), 1);
+    const auto panel = [&] {
+        window->stbar->paint_all();
+        return window->stbar->panel_text(2);
+    };
+    for (const char* said : {"CMP: Restarted (1)", "CMP: Restarted (2)"}) {
+        SCOPED_TRACE(said);
+        drive.clear_frames();
+        link_flags.C.clear(flag_c::scope_configured);
+        link_flags.C.set(flag_c::capture_dropped);
+        EXPECT_TRUE(wait_for([&] { return count_frames(configure_frame) >= 1; }));
+        EXPECT_TRUE(wait_for([] { return link_flags.C.test(flag_c::scope_configured); }));
+        EXPECT_EQ(panel(), said);
+        EXPECT_EQ(capture_on.load(), 1);
+    }
+    EXPECT_TRUE(wait_for([&] { return panel() == "CMP: Buffer-OK"; }));
 
-    // A start by hand clears the mark.
+    // A start by hand counts anew.
     window->Menu_cmp_stop->trigger();
     ASSERT_TRUE(wait_for([&] { return window->Menu_cmp_start->isEnabled(); }));
     window->Menu_cmp_start->trigger();
-    EXPECT_EQ(window->stbar->panel_text(2), "CMP: Buffer-OK");
+    ASSERT_TRUE(wait_for([] { return link_flags.C.test(flag_c::scope_configured); }));
+    EXPECT_EQ(panel(), "CMP: Buffer-OK");
+    link_flags.C.clear(flag_c::scope_configured);
+    link_flags.C.set(flag_c::capture_dropped);
+    EXPECT_TRUE(wait_for([&] { return panel() == "CMP: Restarted (1)"; }));
 }
 
 // The capture's set-up and polls are the window's own: a set-up still queued

@@ -1,6 +1,8 @@
 #include "app/files/settings_file.h"
 #include "link/answer_match.h"
 #include "link/answer_scope.h"
+#include "link/frame_n.h"
+#include "link/frames.h"
 #include "link/link_control.h"
 #include "link/records/image_handover.h"
 #include "link/records/link_records.h"
@@ -167,9 +169,9 @@ TEST_F(Streaming, EverySampleOfTheDriveReachesTheDisplayInOrderDespiteALostAnswe
 }
 
 // Whatever the lateness, the order or the copies of the poll answers, every
-// sample shown and saved is the drive's own: where the link can tell which
-// poll an answer belongs to (a line that answers in turn) nothing is lost,
-// elsewhere the capture starts again and says so.
+// sample shown and saved is the drive's own, and none is lost: a busy drive
+// that answers in turn costs no stray, and an answer the link cannot vouch
+// for costs only itself (the drive sends its bytes again), never a restart.
 class StreamingAtBaud : public Streaming, public ::testing::WithParamInterface<std::uint32_t> {};
 
 TEST_P(StreamingAtBaud, APollAnswerLateOrCopiedIsNeverTakenForAnotherPoll)
@@ -177,24 +179,25 @@ TEST_P(StreamingAtBaud, APollAnswerLateOrCopiedIsNeverTakenForAnotherPoll)
     using ms = std::chrono::milliseconds;
     using Late = SimDrive::Late;
     constexpr std::uint32_t count = 3000;
-    enum class Restart { never, once };
     struct Case {
         const char* name;
-        int hold_every;   // a poll answer held back past the time-out and the quiet wait
+        int hold_every;   // a poll answer held back past the time-out
         ms hold_delay;
         Late late;
         int repeat_every; // a stale copy of the previous poll answer before the answer
         ms repeat_gap;
         int status_every; // the drive asks for a status request
-        Restart restart;
     };
     const Case cases[] = {
-        {"a busy drive answers the held poll, then its repeat", 50, ms(450), Late::in_turn, 0, ms(0), 0, Restart::never},
-        {"the same, with status requests", 50, ms(450), Late::in_turn, 0, ms(0), 7, Restart::never},
-        {"an answer late while later polls are answered", 50, ms(600), Late::apart, 0, ms(0), 0, Restart::once},
-        {"a stale copy in the answer's write", 0, ms(0), Late::in_turn, 50, ms(0), 0, Restart::once},
-        {"a stale copy 11 ms before the answer", 0, ms(0), Late::in_turn, 50, ms(11), 0, Restart::once},
-        {"the same, with status requests", 0, ms(0), Late::in_turn, 50, ms(11), 7, Restart::once},
+        {"a drive busy 450 ms answers the held poll, then its repeat", 50, ms(450), Late::in_turn, 0, ms(0), 0},
+        {"the same, 600 ms", 50, ms(600), Late::in_turn, 0, ms(0), 0},
+        {"the same, 750 ms", 50, ms(750), Late::in_turn, 0, ms(0), 0},
+        {"the same, 900 ms", 50, ms(900), Late::in_turn, 0, ms(0), 0},
+        {"the same, 600 ms, with status requests", 50, ms(600), Late::in_turn, 0, ms(0), 7},
+        {"an answer late while later polls are answered", 50, ms(600), Late::apart, 0, ms(0), 0},
+        {"a stale copy in the answer's write", 0, ms(0), Late::in_turn, 50, ms(0), 0},
+        {"a stale copy 11 ms before the answer", 0, ms(0), Late::in_turn, 50, ms(11), 0},
+        {"the same, with status requests", 0, ms(0), Late::in_turn, 50, ms(11), 7},
     };
     // A name of this process's own: the same test may run beside it.
     const std::filesystem::path saved
@@ -212,30 +215,24 @@ TEST_P(StreamingAtBaud, APollAnswerLateOrCopiedIsNeverTakenForAnotherPoll)
         RecordingChart shown;
         ScopeFeed feed(set_dat.scope, shown);
         const std::uint32_t late = late_answers();
+        const std::uint32_t strays = stray_answers();
         feed.cmp_start();
         bool restarted = false;
         const bool all_in = eventually(
             [&] {
                 feed.diagram_feed_tick();
-                if (link_flags.C.test(flag_c::capture_restarted) && !restarted) {
-                    restarted = true;
-                    drive.hold_poll_answers(0, ms(0));
-                    drive.repeat_poll_answers(0);
-                }
-                return shown.shown().size() >= count;
+                restarted = restarted || link_flags.C.test(flag_c::capture_restarted);
+                return shown.shown().size() >= count || restarted;
             },
             std::chrono::seconds(60 * test_time_scale()));
         ASSERT_TRUE(all_in) << shown.shown().size() << " samples";
-        if (c.restart == Restart::never) {
-            EXPECT_FALSE(restarted);
-            EXPECT_EQ(shown.windows.size(), 1u);
-            EXPECT_GT(late_answers(), late); // the answer the repeat did not take was dropped
-        } else {
-            EXPECT_TRUE(restarted);
-            EXPECT_EQ(shown.windows.size(), 2u);
+        EXPECT_FALSE(restarted);
+        EXPECT_EQ(shown.windows.size(), 1u);
+        if (c.hold_every != 0 && c.late == Late::in_turn) {
+            EXPECT_EQ(stray_answers(), strays); // both answers accounted for
+            EXPECT_GT(late_answers(), late);
         }
         EXPECT_EQ(capture_status.load() & capture_bit::ended, 0);
-        // Whatever was shown before a restart was exact too.
         for (const auto& window : shown.windows)
             expect_signal(window);
 
@@ -248,6 +245,30 @@ TEST_P(StreamingAtBaud, APollAnswerLateOrCopiedIsNeverTakenForAnotherPoll)
         ASSERT_TRUE(link_disconnect());
     }
     std::filesystem::remove(saved);
+}
+
+// On a line that answers in turn the capture costs nothing beyond its polls:
+// no exchange of another kind goes between them.
+TEST_P(StreamingAtBaud, ACleanLineCarriesPollsAndNothingElse)
+{
+    constexpr std::uint32_t count = 2000;
+    set_dat.scope.period_index = 1;
+    drive.set_scope_setup(8192, 1000, 1);
+    drive.stream_scope(seed, count);
+    connect(GetParam());
+    ScopeFeed feed(set_dat.scope, chart);
+    feed.cmp_start();
+    ASSERT_TRUE(eventually([&] { feed.diagram_feed_tick(); return chart.samples_fed() > 0; }, std::chrono::seconds(30)));
+    drive.clear_frames();
+    ASSERT_TRUE(drive.wait_for([](const std::vector<SimDrive::Frame>& frames) { return frames.size() >= 100; },
+                               patient()));
+    const auto frames = drive.frames();
+    const auto polls = std::count_if(frames.begin(), frames.end(), [](const SimDrive::Frame& f) { return f.is_n(11); });
+    EXPECT_EQ(std::size_t(polls), frames.size());
+    ASSERT_TRUE(eventually([&] { feed.diagram_feed_tick(); return chart.samples_fed() >= count; },
+                           std::chrono::seconds(60 * test_time_scale())));
+    expect_signal(chart.shown());
+    feed.cmp_stop();
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, StreamingAtBaud, ::testing::Values(57600u, 115200u));
@@ -288,4 +309,26 @@ TEST_F(Streaming, StatusPiecesFromBeforeALossNeverJoinTheOnesAfterTheReturn)
     }, patient()));
     EXPECT_NE(stato_drive.load().status & power_on, 0);
     feed.cmp_stop();
+}
+
+// Stop ends the polls, not what they asked for: the answer on the wire when
+// Stop is pressed is shown (and so saved).
+TEST_F(Streaming, StopKeepsWhatTheDriveSentBeforeIt)
+{
+    drive.set_scope_setup(8192, 1000, 1);
+    drive.stream_scope(seed, 100000);
+    connect(115200);
+    ScopeFeed feed(set_dat.scope, chart);
+    feed.cmp_start();
+    ASSERT_TRUE(eventually([&] { feed.diagram_feed_tick(); return chart.samples_fed() > 100; }, std::chrono::seconds(30)));
+    drive.hold_next_answer(sub::scope_poll);
+    ASSERT_TRUE(eventually([&] { feed.diagram_feed_tick(); return drive.holds_answer(); }, std::chrono::seconds(30)));
+    feed.cmp_stop(); // as the window's Stop does
+    withdraw_capture_frames();
+    feed.diagram_feed_tick();
+    const std::size_t at_stop = chart.samples_fed();
+    drive.release_held_answer();
+    EXPECT_TRUE(eventually([&] { feed.diagram_feed_tick(); return chart.samples_fed() > at_stop; },
+                           std::chrono::seconds(30)));
+    expect_signal(chart.shown());
 }

@@ -8,12 +8,15 @@
 #include "link/records/scope_variables.h"
 #include "link/scope_stream.h"
 #include "link/tx_queue.h"
+#include "platform/tick.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr std::uint32_t shortest_window = 10;
+// How long the window says the capture started again, after the last time.
+constexpr std::uint32_t restart_shown_ms = 3000;
 constexpr std::uint32_t longest_window = 20000;
 
 std::uint32_t next(std::uint32_t slot)
@@ -28,6 +31,8 @@ bool link_in_full_access()
 }
 
 } // namespace
+
+std::uint32_t capture_restarts = 0;
 
 ScopeFeed::ScopeFeed(scope_settings& settings, ScopeSink& chart) : settings_(settings), chart_(chart)
 {
@@ -99,9 +104,15 @@ void ScopeFeed::diagram_feed_tick()
 {
     if (link_flags.C.test(flag_c::capture_dropped))
         restart_dropped_capture();
-    // While the receive thread has yet to empty the ring, what it holds is stale.
+    if (link_flags.C.test(flag_c::capture_restarted) && tick_ms() - restarted_at_ >= restart_shown_ms) {
+        link_flags.C.clear(flag_c::capture_restarted);
+        chart_.state_changed();
+    }
+    // While the receive thread has yet to empty the ring, what it holds is
+    // stale. After Stop it still holds what the drive sent before: the
+    // answer then on the wire, and one that waited for the link's check.
     const bool ring_ready = cmp_ring_reset_pending() == ring_reset::none;
-    if (capture_on.load() != 0 && !(capture_status.load() & capture_bit::ended) && ring_ready) {
+    if (!(capture_status.load() & capture_bit::ended) && ring_ready) {
         if (settings_.trigger_mode == mode_automatic || settings_.trigger_mode == mode_one_shot)
             software_trigger_step();
         else
@@ -212,6 +223,7 @@ void ScopeFeed::collect()
 void ScopeFeed::cmp_start()
 {
     link_flags.C.clear(flag_c::capture_dropped | flag_c::capture_restarted);
+    capture_restarts = 0;
     remove_scope_polls();
     cmp_ring_request_reset(ring_reset::on_configure);
     trigger_counter_ = 0;
@@ -287,6 +299,8 @@ void ScopeFeed::restart_dropped_capture()
     chart_.reset();
     chart_.redraw();
     restart_capture();
+    ++capture_restarts;
+    restarted_at_ = tick_ms();
     link_flags.C.set(flag_c::capture_restarted);
     chart_.state_changed();
 }

@@ -32,9 +32,10 @@ public:
 
     double raw_to_physical(std::int32_t raw, unsigned channel) const;
 
-    // The 1 ms display timer. When the link has dropped the capture (a stray
-    // answer came), it starts it again with a new configuration and marks it
-    // restarted until the next start.
+    // The 1 ms display timer. When the link has dropped the capture (an
+    // answer it could not vouch for was acknowledged), it starts it again
+    // with a new configuration, counts it, and marks it restarted for a few
+    // seconds after the last time.
     void diagram_feed_tick();
 
     // Commands of the scope window.
@@ -78,4 +79,8 @@ private:
     bool first_sample_ = false;
     bool forced_ = false;
     bool overflow_prompt_ = false;
+    std::uint32_t restarted_at_ = 0; // tick of the last restart
 };
+
+// Restarts of the capture since the last Start (main thread).
+extern std::uint32_t capture_restarts;
