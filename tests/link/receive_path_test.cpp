@@ -20,7 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 #include <cstring>
 
@@ -471,9 +470,10 @@ TEST_F(ReceivePath, ScopeStatusPiecesAreConvertedFromACopyOnce)
     EXPECT_EQ(stato_drive.load().speed, 300);
 }
 
-// Pieces from before a loss, a return or a new set-up never join later ones:
-// the record would mix two moments, perhaps two drives, and count as a status
-// read since the return.
+// Pieces from before a new set-up never join later ones: the record would
+// mix two moments and count as a status read since. (A loss and a return
+// are the transmit thread's to tell: Streaming.StatusPiecesFromBeforeALoss...
+// goes through it.)
 TEST_F(ReceivePath, AScopeStatusRecordIsMadeOnlyOfPiecesFromOneStretchOfTheLink)
 {
     const Tx_Frame poll = request(with_crc({1, 0x6E, 4, 11, 0, 0}));
@@ -484,31 +484,19 @@ TEST_F(ReceivePath, AScopeStatusRecordIsMadeOnlyOfPiecesFromOneStretchOfTheLink)
             ASSERT_TRUE(exchange(poll, n_frame(1, 11, payload)));
         }
     };
-    struct Case {
-        const char* between;
-        std::function<void()> cut;
-    };
-    const Case cases[] = {
-        {"the link lost or back (the transmit thread forgets the pieces)", [] { scope_pieces_forget(); }},
-        {"a new set-up answered",
-         [&] { ASSERT_TRUE(exchange(setup, n_frame(1, 12, {0, 0x20, 0, 0, 1}))); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.between);
-        const Bytes before = status_wire(0x0000, 100), after = status_wire(0x1000, 300);
-        pieces(before, 0, 7);
-        ASSERT_EQ(stato_drive.load().speed, 100);
-        const std::uint32_t records = status_records_in.load();
-        pieces(before, 0, 4);
-        c.cut();
-        pieces(after, 4, 7);
-        EXPECT_EQ(status_records_in.load(), records);
-        EXPECT_EQ(stato_drive.load().speed, 100);
-        pieces(after, 0, 7);
-        EXPECT_EQ(status_records_in.load(), records + 1);
-        EXPECT_EQ(stato_drive.load().status, 0x1000);
-        EXPECT_EQ(stato_drive.load().speed, 300);
-    }
+    const Bytes before = status_wire(0x0000, 100), after = status_wire(0x1000, 300);
+    pieces(before, 0, 7);
+    ASSERT_EQ(stato_drive.load().speed, 100);
+    const std::uint32_t records = status_records_in.load();
+    pieces(before, 0, 4);
+    ASSERT_TRUE(exchange(setup, n_frame(1, 12, {0, 0x20, 0, 0, 1})));
+    pieces(after, 4, 7);
+    EXPECT_EQ(status_records_in.load(), records);
+    EXPECT_EQ(stato_drive.load().speed, 100);
+    pieces(after, 0, 7);
+    EXPECT_EQ(status_records_in.load(), records + 1);
+    EXPECT_EQ(stato_drive.load().status, 0x1000);
+    EXPECT_EQ(stato_drive.load().speed, 300);
     capture_on = 0;
     link_flags.C.clear(flag_c::scope_configured);
 }

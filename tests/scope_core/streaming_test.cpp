@@ -273,42 +273,94 @@ TEST_P(StreamingAtBaud, ACleanLineCarriesPollsAndNothingElse)
 
 INSTANTIATE_TEST_SUITE_P(Lines, StreamingAtBaud, ::testing::Values(57600u, 115200u));
 
-// The drive goes on counting its status pieces through a loss: the pieces
-// before it (the power stage off) never join the ones after the return (on).
+// The drive goes on counting its status pieces through a loss, a return or
+// a new capture: the pieces before it (the power stage off) never join the
+// ones after (on). Each way back is kept apart by its own half of the rule:
+// a return by the transmit thread, a new set-up by its answer.
 TEST_F(Streaming, StatusPiecesFromBeforeALossNeverJoinTheOnesAfterTheReturn)
 {
     constexpr std::uint16_t power_on = 0x1000;
-    drive.set_scope_setup(8192, 1000, 1);
-    connect(115200);
-    ScopeFeed feed(set_dat.scope, chart);
-    auto polls = [&] {
-        const auto frames = drive.frames();
-        return std::count_if(frames.begin(), frames.end(), [](const SimDrive::Frame& f) { return f.is_n(11); });
+    enum class Cut { loss, reconnect, new_capture };
+    const struct {
+        const char* what;
+        Cut cut;
+        long pieces_after; // polls answered after the cut up to a frame after piece 6
+    } cases[] = {
+        {"the link lost, the capture set up again", Cut::loss, 4},
+        {"Disconnect and Connect, the capture still set up (no new set-up)", Cut::reconnect, 4},
+        {"Stop and Start, no loss", Cut::new_capture, 3},
     };
-    // Pieces 0 to 3 come; the fifth poll is lost with the link.
-    drive.lose_with_the_link(11, 4);
-    feed.cmp_start();
-    ASSERT_TRUE(eventually([] { return !link_flags.A.test(flag_a::drive_answers); }, std::chrono::seconds(30)));
-    EXPECT_EQ(stato_drive.load().status & power_on, 0);
-
-    SimDrive::Status on = drive.status();
-    on.status_word |= power_on;
-    drive.set_status(on);
-    const auto before = polls();
-    drive.set_silent(false);
-    ASSERT_TRUE(eventually([] { return link_flags.B.test(flag_b::new_image); }, std::chrono::seconds(30)));
-    _Dati_Drive live;
-    take_new_image(live);
-    end_new_image();
-    link_flags.B.set(flag_b::image_taken);
-    feed.cmp_start();
-    // Pieces 4, 5 and 6 answered, and a frame after the last: its answer handled.
-    ASSERT_TRUE(drive.wait_for([&](const std::vector<SimDrive::Frame>& frames) {
-        const auto after = std::count_if(frames.begin(), frames.end(), [](const SimDrive::Frame& f) { return f.is_n(11); });
-        return after - before >= 4;
-    }, patient()));
-    EXPECT_NE(stato_drive.load().status & power_on, 0);
-    feed.cmp_stop();
+    const std::uint32_t timeout = answer_timeout.load();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        drive.set_scope_setup(8192, 1000, 1);
+        drive.set_status_slot(0);
+        SimDrive::Status off = drive.status();
+        off.status_word &= static_cast<std::uint16_t>(~power_on);
+        drive.set_status(off);
+        connect(115200);
+        ScopeFeed feed(set_dat.scope, chart);
+        auto polls = [&] {
+            const auto frames = drive.frames();
+            return std::count_if(frames.begin(), frames.end(), [](const SimDrive::Frame& f) { return f.is_n(11); });
+        };
+        // Pieces 0 to 3 come; the fifth poll waits for an answer.
+        if (c.cut == Cut::new_capture)
+            drive.hold_answer_after(11, 4);
+        else
+            drive.lose_with_the_link(11, 4);
+        const auto first = polls();
+        if (c.cut != Cut::loss)
+            answer_timeout = std::uint32_t(scaled_ms(20000)); // the link waits for it as long as the case needs
+        feed.cmp_start();
+        ASSERT_TRUE(drive.wait_for([&](const std::vector<SimDrive::Frame>& frames) {
+            return std::count_if(frames.begin(), frames.end(), [](const SimDrive::Frame& f) { return f.is_n(11); })
+                - first >= 5;
+        }, patient()));
+        EXPECT_EQ(stato_drive.load().status & power_on, 0);
+        SimDrive::Status on = drive.status();
+        on.status_word |= power_on;
+        drive.set_status(on);
+        switch (c.cut) {
+        case Cut::loss:
+            ASSERT_TRUE(eventually([] { return !link_flags.A.test(flag_a::drive_answers); }, std::chrono::seconds(30)));
+            drive.set_silent(false);
+            ASSERT_TRUE(eventually([] { return link_flags.B.test(flag_b::new_image); }, std::chrono::seconds(30)));
+            {
+                _Dati_Drive live;
+                take_new_image(live);
+                end_new_image();
+            }
+            link_flags.B.set(flag_b::image_taken);
+            feed.cmp_start();
+            break;
+        case Cut::reconnect:
+            ASSERT_TRUE(link_disconnect());
+            answer_timeout = timeout;
+            drive.set_silent(false);
+            ASSERT_TRUE(link_flags.C.test(flag_c::scope_configured));
+            connect(115200);
+            break;
+        case Cut::new_capture:
+            feed.cmp_stop();
+            withdraw_capture_frames();
+            drive.release_held_answer(); // piece 4, from before the Stop
+            ASSERT_TRUE(eventually([] { return (stato_drive.load().status & power_on) != 0; }, std::chrono::seconds(30)));
+            answer_timeout = timeout;
+            feed.cmp_start();
+            break;
+        }
+        const auto before = polls();
+        // The pieces up to 6 answered after the cut, and a frame after the last: its answer handled.
+        ASSERT_TRUE(drive.wait_for([&](const std::vector<SimDrive::Frame>& frames) {
+            const auto after = std::count_if(frames.begin(), frames.end(), [](const SimDrive::Frame& f) { return f.is_n(11); });
+            return after - before >= c.pieces_after;
+        }, patient()));
+        EXPECT_NE(stato_drive.load().status & power_on, 0);
+        feed.cmp_stop();
+        ASSERT_TRUE(link_disconnect());
+        answer_timeout = timeout;
+    }
 }
 
 // Stop ends the polls, not what they asked for: the answer on the wire when

@@ -162,6 +162,7 @@ void SimDrive::set_scope_setup(std::uint16_t modulus, std::uint16_t fullscale, s
     locked([&] { scope_modulus_ = modulus; scope_fullscale_ = fullscale; scope_mode_ = mode; });
 }
 void SimDrive::push_scope_answer(const Bytes& payload) { locked([&] { scope_answers_.push_back(payload); }); }
+void SimDrive::set_status_slot(std::uint8_t slot) { locked([&] { scope_slot_ = static_cast<std::uint8_t>(slot % 7); }); }
 void SimDrive::set_silent(bool silent) { locked([&] { silent_ = silent; }); }
 void SimDrive::fall_silent_after_writes(int count) { locked([&] { writes_before_silence_ = count; }); }
 void SimDrive::lose_with_the_link(std::uint8_t sub, int count)
@@ -199,7 +200,11 @@ void SimDrive::repeat_poll_answers(int n, ms gap)
     locked([&] { repeat_polls_ = n; repeat_poll_gap_ = gap; polls_answered_ = 0; });
 }
 void SimDrive::ask_status_every(int n) { locked([&] { status_polls_ = n; polls_answered_ = 0; }); }
-void SimDrive::hold_next_answer(std::uint8_t sub) { locked([&] { held_sub_ = sub; held_released_ = false; }); }
+void SimDrive::hold_next_answer(std::uint8_t sub) { hold_answer_after(sub, 0); }
+void SimDrive::hold_answer_after(std::uint8_t sub, int count)
+{
+    locked([&] { held_sub_ = sub; held_after_ = count; held_released_ = false; });
+}
 void SimDrive::release_held_answer() { locked([&] { held_released_ = true; }); }
 bool SimDrive::holds_answer() const
 {
@@ -387,6 +392,9 @@ void SimDrive::end_frame(std::size_t length, Clock::time_point now)
             }
             if (frame.size() >= 6 && frame[1] == fn_n && frame[3] == 11 && held_sub_ != 11) {
                 schedule_poll_answer(std::move(*answer), frame, at);
+            } else if (held_sub_ >= 0 && frame.size() >= 6 && frame[1] == fn_n && frame[3] == held_sub_
+                       && held_after_-- > 0) {
+                schedule(std::move(*answer), frame.size(), at);
             } else if (held_sub_ >= 0 && frame.size() >= 6 && frame[1] == fn_n && frame[3] == held_sub_) {
                 held_sub_ = -1;
                 held_answer_ = std::move(*answer);

@@ -91,6 +91,8 @@ public:
     // answers one poll; with none left a poll gets the next status piece only.
     void set_scope_setup(std::uint16_t modulus, std::uint16_t fullscale, std::uint8_t mode);
     void push_scope_answer(const Bytes& payload);
+    // The status piece (slot 0 to 6) the next poll answer carries.
+    void set_status_slot(std::uint8_t slot);
     // Sample streaming (sim_scope.h): from the next capture configuration on,
     // `samples` samples of the seeded signal; scripted answers go first.
     void stream_scope(std::uint32_t seed, std::uint32_t samples);
@@ -138,6 +140,9 @@ public:
     // The answer to the next 'n' frame of sub-command `sub` waits, its request
     // on the wire, until release_held_answer.
     void hold_next_answer(std::uint8_t sub);
+    // The same once it has answered `count` more 'n' frames of sub-command
+    // `sub` (plainly, without the poll fault modes).
+    void hold_answer_after(std::uint8_t sub, int count);
     void release_held_answer();
     bool holds_answer() const; // caught and not yet released
     void garble_every(int n);                          // every n-th answer has a broken CRC; 0: none
@@ -244,6 +249,7 @@ private:
     Late hold_poll_late_ = Late::in_turn;
     Bytes last_poll_answer_;
     int held_sub_ = -1; // -1: no answer to hold
+    int held_after_ = 0; // answers of held_sub_ still given before the hold
     std::optional<Bytes> held_answer_;
     std::size_t held_request_length_ = 0;
     bool held_released_ = false;
