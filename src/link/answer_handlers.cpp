@@ -120,6 +120,9 @@ std::uint16_t take_status_record(const std::uint8_t* record)
     // to tell, its chunks never told as settings not sent.
     block_transfer_status(status);
     status_from_wire(copy.data(), stato_drive);
+    // Pieces of a capture's status taken before are older than this record:
+    // made whole later, they would take it back.
+    scope_pieces_forget();
     power_gate_status_in();
     return status;
 }

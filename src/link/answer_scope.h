@@ -42,6 +42,7 @@ void scope_chain_checked();
 // Transmit thread: a poll answer is in doubt: the next exchange should be
 // one of another kind, not a poll.
 bool scope_chain_check_due();
-// Transmit thread: the drive is lost or answers again; status pieces
-// received until now never join later ones.
+// The drive is lost or answers again (transmit thread), or a whole status
+// record came (receive path): status pieces received until now never join
+// later ones.
 void scope_pieces_forget();

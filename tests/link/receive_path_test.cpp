@@ -500,6 +500,30 @@ TEST_F(ReceivePath, AScopeStatusRecordIsMadeOnlyOfPiecesFromOneStretchOfTheLink)
     link_flags.C.clear(flag_c::scope_configured);
 }
 
+// A whole status record is newer than the capture's pieces taken before it:
+// they never make a record that takes it back (the power stage, a busy
+// drive's held writes would follow a status older than the one shown).
+TEST_F(ReceivePath, AWholeStatusRecordIsNeverTakenBackByOlderScopePieces)
+{
+    const Tx_Frame poll = request(with_crc({1, 0x6E, 4, 11, 0, 0}));
+    const Tx_Frame status_request = request(status_poll);
+    const Bytes older = status_wire(0x0000, 100), newer = status_wire(0x0200, 300);
+    auto piece = [&](const Bytes& record, std::uint8_t slot) {
+        const Bytes payload{slot, record[4 * slot], record[4 * slot + 1], record[4 * slot + 2], record[4 * slot + 3]};
+        ASSERT_TRUE(exchange(poll, n_frame(1, 11, payload)));
+    };
+    for (std::uint8_t slot = 0; slot < 6; ++slot)
+        piece(older, slot);
+    ASSERT_TRUE(exchange(status_request, n_frame(1, 2, newer)));
+    ASSERT_EQ(stato_drive.load().status, 0x0200);
+    piece(older, 6);
+    EXPECT_EQ(stato_drive.load().status, 0x0200);
+    EXPECT_EQ(stato_drive.load().speed, 300);
+    for (std::uint8_t slot = 0; slot < 7; ++slot)
+        piece(newer, slot);
+    EXPECT_EQ(stato_drive.load().status, 0x0200);
+}
+
 // Poll answers in turn (each carries the status piece after the last) are
 // shown at once. One that does not waits for an exchange of another kind:
 // shown when no stray came, else undone alone, the acknowledge taken back so
