@@ -95,7 +95,7 @@ public:
     void set_status_slot(std::uint8_t slot);
     // Sample streaming (sim_scope.h): from the next capture configuration on,
     // `samples` samples of the seeded signal; scripted answers go first.
-    void stream_scope(std::uint32_t seed, std::uint32_t samples);
+    void stream_scope(std::uint32_t seed, std::uint32_t samples, std::int32_t noise = sim_scope::full_noise);
     sim_scope::StreamStats scope_stream_stats() const;
 
     // Faults and timing.

@@ -37,11 +37,11 @@ bool fits(std::int32_t d, unsigned width)
 
 } // namespace
 
-void signal(std::uint32_t seed, std::uint32_t n, std::int32_t out[4])
+void signal(std::uint32_t seed, std::uint32_t n, std::int32_t out[4], std::int32_t amplitude)
 {
-    out[0] = static_cast<std::int32_t>(7 * n) + noise(seed, n, 0, 150);
-    out[1] = static_cast<std::int32_t>(std::lround(3000 * std::sin(n * 0.00628318))) + noise(seed, n, 1, 150);
-    out[2] = noise(seed, n, 2, 150);
+    out[0] = static_cast<std::int32_t>(7 * n) + noise(seed, n, 0, amplitude);
+    out[1] = static_cast<std::int32_t>(std::lround(3000 * std::sin(n * 0.00628318))) + noise(seed, n, 1, amplitude);
+    out[2] = noise(seed, n, 2, amplitude);
     out[3] = (n / 16) % 2 == 0 ? 100000 : -100000;
 }
 
@@ -93,6 +93,7 @@ void ScopeStream::configure(std::uint8_t period_index, std::uint16_t modulus, Cl
     modulus_ = modulus == 0 ? 65536 : modulus;
     made_ = 0;
     acked_ = sent_end_ = highest_fill_ = 0;
+    polls_ = 0;
     overflowed_ = false;
 }
 
@@ -107,7 +108,7 @@ void ScopeStream::make_samples(Clock::time_point now)
             break;
         }
         std::int32_t sample[4];
-        signal(seed_, made_++, sample);
+        signal(seed_, made_++, sample, noise_);
         encoder_.put(sample);
         if (made_ == samples_)
             encoder_.flush();
@@ -126,6 +127,7 @@ void ScopeStream::take_ack(std::uint16_t ack)
 
 Bytes ScopeStream::answer(std::uint16_t ack, Clock::time_point now, std::uint8_t& flags)
 {
+    ++polls_;
     take_ack(ack);
     make_samples(now);
     flags = 0;
@@ -148,6 +150,9 @@ StreamStats ScopeStream::stats() const
     s.bytes_acknowledged = acked_;
     s.highest_fill = highest_fill_;
     s.overflowed = overflowed_;
+    s.polls = polls_;
+    s.configured_at = start_;
+    s.period = period_;
     std::copy(encoder_.width_uses(), encoder_.width_uses() + 4, s.width_uses);
     return s;
 }
@@ -156,10 +161,10 @@ StreamStats ScopeStream::stats() const
 
 // ---- the simulated drive's hook (under its lock) ----------------------------
 
-void SimDrive::stream_scope(std::uint32_t seed, std::uint32_t samples)
+void SimDrive::stream_scope(std::uint32_t seed, std::uint32_t samples, std::int32_t noise)
 {
     const std::lock_guard<std::mutex> lock(mutex_);
-    scope_stream_ = std::make_unique<sim_scope::ScopeStream>(seed, samples);
+    scope_stream_ = std::make_unique<sim_scope::ScopeStream>(seed, samples, noise);
 }
 
 sim_scope::StreamStats SimDrive::scope_stream_stats() const

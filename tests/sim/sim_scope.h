@@ -16,8 +16,10 @@ using Bytes = sim_wire::Bytes;
 using Clock = std::chrono::steady_clock;
 
 // Sample n of the seeded test signal: a ramp with noise, a sine with noise,
-// noise, and a square wave, so that every difference width occurs.
-void signal(std::uint32_t seed, std::uint32_t n, std::int32_t out[4]);
+// noise, and a square wave, so that every difference width occurs. Less
+// noise packs a sample in fewer bytes (a stream that needs less of the line).
+constexpr std::int32_t full_noise = 150;
+void signal(std::uint32_t seed, std::uint32_t n, std::int32_t out[4], std::int32_t noise = full_noise);
 
 // Packs samples as the drive does: each channel's difference from the
 // predicted value (last + half the change over two samples), in the
@@ -50,6 +52,9 @@ struct StreamStats {
     std::size_t highest_fill = 0; // unacknowledged bytes
     bool overflowed = false;
     std::uint32_t width_uses[4] = {};
+    std::uint32_t polls = 0;       // polls answered since the configuration
+    Clock::time_point configured_at{};
+    std::chrono::microseconds period{1000};
 };
 
 // Once configured, a sample every period; the bytes not yet acknowledged
@@ -57,7 +62,10 @@ struct StreamStats {
 // ends); each poll gets up to 248 bytes from the acknowledged position.
 class ScopeStream {
 public:
-    ScopeStream(std::uint32_t seed, std::uint32_t samples) : seed_(seed), samples_(samples) {}
+    ScopeStream(std::uint32_t seed, std::uint32_t samples, std::int32_t noise = full_noise)
+        : seed_(seed), samples_(samples), noise_(noise)
+    {
+    }
     void configure(std::uint8_t period_index, std::uint16_t modulus, Clock::time_point now);
     bool configured() const { return configured_; }
     // The capture status flags (bit 4 on overflow) and the sample bytes of
@@ -70,12 +78,14 @@ private:
     void take_ack(std::uint16_t ack);
 
     std::uint32_t seed_, samples_;
+    std::int32_t noise_;
     bool configured_ = false;
     SampleEncoder encoder_;
     Clock::time_point start_{};
     std::chrono::microseconds period_{1000};
     std::uint32_t modulus_ = 65536, made_ = 0;
     std::size_t acked_ = 0, sent_end_ = 0, highest_fill_ = 0;
+    std::uint32_t polls_ = 0;
     bool overflowed_ = false;
 };
 
