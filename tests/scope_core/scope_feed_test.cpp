@@ -341,7 +341,7 @@ TEST_F(Feed, BufferOverflowQuestion)
     }
 }
 
-TEST_F(Feed, ACaptureTheLinkDroppedStartsAgainAndSaysSoUntilTheNextStart)
+TEST_F(Feed, ACaptureTheLinkDroppedStartsAgainAndIsCountedUntilTheNextStart)
 {
     const Bytes configure = {0x01, 0x6E, 0x07, 0x0C, 0x01, 0x02, 0x03, 0x04, 0x00, 0x38, 0x70};
     struct Case { const char* what; bool capturing; std::size_t resets; std::vector<Bytes> queued; bool noted; };
@@ -365,11 +365,13 @@ TEST_F(Feed, ACaptureTheLinkDroppedStartsAgainAndSaysSoUntilTheNextStart)
         feed->diagram_feed_tick();
         EXPECT_FALSE(link_flags.C.test(flag_c::capture_dropped));
         EXPECT_EQ(link_flags.C.test(flag_c::capture_restarted), c.noted);
+        EXPECT_EQ(capture_restarts, c.capturing ? 1u : 0u);
         EXPECT_EQ(chart.resets - resets, c.resets);
         EXPECT_EQ(take_queued(), c.queued); // the poll is gone with the old capture
         EXPECT_EQ(cmp_ring_reset_pending(), c.capturing ? ring_reset::on_configure : ring_reset::none);
         feed->cmp_start();
         EXPECT_FALSE(link_flags.C.test(flag_c::capture_restarted));
+        EXPECT_EQ(capture_restarts, 0u);
         take_queued();
         cmp_ring_serve_reset(ring_reset::on_configure);
         capture_on = 0;
