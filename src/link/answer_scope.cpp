@@ -7,6 +7,8 @@
 #include "link/records/scope_state.h"
 #include "link/records/scope_variables.h"
 #include "link/scope_stream.h"
+#include "link/serial_link.h"
+#include "platform/tick.h"
 
 #include <algorithm>
 #include <array>
@@ -48,6 +50,19 @@ std::optional<std::uint8_t> next_slot; // the piece an answer in turn carries; n
 std::atomic<bool> in_doubt{false};
 bool polled_in_doubt = false;
 std::uint32_t doubt_strays = 0; // strays counted when the doubtful answer was taken
+
+// A poll that went unanswered may get its answer among later ones, with a
+// status piece that happens to be the one expected (one answer in seven):
+// for as long as such an answer may still come, every answer is in doubt.
+constexpr std::uint32_t held_answer_timeouts = 10;
+std::atomic<bool> poll_went_unanswered{false};
+std::atomic<std::uint32_t> poll_unanswered_at{0}; // tick
+
+bool held_answer_may_come()
+{
+    return poll_went_unanswered.load()
+        && tick_ms() - poll_unanswered_at.load() < held_answer_timeouts * answer_timeout.load();
+}
 
 // Where the decoder stood before the doubtful answer.
 struct decoder_state {
@@ -203,7 +218,7 @@ void rx_n_scope_data(const std::uint8_t* payload, std::uint16_t n)
         polled_in_doubt = true; // its poll acknowledged the doubtful answer
     else
         keep_vouched();
-    const bool in_turn = slot_in_turn(status & capture_bit::slot);
+    const bool in_turn = slot_in_turn(status & capture_bit::slot) && !held_answer_may_come();
 
     const auto samples = static_cast<std::uint16_t>(n - scope_data_header);
     capture_ack = static_cast<std::uint16_t>(ring_index_add(capture_ack.load(), samples, ack_modulus));
@@ -245,4 +260,10 @@ bool scope_chain_check_due()
 void scope_pieces_forget()
 {
     pieces_in = 0;
+}
+
+void scope_poll_unanswered()
+{
+    poll_unanswered_at = tick_ms();
+    poll_went_unanswered = true;
 }

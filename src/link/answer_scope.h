@@ -46,3 +46,6 @@ bool scope_chain_check_due();
 // record came (receive path): status pieces received until now never join
 // later ones.
 void scope_pieces_forget();
+// Transmit thread: a poll went unanswered; its answer may yet come among the
+// answers to later polls, so for ten answer time-outs each is in doubt.
+void scope_poll_unanswered();

@@ -285,6 +285,8 @@ void exchange_step()
             continue;
         }
         app.answered_frames = 0; // the next send waits for a quiet line first
+        if (frame->is_n_sub(sub::scope_poll))
+            scope_poll_unanswered();
     }
     if (frame->is_n_sub(sub::image_block))
         image_read_abort();

@@ -195,6 +195,7 @@ TEST_P(StreamingAtBaud, APollAnswerLateOrCopiedIsNeverTakenForAnotherPoll)
         {"the same, 900 ms", 50, ms(900), Late::in_turn, 0, ms(0), 0},
         {"the same, 600 ms, with status requests", 50, ms(600), Late::in_turn, 0, ms(0), 7},
         {"an answer late while later polls are answered", 50, ms(600), Late::apart, 0, ms(0), 0},
+        {"the same, its status piece the one expected", 50, ms(600), Late::apart_disguised, 0, ms(0), 0},
         {"a stale copy in the answer's write", 0, ms(0), Late::in_turn, 50, ms(0), 0},
         {"a stale copy 11 ms before the answer", 0, ms(0), Late::in_turn, 50, ms(11), 0},
         {"the same, with status requests", 0, ms(0), Late::in_turn, 50, ms(11), 7},

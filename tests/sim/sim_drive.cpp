@@ -454,7 +454,7 @@ void SimDrive::schedule_poll_answer(Bytes answer, const Bytes& request, Clock::t
     }
     const bool held = every(hold_polls_);
     schedule(std::move(answer), request.size(), held ? at + hold_poll_delay_ : at,
-             held && hold_poll_late_ == Late::apart);
+             held && hold_poll_late_ != Late::in_turn);
 }
 
 void SimDrive::send_released_answer(Clock::time_point now)
@@ -467,9 +467,21 @@ void SimDrive::send_released_answer(Clock::time_point now)
     held_released_ = false;
 }
 
+void SimDrive::disguise_held_poll_answer(Pending& answer)
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    Bytes& b = answer.bytes;
+    if (!answer.apart || hold_poll_late_ != Late::apart_disguised || b.size() < 7 || b[1] != fn_n || b[3] != 11)
+        return;
+    b[4] = static_cast<std::uint8_t>((b[4] & 0xF0) | (scope_slot_ + 6) % 7);
+    b.resize(b.size() - 2);
+    append_crc(b);
+}
+
 void SimDrive::send_due(Clock::time_point now)
 {
     while (!pending_.empty() && pending_.front().due <= now) {
+        disguise_held_poll_answer(pending_.front());
         const auto& bytes = pending_.front().bytes;
         // Nobody reading and the buffer full: the rest is lost, as on a cut cable.
         std::size_t sent = 0;

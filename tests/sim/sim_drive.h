@@ -128,7 +128,10 @@ public:
     // Every n-th answer to a capture poll goes `delay` late; 0: none. In
     // turn: the answers behind it wait (a half-duplex drive busy for a
     // while). Apart: they go on time, and the late one comes among them.
-    enum class Late { in_turn, apart };
+    // Apart, disguised: the late one carries the status slot of the answer
+    // made last before it goes, the one the program expects next (as one in
+    // seven does by chance).
+    enum class Late { in_turn, apart, apart_disguised };
     void hold_poll_answers(int n, ms delay, Late late = Late::in_turn);
     // Every n-th answer to a capture poll is preceded by the previous poll
     // answer once more, as a drive that repeats a stale answer: back to back
@@ -191,6 +194,7 @@ private:
     void schedule(Bytes answer, std::size_t request_length, Clock::time_point now, bool apart = false);
     void schedule_poll_answer(Bytes answer, const Bytes& request, Clock::time_point now);
     void send_due(Clock::time_point now);
+    void disguise_held_poll_answer(Pending& answer);
     void send_released_answer(Clock::time_point now);
     std::optional<Clock::duration> wait_time(Clock::time_point now) const;
     void plug_in();
