@@ -4,7 +4,10 @@
 // what it can carry, the highest fill of the drive's buffer, the samples
 // lost; then the polls a second next to what the line carries of such
 // exchanges, the other requests a second (a clean line needs none), and the
-// chart's median lag behind the drive's sampling.
+// chart's median lag behind the drive's sampling. Each rate runs the full
+// signal (at 57600 it needs more than the line carries: the drive's backlog
+// grows whatever the link does) and one with less noise that needs 88 % of
+// a 57600 line.
 //
 //   scope_bench [seconds per rate] [baud...]     (default: 5 s; 57600 115200)
 //   scope_bench 300 57600                        (the backlog over 5 minutes)
