@@ -14,6 +14,7 @@
 #include "pages/control/pos_quote_test.h"
 #include "scope/form_oscx.h"
 #include "pages/control/pos_test_runner.h"
+#include "app/drive_holds.h"
 #include "app/owed_restores.h"
 #include "pages/page_registry.h"
 #include "support/layout_checks.h"
@@ -1637,6 +1638,124 @@ TEST_F(OwedRestore, ARestoreOwedToOneDriveSurvivesATestOnAnother)
     ASSERT_NO_FATAL_FAILURE(confirm_the_owed_restore());
     EXPECT_EQ(questions(), 1);
     EXPECT_TRUE(the_question().text.startsWith("The drive 7.04 that answers matches")) << all_told();
+}
+
+// The parameter words in which two images differ, for a message.
+std::vector<int> words_apart(const _Dati_Drive& a, const _Dati_Drive& b)
+{
+    std::vector<int> apart;
+    for (int w = 0; w < image_param_word_count; ++w)
+        if (image_word(a, w) != image_word(b, w))
+            apart.push_back(w);
+    return apart;
+}
+
+// The test closed on drive A with the power stage on: its restore waits aside
+// when the link is lost, and drive B answers, of A's release or of another,
+// with words of its own. The views hold what B sent; a test on B builds its
+// configuration from B's words, and B's restore, caught aside by a loss in
+// turn, is owed to B beside A's. A quit names both. A, back, is judged on
+// what the program knew it held: the plain question, its words written. A
+// quit then names B alone; B, back, gets its own words.
+TEST_F(OwedRestore, ARestoreAsideAtALossNeverPutsOneDrivesWordsOnAnother)
+{
+    const struct {
+        const char* what;
+        std::uint8_t release;
+    } cases[] = {{"B of A's release", 4}, {"B of another release", 5}};
+    _Dati_Drive drive_b = opening_image();
+    drive_b.type_control = 3;
+    drive_b.drive_option_bits = 0x4000;
+    drive_b.k_pos = 55;
+    drive_b.vel_main_jog = 1500;
+    drive_b.rif_main_vel = 4321;
+    const auto close_with_the_power_on_and_lose_the_drive = [this] {
+        set_drive_status(status_bit::power_on);
+        messages.clear();
+        Form_pos_quote_test->close();
+        ASSERT_TRUE(wait_until([&] { return told("Settings still to be restored: "); })) << all_told();
+        ASSERT_NO_FATAL_FAILURE(lose_drive());
+    };
+    const auto answer_again = [this](std::uint8_t release, const SimDrive::Image& image) {
+        drive.set_version(7, release);
+        drive.set_image(image);
+        drive.set_status({});
+        drive.set_silent(false);
+        ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }));
+    };
+    const auto quit_question = [this] {
+        messages.clear();
+        answer_questions(QMessageBox::No);
+        form->close();
+        EXPECT_EQ(questions(), 1) << all_told();
+        return questions() == 1 ? the_question().text : QString();
+    };
+    const QString drive_keeps = QString("The drive 7.0%1 still has the position test's settings: ")
+        + restore_words_text + " were not restored.";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (form->BitBtn_disconnect->isEnabled())
+            disconnect();
+        forget_test_params();
+        messages.clear();
+        drive.set_version(7, 4);
+        drive.set_status({});
+        answer_questions(QMessageBox::No);
+        open_connected(opening_image());
+        ASSERT_NO_FATAL_FAILURE(close_with_the_power_on_and_lose_the_drive());
+        const SimDrive::Image a_in_test = drive.image();
+
+        messages.clear();
+        drive.clear_frames();
+        ASSERT_NO_FATAL_FAILURE(answer_again(c.release, image_bytes(drive_b)));
+        ASSERT_TRUE(wait_until([&] { return !messages.empty(); })) << "A's debt is judged";
+        EXPECT_TRUE(words_apart(drive_image[image_live], drive_b).empty())
+            << ::testing::PrintToString(words_apart(drive_image[image_live], drive_b));
+        ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+        EXPECT_TRUE(drive_writes().empty()) << frames_text(drive_writes());
+
+        open_pos_quote_test();
+        ASSERT_NE(Form_pos_quote_test, nullptr);
+        ASSERT_TRUE(frames_arrived(15)) << frames_text(drive_writes());
+        const Frames config = drive_writes();
+        const auto options = std::find_if(config.begin(), config.end(), [](const Bytes& f) { return register_of(f) == 19; });
+        ASSERT_NE(options, config.end());
+        EXPECT_EQ(((*options)[4] << 8) | (*options)[5], 0x4082) << "Drive Options from B's own";
+        ASSERT_NO_FATAL_FAILURE(close_with_the_power_on_and_lose_the_drive());
+        const SimDrive::Image b_in_test = drive.image();
+
+        const QString both = quit_question();
+        EXPECT_TRUE(both.contains(drive_keeps.arg(4))) << both.toStdString();
+        EXPECT_TRUE(both.contains(drive_keeps.arg(c.release))) << both.toStdString();
+        EXPECT_EQ(both.count("still has"), 2) << both.toStdString();
+
+        messages.clear();
+        drive.clear_frames();
+        answer_questions(QMessageBox::Yes);
+        ASSERT_NO_FATAL_FAILURE(answer_again(4, a_in_test));
+        ASSERT_TRUE(wait_until([&] { return questions() == 1; })) << all_told();
+        EXPECT_TRUE(the_question().text.startsWith("The drive 7.04 that answers matches")) << all_told();
+        ASSERT_TRUE(frames_arrived(21));
+        ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+        expect_restore(drive_writes());
+        EXPECT_EQ(drive.image(), image_bytes(opening_image()));
+
+        const QString b_alone = quit_question();
+        EXPECT_EQ(b_alone, drive_keeps.arg(c.release) + " Quit anyway and leave them on the drive?");
+
+        ASSERT_NO_FATAL_FAILURE(lose_drive());
+        messages.clear();
+        answer_questions(QMessageBox::Yes);
+        ASSERT_NO_FATAL_FAILURE(answer_again(c.release, b_in_test));
+        ASSERT_TRUE(wait_until([&] { return questions() == 1; })) << all_told();
+        EXPECT_TRUE(the_question().text.startsWith(QString("The drive 7.0%1 that answers matches").arg(c.release)))
+            << all_told();
+        ASSERT_TRUE(frames_arrived(21));
+        ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+        EXPECT_EQ(drive.image(), image_bytes(drive_b));
+        EXPECT_FALSE(restore_pending());
+    }
+    drive.set_version(7, 4);
 }
 
 // Refused at the return, the restore stays owed to the drive shown; a test

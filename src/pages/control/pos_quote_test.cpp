@@ -171,15 +171,17 @@ constexpr Text4 config_waits_text = {
     "Test yapılandırması tamamlanmadan sürücünün gücü açıldı: kalanı güç kapatılır kapatılmaz gönderilecek."
     " O zamana kadar test çalıştırılamaz."};
 // %1: the drive's version ("7.04"), %2: the words.
-constexpr Text4 quit_restore_owed_text = {
-    "Il drive %1 ha ancora i parametri del test di posizione: %2 non sono stati ripristinati. Uscire comunque"
-    " e lasciarli nel drive?",
-    "The drive %1 still has the position test's settings: %2 were not restored. Quit anyway and leave them on"
-    " the drive?",
-    "Le drive %1 a encore les paramètres du test de position : %2 n'ont pas été rétablis. Quitter quand même et"
-    " les laisser dans le drive ?",
-    "%1 sürücüsünde hâlâ pozisyon testinin ayarları var: %2 geri yüklenmedi. Yine de çıkılsın ve sürücüde"
-    " bırakılsın mı?"};
+// %1: the drive's versions, %2: the words it keeps; one sentence a drive,
+// then the question.
+constexpr Text4 quit_drive_keeps_text = {
+    "Il drive %1 ha ancora i parametri del test di posizione: %2 non sono stati ripristinati.",
+    "The drive %1 still has the position test's settings: %2 were not restored.",
+    "Le drive %1 a encore les paramètres du test de position : %2 n'ont pas été rétablis.",
+    "%1 sürücüsünde hâlâ pozisyon testinin ayarları var: %2 geri yüklenmedi."};
+constexpr Text4 quit_anyway_text = {" Uscire comunque e lasciarli nel drive?",
+                                    " Quit anyway and leave them on the drive?",
+                                    " Quitter quand même et les laisser dans le drive ?",
+                                    " Yine de çıkılsın ve sürücüde bırakılsın mı?"};
 constexpr Text4 power_on_again_text = {
     "La potenza è attiva: la configurazione del test non è stata inviata di nuovo e il test è fermo."
     " Disabilitare la potenza per continuare.",
@@ -1149,8 +1151,10 @@ void follow_owed_restore()
         owed_restore_watch->stop();
         return;
     }
-    const std::uint32_t seen = status_records_in.load();
-    if (seen == owed_status_seen || !power_status_fresh())
+    // A status newer than the debt, and the technician's writes answered
+    // before it out of the debt.
+    const std::uint32_t seen = debts_followed_status();
+    if (std::int32_t(seen - owed_status_seen) <= 0 || !power_status_fresh())
         return;
     owed_status_seen = seen;
     if (!restore_may_go()) {
@@ -1174,7 +1178,7 @@ void watch_owed_restore()
 
 void follow_restore_aside()
 {
-    if (!link_flags.A.test(flag_a::drive_answers) || !restore_pending() || restore_owed()) {
+    if (!link_flags.A.test(flag_a::drive_answers) || !restore_on_its_way()) {
         aside_watch->stop();
         return;
     }
@@ -1231,18 +1235,37 @@ QString versions_text(std::uint8_t version, std::uint8_t release)
 
 } // namespace
 
+namespace {
+
+// The open test cannot give its words back now: no drive, the power stage
+// on, or its configuration waiting aside.
+bool test_cannot_give_back()
+{
+    return Form_pos_quote_test != nullptr && test_params_saved()
+        && (!pos_test_drive_ready() || test_config_waits() || fresh_power_stage_on());
+}
+
+QString drive_keeps_text(const Owed_Listing& drive)
+{
+    return text_now(quit_drive_keeps_text)
+        .arg(versions_text(drive.version, drive.release), named_words(drive.words).join(QStringLiteral(", ")));
+}
+
+} // namespace
+
 bool test_restore_left()
 {
-    const bool test_cannot_give_back = Form_pos_quote_test != nullptr && test_params_saved()
-        && (!pos_test_drive_ready() || test_config_waits() || fresh_power_stage_on());
-    return restore_pending() || test_cannot_give_back;
+    return restore_pending() || (test_cannot_give_back() && !test_words_on_drive().words.empty());
 }
 
 bool quit_leaving_test_restore(QWidget* parent)
 {
-    const QString drive =
-        restore_pending() ? owed_drive_versions() : versions_text(drive_version.load(), drive_release.load());
-    const QString question = text_now(quit_restore_owed_text).arg(drive, test_words_not_restored());
+    QStringList drives;
+    for (const Owed_Listing& drive : drives_still_owed())
+        drives << drive_keeps_text(drive);
+    if (test_cannot_give_back() && !test_words_on_drive().words.empty())
+        drives << drive_keeps_text(test_words_on_drive());
+    const QString question = drives.join(QLatin1Char(' ')) + text_now(quit_anyway_text);
     return show_message({parent, QMessageBox::Question, message_title(ui_language()), question,
                          QMessageBox::Yes | QMessageBox::No, owed_restore_topic(), QMessageBox::No})
         == QMessageBox::Yes;

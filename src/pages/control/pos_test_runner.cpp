@@ -59,8 +59,9 @@ struct Test_Drive {
 Test_Saved test_saved{};
 Test_Drive test_drive{};
 bool saved = false;
-// The unit of words the configuration last went as.
+// The unit of words the configuration last went as, and the words it writes.
 std::uint32_t config_unit = 0;
+std::vector<int> config_words;
 
 // The words the test writes that no page names as a whole word, named here as
 // the technician knows them; a message lists them so.
@@ -223,6 +224,17 @@ void queue_test_config()
     send_param(&d.bus_control_type, 2, Word_Class::stopped_only);
     mark_displays_stale();
     set_and_send(d.io_option_bits, io_options);
+    config_words.clear();
+    queue_for_each([](const _Tx_Msg& msg) {
+        if (msg.unit == config_unit)
+            for (int w : written_words(msg))
+                config_words.push_back(w);
+    });
+}
+
+bool contains(const std::vector<int>& words, int w)
+{
+    return std::find(words.begin(), words.end(), w) != words.end();
 }
 
 } // namespace
@@ -337,6 +349,24 @@ QString test_words_not_restored()
         for (const Owed_Word& w : test_debt(true).words)
             words.push_back(w.word);
     return named_words(words).join(QStringLiteral(", "));
+}
+
+Owed_Listing test_words_on_drive()
+{
+    std::vector<int> waiting;
+    queue_for_each([&waiting](const _Tx_Msg& msg) {
+        if (config_unit != 0 && msg.unit == config_unit)
+            for (int w : written_words(msg))
+                waiting.push_back(w);
+    });
+    const _Dati_Drive& holds = drive_holds_now();
+    Owed_Listing on_drive{test_drive.version, test_drive.release, {}};
+    for (const Owed_Word& w : test_debt(false).words) {
+        const bool written = contains(config_words, w.word) || image_word(holds, w.word) != w.value;
+        if (written && !contains(waiting, w.word))
+            on_drive.words.push_back(w.word);
+    }
+    return on_drive;
 }
 
 bool test_input_down(int n)

@@ -67,6 +67,9 @@ void forget_test_params();
 // The words a restore owes or writes, for a message: "Control Type (w0), w3, ...";
 // while the test holds its drive, those its close gives back.
 QString test_words_not_restored();
+// The drive the open test holds and the words of the test that have reached
+// it (the configuration's words that went, the others it changed), for a quit.
+Owed_Listing test_words_on_drive();
 
 // The main window's virtual input n: its button down or its coil on.
 bool test_input_down(int n);
