@@ -1791,20 +1791,25 @@ TEST_F(OwedRestore, ATestOnTheOwedDriveTakesItsDebtOverAndGivesBackWhatCameBefor
 }
 
 // The drive back with a word changed at its keypad, one the test never wrote
-// or one of the test's own: asked, each word named with its value here and
-// when read, the test's said to be changed at the drive; the default answer
-// is not to write. Yes writes the restore, No leaves the drive as it is.
+// or one of the test's own, its restore owed or waiting aside when the link
+// was lost: asked, each word named with its value here and when read, the
+// test's said to be changed at the drive; the default answer is not to
+// write. Yes writes the restore, No leaves the drive as it is.
 TEST_F(OwedRestore, TheSameDriveWithAWordChangedAtItsKeypadIsAskedAboutNamingIt)
 {
     const struct {
         const char* what;
         bool test_word;
         QMessageBox::StandardButton answer;
+        bool aside;
     } cases[] = {
-        {"a word the test never wrote, Yes", false, QMessageBox::Yes},
-        {"a word the test never wrote, No", false, QMessageBox::No},
-        {"the test's Pos-K, Yes", true, QMessageBox::Yes},
-        {"the test's Pos-K, No", true, QMessageBox::No},
+        {"a word the test never wrote, Yes", false, QMessageBox::Yes, false},
+        {"a word the test never wrote, No", false, QMessageBox::No, false},
+        {"the test's Pos-K, Yes", true, QMessageBox::Yes, false},
+        {"the test's Pos-K, No", true, QMessageBox::No, false},
+        {"the restore aside at a loss, the test's Pos-K, Yes", true, QMessageBox::Yes, true},
+        {"the restore aside at a loss, the test's Pos-K, No", true, QMessageBox::No, true},
+        {"the restore aside at a loss, a word the test never wrote, No", false, QMessageBox::No, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1812,7 +1817,19 @@ TEST_F(OwedRestore, TheSameDriveWithAWordChangedAtItsKeypadIsAskedAboutNamingIt)
             disconnect();
         forget_test_params();
         messages.clear();
-        _Dati_Drive at_keypad = image_of(owe_restore_to_the_drive());
+        drive.set_status({});
+        _Dati_Drive at_keypad;
+        if (c.aside) {
+            open_connected(opening_image());
+            set_drive_status(status_bit::power_on);
+            Form_pos_quote_test->close();
+            ASSERT_TRUE(wait_until([&] { return told("Settings still to be restored: "); })) << all_told();
+            ASSERT_NO_FATAL_FAILURE(lose_drive());
+            messages.clear();
+            at_keypad = image_of(drive.image());
+        } else {
+            at_keypad = image_of(owe_restore_to_the_drive());
+        }
         const std::uint16_t here = at_keypad.k_pos;
         if (c.test_word)
             at_keypad.k_pos = 33;
@@ -1820,7 +1837,12 @@ TEST_F(OwedRestore, TheSameDriveWithAWordChangedAtItsKeypadIsAskedAboutNamingIt)
             at_keypad.rif_main_vel = 4321;
         drive.set_image(image_bytes(at_keypad));
         answer_questions(c.answer);
-        connect_and_wait_live();
+        if (c.aside) {
+            drive.set_status({});
+            drive.set_silent(false);
+        } else {
+            connect_and_wait_live();
+        }
         ASSERT_TRUE(wait_until([&] { return questions() == 1; })) << all_told();
         const QString question = the_question().text;
         EXPECT_TRUE(question.startsWith(differs_question_start)) << question.toStdString();
@@ -1848,6 +1870,87 @@ TEST_F(OwedRestore, TheSameDriveWithAWordChangedAtItsKeypadIsAskedAboutNamingIt)
         EXPECT_EQ(drive.image(), image_bytes(expected));
     }
 }
+
+// The restore owed, its drive back with the power stage on: the technician
+// edits the Speed Limit, then disconnects and connects. His own write is what
+// the program knew the drive held: the plain question, the restore written,
+// his edit kept.
+TEST_F(OwedRestore, TheTechniciansOwnEditBeforeAReconnectIsNeverTakenForAChangeAtTheDrive)
+{
+    owe_restore_to_the_drive();
+    SimDrive::Status powered;
+    powered.status_word = status_bit::power_on;
+    drive.set_status(powered);
+    answer_questions(QMessageBox::Yes);
+    connect_drive();
+    ASSERT_TRUE(wait_until([&] { return told("Settings still to be restored: "); })) << all_told();
+    // No main tick between the edit and the Disconnect.
+    form->Timer_com->stop();
+    drive_image[image_live].rif_main_vel = 3000;
+    ASSERT_TRUE(send_live_edit(nullptr, &drive_image[image_live].rif_main_vel, 2));
+    ASSERT_TRUE(wait_until([&] { return image_of(drive.image()).rif_main_vel == 3000; }));
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+    disconnect();
+    form->Timer_com->start();
+    messages.clear();
+    drive.clear_frames();
+    connect_drive();
+    ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }));
+    set_drive_status(0);
+    ASSERT_TRUE(wait_until([&] { return questions() == 1; })) << all_told();
+    EXPECT_TRUE(the_question().text.startsWith("The drive 7.04 that answers matches")) << all_told();
+    ASSERT_TRUE(frames_arrived(21));
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+    expect_restore(drive_writes());
+    _Dati_Drive expected = opening_image();
+    expected.rif_main_vel = 3000;
+    EXPECT_EQ(drive.image(), image_bytes(expected));
+}
+
+// The main window closed while the restore's own question or its progress
+// window shows: the close is not lost. Asked once that window has closed
+// (or at once), it names what stays on the drive then, and Yes quits.
+class OwedRestoreClose : public OwedRestore, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OwedRestoreClose, ACloseWhileTheRestoresQuestionOrProgressShowsIsAskedAndQuits)
+{
+    const bool in_progress = GetParam();
+    {
+        owe_restore_to_the_drive();
+        bool main_closed = false;
+        const auto closed = QObject::connect(form.get(), &TForm_main::closed, [&] { main_closed = true; });
+        bool close_sent = false;
+        set_modal_message_hook([&](const MessageRequest& request) {
+            messages.push_back(request);
+            if (request.text.startsWith("The drive 7.04 that answers matches") && !close_sent) {
+                close_sent = true;
+                QTimer::singleShot(0, form.get(), [this] { form->close(); });
+                return in_progress ? int(QMessageBox::Yes) : message_held;
+            }
+            return int(request.icon == QMessageBox::Question ? QMessageBox::Yes : QMessageBox::Ok);
+        });
+        connect_drive();
+        ASSERT_TRUE(wait_until([&] { return close_sent; })) << all_told();
+        if (!in_progress) {
+            ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+            EXPECT_FALSE(main_closed);
+            answer_held_message(QMessageBox::No);
+        }
+        ASSERT_TRUE(wait_until([&] { return main_closed; })) << all_told();
+        QObject::disconnect(closed);
+        const auto quits = std::count_if(messages.begin(), messages.end(), [](const MessageRequest& m) {
+            return m.text.startsWith("The drive 7.04 still has the position test's settings: ");
+        });
+        EXPECT_EQ(quits, in_progress ? 0 : 1) << all_told();
+        if (in_progress)
+            EXPECT_EQ(drive.image(), image_bytes(opening_image()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ItsWindow, OwedRestoreClose, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "ItsProgress" : "ItsQuestion";
+                         });
 
 // Asked and refused, the technician then writes the drive whole himself (Load
 // Default, a data file): nothing is owed any more, and at the next Connect
@@ -1902,11 +2005,17 @@ TEST_F(OwedRestore, AnEditOfARestoreWordLeavesItOutOfTheQuestionAndTheWrite)
     answer_questions(QMessageBox::Yes);
     connect_drive();
     ASSERT_TRUE(wait_until([&] { return told("Settings still to be restored: "); })) << all_told();
+    // The owed restore's watch comes first: the main tick waits until the
+    // edit has reached the drive and the power stage is off.
+    form->Timer_com->stop();
     drive_image[image_live].vel_main_jog = 1234;
     ASSERT_TRUE(send_live_edit(nullptr, &drive_image[image_live].vel_main_jog, 2));
     ASSERT_TRUE(frames_arrived(1));
     ASSERT_NO_FATAL_FAILURE(let_the_link_run());
     set_drive_status(0);
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+    EXPECT_EQ(questions(), 0) << "asked before the edit left the debt: " << all_told();
+    form->Timer_com->start();
     ASSERT_TRUE(wait_until([&] { return questions() == 1; })) << all_told();
     std::string without_jog = restore_words_text;
     without_jog.erase(without_jog.find(" Jog Speed (w30),"), std::strlen(" Jog Speed (w30),"));
