@@ -1920,22 +1920,26 @@ TEST_P(OwedRestoreClose, ACloseWhileTheRestoresQuestionOrProgressShowsIsAskedAnd
         bool main_closed = false;
         const auto closed = QObject::connect(form.get(), &TForm_main::closed, [&] { main_closed = true; });
         bool close_sent = false;
+        bool asked_over_it = false;
         set_modal_message_hook([&](const MessageRequest& request) {
             messages.push_back(request);
             if (request.text.startsWith("The drive 7.04 that answers matches") && !close_sent) {
                 close_sent = true;
-                QTimer::singleShot(0, form.get(), [this] { form->close(); });
+                // The technician closes the main window with the question, or
+                // (Yes) its progress window, on screen.
+                QTimer::singleShot(0, form.get(), [&] {
+                    form->close();
+                    asked_over_it = questions() > 1 || main_closed;
+                    if (!in_progress)
+                        EXPECT_TRUE(answer_held_message(QMessageBox::No));
+                });
                 return in_progress ? int(QMessageBox::Yes) : message_held;
             }
             return int(request.icon == QMessageBox::Question ? QMessageBox::Yes : QMessageBox::Ok);
         });
         connect_drive();
         ASSERT_TRUE(wait_until([&] { return close_sent; })) << all_told();
-        if (!in_progress) {
-            ASSERT_NO_FATAL_FAILURE(let_the_link_run());
-            EXPECT_FALSE(main_closed);
-            answer_held_message(QMessageBox::No);
-        }
+        EXPECT_FALSE(asked_over_it) << all_told();
         ASSERT_TRUE(wait_until([&] { return main_closed; })) << all_told();
         QObject::disconnect(closed);
         const auto quits = std::count_if(messages.begin(), messages.end(), [](const MessageRequest& m) {

@@ -1085,6 +1085,7 @@ Owed_Return found_at_return;
 int tell_owed_restore(QMessageBox::Icon icon, const QString& text,
                       QMessageBox::StandardButtons buttons = QMessageBox::Ok)
 {
+    const Restore_Window_Shown shown;
     return show_message({Form_main, icon, message_title(ui_language()), text, buttons, owed_restore_topic(),
                          buttons == QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::No});
 }
@@ -1266,8 +1267,9 @@ bool quit_leaving_test_restore(QWidget* parent)
     if (test_cannot_give_back() && !test_words_on_drive().words.empty())
         drives << drive_keeps_text(test_words_on_drive());
     const QString question = drives.join(QLatin1Char(' ')) + text_now(quit_anyway_text);
+    // No topic: a message of the restore that comes meanwhile never withdraws it.
     return show_message({parent, QMessageBox::Question, message_title(ui_language()), question,
-                         QMessageBox::Yes | QMessageBox::No, owed_restore_topic(), QMessageBox::No})
+                         QMessageBox::Yes | QMessageBox::No, {}, QMessageBox::No})
         == QMessageBox::Yes;
 }
 

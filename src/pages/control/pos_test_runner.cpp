@@ -20,6 +20,7 @@
 #include "widgets/word_captions.h"
 
 #include <QStringList>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <array>
@@ -59,6 +60,10 @@ struct Test_Drive {
 Test_Saved test_saved{};
 Test_Drive test_drive{};
 bool saved = false;
+// Restore windows showing, and a close of the main window waiting for them.
+int restore_windows_shown = 0;
+bool close_waits = false;
+
 // The unit of words the configuration last went as, and the words it writes.
 std::uint32_t config_unit = 0;
 std::vector<int> config_words;
@@ -193,7 +198,10 @@ bool write_restore(const std::function<bool()>& queue)
     mark_displays_stale();
     refresh_current_page(image_sel.load());
     tree_build_control_pages(image_sel.load());
-    show_data_transfer();
+    {
+        const Restore_Window_Shown progress;
+        show_data_transfer();
+    }
     return follow_sent_restore(queued);
 }
 
@@ -334,6 +342,27 @@ bool write_owed_test_restore()
     if (chosen_debt() == nullptr || !pos_test_drive_ready() || !restore_may_go())
         return false;
     return write_restore(send_chosen_debt);
+}
+
+Restore_Window_Shown::Restore_Window_Shown()
+{
+    ++restore_windows_shown;
+}
+
+Restore_Window_Shown::~Restore_Window_Shown()
+{
+    if (--restore_windows_shown > 0 || !std::exchange(close_waits, false) || Form_main == nullptr)
+        return;
+    QTimer::singleShot(0, Form_main, [] {
+        if (Form_main != nullptr)
+            Form_main->close();
+    });
+}
+
+bool quit_waits_for_restore_window()
+{
+    close_waits = close_waits || restore_windows_shown > 0;
+    return restore_windows_shown > 0;
 }
 
 void forget_test_params()

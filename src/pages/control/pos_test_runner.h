@@ -62,6 +62,17 @@ bool restore_may_go();
 // newer than the debt, and for the technician's word); false when it was not
 // written, and it stays owed.
 bool write_owed_test_restore();
+// While one lives, a message or the progress window of a restore shows: a
+// close of the main window waits for it and is made again once it is gone.
+class Restore_Window_Shown {
+public:
+    Restore_Window_Shown();
+    ~Restore_Window_Shown();
+    Restore_Window_Shown(const Restore_Window_Shown&) = delete;
+    Restore_Window_Shown& operator=(const Restore_Window_Shown&) = delete;
+};
+// True when a restore's window shows: the close is then made again later.
+bool quit_waits_for_restore_window();
 // A fresh start: no words saved, no restore owed or going out.
 void forget_test_params();
 // The words a restore owes or writes, for a message: "Control Type (w0), w3, ...";
