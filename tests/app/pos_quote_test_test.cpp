@@ -2087,6 +2087,43 @@ TEST_F(OwedRestoreWithPages, AnEditThePowerStageDropsShowsTheDrivesValueAndStays
         << the_question().text.toStdString();
 }
 
+// The drive back with a 32-bit value changed at its keypad, both its words:
+// the question names the value once, with its two words and its whole value
+// here and when read.
+TEST_F(OwedRestoreWithPages, AThirtyTwoBitValueChangedAtTheDriveIsNamedOnceWhole)
+{
+    _Dati_Drive at_keypad = image_of(owe_restore_to_the_drive());
+    const std::uint32_t here = at_keypad.fase_start;
+    at_keypad.fase_start = here + 0x30001;
+    drive.set_image(image_bytes(at_keypad));
+    answer_questions(QMessageBox::No);
+    connect_and_wait_live();
+    ASSERT_TRUE(wait_until([&] { return questions() == 1; })) << all_told();
+    const QString question = the_question().text;
+    EXPECT_TRUE(question.contains(QString("settings differ from what the program knew of it: Start engage phase (w199,"
+                                          " w200): %1 here, %2 when read. It may be another drive.")
+                                      .arg(here)
+                                      .arg(here + 0x30001)))
+        << question.toStdString();
+}
+
+// The main window closed while the test's restore waits aside for the power
+// stage, and the drive keeps it on: the close waits for the restore only so
+// long, then goes on; nothing of the restore reaches the drive.
+TEST_F(PosTestWindow, AQuitWhoseWaitForTheRestoreRunsOutGoesOn)
+{
+    open_connected(opening_image());
+    set_drive_status(status_bit::power_on);
+    drive.clear_frames();
+    bool main_closed = false;
+    QObject::connect(form.get(), &TForm_main::closed, [&] { main_closed = true; });
+    answer_questions(QMessageBox::Yes);
+    form->close();
+    ASSERT_EQ(questions(), 1) << all_told();
+    EXPECT_TRUE(wait_until([&] { return main_closed; })) << all_told();
+    EXPECT_TRUE(drive_writes().empty()) << frames_text(drive_writes());
+}
+
 // The main window closed while what the test would leave on the drive cannot
 // go back now: its configuration waits aside for the power stage, or its
 // restore does after the test closed. One question, naming what stays; its
@@ -2104,10 +2141,13 @@ TEST_F(PosTestWindow, OneCloseOfTheMainWindowAsksOnceWhatStaysOnTheDriveAndStays
         connect_and_wait_live();
         drive.clear_frames();
         if (config_waits) {
-            drive.power_on_after_register_writes(1);
+            drive.power_on_after_register_writes(3);
             open_pos_quote_test();
             ASSERT_NE(Form_pos_quote_test, nullptr);
             ASSERT_TRUE(wait_until([] { return test_config_waits(); }));
+            // The window's own notice comes from its tick: it is not the question.
+            ASSERT_TRUE(wait_until([&] { return told("The power stage of the drive came on before the test"); }))
+                << all_told();
         } else {
             open_pos_quote_test();
             ASSERT_TRUE(frames_arrived(15));
@@ -2127,8 +2167,12 @@ TEST_F(PosTestWindow, OneCloseOfTheMainWindowAsksOnceWhatStaysOnTheDriveAndStays
         ASSERT_EQ(messages.size(), 1u) << all_told();
         EXPECT_EQ(messages[0].icon, QMessageBox::Question);
         EXPECT_EQ(messages[0].default_button, QMessageBox::No);
-        EXPECT_TRUE(messages[0].text.startsWith("The drive 7.04 still has the position test's settings: "))
-            << messages[0].text.toStdString();
+        // The words that reached the drive, and only those.
+        const std::string reached =
+            config_waits ? "Control Set (w0), Input Sources (w18), Drive Options (w19)" : restore_words_after(3);
+        EXPECT_EQ(messages[0].text.toStdString(), "The drive 7.04 still has the position test's settings: "
+                                                      + reached + " were not restored. Quit anyway and leave them on"
+                                                      " the drive?");
         EXPECT_FALSE(main_closed);
         EXPECT_EQ(Form_pos_quote_test != nullptr, config_waits);
         if (Form_pos_quote_test != nullptr)

@@ -44,6 +44,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
@@ -1108,18 +1109,45 @@ void follow_question()
                                                 .arg(test_words_not_restored()));
 }
 
-// "Pos-K (w47): 750 here, 33 when read (a test setting, changed at the drive), ...".
+// A value as the program knew it ("here") or as read: a 32-bit value whole.
+std::uint32_t value_at(int first, int words, bool known)
+{
+    std::uint32_t value = 0;
+    for (int k = words - 1; k >= 0; --k) {
+        const int w = first + k;
+        const auto differing = std::find(found_at_return.differing.begin(), found_at_return.differing.end(), w);
+        const bool from_known = known && differing != found_at_return.differing.end();
+        const std::uint16_t word = from_known
+            ? found_at_return.here[std::size_t(differing - found_at_return.differing.begin())]
+            : image_word(drive_image[image_live], w);
+        value = value << 16 | word;
+    }
+    return value;
+}
+
+// "Pos-K (w47): 750 here, 33 when read (a test setting, changed at the drive), ...";
+// each value named once, a 32-bit one with its two words.
 QString differing_words_text()
 {
-    const QStringList names = named_words(found_at_return.differing);
     QStringList parts;
-    for (std::size_t i = 0; i < found_at_return.differing.size(); ++i) {
-        const int w = found_at_return.differing[i];
+    std::vector<int> named;
+    for (int w : found_at_return.differing) {
+        const int first = value_first_word(w);
+        if (std::find(named.begin(), named.end(), first) != named.end())
+            continue;
+        named.push_back(first);
+        const int words = value_word_count(first);
+        std::vector<int> value_words;
+        bool owed = false;
+        for (int k = 0; k < words; ++k) {
+            value_words.push_back(first + k);
+            owed = owed || is_owed_word(first + k);
+        }
         QString part = text_now(differing_word_text)
-                           .arg(names.value(int(i)))
-                           .arg(found_at_return.here[i])
-                           .arg(image_word(drive_image[image_live], w));
-        if (is_owed_word(w))
+                           .arg(named_words(value_words).value(0))
+                           .arg(value_at(first, words, true))
+                           .arg(value_at(first, words, false));
+        if (owed)
             part += text_now(changed_test_word_text);
         parts << part;
     }
