@@ -1607,8 +1607,9 @@ TEST_F(PosTestWindow, AQuitWithARestoreOwedAsksFirst)
 
 
 // A restore owed to drive A survives a test opened and closed on drive B (the
-// same versions, another value): B is asked about and refused, its own test
-// gives B its own words back, and A, back, is asked for A's restore.
+// same versions, another value): B is asked about and refused, and its own
+// test, closed after a Disconnect, owes B its words beside A's. A, back, is
+// asked A's question and given A's words; B, back, its own.
 TEST_F(OwedRestore, ARestoreOwedToOneDriveSurvivesATestOnAnother)
 {
     const SimDrive::Image drive_a = owe_restore_to_the_drive();
@@ -1626,18 +1627,30 @@ TEST_F(OwedRestore, ARestoreOwedToOneDriveSurvivesATestOnAnother)
     open_pos_quote_test();
     ASSERT_NE(Form_pos_quote_test, nullptr);
     ASSERT_TRUE(frames_arrived(15));
-    Form_pos_quote_test->close();
-    ASSERT_TRUE(frames_arrived(15 + 21)) << frames_text(drive_writes());
-    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
-    EXPECT_EQ(drive.image(), image_bytes(drive_b));
-
     disconnect();
+    Form_pos_quote_test->close();
+    const SimDrive::Image b_in_test = drive.image();
+
     drive.set_image(drive_a);
     drive.clear_frames();
     messages.clear();
     ASSERT_NO_FATAL_FAILURE(confirm_the_owed_restore());
     EXPECT_EQ(questions(), 1);
     EXPECT_TRUE(the_question().text.startsWith("The drive 7.04 that answers matches")) << all_told();
+    ASSERT_TRUE(restore_owed()) << "B's debt is kept";
+
+    disconnect();
+    drive.set_image(b_in_test);
+    drive.clear_frames();
+    messages.clear();
+    connect_and_wait_live();
+    ASSERT_TRUE(wait_until([&] { return questions() == 1; })) << all_told();
+    EXPECT_TRUE(the_question().text.startsWith("The drive 7.04 that answers matches")) << all_told();
+    ASSERT_TRUE(frames_arrived(21));
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+    expect_restore(drive_writes());
+    EXPECT_EQ(drive.image(), image_bytes(drive_b));
+    EXPECT_FALSE(restore_owed());
 }
 
 // The parameter words in which two images differ, for a message.
