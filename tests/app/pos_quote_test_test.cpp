@@ -1754,7 +1754,8 @@ TEST_F(OwedRestore, ARestoreAsideAtALossNeverPutsOneDrivesWordsOnAnother)
         EXPECT_EQ(drive.image(), image_bytes(opening_image()));
 
         const QString b_alone = quit_question();
-        EXPECT_EQ(b_alone, drive_keeps.arg(c.release) + " Quit anyway and leave them on the drive?");
+        EXPECT_EQ(b_alone.toStdString(),
+                  (drive_keeps.arg(c.release) + " Quit anyway and leave them on the drive?").toStdString());
 
         ASSERT_NO_FATAL_FAILURE(lose_drive());
         messages.clear();
@@ -1946,6 +1947,9 @@ TEST_P(OwedRestoreClose, ACloseWhileTheRestoresQuestionOrProgressShowsIsAskedAnd
                     if (!in_progress)
                         EXPECT_TRUE(answer_held_message(QMessageBox::No));
                 });
+                // A slow drive: the restore's progress window is still open at the close.
+                if (in_progress)
+                    drive.set_answer_delay(std::chrono::milliseconds(40));
                 return in_progress ? int(QMessageBox::Yes) : message_held;
             }
             return int(request.icon == QMessageBox::Question ? QMessageBox::Yes : QMessageBox::Ok);
