@@ -171,8 +171,7 @@ constexpr Text4 config_waits_text = {
     " dès qu'elle sera désactivée. D'ici là, le test ne peut pas démarrer.",
     "Test yapılandırması tamamlanmadan sürücünün gücü açıldı: kalanı güç kapatılır kapatılmaz gönderilecek."
     " O zamana kadar test çalıştırılamaz."};
-// %1: the drive's version ("7.04"), %2: the words.
-// %1: the drive's versions, %2: the words it keeps; one sentence a drive,
+// %1: the drive's versions ("7.04"), %2: the words it keeps; one sentence a drive,
 // then the question.
 constexpr Text4 quit_drive_keeps_text = {
     "Il drive %1 ha ancora i parametri del test di posizione: %2 non sono stati ripristinati.",
