@@ -191,6 +191,18 @@ Owed_Drive test_debt(bool drive_shown)
     return debt;
 }
 
+// The words the queued frames of a unit write.
+std::vector<int> queued_unit_words(std::uint32_t unit)
+{
+    std::vector<int> words;
+    queue_for_each([unit, &words](const _Tx_Msg& msg) {
+        if (unit != 0 && msg.unit == unit)
+            for (int w : written_words(msg))
+                words.push_back(w);
+    });
+    return words;
+}
+
 // Writes a restore to the drive shown and follows it in the transfer window.
 bool write_restore(const std::function<bool()>& queue)
 {
@@ -232,12 +244,7 @@ void queue_test_config()
     send_param(&d.bus_control_type, 2, Word_Class::stopped_only);
     mark_displays_stale();
     set_and_send(d.io_option_bits, io_options);
-    config_words.clear();
-    queue_for_each([](const _Tx_Msg& msg) {
-        if (msg.unit == config_unit)
-            for (int w : written_words(msg))
-                config_words.push_back(w);
-    });
+    config_words = queued_unit_words(config_unit);
 }
 
 bool contains(const std::vector<int>& words, int w)
@@ -382,12 +389,7 @@ QString test_words_not_restored()
 
 Owed_Listing test_words_on_drive()
 {
-    std::vector<int> waiting;
-    queue_for_each([&waiting](const _Tx_Msg& msg) {
-        if (config_unit != 0 && msg.unit == config_unit)
-            for (int w : written_words(msg))
-                waiting.push_back(w);
-    });
+    const std::vector<int> waiting = queued_unit_words(config_unit);
     const _Dati_Drive& holds = drive_holds_now();
     Owed_Listing on_drive{test_drive.version, test_drive.release, {}};
     for (const Owed_Word& w : test_debt(false).words) {
