@@ -2,6 +2,7 @@
 
 #include "link/held_frames.h"
 #include "link/records/drive_image.h"
+#include "link/records/link_records.h"
 
 #include <cstring>
 
@@ -9,6 +10,7 @@ namespace {
 
 _Dati_Drive drive_holds{};
 std::uint32_t written_whole = 0;
+std::uint32_t settled_status = 0;
 
 std::uint8_t* word_at(_Dati_Drive& image, int w)
 {
@@ -29,6 +31,8 @@ void drive_holds_image()
 
 void follow_settled_words()
 {
+    // Counted first: a write answered before this status has left the queue.
+    settled_status = status_records_in.load();
     _Dati_Drive settled = drive_image[image_live];
     for (int w : queued_words())
         if (is_param_word(w))
@@ -47,6 +51,11 @@ bool put_back_drive_values(const std::vector<int>& words)
         std::memcpy(live, word_at(drive_holds, w), 2);
     }
     return changed;
+}
+
+std::uint32_t settled_at_status()
+{
+    return settled_status;
 }
 
 const _Dati_Drive& drive_holds_now()

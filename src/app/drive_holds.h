@@ -16,6 +16,9 @@ void follow_settled_words();
 // Writes that never reached the drive leave no trace: the live image takes
 // back the drive's value of each word. Whether any word changed.
 bool put_back_drive_values(const std::vector<int>& words);
+// The status records counted when the settled words were last followed: a
+// write answered before the last of them is in what the drive holds.
+std::uint32_t settled_at_status();
 // What the drive holds now.
 const _Dati_Drive& drive_holds_now();
 // A drive image word's value.

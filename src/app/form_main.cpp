@@ -36,6 +36,7 @@
 #include "link/records/scope_state.h"
 #include "link/records/window_wake.h"
 #include "pages/control/pos_quote_test.h"
+#include "pages/control/pos_test_runner.h"
 #include "link/serial_link.h"
 #include "link/tx_queue.h"
 #include "platform/tick.h"
@@ -634,6 +635,11 @@ void TForm_main::closeEvent(QCloseEvent* event)
     // What a position test would leave on the drive: he decides once,
     // before anything closes, and stays unless he says otherwise.
     if (!drain_done && !draining && !restore_left_agreed && test_restore_left()) {
+        // Not over a message or the progress of a restore: asked once it is gone.
+        if (quit_waits_for_restore_window()) {
+            event->ignore();
+            return;
+        }
         if (!quit_leaving_test_restore(this)) {
             app.close_requested = 0;
             event->ignore();

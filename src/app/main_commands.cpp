@@ -1,6 +1,7 @@
 #include "app/main_commands.h"
 
 #include "app/dialog1_box.h"
+#include "app/drive_holds.h"
 #include "app/form_allarmi.h"
 #include "app/form_main.h"
 #include "app/form_monitor_i2t.h"
@@ -124,6 +125,11 @@ void set_link_controls(TForm_main& form, bool connected)
 
 void stop_link()
 {
+    // The writes the drive has answered since the last tick are what it
+    // holds: known before the link stops, not left for a tick that never comes.
+    if (link_flags.A.test(flag_a::drive_answers) && link_flags.A.test(flag_a::full_access)
+        && link_flags.B.test(flag_b::image_taken))
+        follow_settled_words();
     link_disconnect();
     if (Form_main)
         set_link_controls(*Form_main, false);

@@ -26,6 +26,8 @@ bool return_unjudged = false;
 int chosen = -1;
 std::uint32_t whole_writes_seen = 0;
 bool duty_handed = false;
+// The status records counted when the debts last followed the drive's words.
+std::uint32_t debts_followed_at = 0;
 
 bool contains(const std::vector<int>& words, int w)
 {
@@ -62,23 +64,46 @@ bool going_frames_queued()
 }
 
 // The restore on its way did not all go: the words `left` (all of them when
-// none is named) are owed to its drive, and the views show what it holds.
-void owe_going(const std::vector<int>& left)
+// none is named) are owed to its drive. While the views still show that
+// drive, they take back what it holds; after a return they show what the
+// drive that answers sent, which no debt writes into.
+void owe_going(const std::vector<int>& left, bool drive_still_shown)
 {
     in_flight = false;
     Owed_Drive debt = going;
     if (!left.empty())
         std::erase_if(debt.words, [&left](const Owed_Word& w) { return !contains(left, w.word); });
-    put_back_drive_values(word_list(debt.words));
+    if (drive_still_shown)
+        put_back_drive_values(word_list(debt.words));
     owe_restore(std::move(debt));
+}
+
+// A restore all gone out is done: nothing of it is owed or named.
+bool going_pending()
+{
+    if (in_flight && unit_state(going_unit) == Unit_State::gone)
+        in_flight = false;
+    return in_flight;
+}
+
+// The words of the restore on its way that have not reached the drive yet.
+std::vector<int> going_words_left()
+{
+    std::vector<int> left;
+    queue_for_each([&left](const _Tx_Msg& msg) {
+        if (is_going_frame(msg))
+            for (int w : written_words(msg))
+                left.push_back(w);
+    });
+    return left;
 }
 
 // A restore on its way that an emptied queue cut (a Disconnect, a Connect):
 // which of its frames went is not known, and it is owed whole again.
-void take_back_cut_restore()
+void take_back_cut_restore(bool drive_still_shown = true)
 {
     if (in_flight && unit_state(going_unit) == Unit_State::cut)
-        owe_going({});
+        owe_going({}, drive_still_shown);
 }
 
 void erase_debt(const Owed_Drive* debt)
@@ -150,6 +175,7 @@ Owed_Return judge_return()
 // holds of them changed, or a transfer rewrote the whole image.
 void follow_technicians_writes()
 {
+    debts_followed_at = settled_at_status();
     const std::uint32_t whole_writes = images_written_whole();
     const bool written_whole = whole_writes != std::exchange(whole_writes_seen, whole_writes);
     Owed_Drive* debt = debt_shown();
@@ -191,7 +217,7 @@ bool follow_sent_restore(bool queued)
         return true;
     }
     const auto taken_back = queue_remove_if(is_going_frame);
-    owe_going(queued ? words_of(taken_back) : std::vector<int>{});
+    owe_going(queued ? words_of(taken_back) : std::vector<int>{}, true);
     return false;
 }
 
@@ -229,7 +255,13 @@ bool restore_waits_aside()
 bool restore_pending()
 {
     take_back_cut_restore();
-    return !debts.empty() || (in_flight && unit_state(going_unit) != Unit_State::gone);
+    return !debts.empty() || going_pending();
+}
+
+bool restore_on_its_way()
+{
+    take_back_cut_restore();
+    return going_pending();
 }
 
 bool restore_owed()
@@ -252,14 +284,14 @@ void take_over_debt_shown(_Dati_Drive& image)
 
 void note_drive_return(const _Dati_Drive& holds)
 {
-    take_back_cut_restore();
+    take_back_cut_restore(false);
     if (in_flight) {
         // Frames the link held at the loss: the restore was cut off.
         const auto taken_back =
             queue_remove_if([](const _Tx_Msg& msg) { return msg.held == Hold::for_drive && is_going_frame(msg); });
         if (!taken_back.empty()) {
             going.holds = holds;
-            owe_going(words_of(taken_back));
+            owe_going(words_of(taken_back), false);
         } else {
             in_flight = going_frames_queued();
         }
@@ -283,6 +315,11 @@ Owed_Return follow_owed_restores()
     return {};
 }
 
+std::uint32_t debts_followed_status()
+{
+    return debts_followed_at;
+}
+
 bool send_chosen_debt()
 {
     if (chosen < 0)
@@ -300,9 +337,20 @@ const Owed_Drive* chosen_debt()
     return chosen < 0 ? nullptr : &debts[std::size_t(chosen)];
 }
 
+std::vector<Owed_Listing> drives_still_owed()
+{
+    take_back_cut_restore();
+    std::vector<Owed_Listing> owed;
+    if (going_pending())
+        owed.push_back({going.version, going.release, going_words_left()});
+    for (const Owed_Drive& debt : debts)
+        owed.push_back({debt.version, debt.release, word_list(debt.words)});
+    return owed;
+}
+
 std::vector<int> owed_words_named()
 {
-    if (in_flight)
+    if (going_pending())
         return waiting_words.empty() ? word_list(going.words) : waiting_words;
     if (chosen >= 0)
         return word_list(debts[std::size_t(chosen)].words);
@@ -311,7 +359,7 @@ std::vector<int> owed_words_named()
 
 QString owed_drive_versions()
 {
-    const Owed_Drive& drive = in_flight || debts.empty() ? going : chosen >= 0 ? debts[std::size_t(chosen)] : debts.back();
+    const Owed_Drive& drive = going_pending() || debts.empty() ? going : chosen >= 0 ? debts[std::size_t(chosen)] : debts.back();
     return QStringLiteral("%1.%2").arg(int(drive.version)).arg(int(drive.release), 2, 10, QLatin1Char('0'));
 }
 

@@ -44,6 +44,8 @@ bool restore_waits_aside();
 // A debt, or a restore still on its way.
 bool restore_pending();
 bool restore_owed();
+// A restore sent and not all gone out yet.
+bool restore_on_its_way();
 // A test opened on the drive shown takes over its debt: its words' owed
 // values go into `image`, and the debt is the test's from now on.
 void take_over_debt_shown(_Dati_Drive& image);
@@ -65,11 +67,22 @@ struct Owed_Return {
 // the one a question names and a Yes writes); otherwise the words the
 // technician has written to the drive shown leave its debt.
 Owed_Return follow_owed_restores();
+// The status records counted when the debts last followed the technician's
+// writes: a question or a write of a debt judges on a status the debts have
+// followed, whichever timer comes first.
+std::uint32_t debts_followed_status();
 // Writes the debt the last return chose, which is then the drive shown.
 bool send_chosen_debt();
 // The debt the last return chose: its words and the values the program knew
 // for them, and the value of a word in it.
 const Owed_Drive* chosen_debt();
+// Each drive still owed settings (a debt, or a restore on its way): its
+// versions and the words it keeps until they are written.
+struct Owed_Listing {
+    std::uint8_t version, release;
+    std::vector<int> words;
+};
+std::vector<Owed_Listing> drives_still_owed();
 // The words a message names: still on their way, or of the debt in question.
 std::vector<int> owed_words_named();
 // "7.04": the versions of the drive those words belong to.

@@ -44,6 +44,16 @@ QString word_caption(int w, std::uint8_t language)
     return found == captions().constEnd() ? QString() : text_in(found->text, language);
 }
 
+int value_first_word(int w)
+{
+    return is_upper_word(w) ? w - 1 : w;
+}
+
+int value_word_count(int first)
+{
+    return is_upper_word(first + 1) ? 2 : 1;
+}
+
 QStringList named_words(const std::vector<int>& words)
 {
     const std::uint8_t language = ui_language();

@@ -14,6 +14,7 @@
 #include "pages/control/pos_quote_test.h"
 #include "scope/form_oscx.h"
 #include "pages/control/pos_test_runner.h"
+#include "app/drive_holds.h"
 #include "app/owed_restores.h"
 #include "pages/page_registry.h"
 #include "support/layout_checks.h"
@@ -1606,8 +1607,9 @@ TEST_F(PosTestWindow, AQuitWithARestoreOwedAsksFirst)
 
 
 // A restore owed to drive A survives a test opened and closed on drive B (the
-// same versions, another value): B is asked about and refused, its own test
-// gives B its own words back, and A, back, is asked for A's restore.
+// same versions, another value): B is asked about and refused, and its own
+// test, closed after a Disconnect, owes B its words beside A's. A, back, is
+// asked A's question and given A's words; B, back, its own.
 TEST_F(OwedRestore, ARestoreOwedToOneDriveSurvivesATestOnAnother)
 {
     const SimDrive::Image drive_a = owe_restore_to_the_drive();
@@ -1625,18 +1627,149 @@ TEST_F(OwedRestore, ARestoreOwedToOneDriveSurvivesATestOnAnother)
     open_pos_quote_test();
     ASSERT_NE(Form_pos_quote_test, nullptr);
     ASSERT_TRUE(frames_arrived(15));
-    Form_pos_quote_test->close();
-    ASSERT_TRUE(frames_arrived(15 + 21)) << frames_text(drive_writes());
-    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
-    EXPECT_EQ(drive.image(), image_bytes(drive_b));
-
     disconnect();
+    Form_pos_quote_test->close();
+    const SimDrive::Image b_in_test = drive.image();
+
     drive.set_image(drive_a);
     drive.clear_frames();
     messages.clear();
     ASSERT_NO_FATAL_FAILURE(confirm_the_owed_restore());
     EXPECT_EQ(questions(), 1);
     EXPECT_TRUE(the_question().text.startsWith("The drive 7.04 that answers matches")) << all_told();
+    ASSERT_TRUE(restore_owed()) << "B's debt is kept";
+
+    disconnect();
+    drive.set_image(b_in_test);
+    drive.clear_frames();
+    messages.clear();
+    connect_and_wait_live();
+    ASSERT_TRUE(wait_until([&] { return questions() == 1; })) << all_told();
+    EXPECT_TRUE(the_question().text.startsWith("The drive 7.04 that answers matches")) << all_told();
+    ASSERT_TRUE(frames_arrived(21));
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+    expect_restore(drive_writes());
+    EXPECT_EQ(drive.image(), image_bytes(drive_b));
+    EXPECT_FALSE(restore_owed());
+}
+
+// The parameter words in which two images differ, for a message.
+std::vector<int> words_apart(const _Dati_Drive& a, const _Dati_Drive& b)
+{
+    std::vector<int> apart;
+    for (int w = 0; w < image_param_word_count; ++w)
+        if (image_word(a, w) != image_word(b, w))
+            apart.push_back(w);
+    return apart;
+}
+
+// The test closed on drive A with the power stage on: its restore waits aside
+// when the link is lost, and drive B answers, of A's release or of another,
+// with words of its own. The views hold what B sent; a test on B builds its
+// configuration from B's words, and B's restore, caught aside by a loss in
+// turn, is owed to B beside A's. A quit names both. A, back, is judged on
+// what the program knew it held: the plain question, its words written. A
+// quit then names B alone; B, back, gets its own words.
+TEST_F(OwedRestore, ARestoreAsideAtALossNeverPutsOneDrivesWordsOnAnother)
+{
+    const struct {
+        const char* what;
+        std::uint8_t release;
+    } cases[] = {{"B of A's release", 4}, {"B of another release", 5}};
+    _Dati_Drive drive_b = opening_image();
+    drive_b.type_control = 3;
+    drive_b.drive_option_bits = 0x4000;
+    drive_b.k_pos = 55;
+    drive_b.vel_main_jog = 1500;
+    drive_b.rif_main_vel = 4321;
+    const auto close_with_the_power_on_and_lose_the_drive = [this] {
+        set_drive_status(status_bit::power_on);
+        messages.clear();
+        Form_pos_quote_test->close();
+        ASSERT_TRUE(wait_until([&] { return told("Settings still to be restored: "); })) << all_told();
+        ASSERT_NO_FATAL_FAILURE(lose_drive());
+    };
+    const auto answer_again = [this](std::uint8_t release, const SimDrive::Image& image) {
+        drive.set_version(7, release);
+        drive.set_image(image);
+        drive.set_status({});
+        drive.set_silent(false);
+        ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }));
+    };
+    const auto quit_question = [this] {
+        messages.clear();
+        answer_questions(QMessageBox::No);
+        form->close();
+        EXPECT_EQ(questions(), 1) << all_told();
+        return questions() == 1 ? the_question().text : QString();
+    };
+    const QString drive_keeps = QString("The drive 7.0%1 still has the position test's settings: ")
+        + restore_words_text + " were not restored.";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (form->BitBtn_disconnect->isEnabled())
+            disconnect();
+        forget_test_params();
+        messages.clear();
+        drive.set_version(7, 4);
+        drive.set_status({});
+        answer_questions(QMessageBox::No);
+        open_connected(opening_image());
+        ASSERT_NO_FATAL_FAILURE(close_with_the_power_on_and_lose_the_drive());
+        const SimDrive::Image a_in_test = drive.image();
+
+        messages.clear();
+        drive.clear_frames();
+        ASSERT_NO_FATAL_FAILURE(answer_again(c.release, image_bytes(drive_b)));
+        ASSERT_TRUE(wait_until([&] { return !messages.empty(); })) << "A's debt is judged";
+        EXPECT_TRUE(words_apart(drive_image[image_live], drive_b).empty())
+            << ::testing::PrintToString(words_apart(drive_image[image_live], drive_b));
+        ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+        EXPECT_TRUE(drive_writes().empty()) << frames_text(drive_writes());
+
+        open_pos_quote_test();
+        ASSERT_NE(Form_pos_quote_test, nullptr);
+        ASSERT_TRUE(frames_arrived(15)) << frames_text(drive_writes());
+        const Frames config = drive_writes();
+        const auto options = std::find_if(config.begin(), config.end(), [](const Bytes& f) { return register_of(f) == 19; });
+        ASSERT_NE(options, config.end());
+        EXPECT_EQ(((*options)[4] << 8) | (*options)[5], 0x4082) << "Drive Options from B's own";
+        ASSERT_NO_FATAL_FAILURE(close_with_the_power_on_and_lose_the_drive());
+        const SimDrive::Image b_in_test = drive.image();
+
+        const QString both = quit_question();
+        EXPECT_TRUE(both.contains(drive_keeps.arg(4))) << both.toStdString();
+        EXPECT_TRUE(both.contains(drive_keeps.arg(c.release))) << both.toStdString();
+        EXPECT_EQ(both.count("still has"), 2) << both.toStdString();
+
+        messages.clear();
+        drive.clear_frames();
+        answer_questions(QMessageBox::Yes);
+        ASSERT_NO_FATAL_FAILURE(answer_again(4, a_in_test));
+        ASSERT_TRUE(wait_until([&] { return questions() == 1; })) << all_told();
+        EXPECT_TRUE(the_question().text.startsWith("The drive 7.04 that answers matches")) << all_told();
+        ASSERT_TRUE(frames_arrived(21));
+        ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+        expect_restore(drive_writes());
+        EXPECT_EQ(drive.image(), image_bytes(opening_image()));
+
+        const QString b_alone = quit_question();
+        EXPECT_EQ(b_alone.toStdString(),
+                  (drive_keeps.arg(c.release) + " Quit anyway and leave them on the drive?").toStdString());
+
+        ASSERT_NO_FATAL_FAILURE(lose_drive());
+        messages.clear();
+        answer_questions(QMessageBox::Yes);
+        ASSERT_NO_FATAL_FAILURE(answer_again(c.release, b_in_test));
+        ASSERT_TRUE(wait_until([&] { return questions() == 1; })) << all_told();
+        EXPECT_TRUE(the_question().text.startsWith(QString("The drive 7.0%1 that answers matches").arg(c.release)))
+            << all_told();
+        ASSERT_TRUE(frames_arrived(21));
+        ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+        EXPECT_EQ(drive.image(), image_bytes(drive_b));
+        EXPECT_FALSE(restore_pending());
+    }
+    drive.set_version(7, 4);
 }
 
 // Refused at the return, the restore stays owed to the drive shown; a test
@@ -1672,20 +1805,25 @@ TEST_F(OwedRestore, ATestOnTheOwedDriveTakesItsDebtOverAndGivesBackWhatCameBefor
 }
 
 // The drive back with a word changed at its keypad, one the test never wrote
-// or one of the test's own: asked, each word named with its value here and
-// when read, the test's said to be changed at the drive; the default answer
-// is not to write. Yes writes the restore, No leaves the drive as it is.
+// or one of the test's own, its restore owed or waiting aside when the link
+// was lost: asked, each word named with its value here and when read, the
+// test's said to be changed at the drive; the default answer is not to
+// write. Yes writes the restore, No leaves the drive as it is.
 TEST_F(OwedRestore, TheSameDriveWithAWordChangedAtItsKeypadIsAskedAboutNamingIt)
 {
     const struct {
         const char* what;
         bool test_word;
         QMessageBox::StandardButton answer;
+        bool aside;
     } cases[] = {
-        {"a word the test never wrote, Yes", false, QMessageBox::Yes},
-        {"a word the test never wrote, No", false, QMessageBox::No},
-        {"the test's Pos-K, Yes", true, QMessageBox::Yes},
-        {"the test's Pos-K, No", true, QMessageBox::No},
+        {"a word the test never wrote, Yes", false, QMessageBox::Yes, false},
+        {"a word the test never wrote, No", false, QMessageBox::No, false},
+        {"the test's Pos-K, Yes", true, QMessageBox::Yes, false},
+        {"the test's Pos-K, No", true, QMessageBox::No, false},
+        {"the restore aside at a loss, the test's Pos-K, Yes", true, QMessageBox::Yes, true},
+        {"the restore aside at a loss, the test's Pos-K, No", true, QMessageBox::No, true},
+        {"the restore aside at a loss, a word the test never wrote, No", false, QMessageBox::No, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1693,7 +1831,19 @@ TEST_F(OwedRestore, TheSameDriveWithAWordChangedAtItsKeypadIsAskedAboutNamingIt)
             disconnect();
         forget_test_params();
         messages.clear();
-        _Dati_Drive at_keypad = image_of(owe_restore_to_the_drive());
+        drive.set_status({});
+        _Dati_Drive at_keypad;
+        if (c.aside) {
+            open_connected(opening_image());
+            set_drive_status(status_bit::power_on);
+            Form_pos_quote_test->close();
+            ASSERT_TRUE(wait_until([&] { return told("Settings still to be restored: "); })) << all_told();
+            ASSERT_NO_FATAL_FAILURE(lose_drive());
+            messages.clear();
+            at_keypad = image_of(drive.image());
+        } else {
+            at_keypad = image_of(owe_restore_to_the_drive());
+        }
         const std::uint16_t here = at_keypad.k_pos;
         if (c.test_word)
             at_keypad.k_pos = 33;
@@ -1701,7 +1851,12 @@ TEST_F(OwedRestore, TheSameDriveWithAWordChangedAtItsKeypadIsAskedAboutNamingIt)
             at_keypad.rif_main_vel = 4321;
         drive.set_image(image_bytes(at_keypad));
         answer_questions(c.answer);
-        connect_and_wait_live();
+        if (c.aside) {
+            drive.set_status({});
+            drive.set_silent(false);
+        } else {
+            connect_and_wait_live();
+        }
         ASSERT_TRUE(wait_until([&] { return questions() == 1; })) << all_told();
         const QString question = the_question().text;
         EXPECT_TRUE(question.startsWith(differs_question_start)) << question.toStdString();
@@ -1729,6 +1884,94 @@ TEST_F(OwedRestore, TheSameDriveWithAWordChangedAtItsKeypadIsAskedAboutNamingIt)
         EXPECT_EQ(drive.image(), image_bytes(expected));
     }
 }
+
+// The restore owed, its drive back with the power stage on: the technician
+// edits the Speed Limit, then disconnects and connects. His own write is what
+// the program knew the drive held: the plain question, the restore written,
+// his edit kept.
+TEST_F(OwedRestore, TheTechniciansOwnEditBeforeAReconnectIsNeverTakenForAChangeAtTheDrive)
+{
+    owe_restore_to_the_drive();
+    SimDrive::Status powered;
+    powered.status_word = status_bit::power_on;
+    drive.set_status(powered);
+    answer_questions(QMessageBox::Yes);
+    connect_drive();
+    ASSERT_TRUE(wait_until([&] { return told("Settings still to be restored: "); })) << all_told();
+    // No main tick between the edit and the Disconnect.
+    form->Timer_com->stop();
+    drive_image[image_live].rif_main_vel = 3000;
+    ASSERT_TRUE(send_live_edit(nullptr, &drive_image[image_live].rif_main_vel, 2));
+    ASSERT_TRUE(wait_until([&] { return image_of(drive.image()).rif_main_vel == 3000; }));
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+    disconnect();
+    form->Timer_com->start();
+    messages.clear();
+    drive.clear_frames();
+    connect_drive();
+    ASSERT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }));
+    set_drive_status(0);
+    ASSERT_TRUE(wait_until([&] { return questions() == 1; })) << all_told();
+    EXPECT_TRUE(the_question().text.startsWith("The drive 7.04 that answers matches")) << all_told();
+    ASSERT_TRUE(frames_arrived(21));
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+    expect_restore(drive_writes());
+    _Dati_Drive expected = opening_image();
+    expected.rif_main_vel = 3000;
+    EXPECT_EQ(drive.image(), image_bytes(expected));
+}
+
+// The main window closed while the restore's own question or its progress
+// window shows: the close is not lost. Asked once that window has closed
+// (or at once), it names what stays on the drive then, and Yes quits.
+class OwedRestoreClose : public OwedRestore, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OwedRestoreClose, ACloseWhileTheRestoresQuestionOrProgressShowsIsAskedAndQuits)
+{
+    const bool in_progress = GetParam();
+    {
+        owe_restore_to_the_drive();
+        bool main_closed = false;
+        const auto closed = QObject::connect(form.get(), &TForm_main::closed, [&] { main_closed = true; });
+        bool close_sent = false;
+        bool asked_over_it = false;
+        set_modal_message_hook([&](const MessageRequest& request) {
+            messages.push_back(request);
+            if (request.text.startsWith("The drive 7.04 that answers matches") && !close_sent) {
+                close_sent = true;
+                // The technician closes the main window with the question, or
+                // (Yes) its progress window, on screen.
+                QTimer::singleShot(0, form.get(), [&] {
+                    form->close();
+                    asked_over_it = questions() > 1 || main_closed;
+                    if (!in_progress)
+                        EXPECT_TRUE(answer_held_message(QMessageBox::No));
+                });
+                // A slow drive: the restore's progress window is still open at the close.
+                if (in_progress)
+                    drive.set_answer_delay(std::chrono::milliseconds(40));
+                return in_progress ? int(QMessageBox::Yes) : message_held;
+            }
+            return int(request.icon == QMessageBox::Question ? QMessageBox::Yes : QMessageBox::Ok);
+        });
+        connect_drive();
+        ASSERT_TRUE(wait_until([&] { return close_sent; })) << all_told();
+        EXPECT_FALSE(asked_over_it) << all_told();
+        ASSERT_TRUE(wait_until([&] { return main_closed; })) << all_told();
+        QObject::disconnect(closed);
+        const auto quits = std::count_if(messages.begin(), messages.end(), [](const MessageRequest& m) {
+            return m.text.startsWith("The drive 7.04 still has the position test's settings: ");
+        });
+        EXPECT_EQ(quits, in_progress ? 0 : 1) << all_told();
+        if (in_progress)
+            EXPECT_EQ(drive.image(), image_bytes(opening_image()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ItsWindow, OwedRestoreClose, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "ItsProgress" : "ItsQuestion";
+                         });
 
 // Asked and refused, the technician then writes the drive whole himself (Load
 // Default, a data file): nothing is owed any more, and at the next Connect
@@ -1783,11 +2026,17 @@ TEST_F(OwedRestore, AnEditOfARestoreWordLeavesItOutOfTheQuestionAndTheWrite)
     answer_questions(QMessageBox::Yes);
     connect_drive();
     ASSERT_TRUE(wait_until([&] { return told("Settings still to be restored: "); })) << all_told();
+    // The owed restore's watch comes first: the main tick waits until the
+    // edit has reached the drive and the power stage is off.
+    form->Timer_com->stop();
     drive_image[image_live].vel_main_jog = 1234;
     ASSERT_TRUE(send_live_edit(nullptr, &drive_image[image_live].vel_main_jog, 2));
     ASSERT_TRUE(frames_arrived(1));
     ASSERT_NO_FATAL_FAILURE(let_the_link_run());
     set_drive_status(0);
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+    EXPECT_EQ(questions(), 0) << "asked before the edit left the debt: " << all_told();
+    form->Timer_com->start();
     ASSERT_TRUE(wait_until([&] { return questions() == 1; })) << all_told();
     std::string without_jog = restore_words_text;
     without_jog.erase(without_jog.find(" Jog Speed (w30),"), std::strlen(" Jog Speed (w30),"));
@@ -1855,6 +2104,43 @@ TEST_F(OwedRestoreWithPages, AnEditThePowerStageDropsShowsTheDrivesValueAndStays
         << the_question().text.toStdString();
 }
 
+// The drive back with a 32-bit value changed at its keypad, both its words:
+// the question names the value once, with its two words and its whole value
+// here and when read.
+TEST_F(OwedRestoreWithPages, AThirtyTwoBitValueChangedAtTheDriveIsNamedOnceWhole)
+{
+    _Dati_Drive at_keypad = image_of(owe_restore_to_the_drive());
+    const std::uint32_t here = at_keypad.fase_start;
+    at_keypad.fase_start = here + 0x30001;
+    drive.set_image(image_bytes(at_keypad));
+    answer_questions(QMessageBox::No);
+    connect_and_wait_live();
+    ASSERT_TRUE(wait_until([&] { return questions() == 1; })) << all_told();
+    const QString question = the_question().text;
+    EXPECT_TRUE(question.contains(QString("settings differ from what the program knew of it: Start engage phase (w199,"
+                                          " w200): %1 here, %2 when read. It may be another drive.")
+                                      .arg(here)
+                                      .arg(here + 0x30001)))
+        << question.toStdString();
+}
+
+// The main window closed while the test's restore waits aside for the power
+// stage, and the drive keeps it on: the close waits for the restore only so
+// long, then goes on; nothing of the restore reaches the drive.
+TEST_F(PosTestWindow, AQuitWhoseWaitForTheRestoreRunsOutGoesOn)
+{
+    open_connected(opening_image());
+    set_drive_status(status_bit::power_on);
+    drive.clear_frames();
+    bool main_closed = false;
+    QObject::connect(form.get(), &TForm_main::closed, [&] { main_closed = true; });
+    answer_questions(QMessageBox::Yes);
+    form->close();
+    ASSERT_EQ(questions(), 1) << all_told();
+    EXPECT_TRUE(wait_until([&] { return main_closed; })) << all_told();
+    EXPECT_TRUE(drive_writes().empty()) << frames_text(drive_writes());
+}
+
 // The main window closed while what the test would leave on the drive cannot
 // go back now: its configuration waits aside for the power stage, or its
 // restore does after the test closed. One question, naming what stays; its
@@ -1872,10 +2158,13 @@ TEST_F(PosTestWindow, OneCloseOfTheMainWindowAsksOnceWhatStaysOnTheDriveAndStays
         connect_and_wait_live();
         drive.clear_frames();
         if (config_waits) {
-            drive.power_on_after_register_writes(1);
+            drive.power_on_after_register_writes(3);
             open_pos_quote_test();
             ASSERT_NE(Form_pos_quote_test, nullptr);
             ASSERT_TRUE(wait_until([] { return test_config_waits(); }));
+            // The window's own notice comes from its tick: it is not the question.
+            ASSERT_TRUE(wait_until([&] { return told("The power stage of the drive came on before the test"); }))
+                << all_told();
         } else {
             open_pos_quote_test();
             ASSERT_TRUE(frames_arrived(15));
@@ -1895,8 +2184,12 @@ TEST_F(PosTestWindow, OneCloseOfTheMainWindowAsksOnceWhatStaysOnTheDriveAndStays
         ASSERT_EQ(messages.size(), 1u) << all_told();
         EXPECT_EQ(messages[0].icon, QMessageBox::Question);
         EXPECT_EQ(messages[0].default_button, QMessageBox::No);
-        EXPECT_TRUE(messages[0].text.startsWith("The drive 7.04 still has the position test's settings: "))
-            << messages[0].text.toStdString();
+        // The words that reached the drive, and only those.
+        const std::string reached =
+            config_waits ? "Control Set (w0), Input Sources (w18), Drive Options (w19)" : restore_words_after(3);
+        EXPECT_EQ(messages[0].text.toStdString(), "The drive 7.04 still has the position test's settings: "
+                                                      + reached + " were not restored. Quit anyway and leave them on"
+                                                      " the drive?");
         EXPECT_FALSE(main_closed);
         EXPECT_EQ(Form_pos_quote_test != nullptr, config_waits);
         if (Form_pos_quote_test != nullptr)

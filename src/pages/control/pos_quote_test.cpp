@@ -44,6 +44,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
@@ -170,16 +171,17 @@ constexpr Text4 config_waits_text = {
     " dès qu'elle sera désactivée. D'ici là, le test ne peut pas démarrer.",
     "Test yapılandırması tamamlanmadan sürücünün gücü açıldı: kalanı güç kapatılır kapatılmaz gönderilecek."
     " O zamana kadar test çalıştırılamaz."};
-// %1: the drive's version ("7.04"), %2: the words.
-constexpr Text4 quit_restore_owed_text = {
-    "Il drive %1 ha ancora i parametri del test di posizione: %2 non sono stati ripristinati. Uscire comunque"
-    " e lasciarli nel drive?",
-    "The drive %1 still has the position test's settings: %2 were not restored. Quit anyway and leave them on"
-    " the drive?",
-    "Le drive %1 a encore les paramètres du test de position : %2 n'ont pas été rétablis. Quitter quand même et"
-    " les laisser dans le drive ?",
-    "%1 sürücüsünde hâlâ pozisyon testinin ayarları var: %2 geri yüklenmedi. Yine de çıkılsın ve sürücüde"
-    " bırakılsın mı?"};
+// %1: the drive's versions ("7.04"), %2: the words it keeps; one sentence a drive,
+// then the question.
+constexpr Text4 quit_drive_keeps_text = {
+    "Il drive %1 ha ancora i parametri del test di posizione: %2 non sono stati ripristinati.",
+    "The drive %1 still has the position test's settings: %2 were not restored.",
+    "Le drive %1 a encore les paramètres du test de position : %2 n'ont pas été rétablis.",
+    "%1 sürücüsünde hâlâ pozisyon testinin ayarları var: %2 geri yüklenmedi."};
+constexpr Text4 quit_anyway_text = {" Uscire comunque e lasciarli nel drive?",
+                                    " Quit anyway and leave them on the drive?",
+                                    " Quitter quand même et les laisser dans le drive ?",
+                                    " Yine de çıkılsın ve sürücüde bırakılsın mı?"};
 constexpr Text4 power_on_again_text = {
     "La potenza è attiva: la configurazione del test non è stata inviata di nuovo e il test è fermo."
     " Disabilitare la potenza per continuare.",
@@ -1083,6 +1085,7 @@ Owed_Return found_at_return;
 int tell_owed_restore(QMessageBox::Icon icon, const QString& text,
                       QMessageBox::StandardButtons buttons = QMessageBox::Ok)
 {
+    const Restore_Window_Shown shown;
     return show_message({Form_main, icon, message_title(ui_language()), text, buttons, owed_restore_topic(),
                          buttons == QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::No});
 }
@@ -1105,18 +1108,45 @@ void follow_question()
                                                 .arg(test_words_not_restored()));
 }
 
-// "Pos-K (w47): 750 here, 33 when read (a test setting, changed at the drive), ...".
+// A value as the program knew it ("here") or as read: a 32-bit value whole.
+std::uint32_t value_at(int first, int words, bool known)
+{
+    std::uint32_t value = 0;
+    for (int k = words - 1; k >= 0; --k) {
+        const int w = first + k;
+        const auto differing = std::find(found_at_return.differing.begin(), found_at_return.differing.end(), w);
+        const bool from_known = known && differing != found_at_return.differing.end();
+        const std::uint16_t word = from_known
+            ? found_at_return.here[std::size_t(differing - found_at_return.differing.begin())]
+            : image_word(drive_image[image_live], w);
+        value = value << 16 | word;
+    }
+    return value;
+}
+
+// "Pos-K (w47): 750 here, 33 when read (a test setting, changed at the drive), ...";
+// each value named once, a 32-bit one with its two words.
 QString differing_words_text()
 {
-    const QStringList names = named_words(found_at_return.differing);
     QStringList parts;
-    for (std::size_t i = 0; i < found_at_return.differing.size(); ++i) {
-        const int w = found_at_return.differing[i];
+    std::vector<int> named;
+    for (int w : found_at_return.differing) {
+        const int first = value_first_word(w);
+        if (std::find(named.begin(), named.end(), first) != named.end())
+            continue;
+        named.push_back(first);
+        const int words = value_word_count(first);
+        std::vector<int> value_words;
+        bool owed = false;
+        for (int k = 0; k < words; ++k) {
+            value_words.push_back(first + k);
+            owed = owed || is_owed_word(first + k);
+        }
         QString part = text_now(differing_word_text)
-                           .arg(names.value(int(i)))
-                           .arg(found_at_return.here[i])
-                           .arg(image_word(drive_image[image_live], w));
-        if (is_owed_word(w))
+                           .arg(named_words(value_words).value(0))
+                           .arg(value_at(first, words, true))
+                           .arg(value_at(first, words, false));
+        if (owed)
             part += text_now(changed_test_word_text);
         parts << part;
     }
@@ -1149,8 +1179,10 @@ void follow_owed_restore()
         owed_restore_watch->stop();
         return;
     }
-    const std::uint32_t seen = status_records_in.load();
-    if (seen == owed_status_seen || !power_status_fresh())
+    // A status newer than the debt, and the technician's writes answered
+    // before it out of the debt.
+    const std::uint32_t seen = debts_followed_status();
+    if (std::int32_t(seen - owed_status_seen) <= 0 || !power_status_fresh())
         return;
     owed_status_seen = seen;
     if (!restore_may_go()) {
@@ -1174,7 +1206,7 @@ void watch_owed_restore()
 
 void follow_restore_aside()
 {
-    if (!link_flags.A.test(flag_a::drive_answers) || !restore_pending() || restore_owed()) {
+    if (!link_flags.A.test(flag_a::drive_answers) || !restore_on_its_way()) {
         aside_watch->stop();
         return;
     }
@@ -1231,20 +1263,40 @@ QString versions_text(std::uint8_t version, std::uint8_t release)
 
 } // namespace
 
+namespace {
+
+// The open test cannot give its words back now: no drive, the power stage
+// on, or its configuration waiting aside.
+bool test_cannot_give_back()
+{
+    return Form_pos_quote_test != nullptr && test_params_saved()
+        && (!pos_test_drive_ready() || test_config_waits() || fresh_power_stage_on());
+}
+
+QString drive_keeps_text(const Owed_Listing& drive)
+{
+    return text_now(quit_drive_keeps_text)
+        .arg(versions_text(drive.version, drive.release), named_words(drive.words).join(QStringLiteral(", ")));
+}
+
+} // namespace
+
 bool test_restore_left()
 {
-    const bool test_cannot_give_back = Form_pos_quote_test != nullptr && test_params_saved()
-        && (!pos_test_drive_ready() || test_config_waits() || fresh_power_stage_on());
-    return restore_pending() || test_cannot_give_back;
+    return restore_pending() || (test_cannot_give_back() && !test_words_on_drive().words.empty());
 }
 
 bool quit_leaving_test_restore(QWidget* parent)
 {
-    const QString drive =
-        restore_pending() ? owed_drive_versions() : versions_text(drive_version.load(), drive_release.load());
-    const QString question = text_now(quit_restore_owed_text).arg(drive, test_words_not_restored());
+    QStringList drives;
+    for (const Owed_Listing& drive : drives_still_owed())
+        drives << drive_keeps_text(drive);
+    if (test_cannot_give_back() && !test_words_on_drive().words.empty())
+        drives << drive_keeps_text(test_words_on_drive());
+    const QString question = drives.join(QLatin1Char(' ')) + text_now(quit_anyway_text);
+    // No topic: a message of the restore that comes meanwhile never withdraws it.
     return show_message({parent, QMessageBox::Question, message_title(ui_language()), question,
-                         QMessageBox::Yes | QMessageBox::No, owed_restore_topic(), QMessageBox::No})
+                         QMessageBox::Yes | QMessageBox::No, {}, QMessageBox::No})
         == QMessageBox::Yes;
 }
 

@@ -20,6 +20,7 @@
 #include "widgets/word_captions.h"
 
 #include <QStringList>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <array>
@@ -59,8 +60,13 @@ struct Test_Drive {
 Test_Saved test_saved{};
 Test_Drive test_drive{};
 bool saved = false;
-// The unit of words the configuration last went as.
+// Restore windows showing, and a close of the main window waiting for them.
+int restore_windows_shown = 0;
+bool close_waits = false;
+
+// The unit of words the configuration last went as, and the words it writes.
 std::uint32_t config_unit = 0;
+std::vector<int> config_words;
 
 // The words the test writes that no page names as a whole word, named here as
 // the technician knows them; a message lists them so.
@@ -185,6 +191,18 @@ Owed_Drive test_debt(bool drive_shown)
     return debt;
 }
 
+// The words the queued frames of a unit write.
+std::vector<int> queued_unit_words(std::uint32_t unit)
+{
+    std::vector<int> words;
+    queue_for_each([unit, &words](const _Tx_Msg& msg) {
+        if (unit != 0 && msg.unit == unit)
+            for (int w : written_words(msg))
+                words.push_back(w);
+    });
+    return words;
+}
+
 // Writes a restore to the drive shown and follows it in the transfer window.
 bool write_restore(const std::function<bool()>& queue)
 {
@@ -192,7 +210,10 @@ bool write_restore(const std::function<bool()>& queue)
     mark_displays_stale();
     refresh_current_page(image_sel.load());
     tree_build_control_pages(image_sel.load());
-    show_data_transfer();
+    {
+        const Restore_Window_Shown progress;
+        show_data_transfer();
+    }
     return follow_sent_restore(queued);
 }
 
@@ -223,6 +244,12 @@ void queue_test_config()
     send_param(&d.bus_control_type, 2, Word_Class::stopped_only);
     mark_displays_stale();
     set_and_send(d.io_option_bits, io_options);
+    config_words = queued_unit_words(config_unit);
+}
+
+bool contains(const std::vector<int>& words, int w)
+{
+    return std::find(words.begin(), words.end(), w) != words.end();
 }
 
 } // namespace
@@ -324,6 +351,27 @@ bool write_owed_test_restore()
     return write_restore(send_chosen_debt);
 }
 
+Restore_Window_Shown::Restore_Window_Shown()
+{
+    ++restore_windows_shown;
+}
+
+Restore_Window_Shown::~Restore_Window_Shown()
+{
+    if (--restore_windows_shown > 0 || !std::exchange(close_waits, false) || Form_main == nullptr)
+        return;
+    QTimer::singleShot(0, Form_main, [] {
+        if (Form_main != nullptr)
+            Form_main->close();
+    });
+}
+
+bool quit_waits_for_restore_window()
+{
+    close_waits = close_waits || restore_windows_shown > 0;
+    return restore_windows_shown > 0;
+}
+
 void forget_test_params()
 {
     saved = false;
@@ -337,6 +385,19 @@ QString test_words_not_restored()
         for (const Owed_Word& w : test_debt(true).words)
             words.push_back(w.word);
     return named_words(words).join(QStringLiteral(", "));
+}
+
+Owed_Listing test_words_on_drive()
+{
+    const std::vector<int> waiting = queued_unit_words(config_unit);
+    const _Dati_Drive& holds = drive_holds_now();
+    Owed_Listing on_drive{test_drive.version, test_drive.release, {}};
+    for (const Owed_Word& w : test_debt(false).words) {
+        const bool written = contains(config_words, w.word) || image_word(holds, w.word) != w.value;
+        if (written && !contains(waiting, w.word))
+            on_drive.words.push_back(w.word);
+    }
+    return on_drive;
 }
 
 bool test_input_down(int n)

@@ -62,11 +62,25 @@ bool restore_may_go();
 // newer than the debt, and for the technician's word); false when it was not
 // written, and it stays owed.
 bool write_owed_test_restore();
+// While one lives, a message or the progress window of a restore shows: a
+// close of the main window waits for it and is made again once it is gone.
+class Restore_Window_Shown {
+public:
+    Restore_Window_Shown();
+    ~Restore_Window_Shown();
+    Restore_Window_Shown(const Restore_Window_Shown&) = delete;
+    Restore_Window_Shown& operator=(const Restore_Window_Shown&) = delete;
+};
+// True when a restore's window shows: the close is then made again later.
+bool quit_waits_for_restore_window();
 // A fresh start: no words saved, no restore owed or going out.
 void forget_test_params();
 // The words a restore owes or writes, for a message: "Control Type (w0), w3, ...";
 // while the test holds its drive, those its close gives back.
 QString test_words_not_restored();
+// The drive the open test holds and the words of the test that have reached
+// it (the configuration's words that went, the others it changed), for a quit.
+Owed_Listing test_words_on_drive();
 
 // The main window's virtual input n: its button down or its coil on.
 bool test_input_down(int n);
