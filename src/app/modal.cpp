@@ -1,5 +1,6 @@
 #include "app/modal.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEventLoop>
@@ -63,6 +64,16 @@ int hook_answer(Open_Message& message)
 
 void show_next_tell();
 
+// A tell goes on top of the modal window in front, whoever raised it: under
+// that window it could be neither read nor answered.
+QWidget* in_front_of(QWidget* parent)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || (parent != nullptr && (parent->window() == modal || modal->isAncestorOf(parent))))
+        return parent;
+    return modal;
+}
+
 void tell_closed(const Message& message)
 {
     if (message != tell_shown)
@@ -80,6 +91,7 @@ void show_next_tell()
         if (message->withdrawn)
             continue;
         tell_shown = message;
+        message->parent = in_front_of(message->parent);
         if (message_hook) {
             if (hook_answer(*message) == message_held && message->held)
                 return;

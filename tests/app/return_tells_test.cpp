@@ -44,11 +44,11 @@ const std::string cut_told =
 const std::string cut_told_sent_to =
     "Transfer interrupted: the link was lost. The drive the data were sent to acknowledged 2 of 5 blocks and now"
     " holds a mix of old and new values until the data are sent to it again.";
-// What the program can tell of the drive that answers at the return.
-const std::string matches = " The drive that answers now matches the one the data were sent to.";
-const std::string differs = " The drive that answers now differs from the one the data were sent to: it is another"
-                            " drive, or values were changed at the drive.";
-const std::string other = " The drive that answers now is another one.";
+// What the program could tell of the drive that answered at the return, as of that moment.
+const std::string matches = " When the link came back, the drive that answered matched the one the data were sent to.";
+const std::string differs = " When the link came back, the drive that answered differed from the one the data were sent"
+                            " to: it was another drive, or values had been changed at the drive.";
+const std::string other = " When the link came back, another drive answered.";
 
 // A word of the third block, the one the link cuts, as the drive holds it
 // and as a data file sends it.
@@ -387,8 +387,8 @@ TEST_F(ReturnTells, AWordOfTheCutChunkMatchesOnlyWhatTheDriveHeldOrWhatWasSent)
 
 // The cut read in the window before the return, its line rewritten at the
 // return: what was read is not read again, the verdict takes its own words'
-// time (13 words, 3.9 s; the changed words and the verdict of a drive that
-// differs, 32 words, 9.6 s). Closed before that, the main window tells the
+// time (17 words, 5.1 s; the changed words and the verdict of a drive that
+// differs, 37 words, 11.1 s). Closed before that, the main window tells the
 // cut once; after it, nothing more. A cut not yet read at the rewrite is
 // read first (29 words, 8.7 s), then the verdict.
 TEST_F(ReturnTells, ARewrittenLineIsReadForWhatIsNew)
@@ -400,13 +400,13 @@ TEST_F(ReturnTells, ARewrittenLineIsReadForWhatIsNew)
         const Back& back;
         bool main_tells;
     } cases[] = {
-        {"the cut read, closed 3.5 s after the verdict", 11300, 3500, same_drive, true},
-        {"the cut read, closed 4 s after the verdict", 11300, 4000, same_drive, false},
-        {"the cut read, closed 6 s after the verdict of a changed word", 11300, 6000, not_sent_word_changed, true},
-        {"the cut read, closed 9.7 s after the verdict of a changed word", 11300, 9700, not_sent_word_changed,
+        {"the cut read, closed 5 s after the verdict", 11300, 5000, same_drive, true},
+        {"the cut read, closed 5.2 s after the verdict", 11300, 5200, same_drive, false},
+        {"the cut read, closed 11 s after the verdict of a changed word", 11300, 11000, not_sent_word_changed, true},
+        {"the cut read, closed 11.2 s after the verdict of a changed word", 11300, 11200, not_sent_word_changed,
          false},
-        {"the cut half read, closed 12 s after its tell", 5000, 7000, same_drive, true},
-        {"the cut half read, closed 13 s after its tell", 5000, 8000, same_drive, false},
+        {"the cut half read, closed 13.7 s after its tell", 5000, 8700, same_drive, true},
+        {"the cut half read, closed 13.9 s after its tell", 5000, 8900, same_drive, false},
     };
     set_ui_language(1);
     connect_drive();
@@ -562,7 +562,8 @@ TEST_F(ReturnTells, TheStateBoxShowsItsWholeTextAtTheWindowsSizeInEveryLanguage)
 
 // The motor record cut by a loss, its window closed before the tell could be
 // read: the main window names the motor data, not a drive data file, in the
-// program's language.
+// program's language, and says what is true of a record of one frame: the
+// drive took it whole or not at all.
 TEST_F(ReturnTells, AMotorSendCutIsToldAsTheMotorData)
 {
     const struct {
@@ -571,17 +572,22 @@ TEST_F(ReturnTells, AMotorSendCutIsToldAsTheMotorData)
         std::string told;
     } cases[] = {
         {1, 600,
-         "Motor Data: Transfer interrupted: the link was lost. The drive acknowledged 0 of 1 block and may hold a mix of"
-         " old and new values until the data are sent again. The drive that answers now matches the one the data were"
-         " sent to."},
+         "Motor Data: Transfer interrupted: the link was lost. The drive acknowledged 0 of 1 block; the record is taken"
+         " whole or not at all: the drive holds all the old values or all the new ones. When the link came back, the"
+         " drive that answered matched the one the data were sent to."},
         {0, same_turn,
-         "Dati Motore: Trasferimento interrotto: collegamento perso. Il drive ha confermato 0 di 1 blocco e può"
-         " contenere un misto di valori vecchi e nuovi finché i dati non vengono inviati di nuovo. Il drive che"
-         " risponde ora corrisponde a quello a cui sono stati inviati i dati."},
+         "Dati Motore: Trasferimento interrotto: collegamento perso. Il drive ha confermato 0 di 1 blocco; il record"
+         " viene preso intero o per niente: il drive contiene tutti i valori vecchi o tutti i nuovi. Al ritorno del"
+         " collegamento, il drive che ha risposto corrispondeva a quello a cui sono stati inviati i dati."},
         {3, 1900,
-         "Motor Verisi: Aktarım kesildi: bağlantı koptu. Sürücünün onayladığı: 1 bloktan 0. Veriler yeniden"
-         " gönderilene kadar sürücüde eski ve yeni değerler karışık kalabilir. Şimdi yanıt veren sürücü, verilerin"
-         " gönderildiği sürücüyle eşleşiyor."},
+         "Motor Verisi: Aktarım kesildi: bağlantı koptu. Sürücünün onayladığı: 1 bloktan 0. Kayıt ya tamamen alınır"
+         " ya hiç alınmaz: sürücüde ya tüm eski değerler ya da tüm yeni değerler vardır. Bağlantı geri geldiğinde"
+         " yanıt veren sürücü, verilerin gönderildiği sürücüyle eşleşiyordu."},
+        {2, 600,
+         "Données Moteur : Transfert interrompu : liaison perdue. Le drive a confirmé 0 sur 1 bloc ; l'enregistrement"
+         " est pris entier ou pas du tout : le drive contient toutes les anciennes valeurs ou toutes les nouvelles."
+         " Quand la liaison est revenue, le drive qui a répondu correspondait à celui auquel les données ont été"
+         " envoyées."},
     };
     connect_drive();
     for (const auto& c : cases) {

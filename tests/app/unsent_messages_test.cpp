@@ -335,73 +335,91 @@ TEST_F(UnsentMessages, ATransferCutSaysHowFarItGotInFourLanguages)
           " nouveau.",
           "Load Data Default: Aktarım kesildi: bağlantı koptu. Sürücünün onayladığı: 5 bloktan 3. Veriler yeniden"
           " gönderilene kadar sürücüde eski ve yeni değerler karışık kalır."}},
-        // Nothing acknowledged, or one frame in all: a mix is possible, not certain.
+        // A record of one frame is taken whole or not at all.
         {0, 1, Return_Drive::unknown,
-         {"Load Data Default: Trasferimento interrotto: collegamento perso. Il drive ha confermato 0 di 1 blocco e può"
-          " contenere un misto di valori vecchi e nuovi finché i dati non vengono inviati di nuovo.",
-          "Load Data Default: Transfer interrupted: the link was lost. The drive acknowledged 0 of 1 block and may"
-          " hold a mix of old and new values until the data are sent again.",
-          "Load Data Default : Transfert interrompu : liaison perdue. Le drive a confirmé 0 sur 1 bloc et peut"
-          " contenir un mélange d'anciennes et de nouvelles valeurs jusqu'à ce que les données soient envoyées de"
-          " nouveau.",
-          "Load Data Default: Aktarım kesildi: bağlantı koptu. Sürücünün onayladığı: 1 bloktan 0. Veriler yeniden"
-          " gönderilene kadar sürücüde eski ve yeni değerler karışık kalabilir."}},
+         {"Load Data Default: Trasferimento interrotto: collegamento perso. Il drive ha confermato 0 di 1 blocco;"
+          " il record viene preso intero o per niente: il drive contiene tutti i valori vecchi o tutti i nuovi.",
+          "Load Data Default: Transfer interrupted: the link was lost. The drive acknowledged 0 of 1 block; the"
+          " record is taken whole or not at all: the drive holds all the old values or all the new ones.",
+          "Load Data Default : Transfert interrompu : liaison perdue. Le drive a confirmé 0 sur 1 bloc ;"
+          " l'enregistrement est pris entier ou pas du tout : le drive contient toutes les anciennes valeurs ou"
+          " toutes les nouvelles.",
+          "Load Data Default: Aktarım kesildi: bağlantı koptu. Sürücünün onayladığı: 1 bloktan 0. Kayıt ya tamamen"
+          " alınır ya hiç alınmaz: sürücüde ya tüm eski değerler ya da tüm yeni değerler vardır."}},
+        {0, 1, Return_Drive::other,
+         {"Load Data Default: Trasferimento interrotto: collegamento perso. Il drive a cui sono stati inviati i"
+          " dati ha confermato 0 di 1 blocco; il record viene preso intero o per niente: quel drive contiene tutti"
+          " i valori vecchi o tutti i nuovi. Al ritorno del collegamento ha risposto un altro drive.",
+          "Load Data Default: Transfer interrupted: the link was lost. The drive the data were sent to acknowledged"
+          " 0 of 1 block; the record is taken whole or not at all: that drive holds all the old values or all the"
+          " new ones. When the link came back, another drive answered.",
+          "Load Data Default : Transfert interrompu : liaison perdue. Le drive auquel les données ont été envoyées"
+          " a confirmé 0 sur 1 bloc ; l'enregistrement est pris entier ou pas du tout : ce drive contient toutes"
+          " les anciennes valeurs ou toutes les nouvelles. Quand la liaison est revenue, un autre drive a répondu.",
+          "Load Data Default: Aktarım kesildi: bağlantı koptu. Verilerin gönderildiği sürücünün onayladığı: 1"
+          " bloktan 0. Kayıt ya tamamen alınır ya hiç alınmaz: o sürücüde ya tüm eski değerler ya da tüm yeni"
+          " değerler vardır. Bağlantı geri geldiğinde başka bir sürücü yanıt verdi."}},
+        // What was found at the return, told as of that moment.
         {3, 5, Return_Drive::matches,
-         {"Load Data Default: Trasferimento interrotto: collegamento perso. Il drive ha confermato 3 di 5 blocchi e ora"
-          " contiene un misto di valori vecchi e nuovi finché i dati non vengono inviati di nuovo. Il drive che risponde"
-          " ora corrisponde a quello a cui sono stati inviati i dati.",
+         {"Load Data Default: Trasferimento interrotto: collegamento perso. Il drive ha confermato 3 di 5 blocchi e"
+          " ora contiene un misto di valori vecchi e nuovi finché i dati non vengono inviati di nuovo. Al ritorno"
+          " del collegamento, il drive che ha risposto corrispondeva a quello a cui sono stati inviati i dati.",
           "Load Data Default: Transfer interrupted: the link was lost. The drive acknowledged 3 of 5 blocks and now"
-          " holds a mix of old and new values until the data are sent again. The drive that answers now matches the"
-          " one the data were sent to.",
+          " holds a mix of old and new values until the data are sent again. When the link came back, the drive"
+          " that answered matched the one the data were sent to.",
           "Load Data Default : Transfert interrompu : liaison perdue. Le drive a confirmé 3 sur 5 blocs et contient"
           " maintenant un mélange d'anciennes et de nouvelles valeurs jusqu'à ce que les données soient envoyées de"
-          " nouveau. Le drive qui répond maintenant correspond à celui auquel les données ont été envoyées.",
+          " nouveau. Quand la liaison est revenue, le drive qui a répondu correspondait à celui auquel les données"
+          " ont été envoyées.",
           "Load Data Default: Aktarım kesildi: bağlantı koptu. Sürücünün onayladığı: 5 bloktan 3. Veriler yeniden"
-          " gönderilene kadar sürücüde eski ve yeni değerler karışık kalır. Şimdi yanıt veren sürücü, verilerin"
-          " gönderildiği sürücüyle eşleşiyor."}},
+          " gönderilene kadar sürücüde eski ve yeni değerler karışık kalır. Bağlantı geri geldiğinde yanıt veren"
+          " sürücü, verilerin gönderildiği sürücüyle eşleşiyordu."}},
         {3, 5, Return_Drive::differs,
-         {"Load Data Default: Trasferimento interrotto: collegamento perso. Il drive a cui sono stati inviati i dati"
-          " ha confermato 3 di 5 blocchi e ora contiene un misto di valori vecchi e nuovi finché i dati non gli"
-          " vengono inviati di nuovo. Il drive che risponde ora è diverso da quello a cui sono stati inviati i dati: è"
-          " un altro drive, oppure dei valori sono stati cambiati sul drive.",
-          "Load Data Default: Transfer interrupted: the link was lost. The drive the data were sent to acknowledged 3"
-          " of 5 blocks and now holds a mix of old and new values until the data are sent to it again. The drive"
-          " that answers now differs from the one the data were sent to: it is another drive, or values were changed"
-          " at the drive.",
-          "Load Data Default : Transfert interrompu : liaison perdue. Le drive auquel les données ont été envoyées a"
-          " confirmé 3 sur 5 blocs et contient maintenant un mélange d'anciennes et de nouvelles valeurs jusqu'à ce"
-          " que les données lui soient envoyées de nouveau. Le drive qui répond maintenant diffère de celui auquel"
-          " les données ont été envoyées : c'est un autre drive, ou des valeurs ont été modifiées sur le drive.",
+         {"Load Data Default: Trasferimento interrotto: collegamento perso. Il drive a cui sono stati inviati i"
+          " dati ha confermato 3 di 5 blocchi e ora contiene un misto di valori vecchi e nuovi finché i dati non"
+          " gli vengono inviati di nuovo. Al ritorno del collegamento, il drive che ha risposto era diverso da"
+          " quello a cui sono stati inviati i dati: un altro drive, oppure valori cambiati sul drive.",
+          "Load Data Default: Transfer interrupted: the link was lost. The drive the data were sent to acknowledged"
+          " 3 of 5 blocks and now holds a mix of old and new values until the data are sent to it again. When the"
+          " link came back, the drive that answered differed from the one the data were sent to: it was another"
+          " drive, or values had been changed at the drive.",
+          "Load Data Default : Transfert interrompu : liaison perdue. Le drive auquel les données ont été envoyées"
+          " a confirmé 3 sur 5 blocs et contient maintenant un mélange d'anciennes et de nouvelles valeurs jusqu'à"
+          " ce que les données lui soient envoyées de nouveau. Quand la liaison est revenue, le drive qui a répondu"
+          " différait de celui auquel les données ont été envoyées : c'était un autre drive, ou des valeurs avaient"
+          " été modifiées sur le drive.",
           "Load Data Default: Aktarım kesildi: bağlantı koptu. Verilerin gönderildiği sürücünün onayladığı: 5"
-          " bloktan 3. Veriler ona yeniden gönderilene kadar o sürücüde eski ve yeni değerler karışık kalır. Şimdi"
-          " yanıt veren sürücü, verilerin gönderildiği sürücüden farklı: ya başka bir sürücü ya da sürücüde"
-          " değerler değiştirildi."}},
+          " bloktan 3. Veriler ona yeniden gönderilene kadar o sürücüde eski ve yeni değerler karışık kalır."
+          " Bağlantı geri geldiğinde yanıt veren sürücü, verilerin gönderildiği sürücüden farklıydı: ya başka bir"
+          " sürücüydü ya da sürücüde değerler değiştirilmişti."}},
         {3, 5, Return_Drive::other,
-         {"Load Data Default: Trasferimento interrotto: collegamento perso. Il drive a cui sono stati inviati i dati"
-          " ha confermato 3 di 5 blocchi e ora contiene un misto di valori vecchi e nuovi finché i dati non gli"
-          " vengono inviati di nuovo. Il drive che risponde ora è un altro.",
-          "Load Data Default: Transfer interrupted: the link was lost. The drive the data were sent to acknowledged 3"
-          " of 5 blocks and now holds a mix of old and new values until the data are sent to it again. The drive"
-          " that answers now is another one.",
-          "Load Data Default : Transfert interrompu : liaison perdue. Le drive auquel les données ont été envoyées a"
-          " confirmé 3 sur 5 blocs et contient maintenant un mélange d'anciennes et de nouvelles valeurs jusqu'à ce"
-          " que les données lui soient envoyées de nouveau. Le drive qui répond maintenant est un autre.",
+         {"Load Data Default: Trasferimento interrotto: collegamento perso. Il drive a cui sono stati inviati i"
+          " dati ha confermato 3 di 5 blocchi e ora contiene un misto di valori vecchi e nuovi finché i dati non"
+          " gli vengono inviati di nuovo. Al ritorno del collegamento ha risposto un altro drive.",
+          "Load Data Default: Transfer interrupted: the link was lost. The drive the data were sent to acknowledged"
+          " 3 of 5 blocks and now holds a mix of old and new values until the data are sent to it again. When the"
+          " link came back, another drive answered.",
+          "Load Data Default : Transfert interrompu : liaison perdue. Le drive auquel les données ont été envoyées"
+          " a confirmé 3 sur 5 blocs et contient maintenant un mélange d'anciennes et de nouvelles valeurs jusqu'à"
+          " ce que les données lui soient envoyées de nouveau. Quand la liaison est revenue, un autre drive a"
+          " répondu.",
           "Load Data Default: Aktarım kesildi: bağlantı koptu. Verilerin gönderildiği sürücünün onayladığı: 5"
-          " bloktan 3. Veriler ona yeniden gönderilene kadar o sürücüde eski ve yeni değerler karışık kalır. Şimdi"
-          " yanıt veren sürücü başka bir sürücü."}},
+          " bloktan 3. Veriler ona yeniden gönderilene kadar o sürücüde eski ve yeni değerler karışık kalır."
+          " Bağlantı geri geldiğinde başka bir sürücü yanıt verdi."}},
+        // Nothing acknowledged of several blocks: a mix is possible, not certain.
         {0, 5, Return_Drive::other,
-         {"Load Data Default: Trasferimento interrotto: collegamento perso. Il drive a cui sono stati inviati i dati"
-          " ha confermato 0 di 5 blocchi e può contenere un misto di valori vecchi e nuovi finché i dati non gli"
-          " vengono inviati di nuovo. Il drive che risponde ora è un altro.",
-          "Load Data Default: Transfer interrupted: the link was lost. The drive the data were sent to acknowledged 0"
-          " of 5 blocks and may hold a mix of old and new values until the data are sent to it again. The drive that"
-          " answers now is another one.",
-          "Load Data Default : Transfert interrompu : liaison perdue. Le drive auquel les données ont été envoyées a"
-          " confirmé 0 sur 5 blocs et peut contenir un mélange d'anciennes et de nouvelles valeurs jusqu'à ce que les"
-          " données lui soient envoyées de nouveau. Le drive qui répond maintenant est un autre.",
+         {"Load Data Default: Trasferimento interrotto: collegamento perso. Il drive a cui sono stati inviati i"
+          " dati ha confermato 0 di 5 blocchi e può contenere un misto di valori vecchi e nuovi finché i dati non"
+          " gli vengono inviati di nuovo. Al ritorno del collegamento ha risposto un altro drive.",
+          "Load Data Default: Transfer interrupted: the link was lost. The drive the data were sent to acknowledged"
+          " 0 of 5 blocks and may hold a mix of old and new values until the data are sent to it again. When the"
+          " link came back, another drive answered.",
+          "Load Data Default : Transfert interrompu : liaison perdue. Le drive auquel les données ont été envoyées"
+          " a confirmé 0 sur 5 blocs et peut contenir un mélange d'anciennes et de nouvelles valeurs jusqu'à ce que"
+          " les données lui soient envoyées de nouveau. Quand la liaison est revenue, un autre drive a répondu.",
           "Load Data Default: Aktarım kesildi: bağlantı koptu. Verilerin gönderildiği sürücünün onayladığı: 5"
           " bloktan 0. Veriler ona yeniden gönderilene kadar o sürücüde eski ve yeni değerler karışık kalabilir."
-          " Şimdi yanıt veren sürücü başka bir sürücü."}},
+          " Bağlantı geri geldiğinde başka bir sürücü yanıt verdi."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sent * 100 + c.total + 10000 * int(c.found));
@@ -432,17 +450,17 @@ TEST_F(UnsentMessages, ATransferStopSaysWhatTheDriveHoldsInFourLanguages)
           " envoyées de nouveau.",
           "Load Data Default: Aktarım durduruldu: güç katı etkin ! Sürücünün onayladığı: 5 bloktan 3. Veriler"
           " yeniden gönderilene kadar sürücüde eski ve yeni değerler karışık kalır."}},
-        // The one frame of a motor record may have gone out before the stop.
+        // The one frame of a motor record may have gone out before the stop, whole.
         {{0, 1},
-         {"Load Data Default: Trasferimento interrotto: potenza abilitata ! Il drive ha confermato 0 di 1 blocco e"
-          " può contenere un misto di valori vecchi e nuovi finché i dati non vengono inviati di nuovo.",
-          "Load Data Default: Transfer stopped: power stage enabled ! The drive acknowledged 0 of 1 block and may"
-          " hold a mix of old and new values until the data are sent again.",
-          "Load Data Default : Transfert interrompu : puissance activée ! Le drive a confirmé 0 sur 1 bloc et peut"
-          " contenir un mélange d'anciennes et de nouvelles valeurs jusqu'à ce que les données soient envoyées de"
-          " nouveau.",
-          "Load Data Default: Aktarım durduruldu: güç katı etkin ! Sürücünün onayladığı: 1 bloktan 0. Veriler"
-          " yeniden gönderilene kadar sürücüde eski ve yeni değerler karışık kalabilir."}},
+         {"Load Data Default: Trasferimento interrotto: potenza abilitata ! Il drive ha confermato 0 di 1 blocco;"
+          " il record viene preso intero o per niente: il drive contiene tutti i valori vecchi o tutti i nuovi.",
+          "Load Data Default: Transfer stopped: power stage enabled ! The drive acknowledged 0 of 1 block; the"
+          " record is taken whole or not at all: the drive holds all the old values or all the new ones.",
+          "Load Data Default : Transfert interrompu : puissance activée ! Le drive a confirmé 0 sur 1 bloc ;"
+          " l'enregistrement est pris entier ou pas du tout : le drive contient toutes les anciennes valeurs ou"
+          " toutes les nouvelles.",
+          "Load Data Default: Aktarım durduruldu: güç katı etkin ! Sürücünün onayladığı: 1 bloktan 0. Kayıt ya"
+          " tamamen alınır ya hiç alınmaz: sürücüde ya tüm eski değerler ya da tüm yeni değerler vardır."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.blocks.sent * 100 + c.blocks.total);
