@@ -18,11 +18,16 @@
 #include "app/send_transfer.h"
 #include "link/frame_n.h"
 #include "link/frames.h"
+#include "link/dialogs/form_com_off.h"
+#include "link/dialogs/form_com_parz.h"
 #include "link/records/scope_state.h"
 #include "scope/form_oscx.h"
 #include "widgets/ui_language.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextEdit>
@@ -435,61 +440,110 @@ TEST_F(ReturnTells, ARewrittenLineIsReadForWhatIsNew)
     }
 }
 
-// A send window closed before its cut could be read, and at the return a
-// drive of another data version answers: there is no image to read, and
-// the main window tells the cut once, while the partial-compatibility or
-// incompatible-drive window shows, naming the drive the data were sent to
-// as holding the mix. The drive the data went to, connected again later,
-// hears nothing more of it.
-TEST_F(ReturnTells, ACutUnreadIsToldOnceWhateverDataVersionAnswersAtTheReturn)
+// A drive of another data version answers at the return: there is no image
+// to read, and the cut meets the same tell whichever version it is, read or
+// unread. A send window still open says what is known of that drive before
+// the main window closes it for the partial-compatibility or incompatible-
+// drive window; the main window tells what was not read, once, in a box on
+// top of that window with the keyboard on it (Return answers it), naming the
+// drive the data were sent to as holding the mix. The drive the data went to,
+// connected again later, finds no message saying another drive answers.
+// Real boxes: the one on screen is judged.
+TEST_F(ReturnTells, ACutReadOrUnreadMeetsTheSameTellOnTopWhicheverOtherDataVersionAnswers)
 {
+    enum class Seen { closed_before_the_loss, glanced_at, read_window_open };
     const Back partial{4, {}, 6};
     const Back incompatible{4, {}, 8};
     const struct {
         const char* what;
+        Seen seen;
         const Back& back;
         const char* window;
-        int open_ms; // from the tell to the Close; none: closed before the loss
     } cases[] = {
-        {"closed 0.6 s after its tell, a version-6 drive", partial, "TForm_com_parz", 600},
-        {"closed before the loss, a version-6 drive", partial, "TForm_com_parz", same_turn},
-        {"closed 0.6 s after its tell, a version-8 drive", incompatible, "TForm_com_off", 600},
+        {"closed 0.6 s after its tell, a version-6 drive", Seen::glanced_at, partial, "TForm_com_parz"},
+        {"closed 0.6 s after its tell, a version-8 drive", Seen::glanced_at, incompatible, "TForm_com_off"},
+        {"closed before the loss, a version-6 drive", Seen::closed_before_the_loss, partial, "TForm_com_parz"},
+        {"closed before the loss, a version-8 drive", Seen::closed_before_the_loss, incompatible, "TForm_com_off"},
+        {"read, the window open, a version-6 drive", Seen::read_window_open, partial, "TForm_com_parz"},
+        {"read, the window open, a version-8 drive", Seen::read_window_open, incompatible, "TForm_com_off"},
+    };
+    const std::string told = "Load Data Default: " + cut_told_sent_to + other;
+    const auto boxes = [] {
+        std::vector<QMessageBox*> shown;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(window); box != nullptr && box->isVisible())
+                shown.push_back(box);
+        return shown;
     };
     set_ui_language(1);
     connect_drive();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_NO_FATAL_FAILURE(connect_afresh());
-        std::vector<std::string> told_while_shown;
+        set_modal_message_hook({});
+        struct {
+            std::vector<std::string> texts;
+            bool on_top = false, keyboard = false, answered = false;
+        } tell;
         set_dialog_hook([&](QDialog& dialog) {
             if (auto* window = qobject_cast<TForm_send_drive*>(&dialog)) {
                 window->show();
                 send_and_lose_the_third_block(*window);
-                if (c.open_ms != same_turn) {
+                if (c.seen == Seen::closed_before_the_loss) {
+                    QTest::mouseClick(window->BitBtn_close, Qt::LeftButton);
+                } else if (c.seen == Seen::glanced_at) {
                     EXPECT_TRUE(wait_until([&] { return tells_cut(*window); }));
-                    reading_now += std::uint32_t(c.open_ms);
+                    reading_now += 600;
+                    QTest::mouseClick(window->BitBtn_close, Qt::LeftButton);
+                } else {
+                    EXPECT_TRUE(wait_until([&] { return tells_cut(*window); }));
+                    reading_now += a_minute_ms;
+                    drive_back(c.back);
+                    // The main window closes it for the window of the drive that answers.
+                    EXPECT_TRUE(wait_until([&] { return !window->isVisible(); }));
                 }
-                QTest::mouseClick(window->BitBtn_close, Qt::LeftButton);
+                send_state = window->state_line();
                 return 1;
             }
-            // The window of a drive of another version: the main window's ticks go on while it shows.
+            // The window of a drive of another data version, modal as the program shows it.
             EXPECT_STREQ(dialog.metaObject()->className(), c.window);
-            if (told_while_shown.empty()) {
-                EXPECT_TRUE(wait_until([this] { return !messages.empty(); }));
-                main_window_ticks();
-                for (const MessageRequest& m : messages)
-                    told_while_shown.push_back(m.text.toStdString());
+            dialog.setWindowModality(Qt::ApplicationModal);
+            dialog.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            EXPECT_TRUE(wait_until([&] { return !boxes().empty(); }));
+            for (QMessageBox* box : boxes()) {
+                tell.texts.push_back(box->text().toStdString());
+                tell.on_top = box->parentWidget() == &dialog && QApplication::activeModalWidget() == box;
+                tell.keyboard = QApplication::activeWindow() == box;
+                const QPointer<QMessageBox> answered = box;
+                QTest::keyClick(box, Qt::Key_Return);
+                tell.answered = wait_until([&] { return answered.isNull() || !answered->isVisible(); });
             }
+            main_window_ticks();
+            for (QMessageBox* box : boxes())
+                tell.texts.push_back("told twice: " + box->text().toStdString());
             return 0;
         });
+        reading_now = tell_at;
         start_send(true);
-        ASSERT_NO_FATAL_FAILURE(drive_back(c.back));
-        ASSERT_TRUE(wait_until([&] { return !told_while_shown.empty(); }));
-        ASSERT_EQ(told_while_shown.size(), 1u);
-        EXPECT_EQ(told_while_shown.front(), "Load Data Default: " + cut_told_sent_to + other);
-        // The drive the data went to, connected again.
+        if (c.seen != Seen::read_window_open)
+            ASSERT_NO_FATAL_FAILURE(drive_back(c.back));
+        ASSERT_TRUE(wait_until([&] { return !tell.texts.empty(); }));
+        ASSERT_TRUE(wait_until([] { return Form_com_parz == nullptr && Form_com_off == nullptr; }));
+        EXPECT_EQ(tell.texts, std::vector<std::string>{told});
+        EXPECT_TRUE(tell.on_top) << "the tell is the top window's";
+        EXPECT_TRUE(tell.keyboard) << "the keyboard is on the tell";
+        EXPECT_TRUE(tell.answered) << "Return answers it";
+        if (c.seen == Seen::read_window_open)
+            EXPECT_EQ(send_state.toStdString(), cut_told_sent_to + other) << "the window's verdict before it closed";
+        // The drive the data went to, connected again: nothing more is told.
+        set_modal_message_hook([this](const MessageRequest& request) {
+            messages.push_back(request);
+            return int(QMessageBox::Ok);
+        });
         ASSERT_NO_FATAL_FAILURE(connect_afresh());
         main_window_ticks();
+        EXPECT_TRUE(boxes().empty());
         EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
     }
     set_dialog_hook([](QDialog&) { return 0; });
