@@ -446,8 +446,10 @@ TEST_F(ReturnTells, ARewrittenLineIsReadForWhatIsNew)
 // the main window closes it for the partial-compatibility or incompatible-
 // drive window; the main window tells what was not read, once, in a box on
 // top of that window with the keyboard on it (Return answers it), naming the
-// drive the data were sent to as holding the mix. The drive the data went to,
-// connected again later, finds no message saying another drive answers.
+// drive the data were sent to as holding the mix. Left unread while the
+// drive the data went to answers again under the partial window, the box
+// stays open over the main window, and what it says is still true. The drive
+// the data went to, connected again later, hears nothing more.
 // Real boxes: the one on screen is judged.
 TEST_F(ReturnTells, ACutReadOrUnreadMeetsTheSameTellOnTopWhicheverOtherDataVersionAnswers)
 {
@@ -459,8 +461,11 @@ TEST_F(ReturnTells, ACutReadOrUnreadMeetsTheSameTellOnTopWhicheverOtherDataVersi
         Seen seen;
         const Back& back;
         const char* window;
+        bool left_unread = false; // the drive the data went to answers again under the partial window
     } cases[] = {
         {"closed 0.6 s after its tell, a version-6 drive", Seen::glanced_at, partial, "TForm_com_parz"},
+        {"closed 0.6 s after its tell, a version-6 drive, the tell left unread as the first drive answers again",
+         Seen::glanced_at, partial, "TForm_com_parz", true},
         {"closed 0.6 s after its tell, a version-8 drive", Seen::glanced_at, incompatible, "TForm_com_off"},
         {"closed before the loss, a version-6 drive", Seen::closed_before_the_loss, partial, "TForm_com_parz"},
         {"closed before the loss, a version-8 drive", Seen::closed_before_the_loss, incompatible, "TForm_com_off"},
@@ -516,6 +521,20 @@ TEST_F(ReturnTells, ACutReadOrUnreadMeetsTheSameTellOnTopWhicheverOtherDataVersi
                 tell.on_top = box->parentWidget() == &dialog && QApplication::activeModalWidget() == box;
                 tell.keyboard = QApplication::activeWindow() == box;
                 const QPointer<QMessageBox> answered = box;
+                if (c.left_unread) {
+                    drive.set_silent(true);
+                    EXPECT_TRUE(wait_until(loss_taken));
+                    drive.set_version(7, 4);
+                    drive.set_silent(false);
+                    EXPECT_TRUE(wait_until([&] { return !dialog.isVisible(); })) << "closed: the versions are equal";
+                    EXPECT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }));
+                    EXPECT_FALSE(answered.isNull()) << "gone unread with the partial window";
+                    if (answered.isNull())
+                        break;
+                    EXPECT_TRUE(answered->isVisible());
+                    EXPECT_EQ(answered->parentWidget(), form.get());
+                    EXPECT_EQ(answered->text().toStdString(), told);
+                }
                 QTest::keyClick(box, Qt::Key_Return);
                 tell.answered = wait_until([&] { return answered.isNull() || !answered->isVisible(); });
             }
