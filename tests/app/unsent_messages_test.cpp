@@ -74,29 +74,35 @@ TEST_F(UnsentMessages, NameWhatWasNotSentOneAndSeveralInFourLanguages)
         Texts texts;
     } cases[] = {
         {"one parameter", with({kp}, 0, 0, 0, Unsent_Reason::other_drive),
-         {"Impostazione non inviata: Kp Velocità (w5). Il drive che risponde ora non è quello di destinazione.",
-          "Setting not sent: Speed Kp (w5). The drive that answers now is not the one it was meant for.",
-          "Paramètre non envoyé : Vitesse Kp (w5). Le drive qui répond maintenant n'est pas le drive destinataire.",
-          "Gönderilmeyen ayar: Hız Kp (w5). Şimdi yanıt veren sürücü, hedeflenen sürücü değil."}},
+         {"Impostazione non inviata: Kp Velocità (w5). Al ritorno del collegamento, il drive che ha risposto non"
+          " era quello di destinazione.",
+          "Setting not sent: Speed Kp (w5). When the link came back, the drive that answered was not the one it"
+          " was meant for.",
+          "Paramètre non envoyé : Vitesse Kp (w5). Quand la liaison est revenue, le drive qui a répondu n'était"
+          " pas le drive destinataire.",
+          "Gönderilmeyen ayar: Hız Kp (w5). Bağlantı geri geldiğinde yanıt veren sürücü, hedeflenen sürücü"
+          " değildi."}},
         // The same versions: from the image alone, only a difference.
         {"one parameter, the drive differs", with({kp}, 0, 0, 0, Unsent_Reason::drive_differs),
-         {"Impostazione non inviata: Kp Velocità (w5). Il drive che risponde ora è diverso da quello di"
-          " destinazione: è un altro drive, oppure dei valori sono stati cambiati sul drive.",
-          "Setting not sent: Speed Kp (w5). The drive that answers now differs from the one it was meant for: it is"
-          " another drive, or values were changed at the drive.",
-          "Paramètre non envoyé : Vitesse Kp (w5). Le drive qui répond maintenant diffère du drive destinataire :"
-          " c'est un autre drive, ou des valeurs ont été modifiées sur le drive.",
-          "Gönderilmeyen ayar: Hız Kp (w5). Şimdi yanıt veren sürücü, hedeflenen sürücüden farklı: ya başka bir"
-          " sürücü ya da sürücüde değerler değiştirildi."}},
+         {"Impostazione non inviata: Kp Velocità (w5). Al ritorno del collegamento, il drive che ha risposto era"
+          " diverso da quello di destinazione: un altro drive, oppure valori cambiati sul drive.",
+          "Setting not sent: Speed Kp (w5). When the link came back, the drive that answered differed from the one"
+          " it was meant for: it was another drive, or values had been changed at the drive.",
+          "Paramètre non envoyé : Vitesse Kp (w5). Quand la liaison est revenue, le drive qui a répondu différait"
+          " du drive destinataire : c'était un autre drive, ou des valeurs avaient été modifiées sur le drive.",
+          "Gönderilmeyen ayar: Hız Kp (w5). Bağlantı geri geldiğinde yanıt veren sürücü, hedeflenen sürücüden"
+          " farklıydı: ya başka bir sürücüydü ya da sürücüde değerler değiştirilmişti."}},
         {"several parameters, the drive differs", with({kp, ki}, 0, 0, 0, Unsent_Reason::drive_differs),
-         {"Impostazioni non inviate: Kp Velocità (w5), Ki Velocità (w6). Il drive che risponde ora è diverso da"
-          " quello di destinazione: è un altro drive, oppure dei valori sono stati cambiati sul drive.",
-          "Settings not sent: Speed Kp (w5), Speed Ki (w6). The drive that answers now differs from the one they"
-          " were meant for: it is another drive, or values were changed at the drive.",
-          "Paramètres non envoyés : Vitesse Kp (w5), Ki Vitesse (w6). Le drive qui répond maintenant diffère du"
-          " drive destinataire : c'est un autre drive, ou des valeurs ont été modifiées sur le drive.",
-          "Gönderilmeyen ayarlar: Hız Kp (w5), Hız Ki (w6). Şimdi yanıt veren sürücü, hedeflenen sürücüden farklı:"
-          " ya başka bir sürücü ya da sürücüde değerler değiştirildi."}},
+         {"Impostazioni non inviate: Kp Velocità (w5), Ki Velocità (w6). Al ritorno del collegamento, il drive che"
+          " ha risposto era diverso da quello di destinazione: un altro drive, oppure valori cambiati sul drive.",
+          "Settings not sent: Speed Kp (w5), Speed Ki (w6). When the link came back, the drive that answered"
+          " differed from the one they were meant for: it was another drive, or values had been changed at the"
+          " drive.",
+          "Paramètres non envoyés : Vitesse Kp (w5), Ki Vitesse (w6). Quand la liaison est revenue, le drive qui a"
+          " répondu différait du drive destinataire : c'était un autre drive, ou des valeurs avaient été modifiées"
+          " sur le drive.",
+          "Gönderilmeyen ayarlar: Hız Kp (w5), Hız Ki (w6). Bağlantı geri geldiğinde yanıt veren sürücü,"
+          " hedeflenen sürücüden farklıydı: ya başka bir sürücüydü ya da sürücüde değerler değiştirilmişti."}},
         // The two words of a 32-bit value are one setting; a word no page names stays raw.
         {"one 32-bit parameter", with({master, master + 1}, 0, 0, 0, Unsent_Reason::power_on),
          {"Impostazione non inviata: Modulo Master (w193, w194). Lo stadio di potenza del drive è acceso: si può"
@@ -145,17 +151,23 @@ TEST_F(UnsentMessages, NameWhatWasNotSentOneAndSeveralInFourLanguages)
           "Gönderilmedi: osiloskop örnekleme başlatma komutu. Önce bağlantı koptu: bağlantı kaybından sonra başlatma"
           " komutları ve açılan girişler asla gönderilmez."}},
         {"a parameter and one other request", with({kp}, 0, 0, 1, Unsent_Reason::other_drive),
-         {"Non inviati: Kp Velocità (w5), 1 altra richiesta. Il drive che risponde ora non è quello di destinazione.",
-          "Not sent: Speed Kp (w5), 1 other request. The drive that answers now is not the one they were meant for.",
-          "Non envoyés : Vitesse Kp (w5), 1 autre requête. Le drive qui répond maintenant n'est pas le drive"
-          " destinataire.",
-          "Gönderilmedi: Hız Kp (w5), 1 diğer istek. Şimdi yanıt veren sürücü, hedeflenen sürücü değil."}},
+         {"Non inviati: Kp Velocità (w5), 1 altra richiesta. Al ritorno del collegamento, il drive che ha risposto"
+          " non era quello di destinazione.",
+          "Not sent: Speed Kp (w5), 1 other request. When the link came back, the drive that answered was not the"
+          " one they were meant for.",
+          "Non envoyés : Vitesse Kp (w5), 1 autre requête. Quand la liaison est revenue, le drive qui a répondu"
+          " n'était pas le drive destinataire.",
+          "Gönderilmedi: Hız Kp (w5), 1 diğer istek. Bağlantı geri geldiğinde yanıt veren sürücü, hedeflenen"
+          " sürücü değildi."}},
         // Requests alone: the heading agrees with "richiesta", "requête".
         {"several other requests", with({}, 0, 0, 3, Unsent_Reason::other_drive),
-         {"Non inviate: 3 altre richieste. Il drive che risponde ora non è quello di destinazione.",
-          "Not sent: 3 other requests. The drive that answers now is not the one they were meant for.",
-          "Non envoyées : 3 autres requêtes. Le drive qui répond maintenant n'est pas le drive destinataire.",
-          "Gönderilmedi: 3 diğer istek. Şimdi yanıt veren sürücü, hedeflenen sürücü değil."}},
+         {"Non inviate: 3 altre richieste. Al ritorno del collegamento, il drive che ha risposto non era quello di"
+          " destinazione.",
+          "Not sent: 3 other requests. When the link came back, the drive that answered was not the one they were"
+          " meant for.",
+          "Non envoyées : 3 autres requêtes. Quand la liaison est revenue, le drive qui a répondu n'était pas le"
+          " drive destinataire.",
+          "Gönderilmedi: 3 diğer istek. Bağlantı geri geldiğinde yanıt veren sürücü, hedeflenen sürücü değildi."}},
         // A start that went out unanswered may have reached the drive: never told as not sent.
         {"a start the drive may have", unconfirmed(0, Start::resolver_calibration),
          {"Non confermato: l'avvio della taratura resolver. Il collegamento si è interrotto prima che il drive"
@@ -198,10 +210,13 @@ TEST_F(UnsentMessages, NameWhatWasNotSentOneAndSeveralInFourLanguages)
           " açılan girişler asla gönderilmez.\nDoğrulanmadı: resolver ayarlama başlatma komutu, I2t testi başlatma"
           " komutu. Sürücü yanıt vermeden bağlantı koptu: gönderildikleri sürücü komutları almış olabilir."}},
         {"one other request", with({}, 0, 0, 1, Unsent_Reason::other_drive),
-         {"Non inviata: 1 altra richiesta. Il drive che risponde ora non è quello di destinazione.",
-          "Not sent: 1 other request. The drive that answers now is not the one it was meant for.",
-          "Non envoyée : 1 autre requête. Le drive qui répond maintenant n'est pas le drive destinataire.",
-          "Gönderilmedi: 1 diğer istek. Şimdi yanıt veren sürücü, hedeflenen sürücü değil."}},
+         {"Non inviata: 1 altra richiesta. Al ritorno del collegamento, il drive che ha risposto non era quello di"
+          " destinazione.",
+          "Not sent: 1 other request. When the link came back, the drive that answered was not the one it was"
+          " meant for.",
+          "Non envoyée : 1 autre requête. Quand la liaison est revenue, le drive qui a répondu n'était pas le"
+          " drive destinataire.",
+          "Gönderilmedi: 1 diğer istek. Bağlantı geri geldiğinde yanıt veren sürücü, hedeflenen sürücü değildi."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -281,11 +296,14 @@ TEST_F(UnsentMessages, HeldOrdersAreNamedByTheirButtonsOneAndSeveralInFourLangua
     Unsent_Frames unsent;
     unsent.orders = {clear_history};
     expect_in_every_language([&] { return unsent_text(unsent); },
-                             {"Non inviato: Canc. Allarmi. Il drive che risponde ora non è quello di destinazione.",
-                              "Not sent: Canc. Allarmi. The drive that answers now is not the one it was meant for.",
-                              "Non envoyé : Effacer Alarmes. Le drive qui répond maintenant n'est pas le drive"
-                              " destinataire.",
-                              "Gönderilmedi: Alarmı İptal. Şimdi yanıt veren sürücü, hedeflenen sürücü değil."});
+                             {"Non inviato: Canc. Allarmi. Al ritorno del collegamento, il drive che ha risposto"
+                              " non era quello di destinazione.",
+                              "Not sent: Canc. Allarmi. When the link came back, the drive that answered was not"
+                              " the one it was meant for.",
+                              "Non envoyé : Effacer Alarmes. Quand la liaison est revenue, le drive qui a répondu"
+                              " n'était pas le drive destinataire.",
+                              "Gönderilmedi: Alarmı İptal. Bağlantı geri geldiğinde yanıt veren sürücü, hedeflenen"
+                              " sürücü değildi."});
 }
 
 // An input a window's own button switched on is told by that button, until
