@@ -519,7 +519,7 @@ TEST_F(ReturnTells, ACutReadOrUnreadMeetsTheSameTellOnTopWhicheverOtherDataVersi
             for (QMessageBox* box : boxes()) {
                 tell.texts.push_back(box->text().toStdString());
                 tell.on_top = box->parentWidget() == &dialog && QApplication::activeModalWidget() == box;
-                tell.keyboard = QApplication::activeWindow() == box;
+                tell.keyboard = wait_until([box] { return QApplication::activeWindow() == box; }, 5000);
                 const QPointer<QMessageBox> answered = box;
                 if (c.left_unread) {
                     drive.set_silent(true);
