@@ -566,6 +566,7 @@ QWidget* TForm_main::build_monitor_column()
     Image_output->setMinimumSize(120, 6 * 15);
     // The lamps are drawn at the label's size, never the other way round.
     Image_output->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    draw_outputs_at_every_size(Image_output);
     auto* outputs = new QVBoxLayout(GroupBox_output);
     outputs->setContentsMargins(4, 2, 4, 2);
     outputs->addWidget(Image_output);
@@ -677,12 +678,6 @@ void TForm_main::closeEvent(QCloseEvent* event)
     stbar_main = nullptr;
     event->accept();
     emit closed();
-}
-
-void TForm_main::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
-    draw_outputs(); // the lamps fill the output panel's width
 }
 
 void main_set_language(int language)

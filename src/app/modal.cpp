@@ -1,7 +1,9 @@
 #include "app/modal.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
 
@@ -63,6 +65,44 @@ int hook_answer(Open_Message& message)
 
 void show_next_tell();
 
+// A tell goes on top of the modal window in front, whoever raised it: under
+// that window it could be neither read nor answered.
+QWidget* in_front_of(QWidget* parent)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || (parent != nullptr && (parent->window() == modal || modal->isAncestorOf(parent))))
+        return parent;
+    return modal;
+}
+
+// A tell shown over a window in front of the one that raised it outlives
+// that window: as it goes, the box moves back over the window that raised it
+// (or stands alone), still open.
+class Back_To_Raiser : public QObject {
+public:
+    Back_To_Raiser(QMessageBox* box, QWidget* front, QWidget* raiser)
+        : QObject(box)
+        , box_(box)
+        , raiser_(raiser)
+    {
+        front->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide) {
+            watched->removeEventFilter(this);
+            box_->setParent(raiser_, box_->windowFlags());
+            box_->show();
+        }
+        return false;
+    }
+
+private:
+    QMessageBox* box_;
+    QPointer<QWidget> raiser_;
+};
+
 void tell_closed(const Message& message)
 {
     if (message != tell_shown)
@@ -80,6 +120,8 @@ void show_next_tell()
         if (message->withdrawn)
             continue;
         tell_shown = message;
+        const QPointer<QWidget> raiser = message->parent;
+        message->parent = in_front_of(raiser);
         if (message_hook) {
             if (hook_answer(*message) == message_held && message->held)
                 return;
@@ -100,6 +142,8 @@ void show_next_tell()
             if (QCoreApplication* app = QCoreApplication::instance())
                 QMetaObject::invokeMethod(app, [message] { tell_closed(message); }, Qt::QueuedConnection);
         });
+        if (message->parent != raiser && message->parent != nullptr)
+            new Back_To_Raiser(box, message->parent, raiser);
         box->show();
     }
 }

@@ -13,6 +13,7 @@
 #include "widgets/ui_language.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPalette>
@@ -136,7 +137,24 @@ void show_readouts(TForm_main& form, const _Stato_Drive& status)
     stato_shown.pos_in_turn = status.pos_in_turn;
 }
 
+// Draws the outputs as the panel it watches takes a new size.
+class Output_Panel_Size : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            draw_outputs();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
+
+void draw_outputs_at_every_size(QLabel* panel)
+{
+    panel->installEventFilter(new Output_Panel_Size(panel));
+}
 
 void redraw_input_captions()
 {

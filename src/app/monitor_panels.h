@@ -25,6 +25,9 @@ void refresh_input_panels(bool online);
 void refresh_input_states();
 void refresh_outputs_state(bool only_if_changed);
 void draw_outputs();
+// The lamps are drawn again whenever the output panel takes another size: a
+// layout settled after the last drawing never leaves them at a stale width.
+void draw_outputs_at_every_size(QLabel* panel);
 
 void show_input_button(QToolButton* button, QLabel* panel, std::uint16_t config, int k, bool enabled,
                        bool online);

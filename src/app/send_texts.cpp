@@ -20,7 +20,7 @@ const Text4 holds_mix = {
     "Le drive a confirmé %1 et contient maintenant un mélange d'anciennes et de nouvelles valeurs jusqu'à ce que les "
     "données soient envoyées de nouveau.",
     "Sürücünün onayladığı: %1. Veriler yeniden gönderilene kadar sürücüde eski ve yeni değerler karışık kalır."};
-// Nothing acknowledged, or a one-frame record: the frame that went out may have been taken.
+// Nothing acknowledged: the chunk that went out may have been taken.
 const Text4 may_hold_mix = {
     "Il drive ha confermato %1 e può contenere un misto di valori vecchi e nuovi finché i dati non vengono inviati "
     "di nuovo.",
@@ -47,31 +47,50 @@ const Text4 sent_to_may_hold_mix = {
     "nouvelles valeurs jusqu'à ce que les données lui soient envoyées de nouveau.",
     "Verilerin gönderildiği sürücünün onayladığı: %1. Veriler ona yeniden gönderilene kadar o sürücüde eski ve yeni "
     "değerler karışık kalabilir."};
+// What the program found when the drive answered again, told as of that
+// moment: it stays true whatever drive answers while it shows.
 // The same versions, and every word the program knows of the drive as it left it.
 const Text4 answers_matches = {
-    "Il drive che risponde ora corrisponde a quello a cui sono stati inviati i dati.",
-    "The drive that answers now matches the one the data were sent to.",
-    "Le drive qui répond maintenant correspond à celui auquel les données ont été envoyées.",
-    "Şimdi yanıt veren sürücü, verilerin gönderildiği sürücüyle eşleşiyor."};
+    "Al ritorno del collegamento, il drive che ha risposto corrispondeva a quello a cui sono stati inviati i dati.",
+    "When the link came back, the drive that answered matched the one the data were sent to.",
+    "Quand la liaison est revenue, le drive qui a répondu correspondait à celui auquel les données ont été "
+    "envoyées.",
+    "Bağlantı geri geldiğinde yanıt veren sürücü, verilerin gönderildiği sürücüyle eşleşiyordu."};
 // The same versions, a word differs: the image alone cannot tell which.
 const Text4 answers_differs = {
-    "Il drive che risponde ora è diverso da quello a cui sono stati inviati i dati: è un altro drive, oppure dei "
-    "valori sono stati cambiati sul drive.",
-    "The drive that answers now differs from the one the data were sent to: it is another drive, or values were "
-    "changed at the drive.",
-    "Le drive qui répond maintenant diffère de celui auquel les données ont été envoyées : c'est un autre drive, ou "
-    "des valeurs ont été modifiées sur le drive.",
-    "Şimdi yanıt veren sürücü, verilerin gönderildiği sürücüden farklı: ya başka bir sürücü ya da sürücüde değerler "
-    "değiştirildi."};
+    "Al ritorno del collegamento, il drive che ha risposto era diverso da quello a cui sono stati inviati i dati: un "
+    "altro drive, oppure valori cambiati sul drive.",
+    "When the link came back, the drive that answered differed from the one the data were sent to: it was another "
+    "drive, or values had been changed at the drive.",
+    "Quand la liaison est revenue, le drive qui a répondu différait de celui auquel les données ont été envoyées : "
+    "c'était un autre drive, ou des valeurs avaient été modifiées sur le drive.",
+    "Bağlantı geri geldiğinde yanıt veren sürücü, verilerin gönderildiği sürücüden farklıydı: ya başka bir "
+    "sürücüydü ya da sürücüde değerler değiştirilmişti."};
 // Other versions.
-const Text4 answers_other = {"Il drive che risponde ora è un altro.", "The drive that answers now is another one.",
-                             "Le drive qui répond maintenant est un autre.",
-                             "Şimdi yanıt veren sürücü başka bir sürücü."};
+const Text4 answers_other = {"Al ritorno del collegamento ha risposto un altro drive.",
+                             "When the link came back, another drive answered.",
+                             "Quand la liaison est revenue, un autre drive a répondu.",
+                             "Bağlantı geri geldiğinde başka bir sürücü yanıt verdi."};
 
-bool mix_uncertain(std::uint16_t sent, std::uint16_t total)
-{
-    return sent == 0 || total == 1;
-}
+// A record of one frame: the drive takes it whole or not at all.
+const Text4 holds_old_or_new = {
+    "Il drive ha confermato %1; il record viene preso intero o per niente: il drive contiene tutti i valori vecchi o "
+    "tutti i nuovi.",
+    "The drive acknowledged %1; the record is taken whole or not at all: the drive holds all the old values or all "
+    "the new ones.",
+    "Le drive a confirmé %1 ; l'enregistrement est pris entier ou pas du tout : le drive contient toutes les "
+    "anciennes valeurs ou toutes les nouvelles.",
+    "Sürücünün onayladığı: %1. Kayıt ya tamamen alınır ya hiç alınmaz: sürücüde ya tüm eski değerler ya da tüm yeni "
+    "değerler vardır."};
+const Text4 sent_to_holds_old_or_new = {
+    "Il drive a cui sono stati inviati i dati ha confermato %1; il record viene preso intero o per niente: quel drive "
+    "contiene tutti i valori vecchi o tutti i nuovi.",
+    "The drive the data were sent to acknowledged %1; the record is taken whole or not at all: that drive holds all "
+    "the old values or all the new ones.",
+    "Le drive auquel les données ont été envoyées a confirmé %1 ; l'enregistrement est pris entier ou pas du tout : "
+    "ce drive contient toutes les anciennes valeurs ou toutes les nouvelles.",
+    "Verilerin gönderildiği sürücünün onayladığı: %1. Kayıt ya tamamen alınır ya hiç alınmaz: o sürücüde ya tüm eski "
+    "değerler ya da tüm yeni değerler vardır."};
 
 namespace {
 const Text4 blocks_many = {"%1 di %2 blocchi", "%1 of %2 blocks", "%1 sur %2 blocs", "%2 bloktan %1"};
@@ -86,10 +105,11 @@ QString blocks_text(std::uint16_t sent, std::uint16_t total)
 QString transfer_end_text(const Xfer_Untold& untold, Return_Drive found)
 {
     const auto [sent, total] = untold.blocks;
-    const bool uncertain = mix_uncertain(sent, total);
+    const bool uncertain = sent == 0; // the chunk that went out may have been taken
     const bool sent_to = found == Return_Drive::differs || found == Return_Drive::other;
-    const Text4& mix = sent_to ? (uncertain ? sent_to_may_hold_mix : sent_to_holds_mix)
-                               : (uncertain ? may_hold_mix : holds_mix);
+    const Text4& mix = total == 1 ? (sent_to ? sent_to_holds_old_or_new : holds_old_or_new)
+        : sent_to                 ? (uncertain ? sent_to_may_hold_mix : sent_to_holds_mix)
+                                  : (uncertain ? may_hold_mix : holds_mix);
     QString text = text_now(untold.why == Xfer_End::cut ? interrupted : stopped) + QLatin1Char(' ')
         + text_now(mix).arg(blocks_text(sent, total));
     switch (found) {

@@ -18,18 +18,19 @@ extern const Text4 finished;     // state line at the end
 extern const Text4 stopped;      // state line when the power stage came on during the transfer
 extern const Text4 interrupted;  // state line when the link was lost during the transfer
 extern const Text4 holds_mix;    // after the stopped or interrupted line; %1 blocks_text
-extern const Text4 may_hold_mix; // the same when the drive may hold a mix (mix_uncertain)
+extern const Text4 may_hold_mix; // the same when the drive may hold a mix (nothing acknowledged)
+// The same for a record of one frame, which the drive takes whole or not at all.
+extern const Text4 holds_old_or_new;
 // The same two when the drive answering now may not be the one the data were
 // sent to: they name that one as holding the mix.
 extern const Text4 sent_to_holds_mix;
 extern const Text4 sent_to_may_hold_mix;
-// After those, what the program can tell of the drive that answers at a return.
+extern const Text4 sent_to_holds_old_or_new;
+// After those, what the program could tell of the drive that answered at the
+// return, as of that moment.
 extern const Text4 answers_matches;
 extern const Text4 answers_differs;
 extern const Text4 answers_other;
-// Whether a cut transfer may, rather than does, leave a mix of old and new
-// values: nothing acknowledged, or a record of one frame.
-bool mix_uncertain(std::uint16_t sent, std::uint16_t total);
 
 // What the callers set.
 extern const Text4 load_default;      // Panel_dat_send for the defaults
@@ -44,7 +45,8 @@ extern const Text4 cam_rewritten;     // warning of a cam send
 QString blocks_text(std::uint16_t sent, std::uint16_t total);
 
 // The state line of a transfer stopped or cut: why, how far the drive got,
-// and that it holds a mix of old and new values. Judged at a return, the
+// and that it holds a mix of old and new values (a record of one frame: the
+// old values or the new ones, whole). Judged at a return, the
 // drive that answers then: when it may not be the one the data were sent to,
 // the text names that one as holding the mix; it says what the program can
 // tell of the drive answering, no more.

@@ -6,6 +6,8 @@
 #include "app/return_duties.h"
 #include "app/send_texts.h"
 #include "app/unsent_texts.h"
+#include "link/dialogs/form_com_off.h"
+#include "link/dialogs/form_com_parz.h"
 #include "link/records/link_records.h"
 #include "widgets/canvas.h"
 #include "widgets/message_box.h"
@@ -67,6 +69,15 @@ bool drive_known_again()
         && (link_flags.B.test(flag_b::image_taken) || !link_flags.A.test(flag_a::full_access));
 }
 
+// The main window tells once the drive is known again. A drive of another
+// data version gets its own window first (the partial-compatibility or the
+// incompatible-drive window): told before it, the tell would lie under it.
+bool main_window_may_tell()
+{
+    return drive_known_again()
+        && (link_flags.A.test(flag_a::full_access) || Form_com_parz != nullptr || Form_com_off != nullptr);
+}
+
 void tell_from_main(const QString& name, std::uint32_t transfer, const Xfer_Untold& untold)
 {
     show_message({Form_main, QMessageBox::Warning, message_title(ui_language()),
@@ -83,7 +94,7 @@ bool tell_transfer_end_from_main(const QString& name, std::uint32_t transfer)
         return false;
     if (!xfer_end_untold(transfer))
         return true;
-    if (!drive_known_again())
+    if (!main_window_may_tell())
         return false;
     if (const std::optional<Xfer_Untold> untold = take_xfer_end_untold(transfer))
         tell_from_main(name, transfer, *untold);
@@ -94,7 +105,7 @@ bool tell_transfer_end_from_main(const QString& name, std::uint32_t transfer)
 // tells it once the drive is known again, whatever drive answers.
 bool tell_unread_end_from_main(const QString& name, std::uint32_t transfer, const Xfer_Untold& untold)
 {
-    if (!drive_known_again())
+    if (!main_window_may_tell())
         return false;
     tell_from_main(name, transfer, untold);
     return true;
@@ -301,6 +312,9 @@ void Send_Window::monitor_step()
                 show_untold();
             }
         }
+        // A drive of a newer data version takes no block, but the cut
+        // still shown says what is known of it, as for an older one.
+        follow_return_drive();
         return;
     }
     update_send_buttons();
@@ -372,6 +386,9 @@ void Send_Window::FormClose()
             return tell_transfer_end_from_main(name, transfer);
         });
     }
+    // What is known of the drive answering is said before the line is judged
+    // read: closed before its tick saw the drive, the window's verdict is new.
+    follow_return_drive();
     // A tell the window takes away before it could be read was not told.
     if (shown_untold && !shown_tell.read())
         hand_return_duty([name = tell_name(), told = *shown_untold] {

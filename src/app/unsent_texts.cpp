@@ -25,34 +25,35 @@ const Text4 many_not_sent = {"Non inviati: %1.", "Not sent: %1.", "Non envoyés 
 const Text4 request_not_sent = {"Non inviata: %1.", "Not sent: %1.", "Non envoyée : %1.", "Gönderilmedi: %1."};
 const Text4 requests_not_sent = {"Non inviate: %1.", "Not sent: %1.", "Non envoyées : %1.", "Gönderilmedi: %1."};
 // Why, for one thing and for several.
+// Told at a return, as of that moment: true whatever drive answers while it shows.
 const Text4 other_drive_one = {
-    "Il drive che risponde ora non è quello di destinazione.",
-    "The drive that answers now is not the one it was meant for.",
-    "Le drive qui répond maintenant n'est pas le drive destinataire.",
-    "Şimdi yanıt veren sürücü, hedeflenen sürücü değil."};
+    "Al ritorno del collegamento, il drive che ha risposto non era quello di destinazione.",
+    "When the link came back, the drive that answered was not the one it was meant for.",
+    "Quand la liaison est revenue, le drive qui a répondu n'était pas le drive destinataire.",
+    "Bağlantı geri geldiğinde yanıt veren sürücü, hedeflenen sürücü değildi."};
 const Text4 other_drive_many = {
-    "Il drive che risponde ora non è quello di destinazione.",
-    "The drive that answers now is not the one they were meant for.",
-    "Le drive qui répond maintenant n'est pas le drive destinataire.",
-    "Şimdi yanıt veren sürücü, hedeflenen sürücü değil."};
+    "Al ritorno del collegamento, il drive che ha risposto non era quello di destinazione.",
+    "When the link came back, the drive that answered was not the one they were meant for.",
+    "Quand la liaison est revenue, le drive qui a répondu n'était pas le drive destinataire.",
+    "Bağlantı geri geldiğinde yanıt veren sürücü, hedeflenen sürücü değildi."};
 const Text4 drive_differs_one = {
-    "Il drive che risponde ora è diverso da quello di destinazione: è un altro drive, oppure dei valori sono stati"
-    " cambiati sul drive.",
-    "The drive that answers now differs from the one it was meant for: it is another drive, or values were changed"
-    " at the drive.",
-    "Le drive qui répond maintenant diffère du drive destinataire : c'est un autre drive, ou des valeurs ont été"
-    " modifiées sur le drive.",
-    "Şimdi yanıt veren sürücü, hedeflenen sürücüden farklı: ya başka bir sürücü ya da sürücüde değerler"
-    " değiştirildi."};
+    "Al ritorno del collegamento, il drive che ha risposto era diverso da quello di destinazione: un altro drive, "
+    "oppure valori cambiati sul drive.",
+    "When the link came back, the drive that answered differed from the one it was meant for: it was another drive, "
+    "or values had been changed at the drive.",
+    "Quand la liaison est revenue, le drive qui a répondu différait du drive destinataire : c'était un autre drive, "
+    "ou des valeurs avaient été modifiées sur le drive.",
+    "Bağlantı geri geldiğinde yanıt veren sürücü, hedeflenen sürücüden farklıydı: ya başka bir sürücüydü ya da "
+    "sürücüde değerler değiştirilmişti."};
 const Text4 drive_differs_many = {
-    "Il drive che risponde ora è diverso da quello di destinazione: è un altro drive, oppure dei valori sono stati"
-    " cambiati sul drive.",
-    "The drive that answers now differs from the one they were meant for: it is another drive, or values were"
-    " changed at the drive.",
-    "Le drive qui répond maintenant diffère du drive destinataire : c'est un autre drive, ou des valeurs ont été"
-    " modifiées sur le drive.",
-    "Şimdi yanıt veren sürücü, hedeflenen sürücüden farklı: ya başka bir sürücü ya da sürücüde değerler"
-    " değiştirildi."};
+    "Al ritorno del collegamento, il drive che ha risposto era diverso da quello di destinazione: un altro drive, "
+    "oppure valori cambiati sul drive.",
+    "When the link came back, the drive that answered differed from the one they were meant for: it was another "
+    "drive, or values had been changed at the drive.",
+    "Quand la liaison est revenue, le drive qui a répondu différait du drive destinataire : c'était un autre drive, "
+    "ou des valeurs avaient été modifiées sur le drive.",
+    "Bağlantı geri geldiğinde yanıt veren sürücü, hedeflenen sürücüden farklıydı: ya başka bir sürücüydü ya da "
+    "sürücüde değerler değiştirilmişti."};
 const Text4 power_on_one = {
     "Lo stadio di potenza del drive è acceso: si può scrivere solo a stadio spento.",
     "The drive's power stage is on: it may only be written with it off.",

@@ -479,7 +479,12 @@ TEST_F(LinkLossCut, ATransferCutByTheLossEndsSaysHowFarItGotAndThePagesShowTheDr
             cut_link_at(sub::block, c.blocks_before);
             press_when_enabled(window.BitBtn_send_all);
             same_drive_back();
-            EXPECT_TRUE(wait_until([&] { return window.BitBtn_send_all->isEnabled(); }));
+            // Read once the window has said what it found of the drive back: a
+            // verdict it would write only as it closes is new, for the main window.
+            EXPECT_TRUE(wait_until([&] {
+                return window.BitBtn_send_all->isEnabled()
+                    && window.state_line().contains(QStringLiteral("When the link came back"));
+            }));
             reading_now += a_minute_ms;
             send_again = window.BitBtn_send_all->isEnabled();
         });

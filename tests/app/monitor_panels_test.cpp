@@ -1,5 +1,6 @@
 // The monitor column's inputs and outputs for a table of states.
 #include "app_fixture.h"
+#include "main_window_drive_fixture.h"
 
 #include "app/form_main.h"
 #include "app/monitor_panels.h"
@@ -8,6 +9,7 @@
 #include "link/records/link_records.h"
 #include "widgets/canvas.h"
 #include "widgets/input_config.h"
+#include "widgets/link_view_state.h"
 #include "widgets/ui_language.h"
 
 #include <QCoreApplication>
@@ -286,4 +288,70 @@ TEST_F(MonitorPanelsTest, AnActiveInputIsRedAndANotUsedOneStaysGrey)
     }
     set_ui_language(1);
     stato_drive.store({});
+}
+
+namespace {
+
+// The main window against the simulated drive, opened afresh for each case.
+class OutputLampsOnScreen : public main_window_drive::MainWindowDriveTest {};
+
+// The colour on screen at the centre of output k's lamp, as the panel is
+// drawn at its present size.
+QColor lamp_on_screen(QLabel* panel, int k)
+{
+    const QImage shown = panel->grab().toImage();
+    const int top = shown.height() * k / 6;
+    const int bottom = shown.height() * (k + 1) / 6;
+    const int size = std::max(bottom - top - 6, 4);
+    return shown.pixelColor(shown.width() - size / 2 - 4, top + (bottom - top) / 2);
+}
+
+} // namespace
+
+// The lamps are judged on what the screen shows at the size the window
+// opens at, whatever the bus type makes of the rows: the window opened before
+// the drive answers, and the drive read before the window first shows (its
+// lamps drawn before its layout has settled).
+TEST_F(OutputLampsOnScreen, TheLampsShowAtTheOpeningSizeForEveryBusType)
+{
+    using main_window_drive::wait_until;
+    const std::uint32_t face = color_button_face;
+    const struct {
+        const char* what;
+        std::uint16_t bus;
+        bool brake;
+        std::uint16_t outputs;
+        std::uint32_t lamps[6];
+    } cases[] = {
+        {"bus type 0", 0, false, 0x03, {color_red, color_lime, color_white, face, face, face}},
+        {"bus type 3 with the brake", 3, true, 0x01, {color_red, face, face, color_yellow, face, face}},
+        {"bus type 3, the brake off", 3, false, 0x21, {color_red, face, face, face, face, color_red}},
+    };
+    for (const bool shown_first : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (shown_first ? ", shown first" : ", read first"));
+            _Dati_Drive image = main_window_drive::sane_image();
+            image.bus_control_type = c.bus;
+            write_bits(image, enable_motor_brake, c.brake);
+            drive.set_image(main_window_drive::image_bytes(image));
+            SimDrive::Status status;
+            status.status_word = c.outputs;
+            drive.set_status(status);
+            form.reset();
+            form = std::make_unique<TForm_main>();
+            if (shown_first) {
+                form->show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+            }
+            ASSERT_NO_FATAL_FAILURE(connect_and_wait_live());
+            ASSERT_TRUE(wait_until([&] { return (stato_shown.status & status_bit::outputs) == c.outputs; }));
+            if (!shown_first) {
+                form->show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+            }
+            let_the_link_run();
+            for (int k = 0; k < 6; ++k)
+                EXPECT_EQ(lamp_on_screen(form->Image_output, k), bgr_color(c.lamps[k])) << "O." << k;
+        }
+    }
 }

@@ -12,6 +12,7 @@
 #include "link/expired_frames.h"
 #include "link/frames.h"
 #include "link/link_test_support.h"
+#include "link/power_gate.h"
 #include "link/tx_queue.h"
 #include "pages/page_registry.h"
 #include "widgets/page_access.h"
@@ -851,7 +852,13 @@ TEST_F(ResolverReturn, AWindowClosedInTheSilenceHandsItsLookAtTheReturnToTheMain
             window = std::make_unique<TForm_tar_resolv>(form.get());
             window->show();
         }
-        ASSERT_TRUE(main_window_drive::wait_until([this] { return window->BitBtn_start->isEnabled(); }));
+        // The start goes only on a status that shows the power stage off: the
+        // case before left it on, and a new window's Start is up before its
+        // first tick has judged the drive.
+        ASSERT_TRUE(main_window_drive::wait_until([this] {
+            return (stato_drive.load().status & status_bit::power_on) == 0 && power_status_fresh()
+                && window->BitBtn_start->isEnabled();
+        }));
         messages.clear();
         drive_image[image_live].motor.resolver_offset = 0;
         drive.set_resolver(resolver_value(2, 3, 1000), 2);

@@ -18,11 +18,16 @@
 #include "app/send_transfer.h"
 #include "link/frame_n.h"
 #include "link/frames.h"
+#include "link/dialogs/form_com_off.h"
+#include "link/dialogs/form_com_parz.h"
 #include "link/records/scope_state.h"
 #include "scope/form_oscx.h"
 #include "widgets/ui_language.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextEdit>
@@ -44,11 +49,11 @@ const std::string cut_told =
 const std::string cut_told_sent_to =
     "Transfer interrupted: the link was lost. The drive the data were sent to acknowledged 2 of 5 blocks and now"
     " holds a mix of old and new values until the data are sent to it again.";
-// What the program can tell of the drive that answers at the return.
-const std::string matches = " The drive that answers now matches the one the data were sent to.";
-const std::string differs = " The drive that answers now differs from the one the data were sent to: it is another"
-                            " drive, or values were changed at the drive.";
-const std::string other = " The drive that answers now is another one.";
+// What the program could tell of the drive that answered at the return, as of that moment.
+const std::string matches = " When the link came back, the drive that answered matched the one the data were sent to.";
+const std::string differs = " When the link came back, the drive that answered differed from the one the data were sent"
+                            " to: it was another drive, or values had been changed at the drive.";
+const std::string other = " When the link came back, another drive answered.";
 
 // A word of the third block, the one the link cuts, as the drive holds it
 // and as a data file sends it.
@@ -387,8 +392,8 @@ TEST_F(ReturnTells, AWordOfTheCutChunkMatchesOnlyWhatTheDriveHeldOrWhatWasSent)
 
 // The cut read in the window before the return, its line rewritten at the
 // return: what was read is not read again, the verdict takes its own words'
-// time (13 words, 3.9 s; the changed words and the verdict of a drive that
-// differs, 32 words, 9.6 s). Closed before that, the main window tells the
+// time (17 words, 5.1 s; the changed words and the verdict of a drive that
+// differs, 37 words, 11.1 s). Closed before that, the main window tells the
 // cut once; after it, nothing more. A cut not yet read at the rewrite is
 // read first (29 words, 8.7 s), then the verdict.
 TEST_F(ReturnTells, ARewrittenLineIsReadForWhatIsNew)
@@ -400,13 +405,13 @@ TEST_F(ReturnTells, ARewrittenLineIsReadForWhatIsNew)
         const Back& back;
         bool main_tells;
     } cases[] = {
-        {"the cut read, closed 3.5 s after the verdict", 11300, 3500, same_drive, true},
-        {"the cut read, closed 4 s after the verdict", 11300, 4000, same_drive, false},
-        {"the cut read, closed 6 s after the verdict of a changed word", 11300, 6000, not_sent_word_changed, true},
-        {"the cut read, closed 9.7 s after the verdict of a changed word", 11300, 9700, not_sent_word_changed,
+        {"the cut read, closed 5 s after the verdict", 11300, 5000, same_drive, true},
+        {"the cut read, closed 5.2 s after the verdict", 11300, 5200, same_drive, false},
+        {"the cut read, closed 11 s after the verdict of a changed word", 11300, 11000, not_sent_word_changed, true},
+        {"the cut read, closed 11.2 s after the verdict of a changed word", 11300, 11200, not_sent_word_changed,
          false},
-        {"the cut half read, closed 12 s after its tell", 5000, 7000, same_drive, true},
-        {"the cut half read, closed 13 s after its tell", 5000, 8000, same_drive, false},
+        {"the cut half read, closed 13.7 s after its tell", 5000, 8700, same_drive, true},
+        {"the cut half read, closed 13.9 s after its tell", 5000, 8900, same_drive, false},
     };
     set_ui_language(1);
     connect_drive();
@@ -435,61 +440,129 @@ TEST_F(ReturnTells, ARewrittenLineIsReadForWhatIsNew)
     }
 }
 
-// A send window closed before its cut could be read, and at the return a
-// drive of another data version answers: there is no image to read, and
-// the main window tells the cut once, while the partial-compatibility or
-// incompatible-drive window shows, naming the drive the data were sent to
-// as holding the mix. The drive the data went to, connected again later,
-// hears nothing more of it.
-TEST_F(ReturnTells, ACutUnreadIsToldOnceWhateverDataVersionAnswersAtTheReturn)
+// A drive of another data version answers at the return: there is no image
+// to read, and the cut meets the same tell whichever version it is, read or
+// unread. A send window still open says what is known of that drive before
+// the main window closes it for the partial-compatibility or incompatible-
+// drive window; the main window tells what was not read, once, in a box on
+// top of that window with the keyboard on it (Return answers it), naming the
+// drive the data were sent to as holding the mix. Left unread while the
+// drive the data went to answers again under the partial window, the box
+// stays open over the main window, and what it says is still true. The drive
+// the data went to, connected again later, hears nothing more.
+// Real boxes: the one on screen is judged.
+TEST_F(ReturnTells, ACutReadOrUnreadMeetsTheSameTellOnTopWhicheverOtherDataVersionAnswers)
 {
+    enum class Seen { closed_before_the_loss, glanced_at, read_window_open };
     const Back partial{4, {}, 6};
     const Back incompatible{4, {}, 8};
     const struct {
         const char* what;
+        Seen seen;
         const Back& back;
         const char* window;
-        int open_ms; // from the tell to the Close; none: closed before the loss
+        bool left_unread = false; // the drive the data went to answers again under the partial window
     } cases[] = {
-        {"closed 0.6 s after its tell, a version-6 drive", partial, "TForm_com_parz", 600},
-        {"closed before the loss, a version-6 drive", partial, "TForm_com_parz", same_turn},
-        {"closed 0.6 s after its tell, a version-8 drive", incompatible, "TForm_com_off", 600},
+        {"closed 0.6 s after its tell, a version-6 drive", Seen::glanced_at, partial, "TForm_com_parz"},
+        {"closed 0.6 s after its tell, a version-6 drive, the tell left unread as the first drive answers again",
+         Seen::glanced_at, partial, "TForm_com_parz", true},
+        {"closed 0.6 s after its tell, a version-8 drive", Seen::glanced_at, incompatible, "TForm_com_off"},
+        {"closed before the loss, a version-6 drive", Seen::closed_before_the_loss, partial, "TForm_com_parz"},
+        {"closed before the loss, a version-8 drive", Seen::closed_before_the_loss, incompatible, "TForm_com_off"},
+        {"read, the window open, a version-6 drive", Seen::read_window_open, partial, "TForm_com_parz"},
+        {"read, the window open, a version-8 drive", Seen::read_window_open, incompatible, "TForm_com_off"},
+    };
+    const std::string told = "Load Data Default: " + cut_told_sent_to + other;
+    const auto boxes = [] {
+        std::vector<QMessageBox*> shown;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(window); box != nullptr && box->isVisible())
+                shown.push_back(box);
+        return shown;
     };
     set_ui_language(1);
     connect_drive();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_NO_FATAL_FAILURE(connect_afresh());
-        std::vector<std::string> told_while_shown;
+        set_modal_message_hook({});
+        struct {
+            std::vector<std::string> texts;
+            bool on_top = false, keyboard = false, answered = false;
+        } tell;
         set_dialog_hook([&](QDialog& dialog) {
             if (auto* window = qobject_cast<TForm_send_drive*>(&dialog)) {
                 window->show();
                 send_and_lose_the_third_block(*window);
-                if (c.open_ms != same_turn) {
+                if (c.seen == Seen::closed_before_the_loss) {
+                    QTest::mouseClick(window->BitBtn_close, Qt::LeftButton);
+                } else if (c.seen == Seen::glanced_at) {
                     EXPECT_TRUE(wait_until([&] { return tells_cut(*window); }));
-                    reading_now += std::uint32_t(c.open_ms);
+                    reading_now += 600;
+                    QTest::mouseClick(window->BitBtn_close, Qt::LeftButton);
+                } else {
+                    EXPECT_TRUE(wait_until([&] { return tells_cut(*window); }));
+                    reading_now += a_minute_ms;
+                    drive_back(c.back);
+                    // The main window closes it for the window of the drive that answers.
+                    EXPECT_TRUE(wait_until([&] { return !window->isVisible(); }));
                 }
-                QTest::mouseClick(window->BitBtn_close, Qt::LeftButton);
+                send_state = window->state_line();
                 return 1;
             }
-            // The window of a drive of another version: the main window's ticks go on while it shows.
+            // The window of a drive of another data version, modal as the program shows it.
             EXPECT_STREQ(dialog.metaObject()->className(), c.window);
-            if (told_while_shown.empty()) {
-                EXPECT_TRUE(wait_until([this] { return !messages.empty(); }));
-                main_window_ticks();
-                for (const MessageRequest& m : messages)
-                    told_while_shown.push_back(m.text.toStdString());
+            dialog.setWindowModality(Qt::ApplicationModal);
+            dialog.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            EXPECT_TRUE(wait_until([&] { return !boxes().empty(); }));
+            for (QMessageBox* box : boxes()) {
+                tell.texts.push_back(box->text().toStdString());
+                tell.on_top = box->parentWidget() == &dialog && QApplication::activeModalWidget() == box;
+                tell.keyboard = wait_until([box] { return QApplication::activeWindow() == box; }, 5000);
+                const QPointer<QMessageBox> answered = box;
+                if (c.left_unread) {
+                    drive.set_silent(true);
+                    EXPECT_TRUE(wait_until(loss_taken));
+                    drive.set_version(7, 4);
+                    drive.set_silent(false);
+                    EXPECT_TRUE(wait_until([&] { return !dialog.isVisible(); })) << "closed: the versions are equal";
+                    EXPECT_TRUE(wait_until([] { return link_flags.B.test(flag_b::image_taken); }));
+                    EXPECT_FALSE(answered.isNull()) << "gone unread with the partial window";
+                    if (answered.isNull())
+                        break;
+                    EXPECT_TRUE(answered->isVisible());
+                    EXPECT_EQ(answered->parentWidget(), form.get());
+                    EXPECT_EQ(answered->text().toStdString(), told);
+                }
+                QTest::keyClick(box, Qt::Key_Return);
+                tell.answered = wait_until([&] { return answered.isNull() || !answered->isVisible(); });
             }
+            main_window_ticks();
+            for (QMessageBox* box : boxes())
+                tell.texts.push_back("told twice: " + box->text().toStdString());
             return 0;
         });
+        reading_now = tell_at;
         start_send(true);
-        ASSERT_NO_FATAL_FAILURE(drive_back(c.back));
-        ASSERT_TRUE(wait_until([&] { return !told_while_shown.empty(); }));
-        ASSERT_EQ(told_while_shown.size(), 1u);
-        EXPECT_EQ(told_while_shown.front(), "Load Data Default: " + cut_told_sent_to + other);
-        // The drive the data went to, connected again.
+        if (c.seen != Seen::read_window_open)
+            ASSERT_NO_FATAL_FAILURE(drive_back(c.back));
+        ASSERT_TRUE(wait_until([&] { return !tell.texts.empty(); }));
+        ASSERT_TRUE(wait_until([] { return Form_com_parz == nullptr && Form_com_off == nullptr; }));
+        EXPECT_EQ(tell.texts, std::vector<std::string>{told});
+        EXPECT_TRUE(tell.on_top) << "the tell is the top window's";
+        EXPECT_TRUE(tell.keyboard) << "the keyboard is on the tell";
+        EXPECT_TRUE(tell.answered) << "Return answers it";
+        if (c.seen == Seen::read_window_open)
+            EXPECT_EQ(send_state.toStdString(), cut_told_sent_to + other) << "the window's verdict before it closed";
+        // The drive the data went to, connected again: nothing more is told.
+        set_modal_message_hook([this](const MessageRequest& request) {
+            messages.push_back(request);
+            return int(QMessageBox::Ok);
+        });
         ASSERT_NO_FATAL_FAILURE(connect_afresh());
         main_window_ticks();
+        EXPECT_TRUE(boxes().empty());
         EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
     }
     set_dialog_hook([](QDialog&) { return 0; });
@@ -562,7 +635,8 @@ TEST_F(ReturnTells, TheStateBoxShowsItsWholeTextAtTheWindowsSizeInEveryLanguage)
 
 // The motor record cut by a loss, its window closed before the tell could be
 // read: the main window names the motor data, not a drive data file, in the
-// program's language.
+// program's language, and says what is true of a record of one frame: the
+// drive took it whole or not at all.
 TEST_F(ReturnTells, AMotorSendCutIsToldAsTheMotorData)
 {
     const struct {
@@ -571,17 +645,22 @@ TEST_F(ReturnTells, AMotorSendCutIsToldAsTheMotorData)
         std::string told;
     } cases[] = {
         {1, 600,
-         "Motor Data: Transfer interrupted: the link was lost. The drive acknowledged 0 of 1 block and may hold a mix of"
-         " old and new values until the data are sent again. The drive that answers now matches the one the data were"
-         " sent to."},
+         "Motor Data: Transfer interrupted: the link was lost. The drive acknowledged 0 of 1 block; the record is taken"
+         " whole or not at all: the drive holds all the old values or all the new ones. When the link came back, the"
+         " drive that answered matched the one the data were sent to."},
         {0, same_turn,
-         "Dati Motore: Trasferimento interrotto: collegamento perso. Il drive ha confermato 0 di 1 blocco e può"
-         " contenere un misto di valori vecchi e nuovi finché i dati non vengono inviati di nuovo. Il drive che"
-         " risponde ora corrisponde a quello a cui sono stati inviati i dati."},
+         "Dati Motore: Trasferimento interrotto: collegamento perso. Il drive ha confermato 0 di 1 blocco; il record"
+         " viene preso intero o per niente: il drive contiene tutti i valori vecchi o tutti i nuovi. Al ritorno del"
+         " collegamento, il drive che ha risposto corrispondeva a quello a cui sono stati inviati i dati."},
         {3, 1900,
-         "Motor Verisi: Aktarım kesildi: bağlantı koptu. Sürücünün onayladığı: 1 bloktan 0. Veriler yeniden"
-         " gönderilene kadar sürücüde eski ve yeni değerler karışık kalabilir. Şimdi yanıt veren sürücü, verilerin"
-         " gönderildiği sürücüyle eşleşiyor."},
+         "Motor Verisi: Aktarım kesildi: bağlantı koptu. Sürücünün onayladığı: 1 bloktan 0. Kayıt ya tamamen alınır"
+         " ya hiç alınmaz: sürücüde ya tüm eski değerler ya da tüm yeni değerler vardır. Bağlantı geri geldiğinde"
+         " yanıt veren sürücü, verilerin gönderildiği sürücüyle eşleşiyordu."},
+        {2, 600,
+         "Données Moteur : Transfert interrompu : liaison perdue. Le drive a confirmé 0 sur 1 bloc ; l'enregistrement"
+         " est pris entier ou pas du tout : le drive contient toutes les anciennes valeurs ou toutes les nouvelles."
+         " Quand la liaison est revenue, le drive qui a répondu correspondait à celui auquel les données ont été"
+         " envoyées."},
     };
     connect_drive();
     for (const auto& c : cases) {

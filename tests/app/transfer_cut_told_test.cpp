@@ -23,7 +23,8 @@ using namespace main_window_drive;
 const QString cut_told = QStringLiteral("Transfer interrupted: the link was lost. The drive acknowledged 2 of 5 blocks"
                                         " and now holds a mix of old and new values until the data are sent again.");
 // Told once the drive is back and known to every view.
-const QString same_drive_told = QStringLiteral(" The drive that answers now matches the one the data were sent to.");
+const QString same_drive_told =
+    QStringLiteral(" When the link came back, the drive that answered matched the one the data were sent to.");
 
 class TransferCutTold : public TransferTest<MainWindowDriveTest> {
 protected:

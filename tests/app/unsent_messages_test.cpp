@@ -74,29 +74,35 @@ TEST_F(UnsentMessages, NameWhatWasNotSentOneAndSeveralInFourLanguages)
         Texts texts;
     } cases[] = {
         {"one parameter", with({kp}, 0, 0, 0, Unsent_Reason::other_drive),
-         {"Impostazione non inviata: Kp Velocità (w5). Il drive che risponde ora non è quello di destinazione.",
-          "Setting not sent: Speed Kp (w5). The drive that answers now is not the one it was meant for.",
-          "Paramètre non envoyé : Vitesse Kp (w5). Le drive qui répond maintenant n'est pas le drive destinataire.",
-          "Gönderilmeyen ayar: Hız Kp (w5). Şimdi yanıt veren sürücü, hedeflenen sürücü değil."}},
+         {"Impostazione non inviata: Kp Velocità (w5). Al ritorno del collegamento, il drive che ha risposto non"
+          " era quello di destinazione.",
+          "Setting not sent: Speed Kp (w5). When the link came back, the drive that answered was not the one it"
+          " was meant for.",
+          "Paramètre non envoyé : Vitesse Kp (w5). Quand la liaison est revenue, le drive qui a répondu n'était"
+          " pas le drive destinataire.",
+          "Gönderilmeyen ayar: Hız Kp (w5). Bağlantı geri geldiğinde yanıt veren sürücü, hedeflenen sürücü"
+          " değildi."}},
         // The same versions: from the image alone, only a difference.
         {"one parameter, the drive differs", with({kp}, 0, 0, 0, Unsent_Reason::drive_differs),
-         {"Impostazione non inviata: Kp Velocità (w5). Il drive che risponde ora è diverso da quello di"
-          " destinazione: è un altro drive, oppure dei valori sono stati cambiati sul drive.",
-          "Setting not sent: Speed Kp (w5). The drive that answers now differs from the one it was meant for: it is"
-          " another drive, or values were changed at the drive.",
-          "Paramètre non envoyé : Vitesse Kp (w5). Le drive qui répond maintenant diffère du drive destinataire :"
-          " c'est un autre drive, ou des valeurs ont été modifiées sur le drive.",
-          "Gönderilmeyen ayar: Hız Kp (w5). Şimdi yanıt veren sürücü, hedeflenen sürücüden farklı: ya başka bir"
-          " sürücü ya da sürücüde değerler değiştirildi."}},
+         {"Impostazione non inviata: Kp Velocità (w5). Al ritorno del collegamento, il drive che ha risposto era"
+          " diverso da quello di destinazione: un altro drive, oppure valori cambiati sul drive.",
+          "Setting not sent: Speed Kp (w5). When the link came back, the drive that answered differed from the one"
+          " it was meant for: it was another drive, or values had been changed at the drive.",
+          "Paramètre non envoyé : Vitesse Kp (w5). Quand la liaison est revenue, le drive qui a répondu différait"
+          " du drive destinataire : c'était un autre drive, ou des valeurs avaient été modifiées sur le drive.",
+          "Gönderilmeyen ayar: Hız Kp (w5). Bağlantı geri geldiğinde yanıt veren sürücü, hedeflenen sürücüden"
+          " farklıydı: ya başka bir sürücüydü ya da sürücüde değerler değiştirilmişti."}},
         {"several parameters, the drive differs", with({kp, ki}, 0, 0, 0, Unsent_Reason::drive_differs),
-         {"Impostazioni non inviate: Kp Velocità (w5), Ki Velocità (w6). Il drive che risponde ora è diverso da"
-          " quello di destinazione: è un altro drive, oppure dei valori sono stati cambiati sul drive.",
-          "Settings not sent: Speed Kp (w5), Speed Ki (w6). The drive that answers now differs from the one they"
-          " were meant for: it is another drive, or values were changed at the drive.",
-          "Paramètres non envoyés : Vitesse Kp (w5), Ki Vitesse (w6). Le drive qui répond maintenant diffère du"
-          " drive destinataire : c'est un autre drive, ou des valeurs ont été modifiées sur le drive.",
-          "Gönderilmeyen ayarlar: Hız Kp (w5), Hız Ki (w6). Şimdi yanıt veren sürücü, hedeflenen sürücüden farklı:"
-          " ya başka bir sürücü ya da sürücüde değerler değiştirildi."}},
+         {"Impostazioni non inviate: Kp Velocità (w5), Ki Velocità (w6). Al ritorno del collegamento, il drive che"
+          " ha risposto era diverso da quello di destinazione: un altro drive, oppure valori cambiati sul drive.",
+          "Settings not sent: Speed Kp (w5), Speed Ki (w6). When the link came back, the drive that answered"
+          " differed from the one they were meant for: it was another drive, or values had been changed at the"
+          " drive.",
+          "Paramètres non envoyés : Vitesse Kp (w5), Ki Vitesse (w6). Quand la liaison est revenue, le drive qui a"
+          " répondu différait du drive destinataire : c'était un autre drive, ou des valeurs avaient été modifiées"
+          " sur le drive.",
+          "Gönderilmeyen ayarlar: Hız Kp (w5), Hız Ki (w6). Bağlantı geri geldiğinde yanıt veren sürücü,"
+          " hedeflenen sürücüden farklıydı: ya başka bir sürücüydü ya da sürücüde değerler değiştirilmişti."}},
         // The two words of a 32-bit value are one setting; a word no page names stays raw.
         {"one 32-bit parameter", with({master, master + 1}, 0, 0, 0, Unsent_Reason::power_on),
          {"Impostazione non inviata: Modulo Master (w193, w194). Lo stadio di potenza del drive è acceso: si può"
@@ -145,17 +151,23 @@ TEST_F(UnsentMessages, NameWhatWasNotSentOneAndSeveralInFourLanguages)
           "Gönderilmedi: osiloskop örnekleme başlatma komutu. Önce bağlantı koptu: bağlantı kaybından sonra başlatma"
           " komutları ve açılan girişler asla gönderilmez."}},
         {"a parameter and one other request", with({kp}, 0, 0, 1, Unsent_Reason::other_drive),
-         {"Non inviati: Kp Velocità (w5), 1 altra richiesta. Il drive che risponde ora non è quello di destinazione.",
-          "Not sent: Speed Kp (w5), 1 other request. The drive that answers now is not the one they were meant for.",
-          "Non envoyés : Vitesse Kp (w5), 1 autre requête. Le drive qui répond maintenant n'est pas le drive"
-          " destinataire.",
-          "Gönderilmedi: Hız Kp (w5), 1 diğer istek. Şimdi yanıt veren sürücü, hedeflenen sürücü değil."}},
+         {"Non inviati: Kp Velocità (w5), 1 altra richiesta. Al ritorno del collegamento, il drive che ha risposto"
+          " non era quello di destinazione.",
+          "Not sent: Speed Kp (w5), 1 other request. When the link came back, the drive that answered was not the"
+          " one they were meant for.",
+          "Non envoyés : Vitesse Kp (w5), 1 autre requête. Quand la liaison est revenue, le drive qui a répondu"
+          " n'était pas le drive destinataire.",
+          "Gönderilmedi: Hız Kp (w5), 1 diğer istek. Bağlantı geri geldiğinde yanıt veren sürücü, hedeflenen"
+          " sürücü değildi."}},
         // Requests alone: the heading agrees with "richiesta", "requête".
         {"several other requests", with({}, 0, 0, 3, Unsent_Reason::other_drive),
-         {"Non inviate: 3 altre richieste. Il drive che risponde ora non è quello di destinazione.",
-          "Not sent: 3 other requests. The drive that answers now is not the one they were meant for.",
-          "Non envoyées : 3 autres requêtes. Le drive qui répond maintenant n'est pas le drive destinataire.",
-          "Gönderilmedi: 3 diğer istek. Şimdi yanıt veren sürücü, hedeflenen sürücü değil."}},
+         {"Non inviate: 3 altre richieste. Al ritorno del collegamento, il drive che ha risposto non era quello di"
+          " destinazione.",
+          "Not sent: 3 other requests. When the link came back, the drive that answered was not the one they were"
+          " meant for.",
+          "Non envoyées : 3 autres requêtes. Quand la liaison est revenue, le drive qui a répondu n'était pas le"
+          " drive destinataire.",
+          "Gönderilmedi: 3 diğer istek. Bağlantı geri geldiğinde yanıt veren sürücü, hedeflenen sürücü değildi."}},
         // A start that went out unanswered may have reached the drive: never told as not sent.
         {"a start the drive may have", unconfirmed(0, Start::resolver_calibration),
          {"Non confermato: l'avvio della taratura resolver. Il collegamento si è interrotto prima che il drive"
@@ -198,10 +210,13 @@ TEST_F(UnsentMessages, NameWhatWasNotSentOneAndSeveralInFourLanguages)
           " açılan girişler asla gönderilmez.\nDoğrulanmadı: resolver ayarlama başlatma komutu, I2t testi başlatma"
           " komutu. Sürücü yanıt vermeden bağlantı koptu: gönderildikleri sürücü komutları almış olabilir."}},
         {"one other request", with({}, 0, 0, 1, Unsent_Reason::other_drive),
-         {"Non inviata: 1 altra richiesta. Il drive che risponde ora non è quello di destinazione.",
-          "Not sent: 1 other request. The drive that answers now is not the one it was meant for.",
-          "Non envoyée : 1 autre requête. Le drive qui répond maintenant n'est pas le drive destinataire.",
-          "Gönderilmedi: 1 diğer istek. Şimdi yanıt veren sürücü, hedeflenen sürücü değil."}},
+         {"Non inviata: 1 altra richiesta. Al ritorno del collegamento, il drive che ha risposto non era quello di"
+          " destinazione.",
+          "Not sent: 1 other request. When the link came back, the drive that answered was not the one it was"
+          " meant for.",
+          "Non envoyée : 1 autre requête. Quand la liaison est revenue, le drive qui a répondu n'était pas le"
+          " drive destinataire.",
+          "Gönderilmedi: 1 diğer istek. Bağlantı geri geldiğinde yanıt veren sürücü, hedeflenen sürücü değildi."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -281,11 +296,14 @@ TEST_F(UnsentMessages, HeldOrdersAreNamedByTheirButtonsOneAndSeveralInFourLangua
     Unsent_Frames unsent;
     unsent.orders = {clear_history};
     expect_in_every_language([&] { return unsent_text(unsent); },
-                             {"Non inviato: Canc. Allarmi. Il drive che risponde ora non è quello di destinazione.",
-                              "Not sent: Canc. Allarmi. The drive that answers now is not the one it was meant for.",
-                              "Non envoyé : Effacer Alarmes. Le drive qui répond maintenant n'est pas le drive"
-                              " destinataire.",
-                              "Gönderilmedi: Alarmı İptal. Şimdi yanıt veren sürücü, hedeflenen sürücü değil."});
+                             {"Non inviato: Canc. Allarmi. Al ritorno del collegamento, il drive che ha risposto"
+                              " non era quello di destinazione.",
+                              "Not sent: Canc. Allarmi. When the link came back, the drive that answered was not"
+                              " the one it was meant for.",
+                              "Non envoyé : Effacer Alarmes. Quand la liaison est revenue, le drive qui a répondu"
+                              " n'était pas le drive destinataire.",
+                              "Gönderilmedi: Alarmı İptal. Bağlantı geri geldiğinde yanıt veren sürücü, hedeflenen"
+                              " sürücü değildi."});
 }
 
 // An input a window's own button switched on is told by that button, until
@@ -335,73 +353,91 @@ TEST_F(UnsentMessages, ATransferCutSaysHowFarItGotInFourLanguages)
           " nouveau.",
           "Load Data Default: Aktarım kesildi: bağlantı koptu. Sürücünün onayladığı: 5 bloktan 3. Veriler yeniden"
           " gönderilene kadar sürücüde eski ve yeni değerler karışık kalır."}},
-        // Nothing acknowledged, or one frame in all: a mix is possible, not certain.
+        // A record of one frame is taken whole or not at all.
         {0, 1, Return_Drive::unknown,
-         {"Load Data Default: Trasferimento interrotto: collegamento perso. Il drive ha confermato 0 di 1 blocco e può"
-          " contenere un misto di valori vecchi e nuovi finché i dati non vengono inviati di nuovo.",
-          "Load Data Default: Transfer interrupted: the link was lost. The drive acknowledged 0 of 1 block and may"
-          " hold a mix of old and new values until the data are sent again.",
-          "Load Data Default : Transfert interrompu : liaison perdue. Le drive a confirmé 0 sur 1 bloc et peut"
-          " contenir un mélange d'anciennes et de nouvelles valeurs jusqu'à ce que les données soient envoyées de"
-          " nouveau.",
-          "Load Data Default: Aktarım kesildi: bağlantı koptu. Sürücünün onayladığı: 1 bloktan 0. Veriler yeniden"
-          " gönderilene kadar sürücüde eski ve yeni değerler karışık kalabilir."}},
+         {"Load Data Default: Trasferimento interrotto: collegamento perso. Il drive ha confermato 0 di 1 blocco;"
+          " il record viene preso intero o per niente: il drive contiene tutti i valori vecchi o tutti i nuovi.",
+          "Load Data Default: Transfer interrupted: the link was lost. The drive acknowledged 0 of 1 block; the"
+          " record is taken whole or not at all: the drive holds all the old values or all the new ones.",
+          "Load Data Default : Transfert interrompu : liaison perdue. Le drive a confirmé 0 sur 1 bloc ;"
+          " l'enregistrement est pris entier ou pas du tout : le drive contient toutes les anciennes valeurs ou"
+          " toutes les nouvelles.",
+          "Load Data Default: Aktarım kesildi: bağlantı koptu. Sürücünün onayladığı: 1 bloktan 0. Kayıt ya tamamen"
+          " alınır ya hiç alınmaz: sürücüde ya tüm eski değerler ya da tüm yeni değerler vardır."}},
+        {0, 1, Return_Drive::other,
+         {"Load Data Default: Trasferimento interrotto: collegamento perso. Il drive a cui sono stati inviati i"
+          " dati ha confermato 0 di 1 blocco; il record viene preso intero o per niente: quel drive contiene tutti"
+          " i valori vecchi o tutti i nuovi. Al ritorno del collegamento ha risposto un altro drive.",
+          "Load Data Default: Transfer interrupted: the link was lost. The drive the data were sent to acknowledged"
+          " 0 of 1 block; the record is taken whole or not at all: that drive holds all the old values or all the"
+          " new ones. When the link came back, another drive answered.",
+          "Load Data Default : Transfert interrompu : liaison perdue. Le drive auquel les données ont été envoyées"
+          " a confirmé 0 sur 1 bloc ; l'enregistrement est pris entier ou pas du tout : ce drive contient toutes"
+          " les anciennes valeurs ou toutes les nouvelles. Quand la liaison est revenue, un autre drive a répondu.",
+          "Load Data Default: Aktarım kesildi: bağlantı koptu. Verilerin gönderildiği sürücünün onayladığı: 1"
+          " bloktan 0. Kayıt ya tamamen alınır ya hiç alınmaz: o sürücüde ya tüm eski değerler ya da tüm yeni"
+          " değerler vardır. Bağlantı geri geldiğinde başka bir sürücü yanıt verdi."}},
+        // What was found at the return, told as of that moment.
         {3, 5, Return_Drive::matches,
-         {"Load Data Default: Trasferimento interrotto: collegamento perso. Il drive ha confermato 3 di 5 blocchi e ora"
-          " contiene un misto di valori vecchi e nuovi finché i dati non vengono inviati di nuovo. Il drive che risponde"
-          " ora corrisponde a quello a cui sono stati inviati i dati.",
+         {"Load Data Default: Trasferimento interrotto: collegamento perso. Il drive ha confermato 3 di 5 blocchi e"
+          " ora contiene un misto di valori vecchi e nuovi finché i dati non vengono inviati di nuovo. Al ritorno"
+          " del collegamento, il drive che ha risposto corrispondeva a quello a cui sono stati inviati i dati.",
           "Load Data Default: Transfer interrupted: the link was lost. The drive acknowledged 3 of 5 blocks and now"
-          " holds a mix of old and new values until the data are sent again. The drive that answers now matches the"
-          " one the data were sent to.",
+          " holds a mix of old and new values until the data are sent again. When the link came back, the drive"
+          " that answered matched the one the data were sent to.",
           "Load Data Default : Transfert interrompu : liaison perdue. Le drive a confirmé 3 sur 5 blocs et contient"
           " maintenant un mélange d'anciennes et de nouvelles valeurs jusqu'à ce que les données soient envoyées de"
-          " nouveau. Le drive qui répond maintenant correspond à celui auquel les données ont été envoyées.",
+          " nouveau. Quand la liaison est revenue, le drive qui a répondu correspondait à celui auquel les données"
+          " ont été envoyées.",
           "Load Data Default: Aktarım kesildi: bağlantı koptu. Sürücünün onayladığı: 5 bloktan 3. Veriler yeniden"
-          " gönderilene kadar sürücüde eski ve yeni değerler karışık kalır. Şimdi yanıt veren sürücü, verilerin"
-          " gönderildiği sürücüyle eşleşiyor."}},
+          " gönderilene kadar sürücüde eski ve yeni değerler karışık kalır. Bağlantı geri geldiğinde yanıt veren"
+          " sürücü, verilerin gönderildiği sürücüyle eşleşiyordu."}},
         {3, 5, Return_Drive::differs,
-         {"Load Data Default: Trasferimento interrotto: collegamento perso. Il drive a cui sono stati inviati i dati"
-          " ha confermato 3 di 5 blocchi e ora contiene un misto di valori vecchi e nuovi finché i dati non gli"
-          " vengono inviati di nuovo. Il drive che risponde ora è diverso da quello a cui sono stati inviati i dati: è"
-          " un altro drive, oppure dei valori sono stati cambiati sul drive.",
-          "Load Data Default: Transfer interrupted: the link was lost. The drive the data were sent to acknowledged 3"
-          " of 5 blocks and now holds a mix of old and new values until the data are sent to it again. The drive"
-          " that answers now differs from the one the data were sent to: it is another drive, or values were changed"
-          " at the drive.",
-          "Load Data Default : Transfert interrompu : liaison perdue. Le drive auquel les données ont été envoyées a"
-          " confirmé 3 sur 5 blocs et contient maintenant un mélange d'anciennes et de nouvelles valeurs jusqu'à ce"
-          " que les données lui soient envoyées de nouveau. Le drive qui répond maintenant diffère de celui auquel"
-          " les données ont été envoyées : c'est un autre drive, ou des valeurs ont été modifiées sur le drive.",
+         {"Load Data Default: Trasferimento interrotto: collegamento perso. Il drive a cui sono stati inviati i"
+          " dati ha confermato 3 di 5 blocchi e ora contiene un misto di valori vecchi e nuovi finché i dati non"
+          " gli vengono inviati di nuovo. Al ritorno del collegamento, il drive che ha risposto era diverso da"
+          " quello a cui sono stati inviati i dati: un altro drive, oppure valori cambiati sul drive.",
+          "Load Data Default: Transfer interrupted: the link was lost. The drive the data were sent to acknowledged"
+          " 3 of 5 blocks and now holds a mix of old and new values until the data are sent to it again. When the"
+          " link came back, the drive that answered differed from the one the data were sent to: it was another"
+          " drive, or values had been changed at the drive.",
+          "Load Data Default : Transfert interrompu : liaison perdue. Le drive auquel les données ont été envoyées"
+          " a confirmé 3 sur 5 blocs et contient maintenant un mélange d'anciennes et de nouvelles valeurs jusqu'à"
+          " ce que les données lui soient envoyées de nouveau. Quand la liaison est revenue, le drive qui a répondu"
+          " différait de celui auquel les données ont été envoyées : c'était un autre drive, ou des valeurs avaient"
+          " été modifiées sur le drive.",
           "Load Data Default: Aktarım kesildi: bağlantı koptu. Verilerin gönderildiği sürücünün onayladığı: 5"
-          " bloktan 3. Veriler ona yeniden gönderilene kadar o sürücüde eski ve yeni değerler karışık kalır. Şimdi"
-          " yanıt veren sürücü, verilerin gönderildiği sürücüden farklı: ya başka bir sürücü ya da sürücüde"
-          " değerler değiştirildi."}},
+          " bloktan 3. Veriler ona yeniden gönderilene kadar o sürücüde eski ve yeni değerler karışık kalır."
+          " Bağlantı geri geldiğinde yanıt veren sürücü, verilerin gönderildiği sürücüden farklıydı: ya başka bir"
+          " sürücüydü ya da sürücüde değerler değiştirilmişti."}},
         {3, 5, Return_Drive::other,
-         {"Load Data Default: Trasferimento interrotto: collegamento perso. Il drive a cui sono stati inviati i dati"
-          " ha confermato 3 di 5 blocchi e ora contiene un misto di valori vecchi e nuovi finché i dati non gli"
-          " vengono inviati di nuovo. Il drive che risponde ora è un altro.",
-          "Load Data Default: Transfer interrupted: the link was lost. The drive the data were sent to acknowledged 3"
-          " of 5 blocks and now holds a mix of old and new values until the data are sent to it again. The drive"
-          " that answers now is another one.",
-          "Load Data Default : Transfert interrompu : liaison perdue. Le drive auquel les données ont été envoyées a"
-          " confirmé 3 sur 5 blocs et contient maintenant un mélange d'anciennes et de nouvelles valeurs jusqu'à ce"
-          " que les données lui soient envoyées de nouveau. Le drive qui répond maintenant est un autre.",
+         {"Load Data Default: Trasferimento interrotto: collegamento perso. Il drive a cui sono stati inviati i"
+          " dati ha confermato 3 di 5 blocchi e ora contiene un misto di valori vecchi e nuovi finché i dati non"
+          " gli vengono inviati di nuovo. Al ritorno del collegamento ha risposto un altro drive.",
+          "Load Data Default: Transfer interrupted: the link was lost. The drive the data were sent to acknowledged"
+          " 3 of 5 blocks and now holds a mix of old and new values until the data are sent to it again. When the"
+          " link came back, another drive answered.",
+          "Load Data Default : Transfert interrompu : liaison perdue. Le drive auquel les données ont été envoyées"
+          " a confirmé 3 sur 5 blocs et contient maintenant un mélange d'anciennes et de nouvelles valeurs jusqu'à"
+          " ce que les données lui soient envoyées de nouveau. Quand la liaison est revenue, un autre drive a"
+          " répondu.",
           "Load Data Default: Aktarım kesildi: bağlantı koptu. Verilerin gönderildiği sürücünün onayladığı: 5"
-          " bloktan 3. Veriler ona yeniden gönderilene kadar o sürücüde eski ve yeni değerler karışık kalır. Şimdi"
-          " yanıt veren sürücü başka bir sürücü."}},
+          " bloktan 3. Veriler ona yeniden gönderilene kadar o sürücüde eski ve yeni değerler karışık kalır."
+          " Bağlantı geri geldiğinde başka bir sürücü yanıt verdi."}},
+        // Nothing acknowledged of several blocks: a mix is possible, not certain.
         {0, 5, Return_Drive::other,
-         {"Load Data Default: Trasferimento interrotto: collegamento perso. Il drive a cui sono stati inviati i dati"
-          " ha confermato 0 di 5 blocchi e può contenere un misto di valori vecchi e nuovi finché i dati non gli"
-          " vengono inviati di nuovo. Il drive che risponde ora è un altro.",
-          "Load Data Default: Transfer interrupted: the link was lost. The drive the data were sent to acknowledged 0"
-          " of 5 blocks and may hold a mix of old and new values until the data are sent to it again. The drive that"
-          " answers now is another one.",
-          "Load Data Default : Transfert interrompu : liaison perdue. Le drive auquel les données ont été envoyées a"
-          " confirmé 0 sur 5 blocs et peut contenir un mélange d'anciennes et de nouvelles valeurs jusqu'à ce que les"
-          " données lui soient envoyées de nouveau. Le drive qui répond maintenant est un autre.",
+         {"Load Data Default: Trasferimento interrotto: collegamento perso. Il drive a cui sono stati inviati i"
+          " dati ha confermato 0 di 5 blocchi e può contenere un misto di valori vecchi e nuovi finché i dati non"
+          " gli vengono inviati di nuovo. Al ritorno del collegamento ha risposto un altro drive.",
+          "Load Data Default: Transfer interrupted: the link was lost. The drive the data were sent to acknowledged"
+          " 0 of 5 blocks and may hold a mix of old and new values until the data are sent to it again. When the"
+          " link came back, another drive answered.",
+          "Load Data Default : Transfert interrompu : liaison perdue. Le drive auquel les données ont été envoyées"
+          " a confirmé 0 sur 5 blocs et peut contenir un mélange d'anciennes et de nouvelles valeurs jusqu'à ce que"
+          " les données lui soient envoyées de nouveau. Quand la liaison est revenue, un autre drive a répondu.",
           "Load Data Default: Aktarım kesildi: bağlantı koptu. Verilerin gönderildiği sürücünün onayladığı: 5"
           " bloktan 0. Veriler ona yeniden gönderilene kadar o sürücüde eski ve yeni değerler karışık kalabilir."
-          " Şimdi yanıt veren sürücü başka bir sürücü."}},
+          " Bağlantı geri geldiğinde başka bir sürücü yanıt verdi."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sent * 100 + c.total + 10000 * int(c.found));
@@ -432,17 +468,17 @@ TEST_F(UnsentMessages, ATransferStopSaysWhatTheDriveHoldsInFourLanguages)
           " envoyées de nouveau.",
           "Load Data Default: Aktarım durduruldu: güç katı etkin ! Sürücünün onayladığı: 5 bloktan 3. Veriler"
           " yeniden gönderilene kadar sürücüde eski ve yeni değerler karışık kalır."}},
-        // The one frame of a motor record may have gone out before the stop.
+        // The one frame of a motor record may have gone out before the stop, whole.
         {{0, 1},
-         {"Load Data Default: Trasferimento interrotto: potenza abilitata ! Il drive ha confermato 0 di 1 blocco e"
-          " può contenere un misto di valori vecchi e nuovi finché i dati non vengono inviati di nuovo.",
-          "Load Data Default: Transfer stopped: power stage enabled ! The drive acknowledged 0 of 1 block and may"
-          " hold a mix of old and new values until the data are sent again.",
-          "Load Data Default : Transfert interrompu : puissance activée ! Le drive a confirmé 0 sur 1 bloc et peut"
-          " contenir un mélange d'anciennes et de nouvelles valeurs jusqu'à ce que les données soient envoyées de"
-          " nouveau.",
-          "Load Data Default: Aktarım durduruldu: güç katı etkin ! Sürücünün onayladığı: 1 bloktan 0. Veriler"
-          " yeniden gönderilene kadar sürücüde eski ve yeni değerler karışık kalabilir."}},
+         {"Load Data Default: Trasferimento interrotto: potenza abilitata ! Il drive ha confermato 0 di 1 blocco;"
+          " il record viene preso intero o per niente: il drive contiene tutti i valori vecchi o tutti i nuovi.",
+          "Load Data Default: Transfer stopped: power stage enabled ! The drive acknowledged 0 of 1 block; the"
+          " record is taken whole or not at all: the drive holds all the old values or all the new ones.",
+          "Load Data Default : Transfert interrompu : puissance activée ! Le drive a confirmé 0 sur 1 bloc ;"
+          " l'enregistrement est pris entier ou pas du tout : le drive contient toutes les anciennes valeurs ou"
+          " toutes les nouvelles.",
+          "Load Data Default: Aktarım durduruldu: güç katı etkin ! Sürücünün onayladığı: 1 bloktan 0. Kayıt ya"
+          " tamamen alınır ya hiç alınmaz: sürücüde ya tüm eski değerler ya da tüm yeni değerler vardır."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.blocks.sent * 100 + c.blocks.total);

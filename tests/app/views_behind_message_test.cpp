@@ -126,7 +126,7 @@ TEST_F(ViewsBehindMessage, AnotherDriveBackThePageShowsItsValuesWhileTheUnsentSe
         for (const Held_Field& field : c.fields)
             std::memcpy(reinterpret_cast<std::uint8_t*>(&other) + field.offset, &field.at_other_drive, 2);
         drive.set_image(image_bytes(other));
-        hold_open(QStringLiteral("differs from the one"), [&] {
+        hold_open(QStringLiteral("differed from the one"), [&] {
             for (const Held_Field& field : c.fields) {
                 EXPECT_EQ(page_memo(field.memo)->text().toStdString(), field.shown)
                     << "the page shows what was typed, not what the drive holds";

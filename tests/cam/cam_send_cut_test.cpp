@@ -101,16 +101,16 @@ TEST_F(CamSendCut, ACutCamSendIsToldOnceByItsWindowOrElseByTheMainWindow)
         if (c.close == Close::never) {
             EXPECT_EQ(send_state.toStdString(),
                       "Transfer interrupted: the link was lost. The drive acknowledged 1 of 3 blocks and now holds a"
-                      " mix of old and new values until the data are sent again. The drive that answers now matches"
-                      " the one the data were sent to.");
+                      " mix of old and new values until the data are sent again. When the link came back, the drive"
+                      " that answered matched the one the data were sent to.");
             EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
         } else {
             EXPECT_EQ(send_state.toStdString(), "Data Writing...");
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages.front().text.toStdString(),
                       "Send Cam Datas: Transfer interrupted: the link was lost. The drive acknowledged 1 of 3 blocks"
-                      " and now holds a mix of old and new values until the data are sent again. The drive that"
-                      " answers now matches the one the data were sent to.");
+                      " and now holds a mix of old and new values until the data are sent again. When the link came"
+                      " back, the drive that answered matched the one the data were sent to.");
         }
     }
 }
