@@ -130,6 +130,7 @@ void drive_found()
 {
     power_gate_forget();
     scope_pieces_forget();
+    forget_owed_answers();
     link_flags.A.set(flag_a::drive_answers);
     if (!link_flags.A.test(flag_a::full_access))
         return; // the partial and incompatible windows take over

@@ -207,6 +207,20 @@ bool SimDrive::holds_answer() const
     return held_answer_.has_value() && !held_released_;
 }
 void SimDrive::garble_every(int n) { locked([&] { garble_every_ = n; answers_ = 0; }); }
+void SimDrive::hold_answers_apart(std::uint8_t sub, int n, ms delay)
+{
+    locked([&] { held_apart_ = {sub, n, 0}; held_apart_delay_ = delay; });
+}
+void SimDrive::lose_requests(std::uint8_t sub, int n) { locked([&] { lost_requests_ = {sub, n, 0}; }); }
+void SimDrive::garble_answers(std::uint8_t sub, int n) { locked([&] { garbled_answers_ = {sub, n, 0}; }); }
+
+bool SimDrive::SubFault::due(const Bytes& frame)
+{
+    if (every <= 0 || frame.size() < 6 || frame[1] != fn_n || frame[3] != sub)
+        return false;
+    return ++count % every == 0;
+}
+
 void SimDrive::set_recording(bool on) { locked([&] { recording_ = on; }); }
 void SimDrive::clear_frames() { locked([&] { frames_.clear(); }); }
 
@@ -356,6 +370,8 @@ void SimDrive::end_frame(std::size_t length, Clock::time_point now)
     rx_.erase(rx_.begin(), rx_.begin() + static_cast<std::ptrdiff_t>(length));
     {
         const std::lock_guard<std::mutex> lock(mutex_);
+        if (crc_ok(frame) && lost_requests_.due(frame))
+            return; // lost on the line: the drive never saw it
         if (recording_)
             frames_.push_back({frame, now});
         if (lost_after_ >= 0 && frame.size() > 3 && frame[1] == fn_n && frame[3] == lost_sub_ && lost_after_-- == 0)
@@ -391,7 +407,11 @@ void SimDrive::end_frame(std::size_t length, Clock::time_point now)
                 held_sub_ = -1;
                 held_answer_ = std::move(*answer);
                 held_request_length_ = frame.size();
+            } else if (held_apart_.due(frame)) {
+                schedule(std::move(*answer), frame.size(), at + held_apart_delay_, true);
             } else {
+                if (garbled_answers_.due(frame))
+                    answer->back() ^= 0x5A;
                 schedule(std::move(*answer), frame.size(), at);
             }
         }
