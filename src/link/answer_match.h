@@ -76,8 +76,7 @@ bool answer_owed_may_fit(const _Tx_Msg& next);
 inline constexpr int owed_answer_bound_factor = 25;
 // Any thread: whether an answer to an earlier send of `frame`'s kind is owed.
 bool answer_owed_of_kind(const _Tx_Msg& frame);
-// The link starts, or the drive answers again after a loss: nothing sent
-// before is waited for.
+// The drive answers again after a loss: nothing sent before it is waited for.
 void forget_owed_answers();
 
 // Transmit thread: whether the line must fall quiet before the next request

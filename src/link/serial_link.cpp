@@ -1,6 +1,5 @@
 #include "link/serial_link.h"
 
-#include "link/answer_match.h"
 #include "link/frames.h"
 #include "link/records/link_records.h"
 #include "link/rx_assembly.h"
@@ -40,7 +39,6 @@ Link_Error ser_open_port(std::string_view port_name, std::uint32_t baud, Parity 
         return link_error_of(error);
     port_open = true;
     rx_assembly_reset();
-    forget_owed_answers(); // nothing sent on this port yet
 
     // Left over from the last stop: it would end the first wait early.
     answer_sem.acquire(0);

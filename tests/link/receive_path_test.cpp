@@ -55,6 +55,7 @@ protected:
         status_read();
         answer_sem.acquire(0);
         line_settled();
+        forget_owed_answers();
     }
     void TearDown() override
     {
@@ -105,7 +106,7 @@ TEST(FrameAssembly, ExpectedLengthFromTheHeader)
         {{1, 3, 4}, 9},
         {{1, 5}, 8},
         {{1, 16}, 8},
-        {{1, 6, 0}, 0},         // no length rule: the CRC decides
+        {{1, 6}, 8},            // a register write's echo
     };
     for (const auto& c : cases)
         EXPECT_EQ(frame_expected_len(c.head.data(), static_cast<std::uint16_t>(c.head.size())), c.expected)
@@ -148,8 +149,10 @@ TEST_F(ReceivePath, AnAnswerBelongsToTheFrameInFlight)
         {"scope answer of 259 bytes", scope_req, n_frame(1, 11, Bytes(253)), true},
         {"unknown sub-command", odd_req, n_frame(1, 45), true},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        forget_owed_answers(); // a case not taken leaves its request owed
         EXPECT_EQ(exchange(request(c.req), c.answer), c.taken) << c.what;
+    }
 }
 
 TEST_F(ReceivePath, FramesSplitByTheEightyMillisecondGap)
@@ -228,6 +231,7 @@ TEST_F(ReceivePath, WhatEndsTheWaitAndWhatCountsAsStray)
     };
     for (const Case& c : cases) {
         line_settled();
+        forget_owed_answers();
         const std::uint32_t strays = stray_answers();
         const std::uint32_t late = late_answers();
         if (c.before != nothing)
