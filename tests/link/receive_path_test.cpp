@@ -509,6 +509,8 @@ TEST_F(ReceivePath, AnAnswerProvesItsRequestOnlyWhenNoEarlierSendOfItsKindIsOwed
         {"a register echo answers only its own write",
          {out(reg_a), ends_with(Answer::none), out(reg_b), in(reg_a), in(reg_b), ends_with(Answer::answered)},
          1, 0},
+        {"another write's echo, nothing owed, answers nothing",
+         {out(reg_b), in(reg_a), ends_with(Answer::none)}, 0, 1},
         {"a garbled register echo ends the wait at once",
          {out(reg_a), in(reg_garbled), ends_with(Answer::garbled)}, 0, 0},
         {"the status answered to a repeated poll is no proof; the next, with nothing owed, is",
