@@ -23,6 +23,7 @@ std::mutex in_flight_mutex;
 Tx_Frame in_flight;    // the frame waiting for its answer, or null
 Answer outcome = Answer::none; // what came for it
 bool in_flight_proven = false; // what answer_proven says while its handler runs
+bool owed_paid_in_flight = false; // an answer that fit it paid a debt instead
 Tx_Frame overdue;      // the last frame that went unanswered, until the line settles
 bool late_taken = false; // an answer came for it since
 std::vector<Debt> debts; // oldest first
@@ -112,13 +113,14 @@ void expect_answer(Tx_Frame frame)
     std::lock_guard lock(in_flight_mutex);
     in_flight = std::move(frame);
     outcome = Answer::none;
+    owed_paid_in_flight = false;
 }
 
 Answer await_answer(std::chrono::microseconds timeout)
 {
     const bool token = answer_sem.acquire_for(timeout);
     std::lock_guard lock(in_flight_mutex);
-    const Answer got = in_flight ? outcome : Answer::none;
+    Answer got = in_flight ? outcome : Answer::none;
     // The receive thread releases the token before it lets go of the lock, so
     // an answer that came just after the time-out has left its token: take
     // it, or it would end the next wait early.
@@ -128,6 +130,8 @@ Answer await_answer(std::chrono::microseconds timeout)
         overdue = in_flight;
         late_taken = false;
         debts.push_back({in_flight, Clock::now()});
+        if (owed_paid_in_flight)
+            got = Answer::owed;
     }
     in_flight.reset();
     outcome = Answer::none;
@@ -181,8 +185,10 @@ bool answer_in_flight(const std::function<bool(const _Tx_Msg&)>& fits,
         return pay_debt(fits);
     const bool owed = debt_fitting(fits) != debts.end();
     const bool moment = answers_the_moment(*in_flight);
-    if (owed && !moment && !answers_alike(fits))
+    if (owed && !moment && !answers_alike(fits)) {
+        owed_paid_in_flight = true;
         return pay_debt(fits); // the frame in flight waits on for its own
+    }
     in_flight_proven = !owed || !moment;
     handle(*in_flight);
     in_flight_proven = false;

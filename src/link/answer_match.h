@@ -52,6 +52,7 @@ enum class Answer : std::uint8_t {
     none,     // time-out, or answer_sem released to stop the link
     answered, // the answer came and was handled
     garbled,  // a whole frame with a broken CRC came in its place
+    owed,     // time-out, but an answer of its kind came and paid an earlier send's debt
 };
 
 // Transmit thread, before writing frame (the line has settled).

@@ -284,6 +284,9 @@ void exchange_step()
             wait_quiet(frame_gap(), timeout_us());
             continue;
         }
+        // The drive answers: an earlier send's answer took this one's turn.
+        if (got == Answer::owed)
+            ++tries;
         app.answered_frames = 0; // the next send waits for a quiet line first
     }
     if (frame->is_n_sub(sub::image_block))

@@ -496,7 +496,7 @@ TEST_F(ReceivePath, AnAnswerProvesItsRequestOnlyWhenNoEarlierSendOfItsKindIsOwed
     const Case cases[] = {
         {"a write's held answer, the next write lost: it waits, and its repeat's answer is its own",
          {out(w862), ends_with(Answer::none), out(w862), in(ack4), ends_with(Answer::answered),
-          out(w863), in(ack4), ends_with(Answer::none), out(w863), in(ack4), ends_with(Answer::answered)},
+          out(w863), in(ack4), ends_with(Answer::owed), out(w863), in(ack4), ends_with(Answer::answered)},
          1, 0},
         {"a write's held answer, then the next write's own",
          {out(w862), ends_with(Answer::none), out(w862), in(ack4), ends_with(Answer::answered),
