@@ -203,6 +203,11 @@ TEST_P(LoadDefaultOnAFaultyLine, WriteFinishedOnlyWithTheWholeBlockAtTheDrive)
     const std::uint8_t chunk_sub = c.release >= 5 ? sub::defaults_block : sub::block;
     if (c.fault == ChunkFault::garbled) {
         drive.garble_answers(chunk_sub, 2);
+        // Counted twice, the chunks sent again bring the drive's progress to
+        // its end before the last chunk went: here from the start, with the
+        // chunks as slow as the line makes them.
+        drive.set_baud(57600);
+        drive.set_progress(progress_end_of(c.release >= 5 ? Send_Kind::defaults : Send_Kind::all, transfer_block_size));
     } else {
         // The third chunk's first answer comes during the fourth's first
         // send, which is lost; no chunk fails three sends in a row.
