@@ -23,7 +23,6 @@ std::mutex in_flight_mutex;
 Tx_Frame in_flight;    // the frame waiting for its answer, or null
 Answer outcome = Answer::none; // what came for it
 bool in_flight_proven = false; // what answer_proven says while its handler runs
-bool owed_paid_in_flight = false; // an answer that fit it paid a debt instead
 Tx_Frame overdue;      // the last frame that went unanswered, until the line settles
 bool late_taken = false; // an answer came for it since
 std::vector<Debt> debts; // oldest first
@@ -113,7 +112,6 @@ void expect_answer(Tx_Frame frame)
     std::lock_guard lock(in_flight_mutex);
     in_flight = std::move(frame);
     outcome = Answer::none;
-    owed_paid_in_flight = false;
 }
 
 Answer await_answer(std::chrono::microseconds timeout)
@@ -126,12 +124,12 @@ Answer await_answer(std::chrono::microseconds timeout)
     // it, or it would end the next wait early.
     if (got != Answer::none && !token)
         answer_sem.acquire(0);
-    if (got == Answer::none && in_flight) {
+    if (got != Answer::answered && got != Answer::garbled && in_flight) {
+        // Its own answer may still come: the line settles before the next send.
         overdue = in_flight;
         late_taken = false;
-        debts.push_back({in_flight, Clock::now()});
-        if (owed_paid_in_flight)
-            got = Answer::owed;
+        if (got == Answer::none)
+            debts.push_back({in_flight, Clock::now()});
     }
     in_flight.reset();
     outcome = Answer::none;
@@ -186,8 +184,9 @@ bool answer_in_flight(const std::function<bool(const _Tx_Msg&)>& fits,
     const bool owed = debt_fitting(fits) != debts.end();
     const bool moment = answers_the_moment(*in_flight);
     if (owed && !moment && !answers_alike(fits)) {
-        owed_paid_in_flight = true;
-        return pay_debt(fits); // the frame in flight waits on for its own
+        outcome = Answer::owed; // proves nothing, keeps nothing
+        answer_sem.release();
+        return true;
     }
     in_flight_proven = !owed || !moment;
     handle(*in_flight);

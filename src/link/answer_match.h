@@ -26,9 +26,10 @@
 // - an answer of the moment (a status, a command's status and value, a scope
 //   poll) is taken but proves nothing (answer_proven): a status is fresh only
 //   when no earlier status answer is owed;
-// - any other (a parameter write, a chunk, an image block) pays the oldest
-//   debt, and the frame waits on for its own answer; without it, it goes
-//   again, and its repeat's answer is its own.
+// - any other (a parameter write, a chunk, an image block) proves nothing
+//   and keeps nothing (Answer::owed): the frame goes again once the line is
+//   quiet, until an answer comes with no other debt of its kind open. Of two
+//   answers in one wait, the second pays a debt.
 // A debt no answer paid is forgotten after owed_answer_bound_factor answer
 // time-outs (a request lost on the line is never answered).
 // Until an exchange of another kind has been answered, a frame of a kind
@@ -52,7 +53,7 @@ enum class Answer : std::uint8_t {
     none,     // time-out, or answer_sem released to stop the link
     answered, // the answer came and was handled
     garbled,  // a whole frame with a broken CRC came in its place
-    owed,     // time-out, but an answer of its kind came and paid an earlier send's debt
+    owed,     // an answer came that may be an earlier send's: it proves nothing
 };
 
 // Transmit thread, before writing frame (the line has settled).

@@ -284,9 +284,10 @@ void exchange_step()
             wait_quiet(frame_gap(), timeout_us());
             continue;
         }
-        // The drive answers: an earlier send's answer took this one's turn.
+        // The drive answers, though maybe an earlier send: the frame goes
+        // again, and only sends unanswered in a row count towards a loss.
         if (got == Answer::owed)
-            ++tries;
+            tries = send_tries + 1;
         app.answered_frames = 0; // the next send waits for a quiet line first
     }
     if (frame->is_n_sub(sub::image_block))

@@ -494,14 +494,18 @@ TEST_F(ReceivePath, AnAnswerProvesItsRequestOnlyWhenNoEarlierSendOfItsKindIsOwed
         std::uint32_t late, strays;
     };
     const Case cases[] = {
-        {"a write's held answer, the next write lost: it waits, and its repeat's answer is its own",
+        {"a write's held answer during the next write proves nothing; with it paid, the next answer does",
          {out(w862), ends_with(Answer::none), out(w862), in(ack4), ends_with(Answer::answered),
-          out(w863), in(ack4), ends_with(Answer::owed), out(w863), in(ack4), ends_with(Answer::answered)},
+          out(w863), in(ack4), ends_with(Answer::owed), in(ack4), out(w863), in(ack4), ends_with(Answer::answered)},
          1, 0},
-        {"a write's held answer, then the next write's own",
+        {"the held answer and the next write's own in one wait: no proof, the second pays",
          {out(w862), ends_with(Answer::none), out(w862), in(ack4), ends_with(Answer::answered),
-          out(w863), in(ack4), in(ack4), ends_with(Answer::answered)},
+          out(w863), in(ack4), in(ack4), ends_with(Answer::owed), out(w863), in(ack4), ends_with(Answer::answered)},
          1, 0},
+        {"while an earlier write's answer is owed, the next write's answers prove nothing",
+         {out(w862), ends_with(Answer::none), out(w863), in(ack4), ends_with(Answer::owed), out(w863), in(ack4),
+          ends_with(Answer::owed)},
+         0, 0},
         {"an image block sent again: the answer says the same whichever send it answers",
          {out(block_at_0), ends_with(Answer::none), out(block_at_0), in(n_frame(1, 3, filled(249))),
           ends_with(Answer::answered)},

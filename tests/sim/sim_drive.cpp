@@ -207,18 +207,23 @@ bool SimDrive::holds_answer() const
     return held_answer_.has_value() && !held_released_;
 }
 void SimDrive::garble_every(int n) { locked([&] { garble_every_ = n; answers_ = 0; }); }
-void SimDrive::hold_answers_apart(std::uint8_t sub, int n, ms delay)
+void SimDrive::hold_answers_apart(std::uint8_t sub, int n, ms delay, int times)
 {
-    locked([&] { held_apart_ = {sub, n, 0}; held_apart_delay_ = delay; });
+    locked([&] { held_apart_ = {sub, n, 0, times}; held_apart_delay_ = delay; });
 }
-void SimDrive::lose_requests(std::uint8_t sub, int n) { locked([&] { lost_requests_ = {sub, n, 0}; }); }
-void SimDrive::garble_answers(std::uint8_t sub, int n) { locked([&] { garbled_answers_ = {sub, n, 0}; }); }
+void SimDrive::lose_requests(std::uint8_t sub, int n, int times)
+{
+    locked([&] { lost_requests_ = {sub, n, 0, times}; });
+}
+void SimDrive::garble_answers(std::uint8_t sub, int n) { locked([&] { garbled_answers_ = {sub, n, 0, 0}; }); }
 
 bool SimDrive::SubFault::due(const Bytes& frame)
 {
-    if (every <= 0 || frame.size() < 6 || frame[1] != fn_n || frame[3] != sub)
+    if (every <= 0 || frame.size() < 6 || frame[1] != fn_n || frame[3] != sub || ++count % every != 0)
         return false;
-    return ++count % every == 0;
+    if (left > 0 && --left == 0)
+        every = 0; // the last time
+    return true;
 }
 
 void SimDrive::set_recording(bool on) { locked([&] { recording_ = on; }); }

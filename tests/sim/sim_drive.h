@@ -142,13 +142,14 @@ public:
     bool holds_answer() const; // caught and not yet released
     void garble_every(int n);                          // every n-th answer has a broken CRC; 0: none
     // Faults on the answers to, and requests of, one 'n' sub-command, counted
-    // from the call (the first request after it is 1); 0: none.
+    // from the call (the first request after it is 1); n = 0: none; at most
+    // `times` times (0: no limit).
     // Every n-th answer goes `delay` late while the drive answers the
     // requests behind it on time (a drive busy with one request).
-    void hold_answers_apart(std::uint8_t sub, int n, ms delay);
+    void hold_answers_apart(std::uint8_t sub, int n, ms delay, int times = 0);
     // Every n-th request is lost on the line: the drive neither takes nor
     // answers nor records it.
-    void lose_requests(std::uint8_t sub, int n);
+    void lose_requests(std::uint8_t sub, int n, int times = 0);
     // Every n-th answer has a broken CRC (the drive took the request).
     void garble_answers(std::uint8_t sub, int n);
     // The adapter pulled: the program's side of the port hangs up and the
@@ -257,6 +258,7 @@ private:
         std::uint8_t sub = 0;
         int every = 0; // 0: none
         int count = 0;
+        int left = 0;  // times still to come; 0: no limit
         bool due(const Bytes& frame); // counts a frame of its sub-command
     };
     SubFault held_apart_, lost_requests_, garbled_answers_;
