@@ -216,14 +216,14 @@ TEST_F(LineFaults, LateBlocksCostARepeatEachAndEveryReadIsExact)
 }
 
 // The image read at Connect on a line that holds every third block answer
-// back for 3 s while the drive answers the blocks behind it, and loses every
-// fifth block request (the second block's answer comes during the third
-// block's send that was lost): no block is filled from another block's
-// answer.
+// back for a second while the drive answers the blocks behind it, and loses
+// every fifth block request (the third block's answer comes during the
+// fourth block's send that was lost): no block is filled from another
+// block's answer.
 TEST_F(LineFaults, AHeldBlockAnswerIsNeverTakenForAnotherBlock)
 {
     const SimDrive::Image image = drive.image();
-    drive.hold_answers_apart(sub::image_block, 3, 3s);
+    drive.hold_answers_apart(sub::image_block, 3, 1s);
     drive.lose_requests(sub::image_block, 5);
     ASSERT_TRUE(connect(57600));
     ASSERT_TRUE(eventually(new_image_announced));
