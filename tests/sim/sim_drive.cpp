@@ -216,6 +216,10 @@ void SimDrive::lose_requests(std::uint8_t sub, int n, int times)
     locked([&] { lost_requests_ = {sub, n, 0, times}; });
 }
 void SimDrive::garble_answers(std::uint8_t sub, int n) { locked([&] { garbled_answers_ = {sub, n, 0, 0}; }); }
+void SimDrive::hold_status_while_powering_on(int count, ms delay)
+{
+    locked([&] { powering_on_after_writes_ = count; powering_on_delay_ = delay; });
+}
 
 bool SimDrive::SubFault::due(const Bytes& frame)
 {
@@ -419,6 +423,14 @@ void SimDrive::end_frame(std::size_t length, Clock::time_point now)
                     answer->back() ^= 0x5A;
                 schedule(std::move(*answer), frame.size(), at);
             }
+        }
+        const bool register_write = frame.size() > 3 && frame[1] == fn_write_register && crc_ok(frame);
+        if (register_write && powering_on_after_writes_ > 0 && --powering_on_after_writes_ == 0) {
+            held_apart_ = {2, 1, 0, 2};
+            held_apart_delay_ = powering_on_delay_;
+            power_on_function_ = fn_n;
+            power_on_sub_ = 2;
+            power_on_count_ = 1;
         }
         if (power_on_count_ > 0 && frame.size() > 3 && frame[1] == power_on_function_
             && (frame[1] != fn_n || frame[3] == power_on_sub_) && --power_on_count_ == 0)

@@ -152,6 +152,11 @@ public:
     void lose_requests(std::uint8_t sub, int n, int times = 0);
     // Every n-th answer has a broken CRC (the drive took the request).
     void garble_answers(std::uint8_t sub, int n);
+    // Busy while its power stage comes on: once it has answered `count` more
+    // Modbus register writes, its next two status answers go `delay` late
+    // (the requests behind them answered on time), the first still showing
+    // the power stage off, which is on from then.
+    void hold_status_while_powering_on(int count, ms delay);
     // The adapter pulled: the program's side of the port hangs up and the
     // port's path goes away. replug gives a new port (slave_path changes).
     void unplug();
@@ -262,6 +267,8 @@ private:
         bool due(const Bytes& frame); // counts a frame of its sub-command
     };
     SubFault held_apart_, lost_requests_, garbled_answers_;
+    int powering_on_after_writes_ = 0; // register writes until the status answers are held; 0: none
+    ms powering_on_delay_{0};
     ms held_apart_delay_{0};
     int held_sub_ = -1; // -1: no answer to hold
     std::optional<Bytes> held_answer_;
