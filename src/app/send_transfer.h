@@ -65,7 +65,8 @@ struct Xfer_Step {
 // power stage on gets nothing more: when something was left to send, the
 // follow-up ends stopped, without completion. When a progress value has
 // come in: the transfer ends when it has reached the end with every chunk
-// acknowledged and the drive not busy (the completion runs; a motor record also announces a new live image);
+// acknowledged and the drive not busy (the completion runs; a motor record
+// also announces a new live image);
 // otherwise the next value is asked for while fewer than 10 frames wait.
 // Without full access or an older drive, or cut by a loss, the follow-up ends
 // cut, without completion. A stop or a cut stays noted in the transfer's

@@ -149,13 +149,6 @@ bool answer_owed_may_fit(const _Tx_Msg& next)
                        [&](const Debt& d) { return !d.had_turn && same_kind(*d.frame, next); });
 }
 
-bool answer_owed_of_kind(const _Tx_Msg& frame)
-{
-    std::lock_guard lock(in_flight_mutex);
-    forget_old_debts();
-    return std::any_of(debts.begin(), debts.end(), [&](const Debt& d) { return same_kind(*d.frame, frame); });
-}
-
 void forget_owed_answers()
 {
     std::lock_guard lock(in_flight_mutex);

@@ -76,8 +76,6 @@ bool answer_owed_may_fit(const _Tx_Msg& next);
 
 // Answer time-outs an owed answer is waited for.
 inline constexpr int owed_answer_bound_factor = 25;
-// Any thread: whether an answer to an earlier send of `frame`'s kind is owed.
-bool answer_owed_of_kind(const _Tx_Msg& frame);
 // The drive answers again after a loss: nothing sent before it is waited for.
 void forget_owed_answers();
 
