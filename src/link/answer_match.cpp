@@ -82,12 +82,21 @@ bool pay_debt(const std::function<bool(const _Tx_Msg&)>& fits)
     return true;
 }
 
+// Under the lock: whether an open debt of the kind in flight fits an answer
+// that fits the frame in flight (an exception answer names no sub-command).
+bool owed_of_kind(const std::function<bool(const _Tx_Msg&)>& fits)
+{
+    return std::any_of(debts.begin(), debts.end(),
+                       [&](const Debt& d) { return same_kind(*d.frame, *in_flight) && fits(*d.frame); });
+}
+
 // Under the lock: whether an answer that fits the frame in flight says what
 // its own answer says, whichever open debt of its kind it may answer.
 bool answers_alike(const std::function<bool(const _Tx_Msg&)>& fits)
 {
-    return std::all_of(debts.begin(), debts.end(),
-                       [&](const Debt& d) { return !fits(*d.frame) || same_bytes(*d.frame, *in_flight); });
+    return std::all_of(debts.begin(), debts.end(), [&](const Debt& d) {
+        return !same_kind(*d.frame, *in_flight) || !fits(*d.frame) || same_bytes(*d.frame, *in_flight);
+    });
 }
 
 // Under the lock: the frame in flight has its answer.
@@ -174,7 +183,7 @@ bool answer_in_flight(const std::function<bool(const _Tx_Msg&)>& fits,
     forget_old_debts();
     if (!in_flight || outcome != Answer::none || !fits(*in_flight))
         return pay_debt(fits);
-    const bool owed = debt_fitting(fits) != debts.end();
+    const bool owed = owed_of_kind(fits);
     const bool moment = answers_the_moment(*in_flight);
     if (owed && !moment && !answers_alike(fits)) {
         outcome = Answer::owed; // proves nothing, keeps nothing
