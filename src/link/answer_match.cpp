@@ -52,10 +52,18 @@ void forget_old_debts()
     std::erase_if(debts, [&](const Debt& d) { return now - d.sent > bound; });
 }
 
-// An answer whose content tells the drive's state at the moment it left.
-bool answers_the_moment(const _Tx_Msg& frame)
+// An answer whose content tells the drive's state at the moment it left: two
+// sends of the same request may get different answers.
+bool tells_the_moment(const _Tx_Msg& frame)
 {
-    return frame.is_n_sub(sub::status) || frame.is_n_sub(sub::cmd_value) || frame.is_n_sub(sub::scope_poll);
+    return frame.is_n_sub(sub::status) || frame.is_n_sub(sub::cmd_value);
+}
+
+// A request asked again by its sender (a poll), never sent again by the link
+// when its answer proves nothing.
+bool polled(const _Tx_Msg& frame)
+{
+    return tells_the_moment(frame) || frame.is_n_sub(sub::scope_poll);
 }
 
 bool same_bytes(const _Tx_Msg& a, const _Tx_Msg& b)
@@ -183,14 +191,17 @@ bool answer_in_flight(const std::function<bool(const _Tx_Msg&)>& fits,
     forget_old_debts();
     if (!in_flight || outcome != Answer::none || !fits(*in_flight))
         return pay_debt(fits);
-    const bool owed = owed_of_kind(fits);
-    const bool moment = answers_the_moment(*in_flight);
-    if (owed && !moment && !answers_alike(fits)) {
+    const bool owed = owed_of_kind(fits) && (tells_the_moment(*in_flight) || !answers_alike(fits));
+    if (owed && !polled(*in_flight)) {
         outcome = Answer::owed; // proves nothing, keeps nothing
         answer_sem.release();
         return true;
     }
-    in_flight_proven = !owed || !moment;
+    in_flight_proven = !owed;
+    // Maybe another request's answer: a reader of a chain of answers trusts
+    // it no more than a stray one.
+    if (!in_flight_proven)
+        count_stray();
     handle(*in_flight);
     in_flight_proven = false;
     in_flight_answered();

@@ -22,14 +22,15 @@
 // while a debt of its kind is open could be either's:
 // - a write's echo says which request it answers, and fits only its own;
 // - when every open debt it fits is a send of the very same frame, it says
-//   what the frame's own answer says, and the frame takes it;
-// - an answer of the moment (a status, a command's status and value, a scope
-//   poll) is taken but proves nothing (answer_proven): a status is fresh only
-//   when no earlier status answer is owed;
-// - any other (a parameter write, a chunk, an image block) proves nothing
-//   and keeps nothing (Answer::owed): the frame goes again once the line is
-//   quiet, until an answer comes with no other debt of its kind open. Of two
-//   answers in one wait, the second pays a debt.
+//   what the frame's own answer says, and the frame takes it, unless it
+//   tells the moment it left (a status, a command's status and value): a
+//   status is fresh only when no earlier status answer is owed;
+// - otherwise a poll's answer (a status, a command, a scope poll) is taken
+//   but proves nothing (answer_proven), and counts as stray for the readers
+//   of a chain; any other (a parameter write, a chunk, an image block) proves
+//   nothing and keeps nothing (Answer::owed): the frame goes again once the
+//   line is quiet, until an answer comes with no other debt of its kind
+//   open. Of two answers in one wait, the second pays a debt.
 // A debt no answer paid is forgotten after owed_answer_bound_factor answer
 // time-outs (a request lost on the line is never answered).
 // Until an exchange of another kind has been answered, a frame of a kind
