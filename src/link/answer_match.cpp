@@ -113,6 +113,9 @@ void in_flight_answered()
     for (Debt& d : debts)
         if (!same_kind(*d.frame, *in_flight))
             d.had_turn = true; // on a line that answers in turn, its answer came before this one
+    // A scope poll's answer is awaited no longer: one that comes later still
+    // displaces a poll's own answer, which the capture then sees as stray.
+    std::erase_if(debts, [](const Debt& d) { return d.had_turn && d.frame->is_n_sub(sub::scope_poll); });
 }
 
 } // namespace

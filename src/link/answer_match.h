@@ -32,7 +32,9 @@
 //   line is quiet, until an answer comes with no other debt of its kind
 //   open. Of two answers in one wait, the second pays a debt.
 // A debt no answer paid is forgotten after owed_answer_bound_factor answer
-// time-outs (a request lost on the line is never answered).
+// time-outs (a request lost on the line is never answered); a scope poll's
+// once an exchange of another kind has been answered: the capture's chain
+// check catches an answer that comes later still.
 // Until an exchange of another kind has been answered, a frame of a kind
 // with a debt does not go (the transmit thread puts such an exchange first),
 // so that on a line that answers in turn the owed answer comes first.
