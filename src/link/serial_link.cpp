@@ -39,7 +39,6 @@ Link_Error ser_open_port(std::string_view port_name, std::uint32_t baud, Parity 
         return link_error_of(error);
     port_open = true;
     rx_assembly_reset();
-
     // Left over from the last stop: it would end the first wait early.
     answer_sem.acquire(0);
     tx_state = thread_run;
