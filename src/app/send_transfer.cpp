@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -245,12 +246,14 @@ Xfer_Step xfer_follow()
         return step;
     // The command answer stores the status before it raises B.6: the busy bit
     // read now is at least as new as the progress.
-    const auto [progress, end] =
-        xfer_state.update([](const _Xfer_State& x) { return std::pair(x.progress, x.progress_end); });
+    const auto [progress, end, all_acknowledged] = xfer_state.update(
+        [](const _Xfer_State& x) { return std::tuple(x.progress, x.progress_end, x.done >= x.total); });
     step.progress_in = true;
     step.progress = progress;
     const bool busy = (stato_drive.load().status & status_bit::busy) != 0;
-    if (progress >= end && !busy) {
+    // A drive may count a chunk it took twice: its progress never ends a
+    // transfer before every chunk has been acknowledged.
+    if (progress >= end && !busy && all_acknowledged) {
         end_following();
         complete(following_kind);
         step.finished = true;

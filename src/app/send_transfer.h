@@ -2,8 +2,8 @@
 // One transfer of a whole block to the drive, as the send windows run it: the
 // start (the block into the transfer record, the first frame, the first
 // progress request), the follow-up of the drive's progress, and the end rule:
-// a transfer has ended when the drive's progress has reached its end and the
-// drive is not busy. Window thread only.
+// a transfer has ended when every chunk was acknowledged, the drive's
+// progress has reached its end and the drive is not busy. Window thread only.
 //
 // One transfer at a time: its chunks queue each other from the receive thread
 // and all read the one transfer record, so a transfer starts only once the
@@ -64,8 +64,9 @@ struct Xfer_Step {
 // One monitor step of the transfer being followed. A drive that reports its
 // power stage on gets nothing more: when something was left to send, the
 // follow-up ends stopped, without completion. When a progress value has
-// come in: the transfer ends when it has reached the end with the drive not
-// busy (the completion runs; a motor record also announces a new live image);
+// come in: the transfer ends when it has reached the end with every chunk
+// acknowledged and the drive not busy (the completion runs; a motor record
+// also announces a new live image);
 // otherwise the next value is asked for while fewer than 10 frames wait.
 // Without full access or an older drive, or cut by a loss, the follow-up ends
 // cut, without completion. A stop or a cut stays noted in the transfer's

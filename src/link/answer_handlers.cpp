@@ -13,6 +13,7 @@
 #include "link/scope_stream.h"
 #include "link/text_ring.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -112,6 +113,10 @@ void rx_n_terminal(const std::uint8_t* payload, std::uint16_t n)
 // Converts a copy of the 28-byte record into stato_drive; returns the status word.
 std::uint16_t take_status_record(const std::uint8_t* record)
 {
+    // Not known to answer its own request: it may tell the drive as it was
+    // long before, and no judgement may stand on it.
+    if (!answer_proven())
+        return 0;
     std::array<std::uint8_t, status_wire_size> copy;
     std::memcpy(copy.data(), record, copy.size());
     const std::uint16_t status = be16(record + 8);
@@ -139,6 +144,8 @@ void rx_n_status(const std::uint8_t* payload, std::uint16_t n)
 
 void rx_n_command(const std::uint8_t* payload)
 {
+    if (!answer_proven())
+        return; // its status and its value may be an earlier request's
     take_status_record(payload + 1);
     const std::uint8_t* value = payload + command_fixed;
     switch (payload[0]) {
@@ -277,8 +284,10 @@ bool answer_fits(const std::uint8_t* answer, std::uint16_t length, const _Tx_Msg
         return length == exception_length;
     if (answer[1] != function)
         return false;
+    // A write's echo says which request it answers: it is the request itself.
     if (function != fn_private)
-        return length == echo_length;
+        return length == echo_length && request.len() == echo_length
+            && std::equal(answer, answer + echo_length, request.frame.begin());
     if (length < n_header + crc_size || request.len() < n_header + crc_size || answer[3] != request.frame[3])
         return false;
     return n_payload_fits(answer[3], answer + n_header, static_cast<std::uint16_t>(length - n_header - crc_size),

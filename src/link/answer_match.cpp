@@ -1,26 +1,31 @@
 #include "link/answer_match.h"
 
+#include "link/frame_n.h"
 #include "link/serial_link.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A send that went unanswered in its turn.
+struct Debt {
+    Tx_Frame frame;
+    Clock::time_point sent;
+    bool had_turn = false; // an exchange of another kind was answered since
+};
 
 std::mutex in_flight_mutex;
 Tx_Frame in_flight;    // the frame waiting for its answer, or null
 Answer outcome = Answer::none; // what came for it
+bool in_flight_proven = false; // what answer_proven says while its handler runs
 Tx_Frame overdue;      // the last frame that went unanswered, until the line settles
-bool late_taken = false; // its late answer came
-// The frame being sent again, and how many of its sends went unanswered
-// with no late answer taken for them.
-Tx_Frame repeated;
-int repeated_unanswered = 0;
-// A frame answered at last after sends that went unanswered: the answers to
-// those may still come, each fitting it, until an exchange of another kind
-// is answered (on a line that answers in turn they come before its answer).
-Tx_Frame owed;
-int owed_left = 0;
+bool late_taken = false; // an answer came for it since
+std::vector<Debt> debts; // oldest first
 bool stray_since_settled = false;
 std::atomic<std::uint32_t> strays{0};
 std::atomic<std::uint32_t> lates{0};
@@ -39,44 +44,78 @@ void count_stray()
     stray_since_settled = true;
 }
 
-// Under the lock: a frame overdue may have one late answer for each of its
-// sends that went unanswered (a busy drive answers them in turn, after the
-// last has timed out), no more.
-bool take_late_answer(const std::function<bool(const _Tx_Msg&)>& fits)
+// Under the lock: a request lost on the line is never answered.
+void forget_old_debts()
 {
-    if (!overdue || !fits(*overdue))
+    const auto bound = std::chrono::milliseconds(std::int64_t{owed_answer_bound_factor} * answer_timeout.load());
+    const auto now = Clock::now();
+    std::erase_if(debts, [&](const Debt& d) { return now - d.sent > bound; });
+}
+
+// An answer whose content tells the drive's state at the moment it left: two
+// sends of the same request may get different answers.
+bool tells_the_moment(const _Tx_Msg& frame)
+{
+    return frame.is_n_sub(sub::status) || frame.is_n_sub(sub::cmd_value);
+}
+
+// A request asked again by its sender (a poll), never sent again by the link
+// when its answer proves nothing.
+bool polled(const _Tx_Msg& frame)
+{
+    return tells_the_moment(frame) || frame.is_n_sub(sub::scope_poll);
+}
+
+bool same_bytes(const _Tx_Msg& a, const _Tx_Msg& b)
+{
+    return a.frame == b.frame;
+}
+
+// Under the lock: the oldest debt an answer fits, or none.
+std::vector<Debt>::iterator debt_fitting(const std::function<bool(const _Tx_Msg&)>& fits)
+{
+    return std::find_if(debts.begin(), debts.end(), [&](const Debt& d) { return fits(*d.frame); });
+}
+
+// Under the lock: an answer to a send that went unanswered in its turn.
+bool pay_debt(const std::function<bool(const _Tx_Msg&)>& fits)
+{
+    const auto debt = debt_fitting(fits);
+    if (debt == debts.end())
         return false;
-    if (overdue == repeated && repeated_unanswered > 0)
-        --repeated_unanswered;
-    else if (late_taken)
-        return false;
-    late_taken = true;
+    if (debt->frame == overdue)
+        late_taken = true;
+    debts.erase(debt);
     ++lates;
     return true;
 }
 
-// Under the lock: an answer to an earlier send of the frame answered last.
-bool take_owed_answer(const std::function<bool(const _Tx_Msg&)>& fits)
+// Under the lock: whether an open debt of the kind in flight fits an answer
+// that fits the frame in flight (an exception answer names no sub-command).
+bool owed_of_kind(const std::function<bool(const _Tx_Msg&)>& fits)
 {
-    if (!owed || owed_left == 0 || !fits(*owed))
-        return false;
-    --owed_left;
-    ++lates;
-    return true;
+    return std::any_of(debts.begin(), debts.end(),
+                       [&](const Debt& d) { return same_kind(*d.frame, *in_flight) && fits(*d.frame); });
+}
+
+// Under the lock: whether an answer that fits the frame in flight says what
+// its own answer says, whichever open debt of its kind it may answer.
+bool answers_alike(const std::function<bool(const _Tx_Msg&)>& fits)
+{
+    return std::all_of(debts.begin(), debts.end(), [&](const Debt& d) {
+        return !same_kind(*d.frame, *in_flight) || !fits(*d.frame) || same_bytes(*d.frame, *in_flight);
+    });
 }
 
 // Under the lock: the frame in flight has its answer.
 void in_flight_answered()
 {
-    if (in_flight == repeated && repeated_unanswered > 0) {
-        owed = in_flight;
-        owed_left = repeated_unanswered;
-    } else if (owed && !same_kind(*owed, *in_flight)) {
-        owed.reset(); // its answers had their turn before this one
-        owed_left = 0;
-    }
-    repeated.reset();
-    repeated_unanswered = 0;
+    for (Debt& d : debts)
+        if (!same_kind(*d.frame, *in_flight))
+            d.had_turn = true; // on a line that answers in turn, its answer came before this one
+    // A scope poll's answer is awaited no longer: one that comes later still
+    // displaces a poll's own answer, which the capture then sees as stray.
+    std::erase_if(debts, [](const Debt& d) { return d.had_turn && d.frame->is_n_sub(sub::scope_poll); });
 }
 
 } // namespace
@@ -99,20 +138,18 @@ Answer await_answer(std::chrono::microseconds timeout)
 {
     const bool token = answer_sem.acquire_for(timeout);
     std::lock_guard lock(in_flight_mutex);
-    const Answer got = in_flight ? outcome : Answer::none;
+    Answer got = in_flight ? outcome : Answer::none;
     // The receive thread releases the token before it lets go of the lock, so
     // an answer that came just after the time-out has left its token: take
     // it, or it would end the next wait early.
     if (got != Answer::none && !token)
         answer_sem.acquire(0);
-    if (got == Answer::none && in_flight) {
+    if (got != Answer::answered && got != Answer::garbled && in_flight) {
+        // Its own answer may still come: the line settles before the next send.
         overdue = in_flight;
         late_taken = false;
-        if (repeated != in_flight) {
-            repeated = in_flight;
-            repeated_unanswered = 0;
-        }
-        ++repeated_unanswered;
+        if (got == Answer::none)
+            debts.push_back({in_flight, Clock::now()});
     }
     in_flight.reset();
     outcome = Answer::none;
@@ -127,7 +164,15 @@ bool wait_answer(int timeout_ms)
 bool answer_owed_may_fit(const _Tx_Msg& next)
 {
     std::lock_guard lock(in_flight_mutex);
-    return owed && owed_left > 0 && same_kind(*owed, next);
+    forget_old_debts();
+    return std::any_of(debts.begin(), debts.end(),
+                       [&](const Debt& d) { return !d.had_turn && same_kind(*d.frame, next); });
+}
+
+void forget_owed_answers()
+{
+    std::lock_guard lock(in_flight_mutex);
+    debts.clear();
 }
 
 bool answer_may_still_come()
@@ -146,15 +191,31 @@ bool answer_in_flight(const std::function<bool(const _Tx_Msg&)>& fits,
                       const std::function<void(const _Tx_Msg&)>& handle)
 {
     std::lock_guard lock(in_flight_mutex);
-    if (!in_flight)
-        return take_late_answer(fits) || take_owed_answer(fits);
-    if (outcome != Answer::none || !fits(*in_flight))
-        return take_owed_answer(fits);
+    forget_old_debts();
+    if (!in_flight || outcome != Answer::none || !fits(*in_flight))
+        return pay_debt(fits);
+    const bool owed = owed_of_kind(fits) && (tells_the_moment(*in_flight) || !answers_alike(fits));
+    if (owed && !polled(*in_flight)) {
+        outcome = Answer::owed; // proves nothing, keeps nothing
+        answer_sem.release();
+        return true;
+    }
+    in_flight_proven = !owed;
+    // Maybe another request's answer: a reader of a chain of answers trusts
+    // it no more than a stray one.
+    if (!in_flight_proven)
+        count_stray();
     handle(*in_flight);
+    in_flight_proven = false;
     in_flight_answered();
     outcome = Answer::answered;
     answer_sem.release();
     return true;
+}
+
+bool answer_proven()
+{
+    return in_flight_proven;
 }
 
 void answer_garbled()
@@ -165,8 +226,14 @@ void answer_garbled()
         answer_sem.release();
         return;
     }
-    if (!in_flight && take_late_answer([](const _Tx_Msg&) { return true; }))
+    if (!in_flight && overdue && !late_taken) {
+        const auto debt = std::find_if(debts.rbegin(), debts.rend(), [](const Debt& d) { return d.frame == overdue; });
+        if (debt != debts.rend())
+            debts.erase(std::next(debt).base());
+        late_taken = true;
+        ++lates;
         return;
+    }
     count_stray();
 }
 

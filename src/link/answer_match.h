@@ -14,13 +14,30 @@
 // answer: dropped, and counted apart. Everything else that answers nothing is
 // stray.
 //
-// A frame sent again because its answer did not come may get that answer
-// after all, behind the answer to the repeat (a drive busy for a while): the
-// answers to its unanswered sends are owed. Until an exchange of another kind
-// has been answered, a frame of the same kind does not go (the transmit
-// thread puts such an exchange first), and an owed answer that comes
-// meanwhile is dropped as a late one. An answer never taken by the repeat
-// is thus never taken by the next request of its kind.
+// A send that went unanswered in its turn is a debt of its kind: its answer
+// may come later, whenever that is (a drive busy with it while it answers
+// later requests). Each answer that fits a debt pays it: with nothing in
+// flight it is dropped as late, never counted stray, and it is never taken
+// for a later request of its kind. An answer that fits the frame in flight
+// while a debt of its kind is open could be either's:
+// - a write's echo says which request it answers, and fits only its own;
+// - when every open debt it fits is a send of the very same frame, it says
+//   what the frame's own answer says, and the frame takes it, unless it
+//   tells the moment it left (a status, a command's status and value): a
+//   status is fresh only when no earlier status answer is owed;
+// - otherwise a poll's answer (a status, a command, a scope poll) is taken
+//   but proves nothing (answer_proven), and counts as stray for the readers
+//   of a chain; any other (a parameter write, a chunk, an image block) proves
+//   nothing and keeps nothing (Answer::owed): the frame goes again once the
+//   line is quiet, until an answer comes with no other debt of its kind
+//   open. Of two answers in one wait, the second pays a debt.
+// A debt no answer paid is forgotten after owed_answer_bound_factor answer
+// time-outs (a request lost on the line is never answered); a scope poll's
+// once an exchange of another kind has been answered: the capture's chain
+// check catches an answer that comes later still.
+// Until an exchange of another kind has been answered, a frame of a kind
+// with a debt does not go (the transmit thread puts such an exchange first),
+// so that on a line that answers in turn the owed answer comes first.
 //
 // A frame that came whole (its own header gives its length) with a broken
 // CRC is a garbled answer: it ends the wait at once, so that the request can
@@ -39,6 +56,7 @@ enum class Answer : std::uint8_t {
     none,     // time-out, or answer_sem released to stop the link
     answered, // the answer came and was handled
     garbled,  // a whole frame with a broken CRC came in its place
+    owed,     // an answer came that may be an earlier send's: it proves nothing
 };
 
 // Transmit thread, before writing frame (the line has settled).
@@ -55,8 +73,14 @@ bool wait_answer(int timeout_ms);
 bool same_kind(const _Tx_Msg& a, const _Tx_Msg& b);
 
 // Transmit thread: whether an answer still owed to an earlier frame could
-// be taken for `next`.
+// be taken for `next`, and no exchange of another kind has been answered
+// since it was owed.
 bool answer_owed_may_fit(const _Tx_Msg& next);
+
+// Answer time-outs an owed answer is waited for.
+inline constexpr int owed_answer_bound_factor = 25;
+// The drive answers again after a loss: nothing sent before it is waited for.
+void forget_owed_answers();
 
 // Transmit thread: whether the line must fall quiet before the next request
 // (a frame is overdue, or a stray came since the line last settled).
@@ -67,10 +91,15 @@ void line_settled();
 
 // Receive path: when the frame in flight passes fits(frame), runs
 // handle(frame) (at most once per expect_answer) and wakes the transmit
-// thread. With nothing in flight, the first frame that fits the overdue one
-// is taken as its late answer and dropped. False when it was neither.
+// thread, or pays a debt in its place (above). Otherwise a frame that fits
+// an open debt pays it and is dropped as late. False when it was neither.
 bool answer_in_flight(const std::function<bool(const _Tx_Msg&)>& fits,
                       const std::function<void(const _Tx_Msg&)>& handle);
+
+// Receive path, inside answer_in_flight's handle: whether the answer being
+// handled is known to answer its own request. One that is not keeps nothing
+// that tells the drive's state now.
+bool answer_proven();
 
 // Receive path: a garbled frame came; it ends the wait of a frame in flight
 // not yet answered, may be the overdue frame's late answer, and is stray

@@ -36,6 +36,7 @@ std::uint16_t frame_expected_len(const std::uint8_t* buffer, std::uint16_t n)
     case fn_read_registers:
         return n >= 3 ? static_cast<std::uint16_t>(buffer[2] + 5) : 0;
     case fn_write_coil:
+    case fn_write_register: // its echo too: a garbled one is known at its last byte
     case fn_write_registers:
         return 8;
     case fn_private:

@@ -130,6 +130,7 @@ void drive_found()
 {
     power_gate_forget();
     scope_pieces_forget();
+    forget_owed_answers();
     link_flags.A.set(flag_a::drive_answers);
     if (!link_flags.A.test(flag_a::full_access))
         return; // the partial and incompatible windows take over
@@ -284,6 +285,10 @@ void exchange_step()
             wait_quiet(frame_gap(), timeout_us());
             continue;
         }
+        // The drive answers, though maybe an earlier send: the frame goes
+        // again, and only sends unanswered in a row count towards a loss.
+        if (got == Answer::owed)
+            tries = send_tries + 1;
         app.answered_frames = 0; // the next send waits for a quiet line first
         if (frame->is_n_sub(sub::scope_poll))
             scope_poll_unanswered();

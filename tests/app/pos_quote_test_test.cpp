@@ -1498,6 +1498,30 @@ TEST_F(PosTestWindow, AConfigurationThePowerStageCatchesGoesWholeBeforeTheTestRu
     }
 }
 
+// A drive busy while its power stage comes on answers the status poll the
+// configuration waits for half a second late, still showing the power stage
+// off, and the repeat's answer as late: the first comes during the repeat's
+// wait. It answers an earlier request, and no stopped-only word goes on it.
+TEST_F(PosTestWindow, AStatusHeldWhileThePowerStageComesOnLetsNoStoppedOnlyWordGo)
+{
+    const char* const waits = "The power stage of the drive came on before the test configuration was complete:"
+                              " the rest is sent as soon as it is off. Until then the test cannot run.";
+    set_list({{2, 0}, {4, 0}});
+    if (form->BitBtn_disconnect->isEnabled())
+        disconnect();
+    drive.set_status({});
+    drive.set_image(image_bytes(opening_image()));
+    messages.clear();
+    connect_and_wait_live();
+    drive.clear_frames();
+    drive.hold_status_while_powering_on(1, 500ms);
+    open_pos_quote_test();
+    ASSERT_NE(Form_pos_quote_test, nullptr);
+    ASSERT_TRUE(wait_until([&] { return told(waits); })) << frames_text(drive_writes());
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+    EXPECT_EQ(drive_writes().size(), 1u) << frames_text(drive_writes());
+}
+
 // Closed with the power stage held on, the restore is owed; the technician
 // edits a gain the power stage allows, then disconnects and connects: the
 // program's own write is no sign of another drive, and the restore is asked

@@ -172,6 +172,71 @@ INSTANTIATE_TEST_SUITE_P(ByRelease, SendDefaultsTest,
                          ::testing::Values(DefaultsCase{5, sub::defaults_block, 3698, 1096},
                                            DefaultsCase{4, sub::block, 2186, 1108}));
 
+// On a line that holds chunk answers back, loses chunk requests, or garbles
+// chunk answers (each garbled one makes the chunk go again, and the drive
+// counts what it receives twice in its progress), "Write Finished" is shown
+// only when the drive holds the whole block.
+enum class ChunkFault : std::uint8_t { held_and_lost, garbled };
+
+struct FaultyLineCase {
+    std::uint8_t release;
+    ChunkFault fault;
+};
+
+void PrintTo(const FaultyLineCase& c, std::ostream* os)
+{
+    *os << "release " << int(c.release) << (c.fault == ChunkFault::garbled ? ", garbled" : ", held and lost");
+}
+
+class LoadDefaultOnAFaultyLine : public SendWindowsTest, public ::testing::WithParamInterface<FaultyLineCase> {};
+
+TEST_P(LoadDefaultOnAFaultyLine, WriteFinishedOnlyWithTheWholeBlockAtTheDrive)
+{
+    const FaultyLineCase c = GetParam();
+    connect_drive(c.release);
+    const _Dati_Drive& live = drive_image[image_live];
+    _Dati_Drive expected = live;
+    init_all_defaults(expected, live);
+    const std::size_t kept_end = c.release >= 5 ? 1096 : 1108; // drive-owned words the block carries as they are
+    std::memcpy(reinterpret_cast<std::uint8_t*>(&expected) + 1090, reinterpret_cast<const std::uint8_t*>(&live) + 1090,
+                kept_end - 1090);
+    const std::uint8_t chunk_sub = c.release >= 5 ? sub::defaults_block : sub::block;
+    if (c.fault == ChunkFault::garbled) {
+        drive.garble_answers(chunk_sub, 2);
+        // Counted twice, the chunks sent again bring the drive's progress to
+        // its end before the last chunk went: here from the start, with the
+        // chunks as slow as the line makes them.
+        drive.set_baud(57600);
+        drive.set_progress(progress_end_of(c.release >= 5 ? Send_Kind::defaults : Send_Kind::all, transfer_block_size));
+    } else {
+        // The third chunk's first answer comes during the fourth's first
+        // send, which is lost; no chunk fails three sends in a row.
+        drive.hold_answers_apart(chunk_sub, 3, 600ms);
+        drive.lose_requests(chunk_sub, 5);
+    }
+    bool finished = false;
+    set_dialog_hook([&](QDialog& dialog) {
+        auto& form = dynamic_cast<TForm_send_drive&>(dialog);
+        form.show();
+        QPushButton* button = c.release >= 5 ? form.BitBtn_send_def : form.BitBtn_send_all;
+        EXPECT_TRUE(wait([&] { return button->isEnabled(); }));
+        QTest::mouseClick(button, Qt::LeftButton);
+        finished = wait([&] { return form.state_line() == QStringLiteral("Write Finished"); });
+        // Told at the very moment it shows: the drive then holds every chunk.
+        const sim_wire::Image at_drive = drive.image();
+        EXPECT_EQ(std::memcmp(at_drive.data(), as_sim_image(expected).data(), image_size), 0);
+        return 1;
+    });
+    ASSERT_TRUE(send_defaults_to_drive(nullptr));
+    EXPECT_TRUE(finished);
+}
+
+INSTANTIATE_TEST_SUITE_P(ByFault, LoadDefaultOnAFaultyLine,
+                         ::testing::Values(FaultyLineCase{5, ChunkFault::held_and_lost},
+                                           FaultyLineCase{4, ChunkFault::held_and_lost},
+                                           FaultyLineCase{5, ChunkFault::garbled},
+                                           FaultyLineCase{4, ChunkFault::garbled}));
+
 TEST_F(SendWindowsTest, DefaultsNeedFullAccessAndTheLiveImageTakenOver)
 {
     int shown = 0;

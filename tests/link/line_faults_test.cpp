@@ -6,6 +6,7 @@
 
 #include "app/files/data_files.h"
 #include "link/answer_match.h"
+#include "link/frames.h"
 #include "link/link_control.h"
 #include "link/records/drive_image.h"
 #include "link/records/image_handover.h"
@@ -13,6 +14,7 @@
 #include "link/records/settings_record.h"
 #include "link/serial_link.h"
 #include "link/tx_thread.h"
+#include "link/tx_queue.h"
 #include "platform/tick.h"
 #include "sim/sim_drive.h"
 #include "support/test_time.h"
@@ -211,6 +213,51 @@ TEST_F(LineFaults, LateBlocksCostARepeatEachAndEveryReadIsExact)
         EXPECT_EQ(link_state(), Link_State::connected);
         EXPECT_TRUE(link_disconnect());
     }
+}
+
+// The image read at Connect on a line that holds every third block answer
+// back for a second while the drive answers the blocks behind it, and loses
+// every fifth block request (the third block's answer comes during the
+// fourth block's send that was lost): no block is filled from another
+// block's answer.
+TEST_F(LineFaults, AHeldBlockAnswerIsNeverTakenForAnotherBlock)
+{
+    const SimDrive::Image image = drive.image();
+    drive.hold_answers_apart(sub::image_block, 3, 1s);
+    drive.lose_requests(sub::image_block, 5);
+    ASSERT_TRUE(connect(57600));
+    ASSERT_TRUE(eventually(new_image_announced));
+    const _Dati_Drive live = take_image();
+    EXPECT_EQ(0, std::memcmp(&live, image.data(), image_size));
+}
+
+// Two writes of one word: the first write's answer is held back 600 ms while
+// the drive answers what follows, and the second write's request is lost on
+// the line. The held answer is no proof of the second write: it goes again,
+// and the drive ends holding the value the program holds.
+TEST_F(LineFaults, AWriteIsProvenByItsOwnAnswerNeverByAHeldOne)
+{
+    ASSERT_TRUE(connect(57600));
+    ASSERT_TRUE(eventually(new_image_announced));
+    _Dati_Drive& live = drive_image[image_live];
+    live = take_image();
+    const int word = word_index(&live.limite_cor1);
+    const auto at_drive = [&] {
+        const SimDrive::Image held = drive.image();
+        return static_cast<std::uint16_t>(held[18 + 2 * word] | held[19 + 2 * word] << 8);
+    };
+    drive.hold_answers_apart(sub::write_param, 1, 600ms, 1);
+    drive.lose_requests(sub::write_param, 3, 1); // the second write's first send
+    live.limite_cor1 = 862;
+    ASSERT_TRUE(send_param(&live.limite_cor1, 2));
+    const auto write_sent = [](const Frames& frames) {
+        return std::any_of(frames.begin(), frames.end(), [](const SimDrive::Frame& f) { return f.is_n(sub::write_param); });
+    };
+    ASSERT_TRUE(drive.wait_for(write_sent, 30s));
+    live.limite_cor1 = 863;
+    ASSERT_TRUE(send_param(&live.limite_cor1, 2));
+    ASSERT_TRUE(eventually([&] { return at_drive() == 863 && queue_count() == 0; }));
+    EXPECT_EQ(live.limite_cor1, 863);
 }
 
 TEST_F(LineFaults, GarbledAnswersCostARetryNotASecond)

@@ -53,6 +53,7 @@ protected:
         status_read();
         answer_sem.acquire(0);
         line_settled();
+        forget_owed_answers();
     }
     void TearDown() override
     {
@@ -103,7 +104,7 @@ TEST(FrameAssembly, ExpectedLengthFromTheHeader)
         {{1, 3, 4}, 9},
         {{1, 5}, 8},
         {{1, 16}, 8},
-        {{1, 6, 0}, 0},         // no length rule: the CRC decides
+        {{1, 6}, 8},            // a register write's echo
     };
     for (const auto& c : cases)
         EXPECT_EQ(frame_expected_len(c.head.data(), static_cast<std::uint16_t>(c.head.size())), c.expected)
@@ -146,8 +147,10 @@ TEST_F(ReceivePath, AnAnswerBelongsToTheFrameInFlight)
         {"scope answer of 259 bytes", scope_req, n_frame(1, 11, Bytes(253)), true},
         {"unknown sub-command", odd_req, n_frame(1, 45), true},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        forget_owed_answers(); // a case not taken leaves its request owed
         EXPECT_EQ(exchange(request(c.req), c.answer), c.taken) << c.what;
+    }
 }
 
 TEST_F(ReceivePath, FramesSplitByTheEightyMillisecondGap)
@@ -226,6 +229,7 @@ TEST_F(ReceivePath, WhatEndsTheWaitAndWhatCountsAsStray)
     };
     for (const Case& c : cases) {
         line_settled();
+        forget_owed_answers();
         const std::uint32_t strays = stray_answers();
         const std::uint32_t late = late_answers();
         if (c.before != nothing)
@@ -448,6 +452,116 @@ TEST_F(ReceivePath, AnAnswerOwedToARepeatIsNeverTakenForTheNextRequestOfItsKind)
         feed(poll_answer);
         EXPECT_EQ(stray_answers() - strays, 1u);
         line_settled();
+    }
+}
+
+// Every send unanswered in its turn is owed an answer, whenever it comes.
+// An answer that could be an owed one proves its request only when it says
+// so (an echo), when it says what the request's own answer would (a send of
+// the very same frame), or else: an answer that tells the moment (a status)
+// is taken as no proof and keeps nothing, any other pays the debt and the
+// request waits on for its own.
+TEST_F(ReceivePath, AnAnswerProvesItsRequestOnlyWhenNoEarlierSendOfItsKindIsOwed)
+{
+    const Bytes w862 = with_crc({1, 0x6E, 10, 4, 0, 23, 0, 2, 0x03, 0x5E, 0, 0});
+    const Bytes w863 = with_crc({1, 0x6E, 10, 4, 0, 23, 0, 2, 0x03, 0x5F, 0, 0});
+    const Bytes ack4 = n_frame(1, 4);
+    const Bytes reg_a = with_crc({1, 6, 0x05, 0x78, 0x12, 0x34});
+    const Bytes reg_b = with_crc({1, 6, 0x05, 0x78, 0x12, 0x35});
+    Bytes reg_garbled = reg_a;
+    reg_garbled.back() ^= 0x5A;
+    const Bytes block_at_0 = with_crc({1, 0x6E, 5, 3, 0, 0, 249});
+    const Bytes scope_poll = with_crc({1, 0x6E, 4, 11, 0, 0});
+    const Bytes scope_answer = n_frame(1, 11, {0x07, 0, 0, 0, 0});
+    const Bytes held_off = n_frame(1, 2, status_wire(0, 1));             // left before the power came on
+    const Bytes fresh_on = n_frame(1, 2, status_wire(status_bit::power_on, 2));
+    enum Do : std::uint8_t { send, feed_bytes, ends, speed_is };
+    struct Step {
+        Do what;
+        Bytes bytes = {};
+        Answer outcome = Answer::none; // ends: what came for the request
+        std::int16_t speed = 0;        // speed_is: the status taken last
+    };
+    const auto out = [](const Bytes& req) { return Step{send, req}; };
+    const auto in = [](const Bytes& answer) { return Step{feed_bytes, answer}; };
+    const auto ends_with = [](Answer a) { return Step{ends, {}, a}; };
+    const auto status_taken = [](std::int16_t speed) { return Step{speed_is, {}, Answer::none, speed}; };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::uint32_t late, strays;
+    };
+    const Case cases[] = {
+        {"a write's held answer during the next write proves nothing; with it paid, the next answer does",
+         {out(w862), ends_with(Answer::none), out(w862), in(ack4), ends_with(Answer::answered),
+          out(w863), in(ack4), ends_with(Answer::owed), in(ack4), out(w863), in(ack4), ends_with(Answer::answered)},
+         1, 0},
+        {"the held answer and the next write's own in one wait: no proof, the second pays",
+         {out(w862), ends_with(Answer::none), out(w862), in(ack4), ends_with(Answer::answered),
+          out(w863), in(ack4), in(ack4), ends_with(Answer::owed), out(w863), in(ack4), ends_with(Answer::answered)},
+         1, 0},
+        {"while an earlier write's answer is owed, the next write's answers prove nothing",
+         {out(w862), ends_with(Answer::none), out(w863), in(ack4), ends_with(Answer::owed), out(w863), in(ack4),
+          ends_with(Answer::owed)},
+         0, 0},
+        {"an image block sent again: the answer says the same whichever send it answers",
+         {out(block_at_0), ends_with(Answer::none), out(block_at_0), in(n_frame(1, 3, filled(249))),
+          ends_with(Answer::answered)},
+         0, 0},
+        {"a register echo answers only its own write",
+         {out(reg_a), ends_with(Answer::none), out(reg_b), in(reg_a), in(reg_b), ends_with(Answer::answered)},
+         1, 0},
+        {"an exception answer to a write, with a status owed, is the write's",
+         {out(status_poll), ends_with(Answer::none), out(w862), in(with_crc({1, 0xEE, 2})),
+          ends_with(Answer::answered)},
+         0, 0},
+        {"another write's echo, nothing owed, answers nothing",
+         {out(reg_b), in(reg_a), ends_with(Answer::none)}, 0, 1},
+        {"a garbled register echo ends the wait at once",
+         {out(reg_a), in(reg_garbled), ends_with(Answer::garbled)}, 0, 0},
+        {"the status answered to a repeated poll is no proof; the next, with nothing owed, is",
+         {status_taken(0), out(status_poll), ends_with(Answer::none), out(status_poll), in(fresh_on),
+          ends_with(Answer::answered), status_taken(0), in(held_off), out(status_poll), in(fresh_on),
+          ends_with(Answer::answered), status_taken(2)},
+         1, 1},
+        {"the held status comes during the next poll: neither it nor that poll's own is taken",
+         {out(status_poll), ends_with(Answer::none), out(status_poll), in(fresh_on), ends_with(Answer::answered),
+          out(status_poll), in(held_off), ends_with(Answer::answered), in(fresh_on), status_taken(0),
+          out(status_poll), in(fresh_on), ends_with(Answer::answered), status_taken(2)},
+         1, 2},
+        {"a poll and its repeat unanswered, both answers after: accounted, neither stray",
+         {out(scope_poll), ends_with(Answer::none), out(scope_poll), ends_with(Answer::none), in(scope_answer),
+          in(scope_answer)},
+         2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_link_records();
+        forget_owed_answers();
+        line_settled();
+        const std::uint32_t late = late_answers();
+        const std::uint32_t strays = stray_answers();
+        for (const Step& step : c.steps) {
+            switch (step.what) {
+            case send:
+                expect_answer(request(step.bytes));
+                rx_assembly_reset();
+                break;
+            case feed_bytes:
+                feed(step.bytes);
+                break;
+            case ends:
+                ASSERT_EQ(await_answer(std::chrono::microseconds(0)), step.outcome);
+                break;
+            case speed_is:
+                EXPECT_EQ(stato_drive.load().speed, step.speed);
+                break;
+            }
+        }
+        EXPECT_EQ(late_answers() - late, c.late);
+        EXPECT_EQ(stray_answers() - strays, c.strays);
+        line_settled();
+        image_read_abort(); // the block taken asked for the next
     }
 }
 

@@ -212,6 +212,29 @@ bool SimDrive::holds_answer() const
     return held_answer_.has_value() && !held_released_;
 }
 void SimDrive::garble_every(int n) { locked([&] { garble_every_ = n; answers_ = 0; }); }
+void SimDrive::hold_answers_apart(std::uint8_t sub, int n, ms delay, int times)
+{
+    locked([&] { held_apart_ = {sub, n, 0, times}; held_apart_delay_ = delay; });
+}
+void SimDrive::lose_requests(std::uint8_t sub, int n, int times)
+{
+    locked([&] { lost_requests_ = {sub, n, 0, times}; });
+}
+void SimDrive::garble_answers(std::uint8_t sub, int n) { locked([&] { garbled_answers_ = {sub, n, 0, 0}; }); }
+void SimDrive::hold_status_while_powering_on(int count, ms delay)
+{
+    locked([&] { powering_on_after_writes_ = count; powering_on_delay_ = delay; });
+}
+
+bool SimDrive::SubFault::due(const Bytes& frame)
+{
+    if (every <= 0 || frame.size() < 6 || frame[1] != fn_n || frame[3] != sub || ++count % every != 0)
+        return false;
+    if (left > 0 && --left == 0)
+        every = 0; // the last time
+    return true;
+}
+
 void SimDrive::set_recording(bool on) { locked([&] { recording_ = on; }); }
 void SimDrive::clear_frames() { locked([&] { frames_.clear(); }); }
 
@@ -361,6 +384,8 @@ void SimDrive::end_frame(std::size_t length, Clock::time_point now)
     rx_.erase(rx_.begin(), rx_.begin() + static_cast<std::ptrdiff_t>(length));
     {
         const std::lock_guard<std::mutex> lock(mutex_);
+        if (crc_ok(frame) && lost_requests_.due(frame))
+            return; // lost on the line: the drive never saw it
         if (recording_)
             frames_.push_back({frame, now});
         if (lost_after_ >= 0 && frame.size() > 3 && frame[1] == fn_n && frame[3] == lost_sub_ && lost_after_-- == 0)
@@ -399,9 +424,21 @@ void SimDrive::end_frame(std::size_t length, Clock::time_point now)
                 held_sub_ = -1;
                 held_answer_ = std::move(*answer);
                 held_request_length_ = frame.size();
+            } else if (held_apart_.due(frame)) {
+                schedule(std::move(*answer), frame.size(), at + held_apart_delay_, true);
             } else {
+                if (garbled_answers_.due(frame))
+                    answer->back() ^= 0x5A;
                 schedule(std::move(*answer), frame.size(), at);
             }
+        }
+        const bool register_write = frame.size() > 3 && frame[1] == fn_write_register && crc_ok(frame);
+        if (register_write && powering_on_after_writes_ > 0 && --powering_on_after_writes_ == 0) {
+            held_apart_ = {2, 1, 0, 2};
+            held_apart_delay_ = powering_on_delay_;
+            power_on_function_ = fn_n;
+            power_on_sub_ = 2;
+            power_on_count_ = 1;
         }
         if (power_on_count_ > 0 && frame.size() > 3 && frame[1] == power_on_function_
             && (frame[1] != fn_n || frame[3] == power_on_sub_) && --power_on_count_ == 0)

@@ -149,6 +149,22 @@ public:
     void release_held_answer();
     bool holds_answer() const; // caught and not yet released
     void garble_every(int n);                          // every n-th answer has a broken CRC; 0: none
+    // Faults on the answers to, and requests of, one 'n' sub-command, counted
+    // from the call (the first request after it is 1); n = 0: none; at most
+    // `times` times (0: no limit).
+    // Every n-th answer goes `delay` late while the drive answers the
+    // requests behind it on time (a drive busy with one request).
+    void hold_answers_apart(std::uint8_t sub, int n, ms delay, int times = 0);
+    // Every n-th request is lost on the line: the drive neither takes nor
+    // answers nor records it.
+    void lose_requests(std::uint8_t sub, int n, int times = 0);
+    // Every n-th answer has a broken CRC (the drive took the request).
+    void garble_answers(std::uint8_t sub, int n);
+    // Busy while its power stage comes on: once it has answered `count` more
+    // Modbus register writes, its next two status answers go `delay` late
+    // (the requests behind them answered on time), the first still showing
+    // the power stage off, which is on from then.
+    void hold_status_while_powering_on(int count, ms delay);
     // The adapter pulled: the program's side of the port hangs up and the
     // port's path goes away. replug gives a new port (slave_path changes).
     void unplug();
@@ -252,6 +268,17 @@ private:
     ms hold_poll_delay_{0}, repeat_poll_gap_{0};
     Late hold_poll_late_ = Late::in_turn;
     Bytes last_poll_answer_;
+    struct SubFault {
+        std::uint8_t sub = 0;
+        int every = 0; // 0: none
+        int count = 0;
+        int left = 0;  // times still to come; 0: no limit
+        bool due(const Bytes& frame); // counts a frame of its sub-command
+    };
+    SubFault held_apart_, lost_requests_, garbled_answers_;
+    int powering_on_after_writes_ = 0; // register writes until the status answers are held; 0: none
+    ms powering_on_delay_{0};
+    ms held_apart_delay_{0};
     int held_sub_ = -1; // -1: no answer to hold
     int held_after_ = 0; // answers of held_sub_ still given before the hold
     std::optional<Bytes> held_answer_;
