@@ -285,11 +285,13 @@ void exchange_step()
             wait_quiet(frame_gap(), timeout_us());
             continue;
         }
-        // The drive answers, though maybe an earlier send: the frame goes
-        // again, and only sends unanswered in a row count towards a loss.
-        if (got == Answer::owed)
-            tries = send_tries + 1;
         app.answered_frames = 0; // the next send waits for a quiet line first
+        // The drive answers, though maybe to an earlier send: the frame goes
+        // again at its turn, behind a release or the generator's switch-off
+        // that came meanwhile, and only sends unanswered in a row count
+        // towards a loss.
+        if (got == Answer::owed)
+            return;
         if (frame->is_n_sub(sub::scope_poll))
             scope_poll_unanswered();
     }

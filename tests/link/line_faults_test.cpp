@@ -11,6 +11,7 @@
 #include "link/records/drive_image.h"
 #include "link/records/image_handover.h"
 #include "link/records/link_records.h"
+#include "link/records/scope_state.h"
 #include "link/records/settings_record.h"
 #include "link/serial_link.h"
 #include "link/tx_thread.h"
@@ -258,6 +259,41 @@ TEST_F(LineFaults, AWriteIsProvenByItsOwnAnswerNeverByAHeldOne)
     ASSERT_TRUE(send_param(&live.limite_cor1, 2));
     ASSERT_TRUE(eventually([&] { return at_drive() == 863 && queue_count() == 0; }));
     EXPECT_EQ(live.limite_cor1, 863);
+}
+
+// A write whose answer proves nothing (an earlier write's request was lost,
+// so its answer may still come) goes again at its turn, not in a loop of its
+// own: the generator's switch-off asked meanwhile goes before it is proven.
+TEST_F(LineFaults, AGeneratorSwitchOffGoesBeforeAWriteWhoseAnswerProvesNothing)
+{
+    ASSERT_TRUE(connect(57600));
+    ASSERT_TRUE(eventually(new_image_announced));
+    _Dati_Drive& live = drive_image[image_live];
+    live = take_image();
+    pid_window_open = 1;
+    waveg_enable = 1;
+    publish_waveg_settings();
+    ASSERT_TRUE(send_scope_param(0)); // the generator on at the drive
+    ASSERT_TRUE(eventually([] { return queue_count() == 0; }));
+    drive.lose_requests(sub::write_param, 1, 1); // 862's first send: its debt is never paid
+    live.limite_cor1 = 862;
+    ASSERT_TRUE(send_param(&live.limite_cor1, 2));
+    live.limite_cor1 = 863;
+    ASSERT_TRUE(send_param(&live.limite_cor1, 2));
+    const auto writes = [](const Frames& frames) {
+        return std::count_if(frames.begin(), frames.end(), [](const SimDrive::Frame& f) { return f.is_n(sub::write_param); });
+    };
+    ASSERT_TRUE(drive.wait_for([&](const Frames& f) { return writes(f) >= 3; }, 30s)); // 863 goes again
+    waveg_enable = 0;
+    publish_waveg_settings();
+    ASSERT_TRUE(eventually([] { return queue_count() == 0; }));
+    const Frames frames = drive.frames();
+    const auto off = std::find_if(frames.begin(), frames.end(), [](const SimDrive::Frame& f) {
+        return f.is_n(sub::scope_param) && f.bytes.size() > 6 && f.bytes[4] == 1 && f.bytes[5] == 0 && f.bytes[6] == 0;
+    });
+    ASSERT_NE(off, frames.end());
+    EXPECT_GE(std::count_if(off, frames.end(), [](const SimDrive::Frame& f) { return f.is_n(sub::write_param); }), 1);
+    pid_window_open = 0;
 }
 
 TEST_F(LineFaults, GarbledAnswersCostARetryNotASecond)
