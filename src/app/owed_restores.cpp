@@ -171,10 +171,36 @@ Owed_Return judge_return()
     return best;
 }
 
+// The technician's writes queued behind the restore aside (the aside holds
+// back every later write of its words): each word they write leaves the
+// restore, whose old value would go over theirs, and they go meanwhile. The
+// rest stays one unit, a frame a word. A stopped-only write is left: the
+// power stage may drop it, and the word is still owed.
+void leave_words_written_behind_aside()
+{
+    if (!in_flight || unit_state(going_unit) != Unit_State::aside)
+        return;
+    std::vector<int> written;
+    queue_for_each([&written](const _Tx_Msg& msg) {
+        if (msg.unit == 0 && msg.owner == Owner::none && !msg.stopped_only && msg.held == Hold::none)
+            for (int w : written_words(msg))
+                written.push_back(w);
+    });
+    const auto is_written = [&written](int w) { return contains(written, w); };
+    // Only frames still aside: once let go, the restore goes ahead of the write.
+    const std::vector<int> left = words_of(queue_remove_if([&is_written](const _Tx_Msg& msg) {
+        const std::vector<int> words = written_words(msg);
+        return is_going_frame(msg) && msg.held == Hold::aside && std::any_of(words.begin(), words.end(), is_written);
+    }));
+    std::erase_if(going.words, [&left](const Owed_Word& w) { return contains(left, w.word); });
+    std::erase_if(waiting_words, [&left](int w) { return contains(left, w); });
+}
+
 // Words the technician has written to the drive shown since: what the drive
 // holds of them changed, or a transfer rewrote the whole image.
 void follow_technicians_writes()
 {
+    leave_words_written_behind_aside();
     debts_followed_at = settled_at_status();
     const std::uint32_t whole_writes = images_written_whole();
     const bool written_whole = whole_writes != std::exchange(whole_writes_seen, whole_writes);
@@ -308,6 +334,8 @@ Owed_Return follow_owed_restores()
 {
     take_back_cut_restore();
     if (return_unjudged && link_flags.B.test(flag_b::image_taken)) {
+        // With nothing owed then, there is nothing to judge.
+        return_unjudged = false;
         whole_writes_seen = images_written_whole();
         return debts.empty() ? Owed_Return{} : judge_return();
     }

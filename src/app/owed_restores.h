@@ -39,7 +39,9 @@ bool follow_sent_restore(bool queued);
 // Owes the words to their drive: to the debt of the drive shown when that is
 // the one, keeping what that debt holds, else as a debt of its own.
 void owe_restore(Owed_Drive drive);
-// A restore on its way waits aside for the power stage to go off.
+// A restore on its way waits aside for the power stage to go off. A word the
+// technician writes meanwhile leaves it (followed on the main tick), and the
+// rest goes whole, once.
 bool restore_waits_aside();
 // A debt, or a restore still on its way.
 bool restore_pending();

@@ -275,6 +275,18 @@ protected:
         drive.clear_frames();
         return drive.image();
     }
+    // The drive owed its restore answers again with its power stage on: the
+    // technician says Yes, and is told the settings wait for it to go off.
+    void reconnect_owed_with_the_power_stage_on()
+    {
+        owe_restore_to_the_drive();
+        SimDrive::Status powered;
+        powered.status_word = status_bit::power_on;
+        drive.set_status(powered);
+        answer_questions(QMessageBox::Yes);
+        connect_drive();
+        ASSERT_TRUE(wait_until([&] { return told("Settings still to be restored: "); })) << all_told();
+    }
     static _Dati_Drive image_of(const SimDrive::Image& bytes)
     {
         _Dati_Drive image;
@@ -1915,13 +1927,7 @@ TEST_F(OwedRestore, TheSameDriveWithAWordChangedAtItsKeypadIsAskedAboutNamingIt)
 // his edit kept.
 TEST_F(OwedRestore, TheTechniciansOwnEditBeforeAReconnectIsNeverTakenForAChangeAtTheDrive)
 {
-    owe_restore_to_the_drive();
-    SimDrive::Status powered;
-    powered.status_word = status_bit::power_on;
-    drive.set_status(powered);
-    answer_questions(QMessageBox::Yes);
-    connect_drive();
-    ASSERT_TRUE(wait_until([&] { return told("Settings still to be restored: "); })) << all_told();
+    ASSERT_NO_FATAL_FAILURE(reconnect_owed_with_the_power_stage_on());
     // No main tick between the edit and the Disconnect.
     form->Timer_com->stop();
     drive_image[image_live].rif_main_vel = 3000;
@@ -2043,13 +2049,7 @@ TEST_F(OwedRestore, WhatTheTechnicianSendsAfterARefusalIsNeverWrittenOver)
 // names the others, and only those are written.
 TEST_F(OwedRestore, AnEditOfARestoreWordLeavesItOutOfTheQuestionAndTheWrite)
 {
-    owe_restore_to_the_drive();
-    SimDrive::Status powered;
-    powered.status_word = status_bit::power_on;
-    drive.set_status(powered);
-    answer_questions(QMessageBox::Yes);
-    connect_drive();
-    ASSERT_TRUE(wait_until([&] { return told("Settings still to be restored: "); })) << all_told();
+    ASSERT_NO_FATAL_FAILURE(reconnect_owed_with_the_power_stage_on());
     // The owed restore's watch comes first: the main tick waits until the
     // edit has reached the drive and the power stage is off.
     form->Timer_com->stop();
@@ -2075,6 +2075,34 @@ TEST_F(OwedRestore, AnEditOfARestoreWordLeavesItOutOfTheQuestionAndTheWrite)
     _Dati_Drive expected = opening_image();
     expected.vel_main_jog = 1234;
     EXPECT_EQ(drive.image(), image_bytes(expected));
+}
+
+// The test closed with the power stage on: its restore waits aside. The
+// technician's Jog Speed edit reaches the drive meanwhile and leaves the
+// restore, which writes every other word, once, when the power stage goes off.
+TEST_F(OwedRestore, AnEditOfAWordOfTheRestoreAsideLeavesItOutOfTheWrite)
+{
+    open_connected(opening_image());
+    set_drive_status(status_bit::power_on);
+    Form_pos_quote_test->close();
+    ASSERT_TRUE(wait_until([&] { return told("Settings still to be restored: "); })) << all_told();
+    messages.clear();
+    drive.clear_frames();
+    drive_image[image_live].vel_main_jog = 1234;
+    ASSERT_TRUE(send_live_edit(nullptr, &drive_image[image_live].vel_main_jog, 2));
+    ASSERT_TRUE(wait_until([&] { return image_of(drive.image()).vel_main_jog == 1234; }))
+        << "the edit waits behind the restore";
+    set_drive_status(0);
+    ASSERT_TRUE(frames_arrived(1 + 20)) << frames_text(drive_writes());
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+    const Frames writes = drive_writes();
+    ASSERT_EQ(writes.size(), 21u) << frames_text(writes);
+    for (std::size_t i = 1; i < writes.size() - 1; ++i)
+        EXPECT_NE(register_of(writes[i]), 30) << i;
+    _Dati_Drive expected = opening_image();
+    expected.vel_main_jog = 1234;
+    EXPECT_EQ(drive.image(), image_bytes(expected));
+    EXPECT_EQ(questions(), 0) << all_told();
 }
 
 // Refused at the return, the restore stays owed to the drive shown. The
