@@ -287,6 +287,18 @@ protected:
         connect_drive();
         ASSERT_TRUE(wait_until([&] { return told("Settings still to be restored: "); })) << all_told();
     }
+    // The restore written whole but for Jog Speed, which the technician's
+    // edit to 1234 holds.
+    void expect_restore_but_the_jog_speed_edit()
+    {
+        const Frames writes = drive_writes();
+        ASSERT_EQ(writes.size(), 21u) << frames_text(writes);
+        for (std::size_t i = 1; i < writes.size() - 1; ++i)
+            EXPECT_NE(register_of(writes[i]), 30) << i;
+        _Dati_Drive expected = opening_image();
+        expected.vel_main_jog = 1234;
+        EXPECT_EQ(drive.image(), image_bytes(expected));
+    }
     static _Dati_Drive image_of(const SimDrive::Image& bytes)
     {
         _Dati_Drive image;
@@ -2068,13 +2080,7 @@ TEST_F(OwedRestore, AnEditOfARestoreWordLeavesItOutOfTheQuestionAndTheWrite)
         << the_question().text.toStdString();
     ASSERT_TRUE(frames_arrived(1 + 20));
     ASSERT_NO_FATAL_FAILURE(let_the_link_run());
-    const Frames writes = drive_writes();
-    ASSERT_EQ(writes.size(), 21u) << frames_text(writes);
-    for (std::size_t i = 1; i < writes.size() - 1; ++i)
-        EXPECT_NE(register_of(writes[i]), 30) << i;
-    _Dati_Drive expected = opening_image();
-    expected.vel_main_jog = 1234;
-    EXPECT_EQ(drive.image(), image_bytes(expected));
+    ASSERT_NO_FATAL_FAILURE(expect_restore_but_the_jog_speed_edit());
 }
 
 // The test closed with the power stage on: its restore waits aside. The
@@ -2095,13 +2101,7 @@ TEST_F(OwedRestore, AnEditOfAWordOfTheRestoreAsideLeavesItOutOfTheWrite)
     set_drive_status(0);
     ASSERT_TRUE(frames_arrived(1 + 20)) << frames_text(drive_writes());
     ASSERT_NO_FATAL_FAILURE(let_the_link_run());
-    const Frames writes = drive_writes();
-    ASSERT_EQ(writes.size(), 21u) << frames_text(writes);
-    for (std::size_t i = 1; i < writes.size() - 1; ++i)
-        EXPECT_NE(register_of(writes[i]), 30) << i;
-    _Dati_Drive expected = opening_image();
-    expected.vel_main_jog = 1234;
-    EXPECT_EQ(drive.image(), image_bytes(expected));
+    ASSERT_NO_FATAL_FAILURE(expect_restore_but_the_jog_speed_edit());
     EXPECT_EQ(questions(), 0) << all_told();
 }
 
