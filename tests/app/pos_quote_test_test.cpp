@@ -73,6 +73,20 @@ _Dati_Drive opening_image()
 
 class PosTestWindow : public MainWindowDriveTest {
 protected:
+    // What the window says while the power stage holds its configuration back.
+    static constexpr const char* waits = "The power stage of the drive came on before the test configuration was"
+                                         " complete: the rest is sent as soon as it is off. Until then the test"
+                                         " cannot run.";
+    // The drive connected anew with its power stage off and the opening image.
+    void connect_afresh()
+    {
+        if (form->BitBtn_disconnect->isEnabled())
+            disconnect();
+        drive.set_status({});
+        drive.set_image(image_bytes(opening_image()));
+        messages.clear();
+        connect_and_wait_live();
+    }
     void TearDown() override
     {
         if (Form_Oscx != nullptr)
@@ -1472,17 +1486,10 @@ TEST_F(PosTestWindow, ARestoreThePowerStageCatchesWaitsAsideWhileEverythingElseG
 // configuration is whole, and the test runs.
 TEST_F(PosTestWindow, AConfigurationThePowerStageCatchesGoesWholeBeforeTheTestRuns)
 {
-    const char* const waits = "The power stage of the drive came on before the test configuration was complete:"
-                              " the rest is sent as soon as it is off. Until then the test cannot run.";
     set_list({{2, 0}, {4, 0}});
     for (const int sent : {1, 3}) {
         SCOPED_TRACE(sent);
-        if (form->BitBtn_disconnect->isEnabled())
-            disconnect();
-        drive.set_status({});
-        drive.set_image(image_bytes(opening_image()));
-        messages.clear();
-        connect_and_wait_live();
+        ASSERT_NO_FATAL_FAILURE(connect_afresh());
         drive.clear_frames();
         drive.power_on_after_register_writes(sent);
         {
@@ -1528,15 +1535,8 @@ TEST_F(PosTestWindow, AConfigurationThePowerStageCatchesGoesWholeBeforeTheTestRu
 // wait. It answers an earlier request, and no stopped-only word goes on it.
 TEST_F(PosTestWindow, AStatusHeldWhileThePowerStageComesOnLetsNoStoppedOnlyWordGo)
 {
-    const char* const waits = "The power stage of the drive came on before the test configuration was complete:"
-                              " the rest is sent as soon as it is off. Until then the test cannot run.";
     set_list({{2, 0}, {4, 0}});
-    if (form->BitBtn_disconnect->isEnabled())
-        disconnect();
-    drive.set_status({});
-    drive.set_image(image_bytes(opening_image()));
-    messages.clear();
-    connect_and_wait_live();
+    ASSERT_NO_FATAL_FAILURE(connect_afresh());
     drive.clear_frames();
     drive.hold_status_while_powering_on(1, 500ms);
     open_pos_quote_test();
