@@ -273,6 +273,13 @@ void take_unrequested(const std::uint8_t* frame, std::uint16_t length)
     rx_n_monitor(frame + n_header);
 }
 
+bool is_scope_poll_answer(const std::uint8_t* frame, std::uint16_t length)
+{
+    const Tx_Frame poll = poll_frame.load();
+    return poll && frame[0] == poll->frame[0] && length >= n_header + crc_size && frame[1] == fn_private
+        && frame[3] == sub::scope_poll;
+}
+
 } // namespace
 
 bool answer_fits(const std::uint8_t* answer, std::uint16_t length, const _Tx_Msg& request)
@@ -307,13 +314,19 @@ void rx_handle_answer(const std::uint8_t* answer, std::uint16_t length, const _T
 
 void rx_accept_frame(const std::uint8_t* frame, std::uint16_t length)
 {
+    bool handled = false;
     const bool answered = answer_in_flight(
         [&](const _Tx_Msg& request) { return answer_fits(frame, length, request); },
         [&](const _Tx_Msg& request) {
+            handled = true;
             rx_frame_len = length;
             rx_len_filter();
             rx_handle_answer(frame, length, request);
         });
+    // A poll answer that answered no poll on the wire still tells the
+    // capture where the drive's answers stand.
+    if (!handled && is_scope_poll_answer(frame, length))
+        rx_scope_answer_passed(frame + n_header, static_cast<std::uint16_t>(length - n_header - crc_size));
     if (!answered)
         take_unrequested(frame, length);
 }

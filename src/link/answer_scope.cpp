@@ -32,36 +32,169 @@ bit_position sample_reader{0, 0};
 std::int32_t sample_history[4][3]; // per channel, newest first
 // Nothing in a poll answer names its poll, so any poll answer fits any poll:
 // a stale copy, or an answer the drive held back while it answered later
-// polls, is taken for the poll on the wire. What tells it is the status
-// piece it carries: the drive hands its record out piece after piece, so an
-// answer in turn carries the piece after the last one taken. An answer that
-// does not is in doubt (a copy, one held back, or one behind answers that
-// were lost): its samples stay staged, and the next exchange is one that no
-// poll answer fits. If no stray came by its answer, the staged samples are
-// the drive's and are shown; if one came, the doubtful answer alone is
-// undone: the decoder and the acknowledge go back to where they were before
-// it, and the next poll asks the drive again for the bytes from there, which
-// it still holds (it keeps every byte not yet acknowledged, and sends from
-// the acknowledged one, a repeated poll the same bytes). Only when a poll
-// went before that exchange (the acknowledge beyond the doubtful answer
-// reached the drive) is the capture dropped.
+// polls, is taken for the poll on the wire. Only an answer to a poll that
+// carried the present acknowledge holds the bytes that follow the last ones
+// taken. What tells one is the status piece it carries: the drive hands its
+// record out piece after piece, one per answer it makes, so the piece is the
+// answer's place in the drive's own order (modulo seven). Polls go one at a
+// time, so every answer the drive makes after the last one taken answers a
+// poll sent since, which carried the present acknowledge; an answer it made
+// before does not, and one it made for a poll sent before the last answer
+// was taken carries bytes already taken.
+// So an answer is taken only a few pieces ahead of the last one taken (the
+// drive may have made answers that never came: lost on the line, or held);
+// the pieces it skipped belong to answers made and not seen, which may yet
+// come: until they do, an answer carrying one of those pieces is not taken,
+// and every answer taken meanwhile waits for one check (below). Answers the
+// drive may still make for polls that went unanswered before the one taken
+// carry the pieces just after it: the first answer carrying one of them is
+// not taken. An answer not taken moves nothing: the next poll carries the
+// same acknowledge, and the drive sends those bytes again.
+// An answer taken in doubt (the first of a capture, or one while an answer
+// made earlier is still out, which may come carrying the piece expected)
+// stays staged, and the next exchange is one that no poll answer fits: if no
+// other poll answer and no stray came by its answer, the staged samples are
+// the drive's and are shown; otherwise the doubtful answer alone is undone:
+// the decoder and the acknowledge go back to where they were before it, and
+// the next poll asks the drive again for the bytes from there, which it
+// still holds (it keeps every byte not yet acknowledged, and sends from the
+// acknowledged one). Only when a poll went before that exchange (the
+// acknowledge beyond the doubtful answer reached the drive) is the capture
+// dropped.
 std::atomic<bool> chain_intact{false}; // read by the transmit thread too
-std::optional<std::uint8_t> next_slot; // the piece an answer in turn carries; none known
 std::atomic<bool> in_doubt{false};
+std::atomic<bool> realign_due{false}; // an answer was not taken: its poll's own may come late
 bool polled_in_doubt = false;
+bool answer_beside_doubt = false; // another poll answer came while one waits for its check
 std::uint32_t doubt_strays = 0; // strays counted when the doubtful answer was taken
 
-// A poll that went unanswered may get its answer among later ones, with a
-// status piece that happens to be the one expected (one answer in seven):
-// for as long as such an answer may still come, every answer is in doubt.
-constexpr std::uint32_t held_answer_timeouts = 10;
-std::atomic<bool> poll_went_unanswered{false};
-std::atomic<std::uint32_t> poll_unanswered_at{0}; // tick
+// The drive's order of answers, as far as the status pieces tell it.
+constexpr std::uint8_t pieces_ahead = 3;     // answers made and never seen before one taken
+std::optional<std::uint8_t> next_slot;       // the piece of the next answer the drive makes; none known
+std::uint8_t made_unseen = 0;                // bit n: an answer carrying piece n was made and not seen
+std::uint32_t made_unseen_until[status_slots] = {}; // tick: a request lost on the line is never answered
+std::uint8_t may_follow = 0;                 // bit n: a poll sent before the last one taken may have got piece n
+std::uint32_t polls_unseen = 0;              // polls sent since the last answer taken whose answer did not come in turn
+std::atomic<std::uint32_t> polls_unanswered{0}; // the transmit thread's count, taken over by polls_unseen
 
-bool held_answer_may_come()
+std::uint8_t slot_bit(unsigned slot)
 {
-    return poll_went_unanswered.load()
-        && tick_ms() - poll_unanswered_at.load() < held_answer_timeouts * answer_timeout.load();
+    return static_cast<std::uint8_t>(1u << (slot % status_slots));
+}
+
+// Forward steps from the piece expected to `slot`.
+unsigned pieces_after_expected(std::uint8_t slot)
+{
+    return (slot + status_slots - *next_slot) % status_slots;
+}
+
+void forget_doubt_over_time()
+{
+    polls_unseen += polls_unanswered.exchange(0);
+    const std::uint32_t now = tick_ms();
+    for (unsigned slot = 0; slot < status_slots; ++slot)
+        if (made_unseen & slot_bit(slot) && static_cast<std::int32_t>(now - made_unseen_until[slot]) > 0)
+            made_unseen = static_cast<std::uint8_t>(made_unseen & ~slot_bit(slot));
+}
+
+void forget_answer_order()
+{
+    next_slot.reset();
+    made_unseen = 0;
+    may_follow = 0;
+    polls_unseen = 0;
+    polls_unanswered = 0;
+    realign_due = false;
+}
+
+// Two answers with one piece came where one was expected: one of them was
+// made earlier and not seen till now.
+void forget_oldest_made_unseen()
+{
+    int oldest = -1;
+    for (unsigned slot = 0; slot < status_slots; ++slot)
+        if (made_unseen & slot_bit(slot)
+            && (oldest < 0 || static_cast<std::int32_t>(made_unseen_until[slot] - made_unseen_until[oldest]) < 0))
+            oldest = static_cast<int>(slot);
+    if (oldest >= 0)
+        made_unseen = static_cast<std::uint8_t>(made_unseen & ~slot_bit(static_cast<unsigned>(oldest)));
+}
+
+enum class verdict : std::uint8_t { in_turn, in_doubt, not_taken };
+
+// An answer to the poll on the wire.
+verdict judge_answer(std::uint8_t slot)
+{
+    forget_doubt_over_time();
+    if (slot >= status_slots || !next_slot) {
+        // Nothing known: taken in doubt; its piece is the drive's place from now on.
+        if (slot < status_slots)
+            next_slot = static_cast<std::uint8_t>((slot + 1) % status_slots);
+        polls_unseen = 0;
+        return verdict::in_doubt;
+    }
+    const unsigned ahead = pieces_after_expected(slot);
+    const std::uint8_t bit = slot_bit(slot);
+    if (ahead > pieces_ahead || (ahead > 0 && (made_unseen | may_follow) & bit)) {
+        // Made before the last one taken (a copy, an answer held back): its
+        // bytes were taken already. The poll's own answer may still come.
+        made_unseen = static_cast<std::uint8_t>(made_unseen & ~bit);
+        may_follow = static_cast<std::uint8_t>(may_follow & ~bit);
+        ++polls_unseen;
+        return verdict::not_taken;
+    }
+    if ((made_unseen | may_follow) & bit) {
+        // The piece expected, which an answer made earlier carries too: which
+        // one this is, the drive's next answer tells.
+        may_follow = static_cast<std::uint8_t>(may_follow & ~bit);
+        next_slot = static_cast<std::uint8_t>((slot + 1) % status_slots);
+        ++polls_unseen;
+        return verdict::not_taken;
+    }
+    const bool earlier_out = made_unseen != 0;
+    const std::uint32_t until = tick_ms() + owed_answer_bound_factor * answer_timeout.load();
+    for (unsigned k = 0; k < ahead; ++k) {
+        const unsigned skipped = (*next_slot + k) % status_slots;
+        made_unseen = static_cast<std::uint8_t>(made_unseen | slot_bit(skipped));
+        made_unseen_until[skipped] = until;
+    }
+    may_follow = 0;
+    for (unsigned k = 1; k <= polls_unseen - std::min<std::uint32_t>(polls_unseen, ahead) && k < status_slots; ++k)
+        may_follow = static_cast<std::uint8_t>(may_follow | slot_bit(slot + k));
+    next_slot = static_cast<std::uint8_t>((slot + 1) % status_slots);
+    polls_unseen = 0;
+    return earlier_out ? verdict::in_doubt : verdict::in_turn;
+}
+
+// A poll answer that no poll on the wire waited for (a late answer, a copy).
+void answer_passed(std::uint8_t slot)
+{
+    forget_doubt_over_time();
+    if (in_doubt)
+        answer_beside_doubt = true;
+    if (slot >= status_slots || !next_slot)
+        return;
+    const std::uint8_t bit = slot_bit(slot);
+    const bool made_earlier = (made_unseen | may_follow) & bit;
+    made_unseen = static_cast<std::uint8_t>(made_unseen & ~bit);
+    may_follow = static_cast<std::uint8_t>(may_follow & ~bit);
+    if (pieces_after_expected(slot) > pieces_ahead)
+        return;
+    // Its piece is taken: the drive's next answer carries a later one.
+    next_slot = static_cast<std::uint8_t>((slot + 1) % status_slots);
+    if (!made_earlier && polls_unseen > 0)
+        --polls_unseen; // the late answer of a poll sent since the last answer taken
+}
+
+// An exchange that no poll answer fits has been answered: on a strictly
+// alternating line every poll sent before it has had its answer, or never
+// will. An answer the drive is known to have made and that never came
+// stays in doubt (a drive may hold one back while it answers others).
+void order_settled()
+{
+    polls_unseen = 0;
+    polls_unanswered = 0;
+    may_follow = 0;
 }
 
 // Where the decoder stood before the doubtful answer.
@@ -98,18 +231,6 @@ void go_back_to_vouched()
     sample_reader = vouched.reader;
     capture_ack = vouched.ack;
     cmp_ring_drop_staged();
-}
-
-// Whether the answer carrying `slot` follows the last one taken; none does
-// when that is not known (the first after a configuration or an answer
-// undone). The piece after it is expected next.
-bool slot_in_turn(std::uint8_t slot)
-{
-    const bool in_turn = slot < status_slots && next_slot && slot == *next_slot;
-    next_slot.reset();
-    if (slot < status_slots)
-        next_slot = static_cast<std::uint8_t>((slot + 1) % status_slots);
-    return in_turn;
 }
 
 // The 28-byte status record arrives in seven pieces; once the last is in, a
@@ -197,7 +318,7 @@ void rx_n_scope_setup(const std::uint8_t* payload, std::uint16_t n)
     pieces_in = 0;
     chain_intact = true;
     in_doubt = false;
-    next_slot.reset();
+    forget_answer_order();
     capture_on = 1;
     link_flags.C.set(flag_c::scope_configured);
 }
@@ -207,28 +328,39 @@ void rx_n_scope_data(const std::uint8_t* payload, std::uint16_t n)
     if (n < scope_data_header)
         return;
     const std::uint8_t status = payload[0];
-    take_status_piece(status & capture_bit::slot, payload + 1);
+    const std::uint8_t slot = status & capture_bit::slot;
     if (status & capture_bit::wants_status)
         queue_status_poll();
     // Answered before a new capture's configuration: the old capture's.
-    if (cmp_ring_reset_pending() == ring_reset::on_configure || !chain_intact)
+    if (cmp_ring_reset_pending() == ring_reset::on_configure || !chain_intact) {
+        take_status_piece(slot, payload + 1);
         return;
-    capture_status = status;
+    }
     if (in_doubt)
         polled_in_doubt = true; // its poll acknowledged the doubtful answer
-    else
+    const verdict judged = judge_answer(slot);
+    // The poll's own answer may still come: the next exchange is one that no
+    // poll answer fits, and a strictly alternating line brings it before
+    // that exchange's answer, so that no later poll is answered by it.
+    if (judged == verdict::not_taken)
+        realign_due = true;
+    if (judged == verdict::not_taken)
+        return;
+    take_status_piece(slot, payload + 1);
+    capture_status = status;
+    if (!in_doubt)
         keep_vouched();
-    const bool in_turn = slot_in_turn(status & capture_bit::slot) && !held_answer_may_come();
 
     const auto samples = static_cast<std::uint16_t>(n - scope_data_header);
     capture_ack = static_cast<std::uint16_t>(ring_index_add(capture_ack.load(), samples, ack_modulus));
     if (samples > 0 && !(status & capture_bit::ended))
         decode_samples(payload + scope_data_header, samples);
-    if (!in_doubt && in_turn) {
+    if (!in_doubt && judged == verdict::in_turn) {
         cmp_ring_publish();
     } else if (!in_doubt) {
         in_doubt = true;
         polled_in_doubt = false;
+        answer_beside_doubt = false;
         doubt_strays = stray_answers();
     }
     if (status & capture_bit::ended) {
@@ -237,24 +369,34 @@ void rx_n_scope_data(const std::uint8_t* payload, std::uint16_t n)
     }
 }
 
+void rx_scope_answer_passed(const std::uint8_t* payload, std::uint16_t n)
+{
+    if (n < scope_data_header || cmp_ring_reset_pending() == ring_reset::on_configure || !chain_intact)
+        return;
+    answer_passed(payload[0] & capture_bit::slot);
+}
+
 void scope_chain_checked()
 {
+    realign_due = false;
+    order_settled();
     if (!chain_intact || !in_doubt)
         return;
     in_doubt = false;
-    if (stray_answers() == doubt_strays) {
+    if (stray_answers() == doubt_strays && !answer_beside_doubt) {
         cmp_ring_publish();
     } else if (polled_in_doubt) {
         drop_capture();
     } else {
         go_back_to_vouched();
-        next_slot.reset();
+        if (answer_beside_doubt)
+            forget_oldest_made_unseen();
     }
 }
 
 bool scope_chain_check_due()
 {
-    return chain_intact && in_doubt;
+    return chain_intact && (in_doubt || realign_due);
 }
 
 void scope_pieces_forget()
@@ -264,6 +406,5 @@ void scope_pieces_forget()
 
 void scope_poll_unanswered()
 {
-    poll_unanswered_at = tick_ms();
-    poll_went_unanswered = true;
+    ++polls_unanswered;
 }

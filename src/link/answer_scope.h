@@ -3,11 +3,13 @@
 // answer (sub-command 12) and the poll answer (sub-command 11) with its status
 // piece and packed samples, reconstructed into the sample ring.
 //
-// Each byte of the stream is decoded once and in order, or not at all: the
-// samples of a poll answer in turn (its status piece follows the last one)
-// are published at once; those of an answer in doubt wait for an exchange
-// of another kind, and are published if no stray came by then, else undone
-// (the acknowledge goes back, and the drive sends those bytes again). Only
+// Each byte of the stream is decoded once and in order, or not at all: a poll
+// answer is taken only where its status piece places it after the last one
+// taken (else it moves nothing, and the next poll asks the same bytes again);
+// its samples are published at once, or, while an answer the drive made
+// earlier may still come, wait for an exchange of another kind, and are
+// published if nothing else came by then, else undone (the acknowledge goes
+// back, and the drive sends those bytes again). Only
 // when that cannot be (a poll went meanwhile) is the capture dropped
 // (flag_c::capture_dropped) and nothing decoded until a new configuration is
 // answered.
@@ -35,6 +37,9 @@ void rx_n_scope_setup(const std::uint8_t* payload, std::uint16_t n);
 // Payload of a poll answer (at least scope_data_header bytes).
 void rx_n_scope_data(const std::uint8_t* payload, std::uint16_t n);
 
+// Receive path: a poll answer that answered no poll on the wire (late, a
+// copy): it tells the drive's order of answers.
+void rx_scope_answer_passed(const std::uint8_t* payload, std::uint16_t n);
 // Receive path: a request that no poll answer fits has been answered. The
 // samples of a poll answer in doubt are published when no stray came since
 // it; otherwise it is undone, or the capture dropped.
@@ -46,6 +51,6 @@ bool scope_chain_check_due();
 // record came (receive path): status pieces received until now never join
 // later ones.
 void scope_pieces_forget();
-// Transmit thread: a poll went unanswered; its answer may yet come among the
-// answers to later polls, so for ten answer time-outs each is in doubt.
+// Transmit thread: a send of a poll got no answer in its turn (a time-out or
+// a garbled answer); the drive may have made one, or may yet.
 void scope_poll_unanswered();

@@ -268,6 +268,8 @@ void exchange_step()
         const Answer got = send_and_wait(frame, wait);
         if (tx_state.load() != thread_run)
             return;
+        if (got != Answer::answered && frame->is_n_sub(sub::scope_poll))
+            scope_poll_unanswered();
         if (got == Answer::answered) {
             ++app.answered_frames;
             if (multi && stray_answers() != strays) {
@@ -292,8 +294,6 @@ void exchange_step()
         // towards a loss.
         if (got == Answer::owed)
             return;
-        if (frame->is_n_sub(sub::scope_poll))
-            scope_poll_unanswered();
     }
     if (frame->is_n_sub(sub::image_block))
         image_read_abort();

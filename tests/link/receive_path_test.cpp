@@ -638,11 +638,14 @@ TEST_F(ReceivePath, AWholeStatusRecordIsNeverTakenBackByOlderScopePieces)
     EXPECT_EQ(stato_drive.load().status, 0x0200);
 }
 
-// Poll answers in turn (each carries the status piece after the last) are
-// shown at once. One that does not waits for an exchange of another kind:
-// shown when no stray came, else undone alone, the acknowledge taken back so
-// that the drive sends those bytes again; dropped with the capture only when
-// a poll has acknowledged it meanwhile.
+// A poll answer is taken only where its status piece places it in the
+// drive's order of answers, just after the last one taken: a copy or an
+// answer made before moves nothing (the next poll asks the same bytes
+// again), and the next exchange is one of another kind, before which a
+// strictly alternating line brings the poll's own answer. An answer taken
+// while one the drive made earlier is still out waits for that exchange: it
+// is shown when nothing else came, else undone alone, the acknowledge taken
+// back; the capture is dropped only when a poll has acknowledged it meanwhile.
 TEST_F(ReceivePath, EachScopeAnswerIsDecodedOnceAndAnAnswerInDoubtCostsOnlyItself)
 {
     // 60 samples of the simulated drive's signal in three poll answers.
@@ -686,9 +689,15 @@ TEST_F(ReceivePath, EachScopeAnswerIsDecodedOnceAndAnAnswerInDoubtCostsOnlyItsel
         return first;
     };
 
+    auto passes = [&](const Bytes& frame) { // comes while no poll waits
+        line_settled();
+        feed(frame);
+    };
+    const Bytes stray_status = n_frame(1, 2, status_wire(0, 0));
+
     // The first answer of a capture follows nothing known: it waits for the
-    // check. A poll times out; its late answer comes while the line settles
-    // and is dropped; the repeat's answer, a piece further on, waits too.
+    // check. A poll goes unanswered; its late answer comes while the line
+    // settles; the repeat's answer, the piece after it, is in turn.
     configure();
     ASSERT_TRUE(exchange(poll, answer(6, 0)));
     EXPECT_EQ(in_ring(), 0u);
@@ -697,53 +706,90 @@ TEST_F(ReceivePath, EachScopeAnswerIsDecodedOnceAndAnAnswerInDoubtCostsOnlyItsel
     const std::uint32_t in_first = in_ring();
     EXPECT_GT(in_first, 0u);
     EXPECT_FALSE(scope_chain_check_due());
+    const std::uint16_t ack_after_first = capture_ack.load();
     expect_answer(poll);
     ASSERT_EQ(await_answer(std::chrono::microseconds(0)), Answer::none);
-    feed(answer(0, 1));
-    line_settled();
+    scope_poll_unanswered();
+    passes(answer(0, 1));
+    EXPECT_EQ(capture_ack.load(), ack_after_first);
     ASSERT_TRUE(exchange(poll, answer(1, 1)));
+    EXPECT_FALSE(scope_chain_check_due());
+    ASSERT_TRUE(exchange(poll, answer(2, 2)));
+    expect_signal_in_ring(60);
+
+    // A stale copy before the true answer, in one read: the copy moves
+    // nothing; the true answer, after the wait, is asked for again.
+    configure();
+    ASSERT_TRUE(exchange(poll, answer(6, 0)));
+    check();
+    ASSERT_TRUE(exchange(poll, concat(answer(6, 0), answer(0, 1))));
+    EXPECT_EQ(capture_ack.load(), ack_after_first);
     EXPECT_EQ(in_ring(), in_first);
     EXPECT_TRUE(scope_chain_check_due());
     check();
     EXPECT_FALSE(scope_chain_check_due());
-    ASSERT_TRUE(exchange(poll, answer(2, 2))); // in turn: shown at once
-    expect_signal_in_ring(60);
-    EXPECT_FALSE(link_flags.C.test(flag_c::capture_dropped));
-
-    // A stale copy before the true answer, in one read: the copy is taken and
-    // in doubt, the true answer stray. The check undoes the copy alone, and
-    // the answer after it waits for a check of its own.
-    configure();
-    ASSERT_TRUE(exchange(poll, answer(6, 0)));
-    check();
-    const std::uint16_t ack_after_first = capture_ack.load();
-    ASSERT_TRUE(exchange(poll, concat(answer(6, 0), answer(0, 1))));
-    EXPECT_TRUE(scope_chain_check_due());
-    check();
-    EXPECT_EQ(capture_ack.load(), ack_after_first);
-    EXPECT_EQ(in_ring(), in_first);
-    EXPECT_FALSE(link_flags.C.test(flag_c::capture_dropped));
-    line_settled();
     ASSERT_TRUE(exchange(poll, answer(1, 1))); // the bytes asked for again
-    EXPECT_EQ(in_ring(), in_first);
-    check();
     ASSERT_TRUE(exchange(poll, answer(2, 2)));
     expect_signal_in_ring(60);
 
-    // The same, but a poll went before the check: its acknowledge took the
-    // copy's bytes, so the capture is dropped and nothing in doubt shown.
+    // Answers made before the last one taken never move the stream: one two
+    // pieces back, one whose piece the drive skipped, and the first answer
+    // carrying a piece that a poll sent before the one taken may have got.
     configure();
     ASSERT_TRUE(exchange(poll, answer(6, 0)));
     check();
-    ASSERT_TRUE(exchange(poll, concat(answer(6, 0), answer(0, 1))));
-    line_settled();
+    expect_answer(poll); // the drive makes piece 0 and holds it back
+    ASSERT_EQ(await_answer(std::chrono::microseconds(0)), Answer::none);
+    scope_poll_unanswered();
+    ASSERT_TRUE(exchange(poll, answer(1, 1))); // piece 0 skipped
+    const std::uint32_t in_second = in_ring();
+    EXPECT_GT(in_second, in_first);
+    const std::uint16_t ack_after_second = capture_ack.load();
+    for (const Bytes& made_before : {answer(6, 0), answer(0, 0)}) {
+        ASSERT_TRUE(exchange(poll, made_before));
+        EXPECT_EQ(capture_ack.load(), ack_after_second);
+        EXPECT_EQ(in_ring(), in_second);
+        EXPECT_TRUE(scope_chain_check_due());
+        check();
+    }
+    ASSERT_TRUE(exchange(poll, answer(2, 2)));
+    expect_signal_in_ring(60);
+
+    // An answer held back and sent carrying the piece expected: taken in
+    // doubt while the skipped one is out; the poll's own answer comes beside
+    // it, so the check undoes it alone and the drive sends those bytes again.
+    configure();
+    ASSERT_TRUE(exchange(poll, answer(6, 0)));
+    check();
+    expect_answer(poll);
+    ASSERT_EQ(await_answer(std::chrono::microseconds(0)), Answer::none);
+    scope_poll_unanswered();
     ASSERT_TRUE(exchange(poll, answer(1, 1)));
+    ASSERT_TRUE(exchange(poll, answer(2, 1))); // the held answer, disguised
+    EXPECT_EQ(in_ring(), in_second);
+    EXPECT_TRUE(scope_chain_check_due());
+    passes(answer(2, 2)); // the poll's own
+    check();
+    EXPECT_EQ(capture_ack.load(), ack_after_second);
+    EXPECT_EQ(in_ring(), in_second);
+    EXPECT_FALSE(link_flags.C.test(flag_c::capture_dropped));
+    ASSERT_TRUE(exchange(poll, answer(3, 2)));
+    if (in_ring() < 60)
+        check();
+    expect_signal_in_ring(60);
+
+    // The same, but a poll went before the check: its acknowledge took the
+    // doubtful bytes, so the capture is dropped and nothing in doubt shown.
+    configure();
+    ASSERT_TRUE(exchange(poll, answer(6, 0)));
+    ASSERT_TRUE(exchange(poll, answer(0, 1)));
+    passes(stray_status);
     check();
     EXPECT_TRUE(link_flags.C.test(flag_c::capture_dropped));
     EXPECT_FALSE(link_flags.C.test(flag_c::scope_configured));
-    expect_signal_in_ring(in_first);
-    ASSERT_TRUE(exchange(poll, answer(2, 2))); // nothing more until a new configuration
-    EXPECT_EQ(in_ring(), in_first);
+    EXPECT_EQ(in_ring(), 0u);
+    ASSERT_TRUE(exchange(poll, answer(1, 2))); // nothing more until a new configuration
+    EXPECT_EQ(in_ring(), 0u);
 
     capture_on = 0;
     link_flags.C.clear(flag_c::capture_dropped);

@@ -489,7 +489,9 @@ void SimDrive::schedule_poll_answer(Bytes answer, const Bytes& request, Clock::t
             at += repeat_poll_gap_;
         }
     }
-    const bool held = every(hold_polls_);
+    const bool second_of_pair = hold_poll_late_ == Late::apart_pairs && hold_polls_ > 0 && polls_answered_ > 1
+                             && (polls_answered_ - 1) % hold_polls_ == 0;
+    const bool held = every(hold_polls_) || second_of_pair;
     schedule(std::move(answer), request.size(), held ? at + hold_poll_delay_ : at,
              held && hold_poll_late_ != Late::in_turn);
 }

@@ -130,8 +130,9 @@ public:
     // while). Apart: they go on time, and the late one comes among them.
     // Apart, disguised: the late one carries the status slot of the answer
     // made last before it goes, the one the program expects next (as one in
-    // seven does by chance).
-    enum class Late { in_turn, apart, apart_disguised };
+    // seven does by chance). Apart, pairs: the answer after the late one
+    // goes `delay` late as well, so it is still held when the first comes.
+    enum class Late { in_turn, apart, apart_disguised, apart_pairs };
     void hold_poll_answers(int n, ms delay, Late late = Late::in_turn);
     // Every n-th answer to a capture poll is preceded by the previous poll
     // answer once more, as a drive that repeats a stale answer: back to back
