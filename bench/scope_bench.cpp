@@ -7,12 +7,15 @@
 // chart's median lag behind the drive's sampling. Each rate runs the full
 // signal (at 57600 it needs more than the line carries: the drive's backlog
 // grows whatever the link does) and one with less noise that needs 88 % of
-// a 57600 line.
+// a 57600 line; the light stream runs again with every 20th poll request
+// lost on the line: its polls a second beside the clean line's, and the
+// status requests it cost next to the requests lost.
 //
 //   scope_bench [seconds per rate] [baud...]     (default: 5 s; 57600 115200)
 //   scope_bench 300 57600                        (the backlog over 5 minutes)
 #include "app/files/settings_file.h"
 #include "link/answer_scope.h"
+#include "link/frame_n.h"
 #include "link/link_control.h"
 #include "link/records/image_handover.h"
 #include "link/records/link_records.h"
@@ -90,7 +93,8 @@ bool image_in()
     return link_flags.B.test(flag_b::new_image);
 }
 
-void measure(std::uint32_t baud, double seconds, std::int32_t noise)
+// Polls a second; every `lose_every`-th poll request lost on the line (0: none).
+double measure(std::uint32_t baud, double seconds, std::int32_t noise, int lose_every = 0)
 {
     const auto samples = static_cast<std::uint32_t>(seconds * 1000);
     SimDrive drive;
@@ -109,7 +113,7 @@ void measure(std::uint32_t baud, double seconds, std::int32_t noise)
     if (!connected) {
         std::printf("%8u  no connection\n", baud);
         link_disconnect();
-        return;
+        return 0;
     }
     _Dati_Drive live;
     take_new_image(live);
@@ -119,6 +123,7 @@ void measure(std::uint32_t baud, double seconds, std::int32_t noise)
     CountingChart chart(noise);
     ScopeFeed feed(set_dat.scope, chart);
     drive.set_recording(true); // the capture's own requests only
+    drive.lose_requests(sub::scope_poll, lose_every);
     feed.cmp_start();
     const auto start = std::chrono::steady_clock::now();
     const auto limit = start + std::chrono::duration<double>(seconds * 2 + 5);
@@ -149,10 +154,19 @@ void measure(std::uint32_t baud, double seconds, std::int32_t noise)
     std::size_t others = 0;
     for (const auto& f : frames)
         others += f.is_n(11) ? 0 : 1;
-    std::printf("%8s  polls/s %6.1f of %6.1f the line carries (%5.1f %%, limit 90 %%)  other requests/s %4.1f (the "
-                "set-up and its first answer's check)  median lag %6.1f ms (limit 100)\n",
-                "", polls, poll_limit, 100.0 * polls / poll_limit, double(others) / elapsed,
-                median_lag_ms(chart, stats));
+    if (lose_every == 0) {
+        std::printf("%8s  polls/s %6.1f of %6.1f the line carries (%5.1f %%, limit 90 %%)  other requests/s %4.1f (the "
+                    "set-up and its first answer's check)  median lag %6.1f ms (limit 100)\n",
+                    "", polls, poll_limit, 100.0 * polls / poll_limit, double(others) / elapsed,
+                    median_lag_ms(chart, stats));
+        return polls;
+    }
+    // The drive records only the requests it took.
+    const std::size_t lost = stats.polls / static_cast<std::size_t>(lose_every - 1);
+    const auto status = std::count_if(frames.begin(), frames.end(), [](const SimDrive::Frame& f) { return f.is_n(2); });
+    std::printf("%8s  every %dth poll request lost: polls/s %6.1f  status requests %zu for %zu lost (limit %zu)\n", "",
+                lose_every, polls, std::size_t(status), lost, 2 * lost);
+    return polls;
 }
 
 } // namespace
@@ -179,9 +193,13 @@ int main(int argc, char** argv)
                 exchange_bytes);
     std::printf("%8s  %5s  %9s  %9s  %9s  %8s  %8s  %7s  %9s  %6s\n", "baud", "noise", "made/s", "taken/s", "B/sample", "B/s",
                 "cap B/s", "use", "peak fill", "lost");
-    for (const auto baud : bauds)
-        for (const std::int32_t noise : {sim_scope::full_noise, light_noise})
-            measure(baud, seconds, noise);
+    for (const auto baud : bauds) {
+        measure(baud, seconds, sim_scope::full_noise);
+        const double clean = measure(baud, seconds, light_noise);
+        const double lossy = measure(baud, seconds, light_noise, 20);
+        std::printf("%8s  polls/s with every 20th request lost %6.1f beside %6.1f on the clean line (%5.1f %%)\n", "",
+                    lossy, clean, clean > 0 ? 100.0 * lossy / clean : 0.0);
+    }
     ser_shutdown();
     return 0;
 }

@@ -120,6 +120,19 @@ void forget_oldest_made_unseen()
         made_unseen = static_cast<std::uint8_t>(made_unseen & ~slot_bit(static_cast<unsigned>(oldest)));
 }
 
+// An answer carrying `slot` came: the pieces the drive gave answers between
+// the last one and it belong to answers made and not seen.
+void skip_to(std::uint8_t slot)
+{
+    const std::uint32_t until = tick_ms() + owed_answer_bound_factor * answer_timeout.load();
+    for (unsigned k = 0; k < pieces_after_expected(slot); ++k) {
+        const unsigned skipped = (*next_slot + k) % status_slots;
+        made_unseen = static_cast<std::uint8_t>(made_unseen | slot_bit(skipped));
+        made_unseen_until[skipped] = until;
+    }
+    next_slot = static_cast<std::uint8_t>((slot + 1) % status_slots);
+}
+
 enum class verdict : std::uint8_t { in_turn, in_doubt, not_taken };
 
 // An answer to the poll on the wire.
@@ -152,16 +165,10 @@ verdict judge_answer(std::uint8_t slot)
         return verdict::not_taken;
     }
     const bool earlier_out = made_unseen != 0;
-    const std::uint32_t until = tick_ms() + owed_answer_bound_factor * answer_timeout.load();
-    for (unsigned k = 0; k < ahead; ++k) {
-        const unsigned skipped = (*next_slot + k) % status_slots;
-        made_unseen = static_cast<std::uint8_t>(made_unseen | slot_bit(skipped));
-        made_unseen_until[skipped] = until;
-    }
+    skip_to(slot);
     may_follow = 0;
     for (unsigned k = 1; k <= polls_unseen - std::min<std::uint32_t>(polls_unseen, ahead) && k < status_slots; ++k)
         may_follow = static_cast<std::uint8_t>(may_follow | slot_bit(slot + k));
-    next_slot = static_cast<std::uint8_t>((slot + 1) % status_slots);
     polls_unseen = 0;
     return earlier_out ? verdict::in_doubt : verdict::in_turn;
 }
@@ -178,10 +185,11 @@ void answer_passed(std::uint8_t slot)
     const bool made_earlier = (made_unseen | may_follow) & bit;
     made_unseen = static_cast<std::uint8_t>(made_unseen & ~bit);
     may_follow = static_cast<std::uint8_t>(may_follow & ~bit);
-    if (pieces_after_expected(slot) > pieces_ahead)
+    const unsigned ahead = pieces_after_expected(slot);
+    if (ahead > pieces_ahead || (made_earlier && ahead > 0))
         return;
     // Its piece is taken: the drive's next answer carries a later one.
-    next_slot = static_cast<std::uint8_t>((slot + 1) % status_slots);
+    skip_to(slot);
     if (!made_earlier && polls_unseen > 0)
         --polls_unseen; // the late answer of a poll sent since the last answer taken
 }

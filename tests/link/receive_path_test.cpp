@@ -773,9 +773,8 @@ TEST_F(ReceivePath, EachScopeAnswerIsDecodedOnceAndAnAnswerInDoubtCostsOnlyItsel
     EXPECT_EQ(capture_ack.load(), ack_after_second);
     EXPECT_EQ(in_ring(), in_second);
     EXPECT_FALSE(link_flags.C.test(flag_c::capture_dropped));
-    ASSERT_TRUE(exchange(poll, answer(3, 2)));
-    if (in_ring() < 60)
-        check();
+    ASSERT_TRUE(exchange(poll, answer(3, 2))); // the held one accounted for: in turn
+    EXPECT_FALSE(scope_chain_check_due());
     expect_signal_in_ring(60);
 
     // The same, but a poll went before the check: its acknowledge took the

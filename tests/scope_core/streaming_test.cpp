@@ -248,6 +248,78 @@ TEST_P(StreamingAtBaud, APollAnswerLateOrCopiedIsNeverTakenForAnotherPoll)
     std::filesystem::remove(saved);
 }
 
+// A drive that holds poll answers back while it answers later polls, one at
+// a time or two in a row, or a line that loses poll requests: every sample
+// shown and saved is the drive's own, in its order; "ended" only when the
+// drive's buffer overflowed; a lost request costs at most two exchanges of
+// another kind.
+TEST_P(StreamingAtBaud, HeldAnswersAndLostRequestsNeverPutAnOldAnswerInTheStream)
+{
+    using ms = std::chrono::milliseconds;
+    using Late = SimDrive::Late;
+    constexpr std::uint32_t count = 2000;
+    const struct {
+        const char* name;
+        int hold_every;
+        ms hold_delay;
+        Late late;
+        int lose_every; // poll requests lost on the line
+    } cases[] = {
+        {"every 5th answer held 500 ms", 5, ms(500), Late::apart, 0},
+        {"every 5th answer held 900 ms", 5, ms(900), Late::apart, 0},
+        {"two answers in a row held 500 ms, every 10th", 10, ms(500), Late::apart_pairs, 0},
+        {"every 20th poll request lost", 0, ms(0), Late::in_turn, 20},
+    };
+    const std::filesystem::path saved
+        = std::filesystem::temp_directory_path() / ("lunaro-held-" + std::to_string(::getpid()) + ".qvz");
+    set_dat.scope.period_index = 3; // 4 ms
+    const std::uint32_t baud = GetParam();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(baud));
+        drive.set_scope_setup(8192, 1000, 1);
+        drive.stream_scope(seed, count);
+        drive.hold_poll_answers(c.hold_every, c.hold_delay, c.late);
+        drive.lose_requests(sub::scope_poll, c.lose_every);
+        connect(baud);
+        drive.clear_frames();
+        RecordingChart shown;
+        ScopeFeed feed(set_dat.scope, shown);
+        feed.cmp_start();
+        bool ended = false;
+        // Whatever the pace: every sample, or the drive's buffer overflowed.
+        ASSERT_TRUE(eventually(
+            [&] {
+                feed.diagram_feed_tick();
+                ended = ended || (capture_status.load() & capture_bit::ended) != 0;
+                return shown.shown().size() >= count || ended;
+            },
+            std::chrono::seconds(120 * test_time_scale())));
+        const auto stats = drive.scope_stream_stats();
+        EXPECT_EQ(ended, stats.overflowed);
+        if (!stats.overflowed)
+            EXPECT_EQ(shown.shown().size(), count);
+        for (const auto& window : shown.windows)
+            expect_signal(window);
+        ASSERT_FALSE(write_scope_file(saved, set_dat.scope, shown.shown()));
+        const ScopeFileRead file = read_scope_file(saved);
+        ASSERT_EQ(file.content.status, ScopeFileStatus::ok);
+        expect_signal(file.content.samples);
+        feed.cmp_stop();
+        withdraw_capture_frames();
+        ASSERT_TRUE(link_disconnect());
+        const auto frames = drive.frames();
+        const auto polls = std::count_if(frames.begin(), frames.end(), [](const SimDrive::Frame& f) { return f.is_n(11); });
+        const auto status = std::count_if(frames.begin(), frames.end(), [](const SimDrive::Frame& f) { return f.is_n(2); });
+        if (c.lose_every != 0) {
+            const auto lost = polls / (c.lose_every - 1) + 1; // the drive records only the polls it took
+            EXPECT_LE(status, 2 * lost) << polls << " polls taken";
+        }
+        drive.hold_poll_answers(0, ms(0));
+        drive.lose_requests(sub::scope_poll, 0);
+    }
+    std::filesystem::remove(saved);
+}
+
 // On a line that answers in turn the capture costs nothing beyond its polls:
 // no exchange of another kind goes between them.
 TEST_P(StreamingAtBaud, ACleanLineCarriesPollsAndNothingElse)
