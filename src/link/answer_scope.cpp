@@ -69,13 +69,21 @@ bool answer_beside_doubt = false; // another poll answer came while one waits fo
 std::uint32_t doubt_strays = 0; // strays counted when the doubtful answer was taken
 
 // The drive's order of answers, as far as the status pieces tell it.
-constexpr std::uint8_t pieces_ahead = 3;     // answers made and never seen before one taken
+constexpr std::uint8_t pieces_ahead = 3;     // at most: answers made and never seen before one taken
 std::optional<std::uint8_t> next_slot;       // the piece of the next answer the drive makes; none known
 std::uint8_t made_unseen = 0;                // bit n: an answer carrying piece n was made and not seen
 std::uint32_t made_unseen_until[status_slots] = {}; // tick: a request lost on the line is never answered
 std::uint8_t may_follow = 0;                 // bit n: a poll sent before the last one taken may have got piece n
 std::uint32_t polls_unseen = 0;              // polls sent since the last answer taken whose answer did not come in turn
 std::atomic<std::uint32_t> polls_unanswered{0}; // the transmit thread's count, taken over by polls_unseen
+std::uint32_t not_taken_run = 0;             // answers not taken since the last one taken: their polls' own may be lost
+
+// How many answers the drive may have made unseen since the last one taken:
+// only that far ahead of the piece expected can an answer be the next one.
+unsigned pieces_may_skip()
+{
+    return std::min<unsigned>(pieces_ahead, polls_unseen + not_taken_run);
+}
 
 std::uint8_t slot_bit(unsigned slot)
 {
@@ -104,6 +112,7 @@ void forget_answer_order()
     may_follow = 0;
     polls_unseen = 0;
     polls_unanswered = 0;
+    not_taken_run = 0;
     realign_due = false;
 }
 
@@ -148,12 +157,13 @@ verdict judge_answer(std::uint8_t slot)
     }
     const unsigned ahead = pieces_after_expected(slot);
     const std::uint8_t bit = slot_bit(slot);
-    if (ahead > pieces_ahead || (ahead > 0 && (made_unseen | may_follow) & bit)) {
-        // Made before the last one taken (a copy, an answer held back): its
-        // bytes were taken already. The poll's own answer may still come.
+    if (ahead > pieces_may_skip() || (ahead > 0 && (made_unseen | may_follow) & bit)) {
+        // Made before the last one taken (a copy, an answer held back, one
+        // of the capture before): its bytes are not the ones that follow.
+        // The poll's own answer may still come, or be lost.
         made_unseen = static_cast<std::uint8_t>(made_unseen & ~bit);
         may_follow = static_cast<std::uint8_t>(may_follow & ~bit);
-        ++polls_unseen;
+        ++not_taken_run;
         return verdict::not_taken;
     }
     if ((made_unseen | may_follow) & bit) {
@@ -161,15 +171,16 @@ verdict judge_answer(std::uint8_t slot)
         // one this is, the drive's next answer tells.
         may_follow = static_cast<std::uint8_t>(may_follow & ~bit);
         next_slot = static_cast<std::uint8_t>((slot + 1) % status_slots);
-        ++polls_unseen;
+        ++not_taken_run;
         return verdict::not_taken;
     }
     const bool earlier_out = made_unseen != 0;
     skip_to(slot);
     may_follow = 0;
-    for (unsigned k = 1; k <= polls_unseen - std::min<std::uint32_t>(polls_unseen, ahead) && k < status_slots; ++k)
+    for (unsigned k = 1; k + ahead <= polls_unseen + not_taken_run && k < status_slots; ++k)
         may_follow = static_cast<std::uint8_t>(may_follow | slot_bit(slot + k));
     polls_unseen = 0;
+    not_taken_run = 0;
     return earlier_out ? verdict::in_doubt : verdict::in_turn;
 }
 
@@ -186,12 +197,17 @@ void answer_passed(std::uint8_t slot)
     made_unseen = static_cast<std::uint8_t>(made_unseen & ~bit);
     may_follow = static_cast<std::uint8_t>(may_follow & ~bit);
     const unsigned ahead = pieces_after_expected(slot);
-    if (ahead > pieces_ahead || (made_earlier && ahead > 0))
+    if (ahead > pieces_may_skip() || (made_earlier && ahead > 0))
         return;
     // Its piece is taken: the drive's next answer carries a later one.
     skip_to(slot);
-    if (!made_earlier && polls_unseen > 0)
-        --polls_unseen; // the late answer of a poll sent since the last answer taken
+    if (made_earlier)
+        return;
+    // The late answer of a poll sent since the last answer taken.
+    if (polls_unseen > 0)
+        --polls_unseen;
+    else if (not_taken_run > 0)
+        --not_taken_run;
 }
 
 // An exchange that no poll answer fits has been answered: on a strictly

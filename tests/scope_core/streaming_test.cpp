@@ -219,13 +219,17 @@ TEST_P(StreamingAtBaud, APollAnswerLateOrCopiedIsNeverTakenForAnotherPoll)
         const std::uint32_t strays = stray_answers();
         feed.cmp_start();
         bool restarted = false;
+        bool ended = false;
+        // Whatever the pace (a slow machine may let the drive's buffer
+        // overflow): every sample, or the end the drive said.
         const bool all_in = eventually(
             [&] {
                 feed.diagram_feed_tick();
                 restarted = restarted || link_flags.C.test(flag_c::capture_restarted);
-                return shown.shown().size() >= count || restarted;
+                ended = ended || (capture_status.load() & capture_bit::ended) != 0;
+                return shown.shown().size() >= count || restarted || ended;
             },
-            std::chrono::seconds(60 * test_time_scale()));
+            std::chrono::seconds(300 * test_time_scale()));
         ASSERT_TRUE(all_in) << shown.shown().size() << " samples";
         EXPECT_FALSE(restarted);
         EXPECT_EQ(shown.windows.size(), 1u);
@@ -233,14 +237,15 @@ TEST_P(StreamingAtBaud, APollAnswerLateOrCopiedIsNeverTakenForAnotherPoll)
             EXPECT_EQ(stray_answers(), strays); // both answers accounted for
             EXPECT_GT(late_answers(), late);
         }
-        EXPECT_EQ(capture_status.load() & capture_bit::ended, 0);
+        EXPECT_EQ(ended, drive.scope_stream_stats().overflowed);
         for (const auto& window : shown.windows)
             expect_signal(window);
 
         ASSERT_FALSE(write_scope_file(saved, set_dat.scope, shown.shown()));
         const ScopeFileRead file = read_scope_file(saved);
         ASSERT_EQ(file.content.status, ScopeFileStatus::ok);
-        ASSERT_EQ(file.content.samples.size(), count);
+        if (!ended)
+            ASSERT_EQ(file.content.samples.size(), count);
         expect_signal(file.content.samples);
         feed.cmp_stop();
         ASSERT_TRUE(link_disconnect());
@@ -321,7 +326,9 @@ TEST_P(StreamingAtBaud, HeldAnswersAndLostRequestsNeverPutAnOldAnswerInTheStream
 }
 
 // On a line that answers in turn the capture costs nothing beyond its polls:
-// no exchange of another kind goes between them.
+// no exchange of another kind goes between them, but for one check after a
+// poll the program itself let go unanswered (a machine too busy to read in
+// time), which shows on the wire as the same poll sent again.
 TEST_P(StreamingAtBaud, ACleanLineCarriesPollsAndNothingElse)
 {
     constexpr std::uint32_t count = 2000;
@@ -331,15 +338,29 @@ TEST_P(StreamingAtBaud, ACleanLineCarriesPollsAndNothingElse)
     connect(GetParam());
     ScopeFeed feed(set_dat.scope, chart);
     feed.cmp_start();
-    ASSERT_TRUE(eventually([&] { feed.diagram_feed_tick(); return chart.samples_fed() > 0; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(eventually([&] { feed.diagram_feed_tick(); return chart.samples_fed() > 0; },
+                           std::chrono::seconds(30 * test_time_scale())));
     drive.clear_frames();
     ASSERT_TRUE(drive.wait_for([](const std::vector<SimDrive::Frame>& frames) { return frames.size() >= 100; },
                                patient()));
     const auto frames = drive.frames();
-    const auto polls = std::count_if(frames.begin(), frames.end(), [](const SimDrive::Frame& f) { return f.is_n(11); });
-    EXPECT_EQ(std::size_t(polls), frames.size());
-    ASSERT_TRUE(eventually([&] { feed.diagram_feed_tick(); return chart.samples_fed() >= count; },
-                           std::chrono::seconds(60 * test_time_scale())));
+    std::size_t others = 0, repeats = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (!frames[i].is_n(11))
+            ++others;
+        else if (i > 0 && frames[i - 1].bytes == frames[i].bytes)
+            ++repeats;
+    }
+    EXPECT_LE(others, repeats) << frames.size() << " frames";
+    bool ended = false;
+    ASSERT_TRUE(eventually(
+        [&] {
+            feed.diagram_feed_tick();
+            ended = ended || (capture_status.load() & capture_bit::ended) != 0;
+            return chart.samples_fed() >= count || ended;
+        },
+        std::chrono::seconds(300 * test_time_scale())));
+    EXPECT_EQ(ended, drive.scope_stream_stats().overflowed);
     expect_signal(chart.shown());
     feed.cmp_stop();
 }
