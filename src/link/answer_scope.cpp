@@ -157,7 +157,7 @@ verdict judge_answer(std::uint8_t slot)
     }
     const unsigned ahead = pieces_after_expected(slot);
     const std::uint8_t bit = slot_bit(slot);
-    if (ahead > pieces_may_skip() || (ahead > 0 && (made_unseen | may_follow) & bit)) {
+    if (ahead > pieces_ahead || (ahead > 0 && (made_unseen | may_follow) & bit)) {
         // Made before the last one taken (a copy, an answer held back, one
         // of the capture before): its bytes are not the ones that follow.
         // The poll's own answer may still come, or be lost.
@@ -174,7 +174,9 @@ verdict judge_answer(std::uint8_t slot)
         ++not_taken_run;
         return verdict::not_taken;
     }
-    const bool earlier_out = made_unseen != 0;
+    // Further ahead than answers may have gone unseen: maybe one of a capture
+    // before; if so, the poll's own answer comes beside it before the check.
+    const bool earlier_out = made_unseen != 0 || ahead > pieces_may_skip();
     skip_to(slot);
     may_follow = 0;
     for (unsigned k = 1; k + ahead <= polls_unseen + not_taken_run && k < status_slots; ++k)
@@ -197,7 +199,7 @@ void answer_passed(std::uint8_t slot)
     made_unseen = static_cast<std::uint8_t>(made_unseen & ~bit);
     may_follow = static_cast<std::uint8_t>(may_follow & ~bit);
     const unsigned ahead = pieces_after_expected(slot);
-    if (ahead > pieces_may_skip() || (made_earlier && ahead > 0))
+    if (ahead > pieces_ahead || (made_earlier && ahead > 0))
         return;
     // Its piece is taken: the drive's next answer carries a later one.
     skip_to(slot);
