@@ -66,6 +66,11 @@ std::atomic<bool> in_doubt{false};
 std::atomic<bool> realign_due{false}; // an answer was not taken: its poll's own may come late
 bool polled_in_doubt = false;
 bool answer_beside_doubt = false; // another poll answer came while one waits for its check
+// Which poll answer coming beside the one in doubt undoes it: any, when
+// nothing placed it; else one with its very piece (its poll's own answer,
+// where it was an answer held back that carried the piece expected).
+bool doubt_placed = false;
+std::uint8_t doubt_slot = 0;
 std::uint32_t doubt_strays = 0; // strays counted when the doubtful answer was taken
 
 // The drive's order of answers, as far as the status pieces tell it.
@@ -142,7 +147,7 @@ void skip_to(std::uint8_t slot)
     next_slot = static_cast<std::uint8_t>((slot + 1) % status_slots);
 }
 
-enum class verdict : std::uint8_t { in_turn, in_doubt, not_taken };
+enum class verdict : std::uint8_t { in_turn, in_doubt, in_doubt_placed, not_taken };
 
 // An answer to the poll on the wire.
 verdict judge_answer(std::uint8_t slot)
@@ -176,21 +181,22 @@ verdict judge_answer(std::uint8_t slot)
     }
     // Further ahead than answers may have gone unseen: maybe one of a capture
     // before; if so, the poll's own answer comes beside it before the check.
-    const bool earlier_out = made_unseen != 0 || ahead > pieces_may_skip();
+    const bool unplaced = ahead > pieces_may_skip();
+    const bool earlier_out = made_unseen != 0;
     skip_to(slot);
     may_follow = 0;
     for (unsigned k = 1; k + ahead <= polls_unseen + not_taken_run && k < status_slots; ++k)
         may_follow = static_cast<std::uint8_t>(may_follow | slot_bit(slot + k));
     polls_unseen = 0;
     not_taken_run = 0;
-    return earlier_out ? verdict::in_doubt : verdict::in_turn;
+    return unplaced ? verdict::in_doubt : earlier_out ? verdict::in_doubt_placed : verdict::in_turn;
 }
 
 // A poll answer that no poll on the wire waited for (a late answer, a copy).
 void answer_passed(std::uint8_t slot)
 {
     forget_doubt_over_time();
-    if (in_doubt)
+    if (in_doubt && (!doubt_placed || slot == doubt_slot))
         answer_beside_doubt = true;
     if (slot >= status_slots || !next_slot)
         return;
@@ -387,6 +393,8 @@ void rx_n_scope_data(const std::uint8_t* payload, std::uint16_t n)
         in_doubt = true;
         polled_in_doubt = false;
         answer_beside_doubt = false;
+        doubt_placed = judged == verdict::in_doubt_placed;
+        doubt_slot = slot;
         doubt_strays = stray_answers();
     }
     if (status & capture_bit::ended) {
@@ -409,7 +417,8 @@ void scope_chain_checked()
     if (!chain_intact || !in_doubt)
         return;
     in_doubt = false;
-    if (stray_answers() == doubt_strays && !answer_beside_doubt) {
+    const bool stray_came = !doubt_placed && stray_answers() != doubt_strays;
+    if (!stray_came && !answer_beside_doubt) {
         cmp_ring_publish();
     } else if (polled_in_doubt) {
         drop_capture();
