@@ -82,6 +82,11 @@ std::uint8_t may_follow = 0;                 // bit n: a poll sent before the la
 std::uint32_t polls_unseen = 0;              // polls sent since the last answer taken whose answer did not come in turn
 std::atomic<std::uint32_t> polls_unanswered{0}; // the transmit thread's count, taken over by polls_unseen
 std::uint32_t not_taken_run = 0;             // answers not taken since the last one taken: their polls' own may be lost
+// Answers not taken or undone in a row. So many that the order known no
+// longer matches the drive's: it is followed afresh from the next answer,
+// which waits for a check like the first of a capture.
+constexpr std::uint32_t lost_order_bound = 2 * status_slots;
+std::uint32_t without_progress = 0;
 
 // How many answers the drive may have made unseen since the last one taken:
 // only that far ahead of the piece expected can an answer be the next one.
@@ -118,7 +123,7 @@ void forget_answer_order()
     polls_unseen = 0;
     polls_unanswered = 0;
     not_taken_run = 0;
-    realign_due = false;
+    without_progress = 0;
 }
 
 // Two answers with one piece came where one was expected: one of them was
@@ -350,6 +355,7 @@ void rx_n_scope_setup(const std::uint8_t* payload, std::uint16_t n)
     pieces_in = 0;
     chain_intact = true;
     in_doubt = false;
+    realign_due = false;
     forget_answer_order();
     capture_on = 1;
     link_flags.C.set(flag_c::scope_configured);
@@ -374,8 +380,11 @@ void rx_n_scope_data(const std::uint8_t* payload, std::uint16_t n)
     // The poll's own answer may still come: the next exchange is one that no
     // poll answer fits, and a strictly alternating line brings it before
     // that exchange's answer, so that no later poll is answered by it.
-    if (judged == verdict::not_taken)
+    if (judged == verdict::not_taken) {
         realign_due = true;
+        if (++without_progress >= lost_order_bound)
+            forget_answer_order();
+    }
     if (judged == verdict::not_taken)
         return;
     take_status_piece(slot, payload + 1);
@@ -388,6 +397,7 @@ void rx_n_scope_data(const std::uint8_t* payload, std::uint16_t n)
     if (samples > 0 && !(status & capture_bit::ended))
         decode_samples(payload + scope_data_header, samples);
     if (!in_doubt && judged == verdict::in_turn) {
+        without_progress = 0;
         cmp_ring_publish();
     } else if (!in_doubt) {
         in_doubt = true;
@@ -419,6 +429,7 @@ void scope_chain_checked()
     in_doubt = false;
     const bool stray_came = !doubt_placed && stray_answers() != doubt_strays;
     if (!stray_came && !answer_beside_doubt) {
+        without_progress = 0;
         cmp_ring_publish();
     } else if (polled_in_doubt) {
         drop_capture();
@@ -426,6 +437,8 @@ void scope_chain_checked()
         go_back_to_vouched();
         if (answer_beside_doubt)
             forget_oldest_made_unseen();
+        if (++without_progress >= lost_order_bound)
+            forget_answer_order();
     }
 }
 
