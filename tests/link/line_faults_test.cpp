@@ -275,7 +275,8 @@ TEST_F(LineFaults, AGeneratorSwitchOffGoesBeforeAWriteWhoseAnswerProvesNothing)
     publish_waveg_settings();
     ASSERT_TRUE(send_scope_param(0)); // the generator on at the drive
     ASSERT_TRUE(eventually([] { return queue_count() == 0; }));
-    drive.lose_requests(sub::write_param, 1, 1); // 862's first send: its debt is never paid
+    drive.lose_requests(sub::write_param, 1, 2); // 862's first two sends: 863 needs three answers
+    drive.set_answer_delay(100ms);                // and its proof takes two more slow exchanges
     live.limite_cor1 = 862;
     ASSERT_TRUE(send_param(&live.limite_cor1, 2));
     live.limite_cor1 = 863;
@@ -283,7 +284,7 @@ TEST_F(LineFaults, AGeneratorSwitchOffGoesBeforeAWriteWhoseAnswerProvesNothing)
     const auto writes = [](const Frames& frames) {
         return std::count_if(frames.begin(), frames.end(), [](const SimDrive::Frame& f) { return f.is_n(sub::write_param); });
     };
-    ASSERT_TRUE(drive.wait_for([&](const Frames& f) { return writes(f) >= 3; }, 30s)); // 863 goes again
+    ASSERT_TRUE(drive.wait_for([&](const Frames& f) { return writes(f) >= 2; }, 30s)); // 862 taken, 863 in doubt
     waveg_enable = 0;
     publish_waveg_settings();
     ASSERT_TRUE(eventually([] { return queue_count() == 0; }));
