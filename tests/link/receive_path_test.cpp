@@ -476,7 +476,7 @@ TEST_F(ReceivePath, AnAnswerInDoubtIsProvenByTheNextAnswersThatSayTheSame)
     const Bytes scope_answer = n_frame(1, 11, {0x07, 0, 0, 0, 0});
     const Bytes held_off = n_frame(1, 2, status_wire(0, 1));             // left before the power came on
     const Bytes fresh_on = n_frame(1, 2, status_wire(status_bit::power_on, 2));
-    enum Do : std::uint8_t { send, feed_bytes, ends, status_is };
+    enum Do : std::uint8_t { send, feed_bytes, ends, status_is, drive_returns };
     struct Step {
         Do what;
         Bytes bytes = {};
@@ -487,6 +487,7 @@ TEST_F(ReceivePath, AnAnswerInDoubtIsProvenByTheNextAnswersThatSayTheSame)
     const auto out = [](const Bytes& req) { return Step{send, req}; };
     const auto in = [](const Bytes& answer) { return Step{feed_bytes, answer}; };
     const auto ends_with = [](Answer a) { return Step{ends, {}, a}; };
+    const Step returns{drive_returns};
     const auto status_taken = [](bool power_on, std::int16_t speed) {
         return Step{status_is, {}, Answer::none, power_on, speed};
     };
@@ -547,6 +548,11 @@ TEST_F(ReceivePath, AnAnswerInDoubtIsProvenByTheNextAnswersThatSayTheSame)
           out(status_poll), in(held_off), ends_with(Answer::answered), in(fresh_on), status_taken(false, 1),
           out(status_poll), in(fresh_on), ends_with(Answer::answered), status_taken(true, 2)},
          1, 2},
+        {"a status held across a loss and the return is never taken for a fresh one",
+         {out(status_poll), in(fresh_on), ends_with(Answer::answered), out(status_poll), ends_with(Answer::none),
+          returns, out(status_poll), in(held_off), ends_with(Answer::answered), status_taken(true, 1), in(fresh_on),
+          out(status_poll), in(fresh_on), ends_with(Answer::answered), status_taken(true, 2)},
+         1, 1},
         {"a poll and its repeat unanswered, both answers after: accounted, neither stray",
          {out(scope_poll), ends_with(Answer::none), out(scope_poll), ends_with(Answer::none), in(scope_answer),
           in(scope_answer)},
@@ -570,6 +576,9 @@ TEST_F(ReceivePath, AnAnswerInDoubtIsProvenByTheNextAnswersThatSayTheSame)
                 break;
             case ends:
                 ASSERT_EQ(await_answer(std::chrono::microseconds(0)), step.outcome);
+                break;
+            case drive_returns:
+                forget_owed_answers_at_return();
                 break;
             case status_is:
                 EXPECT_EQ((stato_drive.load().status & status_bit::power_on) != 0, step.power_on);
