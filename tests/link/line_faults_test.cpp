@@ -275,7 +275,8 @@ TEST_F(LineFaults, AGeneratorSwitchOffGoesBeforeAWriteWhoseAnswerProvesNothing)
     publish_waveg_settings();
     ASSERT_TRUE(send_scope_param(0)); // the generator on at the drive
     ASSERT_TRUE(eventually([] { return queue_count() == 0; }));
-    drive.lose_requests(sub::write_param, 1, 1); // 862's first send: its debt is never paid
+    drive.lose_requests(sub::write_param, 1, 2); // 862's first two sends: 863 needs three answers
+    drive.set_answer_delay(100ms);                // and its proof takes two more slow exchanges
     live.limite_cor1 = 862;
     ASSERT_TRUE(send_param(&live.limite_cor1, 2));
     live.limite_cor1 = 863;
@@ -283,7 +284,7 @@ TEST_F(LineFaults, AGeneratorSwitchOffGoesBeforeAWriteWhoseAnswerProvesNothing)
     const auto writes = [](const Frames& frames) {
         return std::count_if(frames.begin(), frames.end(), [](const SimDrive::Frame& f) { return f.is_n(sub::write_param); });
     };
-    ASSERT_TRUE(drive.wait_for([&](const Frames& f) { return writes(f) >= 3; }, 30s)); // 863 goes again
+    ASSERT_TRUE(drive.wait_for([&](const Frames& f) { return writes(f) >= 2; }, 30s)); // 862 taken, 863 in doubt
     waveg_enable = 0;
     publish_waveg_settings();
     ASSERT_TRUE(eventually([] { return queue_count() == 0; }));
@@ -294,6 +295,52 @@ TEST_F(LineFaults, AGeneratorSwitchOffGoesBeforeAWriteWhoseAnswerProvesNothing)
     ASSERT_NE(off, frames.end());
     EXPECT_GE(std::count_if(off, frames.end(), [](const SimDrive::Frame& f) { return f.is_n(sub::write_param); }), 1);
     pid_window_open = 0;
+}
+
+std::size_t frames_of(const Frames& frames, std::uint8_t sub)
+{
+    return static_cast<std::size_t>(
+        std::count_if(frames.begin(), frames.end(), [sub](const SimDrive::Frame& f) { return f.is_n(sub); }));
+}
+
+// One request lost on the line costs an exchange, never the live values: a
+// lost status request's next answer shows its live values and the one after
+// it proves its status word; after a lost write, an edit of another word goes
+// at most twice.
+TEST_F(LineFaults, OneLostRequestCostsAnExchange)
+{
+    drive.set_baud(57600);
+    ASSERT_TRUE(connect(57600));
+    ASSERT_TRUE(eventually(new_image_announced));
+    _Dati_Drive& live = drive_image[image_live];
+    live = take_image();
+
+    SCOPED_TRACE("a status request lost");
+    drive.clear_frames();
+    SimDrive::Status status;
+    status.speed = 321;
+    status.status_word = status_bit::power_on;
+    drive.set_status(status);
+    drive.lose_requests(sub::status, 1, 1);
+    ASSERT_TRUE(eventually([] { return stato_drive.load().speed == 321; }));
+    EXPECT_LE(frames_of(drive.frames(), sub::status), 2u);
+    ASSERT_TRUE(eventually([] { return (stato_drive.load().status & status_bit::power_on) != 0; }));
+    EXPECT_LE(frames_of(drive.frames(), sub::status), 3u);
+
+    SCOPED_TRACE("a write request lost, then an edit of another word");
+    drive.lose_requests(sub::write_param, 1, 1);
+    live.limite_cor1 = 862;
+    ASSERT_TRUE(send_param(&live.limite_cor1, 2));
+    ASSERT_TRUE(eventually([] { return queue_count() == 0; }));
+    drive.clear_frames();
+    live.PID_speed_kp = 4321;
+    ASSERT_TRUE(send_param(&live.PID_speed_kp, 2));
+    ASSERT_TRUE(eventually([] { return queue_count() == 0; }));
+    const SimDrive::Image held = drive.image();
+    const _Dati_Drive* at_drive = reinterpret_cast<const _Dati_Drive*>(held.data());
+    EXPECT_EQ(at_drive->limite_cor1, 862);
+    EXPECT_EQ(at_drive->PID_speed_kp, 4321);
+    EXPECT_LE(frames_of(drive.frames(), sub::write_param), 2u);
 }
 
 TEST_F(LineFaults, GarbledAnswersCostARetryNotASecond)

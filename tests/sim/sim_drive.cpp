@@ -746,7 +746,8 @@ void SimDrive::write_wire(std::size_t offset, const std::uint8_t* bytes, std::si
 
 void SimDrive::take_chunk(bool first, std::size_t n, bool last, std::uint16_t end_extra)
 {
-    if (first)
+    // A repeated chunk is counted again; after a last chunk the count starts again.
+    if (first || end_extra_ != 0)
         received_ = end_extra_ = 0;
     received_ = static_cast<std::uint16_t>(received_ + n);
     if (last)
