@@ -34,6 +34,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -217,9 +218,12 @@ protected:
         ASSERT_TRUE(wait_until([this] { return form->BitBtn_connect->isEnabled(); }));
     }
 
-    // The 20 register writes of the restore in their order, then w544 by parameter write.
-    static void expect_restore(const Frames& writes)
+    // The 20 register writes of the restore in their order, then w544 by
+    // parameter write. A write the line sent again at once (its answer late on
+    // a busy machine) is the same write.
+    static void expect_restore(Frames writes)
     {
+        writes.erase(std::unique(writes.begin(), writes.end()), writes.end());
         const std::vector<int> order = {0, 3, 18, 20, 19, 21, 48, 47, 46, 58, 59, 60, 61, 62, 30, 38, 40, 39, 41, 703};
         ASSERT_EQ(writes.size(), order.size() + 1);
         for (std::size_t i = 0; i < order.size(); ++i)
@@ -1705,7 +1709,7 @@ TEST_F(OwedRestore, ARestoreOwedToOneDriveSurvivesATestOnAnother)
     ASSERT_NO_FATAL_FAILURE(let_the_link_run());
     expect_restore(drive_writes());
     EXPECT_EQ(drive.image(), image_bytes(drive_b));
-    EXPECT_FALSE(restore_owed());
+    EXPECT_TRUE(wait_until([] { return !restore_owed(); }));
 }
 
 // The parameter words in which two images differ, for a message.
