@@ -2029,8 +2029,11 @@ TEST_F(OwedRestore, ATestClosedWithATargetRowHalfWrittenCallsItsDriveBackTheSame
 }
 
 // The main window closed while the restore's own question or its progress
-// window shows: the close is not lost. Asked once that window has closed
-// (or at once), it names what stays on the drive then, and Yes quits.
+// window shows: the close is neither lost nor made over it. Once the question
+// has closed (No), the quit asks, naming what stays on the drive, and Yes
+// quits; once the progress window has closed, the close waits for the
+// restore's last frames and quits with the drive holding all of it, asking
+// nothing.
 class OwedRestoreClose : public OwedRestore, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(OwedRestoreClose, ACloseWhileTheRestoresQuestionOrProgressShowsIsAskedAndQuits)
