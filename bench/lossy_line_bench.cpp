@@ -2,7 +2,8 @@
 // simulated drive with the wire time emulated: the longest pause of the live
 // values around one lost status request, the share of the drive's status
 // answers whose live values were shown with every 20th status request lost,
-// and the sends an edit takes after a write request was lost. The drive's
+// the sends an edit takes after a write request was lost, and the status
+// answers a second with every fifth answer garbled. The drive's
 // speed moves every millisecond, so each status answer carries a new one.
 //
 //   lossy_line_bench [seconds per run] [baud...]   (default: 4 s; 9600, 57600, 115200)
@@ -58,6 +59,7 @@ bool connect(SimDrive& drive, std::uint32_t baud)
 struct Live {
     double shown_share = 0; // of the status answers the drive sent
     double longest_pause_s = 0;
+    double answers_per_s = 0;
 };
 
 Live watch_live(SimDrive& drive, double seconds, const std::function<void()>& fault)
@@ -89,7 +91,7 @@ Live watch_live(SimDrive& drive, double seconds, const std::function<void()>& fa
     }
     const auto frames = drive.frames();
     const auto answers = std::count_if(frames.begin(), frames.end(), [](const SimDrive::Frame& f) { return f.is_n(sub::status); });
-    return {answers > 0 ? double(changes) / double(answers) : 0, longest};
+    return {answers > 0 ? double(changes) / double(answers) : 0, longest, double(answers) / seconds};
 }
 
 std::size_t writes_of_an_edit(SimDrive& drive, bool lose_one_before)
@@ -123,12 +125,17 @@ void measure(std::uint32_t baud, double seconds)
     drive.lose_requests(sub::status, 20);
     const Live every_20th = watch_live(drive, seconds, [] {});
     drive.lose_requests(sub::status, 0);
+    drive.garble_every(5);
+    const Live garbled = watch_live(drive, seconds, [] {});
+    drive.garble_every(0);
     const std::size_t clean_writes = writes_of_an_edit(drive, false);
     const std::size_t lossy_writes = writes_of_an_edit(drive, true);
     link_disconnect();
-    std::printf("%8u  %6.1f %%  %9.2f s  %7.2f s (limit %.0f s)  %6.1f %% (limit 90 %%)  %4zu  %4zu (limit 2)\n", baud,
-                100 * clean.shown_share, clean.longest_pause_s, one_lost.longest_pause_s, pause_limit,
-                100 * every_20th.shown_share, clean_writes, lossy_writes);
+    std::printf("%8u  %6.1f %%  %9.2f s  %7.2f s (limit %.0f s)  %6.1f %% (limit 90 %%)  %4zu  %4zu (limit 2)  %5.1f %% "
+                "(limit 50 %%)\n",
+                baud, 100 * clean.shown_share, clean.longest_pause_s, one_lost.longest_pause_s, pause_limit,
+                100 * every_20th.shown_share, clean_writes, lossy_writes,
+                100 * garbled.answers_per_s / clean.answers_per_s);
 }
 
 } // namespace
@@ -145,9 +152,10 @@ int main(int argc, char** argv)
     link_init();
     std::printf("live values: the share of the status answers shown and the longest pause on a clean line, the\n"
                 "longest pause with one status request lost, the share shown with every 20th lost; sends of an\n"
-                "edit, clean and after a lost write request\n");
-    std::printf("%8s  %8s  %11s  %22s  %22s  %4s  %4s\n", "baud", "shown", "pause", "pause, one lost",
-                "shown, every 20th lost", "edit", "lost");
+                "edit, clean and after a lost write request; status answers a second with every 5th garbled,\n"
+                "of the clean line's\n");
+    std::printf("%8s  %8s  %11s  %22s  %22s  %4s  %4s  %18s\n", "baud", "shown", "pause", "pause, one lost",
+                "shown, every 20th lost", "edit", "lost", "garbled");
     for (const auto baud : bauds)
         measure(baud, seconds);
     ser_shutdown();
