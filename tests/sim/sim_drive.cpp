@@ -236,6 +236,7 @@ bool SimDrive::SubFault::due(const Bytes& frame)
 }
 
 void SimDrive::set_recording(bool on) { locked([&] { recording_ = on; }); }
+void SimDrive::on_request(std::function<void(const Bytes&)> hook) { locked([&] { request_hook_ = std::move(hook); }); }
 void SimDrive::clear_frames() { locked([&] { frames_.clear(); }); }
 
 
@@ -388,6 +389,8 @@ void SimDrive::end_frame(std::size_t length, Clock::time_point now)
             return; // lost on the line: the drive never saw it
         if (recording_)
             frames_.push_back({frame, now});
+        if (request_hook_)
+            request_hook_(frame);
         if (lost_after_ >= 0 && frame.size() > 3 && frame[1] == fn_n && frame[3] == lost_sub_ && lost_after_-- == 0)
             silent_ = true;
         // A write it would take, were it not silent.

@@ -178,6 +178,9 @@ public:
     // What it received: every frame, and bytes it could not make sense of as
     // one frame per silence. Predicates run under the drive's lock: they must
     // not call the drive.
+    // Called with each request the drive takes, before it answers: a test
+    // acts at a chosen point of the exchange. It must not call the drive.
+    void on_request(std::function<void(const Bytes&)> hook);
     void set_recording(bool on);                       // a long run by hand records nothing
     std::vector<Frame> frames() const;
     std::size_t frame_count() const; // without copying the frames
@@ -225,6 +228,7 @@ private:
     mutable std::condition_variable recorded_;
     std::vector<Frame> frames_;
     bool recording_ = true;
+    std::function<void(const Bytes&)> request_hook_;
 
     std::uint8_t address_;
     std::uint8_t version_ = 7, release_ = 4;
