@@ -256,6 +256,29 @@ TEST_F(LineFaults, AWriteIsProvenByItsOwnAnswerNeverByAHeldOne)
     EXPECT_EQ(live.limite_cor1, 863);
 }
 
+// The same through a register write, whose echo names its request: the
+// first write's echo held back while the drive answers what follows, the
+// second write's request lost. The held echo answers only the first: the
+// second goes again, and the drive ends holding it.
+TEST_F(LineFaults, ARegisterWriteIsProvenByItsOwnEchoNeverByAHeldOne)
+{
+    ASSERT_TRUE(connect(57600));
+    ASSERT_TRUE(eventually(new_image_announced));
+    take_image();
+    constexpr std::uint16_t reg = 10; // word 10
+    const auto at_drive = [&] {
+        const SimDrive::Image held = drive.image();
+        return static_cast<std::uint16_t>(held[18 + 2 * reg] | held[19 + 2 * reg] << 8);
+    };
+    drive.hold_register_answers_apart(1, 600ms, 1);
+    drive.lose_register_requests(2, 1); // the second write's first send
+    ASSERT_TRUE(send_modbus_write_reg(reg, 0x1234));
+    ASSERT_TRUE(send_modbus_write_reg(reg, 0x1235));
+    ASSERT_TRUE(eventually([&] { return at_drive() == 0x1235 && queue_count() == 0; }));
+    const Frames frames = drive.frames();
+    EXPECT_EQ(std::count_if(frames.begin(), frames.end(), [](const SimDrive::Frame& f) { return f.bytes[1] == 6; }), 2);
+}
+
 // A write whose answer proves nothing (an earlier write's request was lost,
 // so its answer may still come) goes again at its turn, not in a loop of its
 // own: the generator's switch-off asked meanwhile goes before it is proven.

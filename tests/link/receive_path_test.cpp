@@ -476,18 +476,27 @@ TEST_F(ReceivePath, AnAnswerInDoubtIsProvenByTheNextAnswersThatSayTheSame)
     const Bytes scope_answer = n_frame(1, 11, {0x07, 0, 0, 0, 0});
     const Bytes held_off = n_frame(1, 2, status_wire(0, 1));             // left before the power came on
     const Bytes fresh_on = n_frame(1, 2, status_wire(status_bit::power_on, 2));
-    enum Do : std::uint8_t { send, feed_bytes, ends, status_is, drive_returns };
+    enum Do : std::uint8_t { send, feed_bytes, ends, status_is, drive_returns, resolver_is };
     struct Step {
         Do what;
         Bytes bytes = {};
         Answer outcome = Answer::none; // ends: what came for the request
         bool power_on = false;         // status_is: the status word taken last
         std::int16_t speed = 0;        // status_is: the live value shown
+        std::uint32_t resolver = 0;    // resolver_is: the value kept
     };
     const auto out = [](const Bytes& req) { return Step{send, req}; };
     const auto in = [](const Bytes& answer) { return Step{feed_bytes, answer}; };
     const auto ends_with = [](Answer a) { return Step{ends, {}, a}; };
     const Step returns{drive_returns};
+    const auto resolver_taken = [](std::uint32_t value) { return Step{resolver_is, {}, Answer::none, false, 0, value}; };
+    const Bytes ask_resolver = with_crc({1, 0x6E, 3, 7, 2});
+    Bytes resolver_payload{2};
+    for (std::uint8_t b : status_wire(0, 3))
+        resolver_payload.push_back(b);
+    for (std::uint8_t b : {0x01, 0x02, 0x03, 0x04, 2})
+        resolver_payload.push_back(b);
+    const Bytes resolver_answer = n_frame(1, 7, resolver_payload);
     const auto status_taken = [](bool power_on, std::int16_t speed) {
         return Step{status_is, {}, Answer::none, power_on, speed};
     };
@@ -548,6 +557,11 @@ TEST_F(ReceivePath, AnAnswerInDoubtIsProvenByTheNextAnswersThatSayTheSame)
           out(status_poll), in(held_off), ends_with(Answer::answered), in(fresh_on), status_taken(false, 1),
           out(status_poll), in(fresh_on), ends_with(Answer::answered), status_taken(true, 2)},
          1, 2},
+        {"a command answer in doubt keeps no value; the next that says the same does",
+         {out(ask_resolver), ends_with(Answer::none), out(ask_resolver), in(resolver_answer), ends_with(Answer::answered),
+          resolver_taken(0), out(ask_resolver), in(resolver_answer), ends_with(Answer::answered),
+          resolver_taken(0x01020304)},
+         0, 1},
         {"a status held across a loss and the return is never taken for a fresh one",
          {out(status_poll), in(fresh_on), ends_with(Answer::answered), out(status_poll), ends_with(Answer::none),
           returns, out(status_poll), in(held_off), ends_with(Answer::answered), status_taken(true, 1), in(fresh_on),
@@ -561,7 +575,7 @@ TEST_F(ReceivePath, AnAnswerInDoubtIsProvenByTheNextAnswersThatSayTheSame)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         reset_link_records();
-        forget_owed_answers();
+        resolver_result.store({});
         line_settled();
         const std::uint32_t late = late_answers();
         const std::uint32_t strays = stray_answers();
@@ -576,6 +590,9 @@ TEST_F(ReceivePath, AnAnswerInDoubtIsProvenByTheNextAnswersThatSayTheSame)
                 break;
             case ends:
                 ASSERT_EQ(await_answer(std::chrono::microseconds(0)), step.outcome);
+                break;
+            case resolver_is:
+                EXPECT_EQ(resolver_result.load().value, step.resolver);
                 break;
             case drive_returns:
                 forget_owed_answers_at_return();

@@ -220,6 +220,14 @@ void SimDrive::lose_requests(std::uint8_t sub, int n, int times)
 {
     locked([&] { lost_requests_ = {sub, n, 0, times}; });
 }
+void SimDrive::hold_register_answers_apart(int n, ms delay, int times)
+{
+    locked([&] { held_apart_ = {0, n, 0, times, fn_write_register}; held_apart_delay_ = delay; });
+}
+void SimDrive::lose_register_requests(int n, int times)
+{
+    locked([&] { lost_requests_ = {0, n, 0, times, fn_write_register}; });
+}
 void SimDrive::garble_answers(std::uint8_t sub, int n) { locked([&] { garbled_answers_ = {sub, n, 0, 0}; }); }
 void SimDrive::hold_status_while_powering_on(int count, ms delay)
 {
@@ -228,7 +236,8 @@ void SimDrive::hold_status_while_powering_on(int count, ms delay)
 
 bool SimDrive::SubFault::due(const Bytes& frame)
 {
-    if (every <= 0 || frame.size() < 6 || frame[1] != fn_n || frame[3] != sub || ++count % every != 0)
+    if (every <= 0 || frame.size() < 6 || frame[1] != function || (function == fn_n && frame[3] != sub)
+        || ++count % every != 0)
         return false;
     if (left > 0 && --left == 0)
         every = 0; // the last time

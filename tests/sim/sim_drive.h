@@ -158,6 +158,9 @@ public:
     // Every n-th request is lost on the line: the drive neither takes nor
     // answers nor records it.
     void lose_requests(std::uint8_t sub, int n, int times = 0);
+    // The same for Modbus register writes (function 6).
+    void hold_register_answers_apart(int n, ms delay, int times = 0);
+    void lose_register_requests(int n, int times = 0);
     // Every n-th answer has a broken CRC (the drive took the request).
     void garble_answers(std::uint8_t sub, int n);
     // Busy while its power stage comes on: once it has answered `count` more
@@ -277,6 +280,7 @@ private:
         int every = 0; // 0: none
         int count = 0;
         int left = 0;  // times still to come; 0: no limit
+        std::uint8_t function = 0x6E; // 'n' frames of `sub`, or frames of another function
         bool due(const Bytes& frame); // counts a frame of its sub-command
     };
     SubFault held_apart_, lost_requests_, garbled_answers_;
