@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -17,6 +18,9 @@ struct Debt {
     Tx_Frame frame;
     Clock::time_point sent;
     bool had_turn = false; // an exchange of another kind was answered since
+    // What its answer says, once a send of the same frame was answered with
+    // proof (an image block's bytes): an answer that says otherwise is not its.
+    std::optional<std::vector<std::uint8_t>> answer_known;
 };
 
 // Answers in doubt of one kind that said the same thing one after another,
@@ -107,25 +111,37 @@ bool pay_debt(const std::function<bool(const _Tx_Msg&)>& fits)
 // else than its own answer (an exception answer names no sub-command; a
 // send of the very same frame gets the same answer, unless it tells the
 // moment it left).
-std::size_t doubt_of(const std::function<bool(const _Tx_Msg&)>& fits)
+std::size_t doubt_of(const std::function<bool(const _Tx_Msg&)>& fits, const std::vector<std::uint8_t>& said)
 {
     return static_cast<std::size_t>(std::count_if(debts.begin(), debts.end(), [&](const Debt& d) {
         return same_kind(*d.frame, *in_flight) && fits(*d.frame)
-            && (tells_the_moment(*in_flight) || !same_bytes(*d.frame, *in_flight));
+            && (tells_the_moment(*in_flight) || !same_bytes(*d.frame, *in_flight))
+            && (!d.answer_known || *d.answer_known == said);
     }));
+}
+
+// Under the lock: a proven answer tells what the debts of the very same
+// frame would say, unless its answer tells the moment it left.
+void note_known_answers(const std::vector<std::uint8_t>& said)
+{
+    if (tells_the_moment(*in_flight))
+        return;
+    for (Debt& d : debts)
+        if (same_bytes(*d.frame, *in_flight))
+            d.answer_known = said;
 }
 
 // Under the lock: whether an answer in doubt (`doubt` debts it may pay) is
 // the last of a run that proves what it says. A run goes on while the
 // answers of its kind say the same; the first that says otherwise starts a
 // new one.
-bool run_proves(std::size_t doubt, std::vector<std::uint8_t> said)
+bool run_proves(std::size_t doubt, const std::vector<std::uint8_t>& said)
 {
     auto run = std::find_if(runs.begin(), runs.end(), [](const Run& r) { return same_kind(*r.request, *in_flight); });
     if (run == runs.end())
         run = runs.insert(runs.end(), Run{});
     if (run->length == 0 || run->said != said || !same_bytes(*run->request, *in_flight))
-        *run = Run{in_flight, std::move(said), 0, doubt};
+        *run = Run{in_flight, said, 0, doubt};
     ++run->length;
     return run->length > run->needed;
 }
@@ -238,10 +254,13 @@ bool answer_in_flight(const std::function<bool(const _Tx_Msg&)>& fits,
     forget_old_debts();
     if (!in_flight || outcome != Answer::none || !fits(*in_flight))
         return pay_debt(fits);
-    const std::size_t doubt = doubt_of(fits);
+    const std::vector<std::uint8_t> said = says(*in_flight);
+    const std::size_t doubt = doubt_of(fits, said);
     if (doubt == 0)
         end_run();
-    const bool proven = doubt == 0 || run_proves(doubt, says(*in_flight));
+    const bool proven = doubt == 0 || run_proves(doubt, said);
+    if (proven)
+        note_known_answers(said);
     if (!proven && !polled(*in_flight)) {
         outcome = Answer::owed; // proves nothing, keeps nothing
         answer_sem.release();

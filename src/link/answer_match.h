@@ -24,6 +24,9 @@
 // answer says whichever it answers (a write's echo fits only its own
 // request; a send of the very same frame gets the same answer, unless it
 // tells the moment it left: a status, a command's status and value).
+// A debt whose very frame was answered since with proof is known to say
+// what that answer said (an image block's bytes): an answer that says
+// otherwise is not its, and is in no doubt from it.
 // Doubt is settled by the next exchanges, never waited out: with n debts of
 // its kind open, at most n answers of a run are theirs, so n + 1 answers in
 // a row that say the same (answer_says: a status word, a block's bytes,

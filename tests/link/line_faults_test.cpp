@@ -53,6 +53,12 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
     return true;
 }
 
+std::size_t frames_of(const Frames& frames, std::uint8_t sub)
+{
+    return static_cast<std::size_t>(
+        std::count_if(frames.begin(), frames.end(), [sub](const SimDrive::Frame& f) { return f.is_n(sub); }));
+}
+
 // An image read asks for blocks of at most 249 bytes.
 constexpr int image_blocks = (image_size + 248) / 249;
 
@@ -227,6 +233,22 @@ TEST_F(LineFaults, AHeldBlockAnswerIsNeverTakenForAnotherBlock)
     EXPECT_EQ(0, std::memcmp(&live, image.data(), image_size));
 }
 
+// The second block request of the image read lost: it goes again, and the
+// blocks after it, whose answers may be its (they are in doubt while it is
+// owed), are told apart from it by what its own answer said: the read costs
+// one frame more (and one more for each answer that came late).
+TEST_F(LineFaults, OneLostImageBlockCostsOneFrame)
+{
+    const SimDrive::Image image = drive.image();
+    drive.lose_requests(sub::image_block, 2, 1);
+    const std::uint32_t lates = late_answers();
+    ASSERT_TRUE(connect(57600));
+    ASSERT_TRUE(eventually(new_image_announced));
+    const _Dati_Drive live = take_image();
+    EXPECT_EQ(0, std::memcmp(&live, image.data(), image_size));
+    EXPECT_LE(frames_of(drive.frames(), sub::image_block), std::size_t(image_blocks) + late_answers() - lates);
+}
+
 // Two writes of one word: the first write's answer is held back 600 ms while
 // the drive answers what follows, and the second write's request is lost on
 // the line. The held answer is no proof of the second write: it goes again,
@@ -319,11 +341,6 @@ TEST_F(LineFaults, AGeneratorSwitchOffGoesBeforeAWriteWhoseAnswerProvesNothing)
     pid_window_open = 0;
 }
 
-std::size_t frames_of(const Frames& frames, std::uint8_t sub)
-{
-    return static_cast<std::size_t>(
-        std::count_if(frames.begin(), frames.end(), [sub](const SimDrive::Frame& f) { return f.is_n(sub); }));
-}
 
 // One request lost on the line costs an exchange, never the live values: a
 // lost status request's next answer shows its live values and the one after
