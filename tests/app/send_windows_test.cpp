@@ -236,6 +236,10 @@ TEST_P(LoadDefaultOnAFaultyLine, WriteFinishedOnlyWithTheWholeBlockAtTheDrive)
     });
     ASSERT_TRUE(send_defaults_to_drive(nullptr));
     EXPECT_TRUE(finished);
+    // A chunk goes again only when the drive's progress shows it did not
+    // take it: a lost request is not recorded, a held answer costs no send.
+    if (c.fault == ChunkFault::held_and_lost)
+        EXPECT_EQ(frames_of(drive, chunk_sub).size(), 5u);
 }
 
 INSTANTIATE_TEST_SUITE_P(ByFault, LoadDefaultOnAFaultyLine,
