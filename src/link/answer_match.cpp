@@ -230,7 +230,7 @@ void forget_owed_answers()
 void forget_owed_answers_at_return()
 {
     std::lock_guard lock(in_flight_mutex);
-    std::erase_if(debts, [](const Debt& d) { return !tells_the_moment(*d.frame); });
+    std::erase_if(debts, [](const Debt& d) { return !d.frame->is_n_sub(sub::status); });
     runs.clear();
 }
 

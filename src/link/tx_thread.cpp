@@ -36,6 +36,10 @@ int failed_reads = 0;
 std::uint32_t image_read_strays = 0;
 // Image reads begun since one last ended cleanly or the link started.
 int image_reads_begun = 0;
+// The chunk whose answer did not prove it (none, garbled, or maybe an
+// earlier send's): it goes again only when the drive's progress shows it
+// did not take it.
+Tx_Frame chunk_in_doubt;
 
 us timeout_us(int factor = 1)
 {
@@ -166,6 +170,7 @@ void probe_step()
 
 void link_lost()
 {
+    chunk_in_doubt.reset();
     queue_remove_sub(sub::image_block);
     remove_scope_polls();
     // A window that sees the drive gone finds its start cut already; the
@@ -239,46 +244,42 @@ bool is_counted_chunk(const _Tx_Msg& frame)
     return frame.is_n_sub(sub::block) || frame.is_n_sub(sub::defaults_block) || frame.is_n_sub(sub::cam_block);
 }
 
-// The chunk whose answer did not prove it (none, garbled, or maybe an
-// earlier send's): it goes again only when the drive's progress shows it
-// did not take it.
-Tx_Frame chunk_in_doubt;
 
-enum class Taken : std::uint8_t { yes, no, unknown };
+enum class Taken : std::uint8_t { yes, no, unknown, silent };
 
 // Asks the drive's progress. An answer in doubt is asked again, as often as
-// it takes to prove it; unanswered three times, the drive is lost.
+// it takes to prove it (within a bound: the next step asks on).
 Taken chunk_taken(const _Tx_Msg& chunk)
 {
     constexpr int asks_in_doubt = 8;
-    int unanswered = 0;
-    for (int asks = 0; asks < asks_in_doubt && unanswered < send_tries; ++asks) {
+    for (int asks = 0; asks < asks_in_doubt; ++asks) {
         const std::uint32_t proven = xfer_state.load().progress_answers;
         const Answer got = send_and_wait(transfer_progress_request(), timeout_us());
         if (tx_state.load() != thread_run)
             return Taken::unknown;
+        if (got == Answer::none)
+            return Taken::silent;
         if (got == Answer::answered) {
-            unanswered = 0;
             ++app.answered_frames;
             if (xfer_state.load().progress_answers != proven)
                 return progress_shows_chunk_taken(chunk) ? Taken::yes : Taken::no;
-        } else if (got == Answer::none) {
-            ++unanswered;
         }
     }
-    if (unanswered >= send_tries)
-        link_lost();
     return Taken::unknown;
 }
 
 // True when the step is over: the chunk was taken (and counted), or its
-// fate is still unknown (asked again at the next step). False: it goes again.
+// fate is still unknown (asked again at the next step). False: it goes
+// again, as it does when the drive answers neither it nor the question:
+// its send is then the next try before the drive is taken for lost.
 bool chunk_settled(const Tx_Frame& frame)
 {
     chunk_in_doubt = frame;
     const Taken taken = chunk_taken(*frame);
     if (taken == Taken::unknown)
         return true;
+    if (taken == Taken::silent)
+        return false;
     chunk_in_doubt.reset();
     if (taken == Taken::no)
         return false;
