@@ -1994,6 +1994,7 @@ TEST_F(OwedRestore, ATestClosedWithATargetRowHalfWrittenCallsItsDriveBackTheSame
     // proves nothing and is made again.
     for (int attempts = 0;; ++attempts) {
         ASSERT_LT(attempts, 5) << "the link gave the drive up before the close in every attempt";
+        forget_test_params();
         connect_afresh();
         drive.clear_frames();
         open_pos_quote_test();
