@@ -41,6 +41,8 @@ std::string text_of(const QDialog* dialog)
 
 class ClosedWindowQuestions : public MainWindowDriveTest {
 protected:
+    std::size_t polls() const { return count_of(sub::status) + count_of(sub::cmd_value); }
+
     void SetUp() override
     {
         install_pages();
@@ -79,7 +81,7 @@ TEST_F(ClosedWindowQuestions, TheEditorsQuestionAndFileDialogCloseWithItAtTheRet
         connect_and_wait_live();
         struct {
             std::vector<std::string> asked, left_after_the_close;
-            bool editor_closed = false, window_looked_at = false;
+            bool editor_closed = false;
             std::string window;
         } seen;
         set_dialog_hook([&](QDialog& dialog) {
@@ -89,6 +91,7 @@ TEST_F(ClosedWindowQuestions, TheEditorsQuestionAndFileDialogCloseWithItAtTheRet
                 // and comes back from a timer, step by step.
                 QTimer steps;
                 int step = 0;
+                std::size_t polls_at_the_close = 0;
                 QObject::connect(&steps, &QTimer::timeout, [&] {
                     if (step == 0 && !questions_shown().empty()) {
                         for (const QDialog* question : questions_shown())
@@ -99,10 +102,14 @@ TEST_F(ClosedWindowQuestions, TheEditorsQuestionAndFileDialogCloseWithItAtTheRet
                         drive.set_version(6, 4);
                         drive.set_silent(false);
                         step = 2;
-                    } else if (step == 2 && seen.window_looked_at) {
-                        // An orphan answered once the partial window was seen: what it does.
+                    } else if (step == 2 && !editor->isVisible()) {
+                        polls_at_the_close = polls();
+                        step = 3;
+                    } else if (step == 3 && polls() >= polls_at_the_close + 6) {
+                        // Still open once the link has run on: an orphan, answered
+                        // as a technician would, and what that does.
                         for (QDialog* left : questions_shown()) {
-                            seen.left_after_the_close.push_back("answered: " + text_of(left));
+                            seen.left_after_the_close.push_back("left: " + text_of(left));
                             if (auto* box = qobject_cast<QMessageBox*>(left))
                                 box->done(QMessageBox::Ok);
                             else
@@ -123,7 +130,6 @@ TEST_F(ClosedWindowQuestions, TheEditorsQuestionAndFileDialogCloseWithItAtTheRet
             let_the_link_run();
             for (const QDialog* left : questions_shown())
                 seen.left_after_the_close.push_back(text_of(left));
-            seen.window_looked_at = true;
             return 0;
         });
         form->BitBtn_open_dati_drive_def->click();
