@@ -283,10 +283,12 @@ TEST_F(ReturnTells, ACutToldAtTheReturnSaysWhatTheProgramCanTellOfTheDriveAnswer
             send_and_lose_the_third_block(window);
             switch (c.teller) {
             case Teller::main_after_close_before_loss:
+                // The third block has gone out; its tries after it may have too by
+                // the time this thread wakes.
                 EXPECT_TRUE(drive.wait_for([](const std::vector<SimDrive::Frame>& frames) {
                     return std::count_if(frames.begin(), frames.end(),
                                          [](const auto& f) { return f.is_n(sub::block); })
-                        == 3;
+                        >= 3;
                 }, std::chrono::milliseconds(patient_ms())));
                 window.BitBtn_closeClick();
                 break;
@@ -294,7 +296,7 @@ TEST_F(ReturnTells, ACutToldAtTheReturnSaysWhatTheProgramCanTellOfTheDriveAnswer
                 EXPECT_TRUE(wait_until([&] { return !window.isVisible(); }));
                 break;
             case Teller::window:
-                EXPECT_TRUE(wait_until([&] { return tells_cut(window); }, 10000));
+                EXPECT_TRUE(wait_until([&] { return tells_cut(window); }));
                 told_at_the_loss = window.state_line().toStdString();
                 drive_back(c.back);
                 EXPECT_TRUE(wait_until([&] { return window.state_line().size() > int(cut_told.size()); }));
@@ -520,7 +522,7 @@ TEST_F(ReturnTells, ACutReadOrUnreadMeetsTheSameTellOnTopWhicheverOtherDataVersi
             for (QMessageBox* box : boxes()) {
                 tell.texts.push_back(box->text().toStdString());
                 tell.on_top = box->parentWidget() == &dialog && QApplication::activeModalWidget() == box;
-                tell.keyboard = wait_until([box] { return QApplication::activeWindow() == box; }, 5000);
+                tell.keyboard = wait_until([box] { return QApplication::activeWindow() == box; });
                 const QPointer<QMessageBox> answered = box;
                 if (c.left_unread) {
                     drive.set_silent(true);
@@ -645,12 +647,12 @@ TEST_F(ReturnTells, AnUnreadTellStaysOnTopWithTheKeyboardWhenASecondLossBringsAn
                 return 0;
             seen.on_top = wait_until([&] {
                 return box->parentWidget() == &dialog && QApplication::activeModalWidget() == box;
-            }, 3000);
-            seen.keyboard = wait_until([&] { return QApplication::activeWindow() == box; }, 3000);
+            });
+            seen.keyboard = wait_until([&] { return QApplication::activeWindow() == box; });
             // Return, where the keyboard is.
             QWidget* keys = QApplication::focusWidget();
             QTest::keyClick(keys != nullptr ? keys : QApplication::activeWindow(), Qt::Key_Return);
-            seen.answered = wait_until([&] { return box.isNull() || !box->isVisible(); }, 3000);
+            seen.answered = wait_until([&] { return box.isNull() || !box->isVisible(); });
             let_the_link_run();
             seen.window_stayed = dialog.isVisible();
             seen.link_stayed = !form->BitBtn_connect->isEnabled();
@@ -796,7 +798,7 @@ TEST_F(ReturnTells, AMotorSendCutIsToldAsTheMotorData)
                 });
             cut_link_at(sub::motor_record, 0);
             press_when_enabled(send.BitBtn_continua);
-            EXPECT_TRUE(wait_until([&] { return send.state_line().size() > 40; }, 10000));
+            EXPECT_TRUE(wait_until([&] { return send.state_line().size() > 40; }));
             shown = send.state_line();
             reading_now += std::uint32_t(std::max(c.open_ms, 0));
             send.BitBtn_closeClick();
