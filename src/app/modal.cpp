@@ -166,6 +166,7 @@ int wait_for_answer(const Message& message)
     keep_message_on_top(box, request.parent);
     box->show();
     loop.exec(QEventLoop::DialogExec);
+    delete message->box; // answered, it is gone, as the code goes on
     return answer;
 }
 
