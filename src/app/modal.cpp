@@ -240,8 +240,13 @@ int run_dialog(QDialog& dialog)
     QWidget* owner = dialog.parentWidget();
     if (window_closed(owner))
         return QDialog::Rejected;
-    // A close request, as the window's own close button makes.
-    on_window_closed(&dialog, owner, [&dialog] { dialog.close(); });
+    // A close request, as the window's own close button makes; watched for
+    // this run only (a dialog may be kept and run again).
+    QObject run;
+    on_window_closed(&run, owner, [shown = QPointer<QDialog>(&dialog)] {
+        if (shown)
+            shown->close();
+    });
     if (dialog_hook)
         return dialog_hook(dialog);
     return dialog.exec();
