@@ -7,6 +7,8 @@
 // speed moves every millisecond, so each status answer carries a new one.
 //
 //   lossy_line_bench [seconds per run] [baud...]   (default: 4 s; 9600, 57600, 115200)
+#include "wait_until.h"
+
 #include "link/frame_n.h"
 #include "link/frames.h"
 #include "link/link_control.h"
@@ -30,17 +32,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-bool wait_until(const std::function<bool()>& condition, int timeout_ms)
-{
-    const std::uint32_t start = tick_ms();
-    while (!condition()) {
-        if (tick_ms() - start > static_cast<std::uint32_t>(timeout_ms))
-            return false;
-        sleep_ms(1);
-    }
-    return true;
-}
 
 bool connect(SimDrive& drive, std::uint32_t baud)
 {

@@ -121,10 +121,11 @@ std::size_t doubt_of(const std::function<bool(const _Tx_Msg&)>& fits, const std:
 }
 
 // Under the lock: a proven answer tells what the debts of the very same
-// frame would say, unless its answer tells the moment it left.
+// frame would say, unless it is a poll's (it tells the moment it left, or
+// the place in a stream).
 void note_known_answers(const std::vector<std::uint8_t>& said)
 {
-    if (tells_the_moment(*in_flight))
+    if (polled(*in_flight))
         return;
     for (Debt& d : debts)
         if (same_bytes(*d.frame, *in_flight))

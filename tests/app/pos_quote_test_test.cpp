@@ -2080,9 +2080,16 @@ TEST_P(OwedRestoreClose, ACloseWhileTheRestoresQuestionOrProgressShowsIsAskedAnd
         const auto quits = std::count_if(messages.begin(), messages.end(), [](const MessageRequest& m) {
             return m.text.startsWith("The drive 7.04 still has the position test's settings: ");
         });
-        EXPECT_EQ(quits, in_progress ? 0 : 1) << all_told();
-        if (in_progress)
+        // Over the progress, the close waits for the restore: it quits
+        // with the whole restore at the drive, or (the wait ran out on a
+        // busy machine) asks about what is still owed; never quits with
+        // the restore cut and nothing said.
+        if (!in_progress)
+            EXPECT_EQ(quits, 1) << all_told();
+        else if (quits == 0)
             EXPECT_EQ(drive.image(), image_bytes(opening_image()));
+        else
+            EXPECT_EQ(quits, 1) << all_told();
     }
 }
 

@@ -38,6 +38,22 @@
 
 namespace {
 
+// The message boxes on screen.
+std::vector<QMessageBox*> boxes()
+{
+    std::vector<QMessageBox*> shown;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(window); box != nullptr && box->isVisible())
+            shown.push_back(box);
+    return shown;
+}
+
+QMessageBox* first_box()
+{
+    const std::vector<QMessageBox*> shown = boxes();
+    return shown.empty() ? nullptr : shown.front();
+}
+
 using namespace main_window_drive;
 
 constexpr std::uint32_t tell_at = 1000; // the reading clock when the window tells
@@ -476,13 +492,6 @@ TEST_F(ReturnTells, ACutReadOrUnreadMeetsTheSameTellOnTopWhicheverOtherDataVersi
         {"read, the window open, a version-8 drive", Seen::read_window_open, incompatible, "TForm_com_off"},
     };
     const std::string told = "Load Data Default: " + cut_told_sent_to + other;
-    const auto boxes = [] {
-        std::vector<QMessageBox*> shown;
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(window); box != nullptr && box->isVisible())
-                shown.push_back(box);
-        return shown;
-    };
     set_ui_language(1);
     connect_drive();
     for (const auto& c : cases) {
@@ -593,12 +602,6 @@ TEST_F(ReturnTells, AnUnreadTellStaysOnTopWithTheKeyboardWhenASecondLossBringsAn
         {"a version-8 drive, the tell over the access-code dialog", incompatible, "TForm_com_off", true},
         {"a version-6 drive, the tell over the access-code dialog", partial, "TForm_com_parz", true},
     };
-    const auto shown_box = []() -> QMessageBox* {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(window); box != nullptr && box->isVisible())
-                return box;
-        return nullptr;
-    };
     set_ui_language(1);
     connect_drive();
     for (const auto& c : cases) {
@@ -613,8 +616,8 @@ TEST_F(ReturnTells, AnUnreadTellStaysOnTopWithTheKeyboardWhenASecondLossBringsAn
         // The first return tells the cut; the tell stays unread across a second loss.
         const auto return_then_lose_again = [&] {
             drive_back(same_drive);
-            EXPECT_TRUE(wait_until([&] { return shown_box() != nullptr; }));
-            if (QMessageBox* box = shown_box())
+            EXPECT_TRUE(wait_until([&] { return first_box() != nullptr; }));
+            if (QMessageBox* box = first_box())
                 seen.tell_over_password = qobject_cast<TForm_Password*>(box->parentWidget()) != nullptr;
             drive.set_silent(true);
             EXPECT_TRUE(wait_until(loss_taken));
@@ -641,7 +644,7 @@ TEST_F(ReturnTells, AnUnreadTellStaysOnTopWithTheKeyboardWhenASecondLossBringsAn
             dialog.setWindowModality(Qt::ApplicationModal);
             dialog.show();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-            QPointer<QMessageBox> box = shown_box();
+            QPointer<QMessageBox> box = first_box();
             EXPECT_NE(box, nullptr) << "the tell is still open";
             if (box.isNull())
                 return 0;
