@@ -259,7 +259,8 @@ bool answer_in_flight(const std::function<bool(const _Tx_Msg&)>& fits,
     const std::size_t doubt = doubt_of(fits, said);
     if (doubt == 0)
         end_run();
-    const bool proven = doubt == 0 || run_proves(doubt, said);
+    // A stream's answers are never alike: the capture's own check settles them.
+    const bool proven = doubt == 0 || (!in_flight->is_n_sub(sub::scope_poll) && run_proves(doubt, said));
     if (proven)
         note_known_answers(said);
     if (!proven && !polled(*in_flight)) {
