@@ -21,6 +21,7 @@ struct Debt {
     // What its answer says, once a send of the same frame was answered with
     // proof (an image block's bytes): an answer that says otherwise is not its.
     std::optional<std::vector<std::uint8_t>> answer_known;
+    bool earlier_port = false; // sent before the port was opened again: paid, never a doubt
 };
 
 // Answers in doubt of one kind that said the same thing one after another,
@@ -114,7 +115,7 @@ bool pay_debt(const std::function<bool(const _Tx_Msg&)>& fits)
 std::size_t doubt_of(const std::function<bool(const _Tx_Msg&)>& fits, const std::vector<std::uint8_t>& said)
 {
     return static_cast<std::size_t>(std::count_if(debts.begin(), debts.end(), [&](const Debt& d) {
-        return same_kind(*d.frame, *in_flight) && fits(*d.frame)
+        return !d.earlier_port && same_kind(*d.frame, *in_flight) && fits(*d.frame)
             && (tells_the_moment(*in_flight) || !same_bytes(*d.frame, *in_flight))
             && (!d.answer_known || *d.answer_known == said);
     }));
@@ -218,13 +219,21 @@ bool answer_owed_may_fit(const _Tx_Msg& next)
     std::lock_guard lock(in_flight_mutex);
     forget_old_debts();
     return std::any_of(debts.begin(), debts.end(),
-                       [&](const Debt& d) { return !d.had_turn && same_kind(*d.frame, next); });
+                       [&](const Debt& d) { return !d.had_turn && !d.earlier_port && same_kind(*d.frame, next); });
 }
 
 void forget_owed_answers()
 {
     std::lock_guard lock(in_flight_mutex);
     debts.clear();
+    runs.clear();
+}
+
+void owed_answers_of_an_earlier_port()
+{
+    std::lock_guard lock(in_flight_mutex);
+    for (Debt& d : debts)
+        d.earlier_port = true;
     runs.clear();
 }
 

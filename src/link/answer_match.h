@@ -93,6 +93,9 @@ void restart_answer_runs();
 
 // Nothing sent so far is waited for.
 void forget_owed_answers();
+// The port is opened again: an answer to what was sent on it before may
+// still come and is dropped as late, but casts no doubt on the new link's.
+void owed_answers_of_an_earlier_port();
 // The drive answers again after a loss: nothing sent before it is waited
 // for, but a status held across the loss is still owed, so that it is never
 // taken for a fresh one.
