@@ -244,7 +244,6 @@ bool is_counted_chunk(const _Tx_Msg& frame)
     return frame.is_n_sub(sub::block) || frame.is_n_sub(sub::defaults_block) || frame.is_n_sub(sub::cam_block);
 }
 
-
 enum class Taken : std::uint8_t { yes, no, unknown, silent };
 
 // Asks the drive's progress. An answer in doubt is asked again, as often as
