@@ -16,6 +16,7 @@
 //   link_bench [seconds per round] [baud...]   (default: 1 s, 8 rounds; 9600 .. 115200)
 //   LINK_BENCH_ROUNDS=n sets the rounds.
 #include "median.h"
+#include "wait_until.h"
 
 #include "link/link_control.h"
 #include "link/records/image_handover.h"
@@ -129,17 +130,6 @@ Figures figures(const Tally& t, double bytes, std::uint32_t baud)
 bool image_in()
 {
     return link_flags.B.test(flag_b::new_image);
-}
-
-bool wait_until(bool (*condition)(), int timeout_ms)
-{
-    const std::uint32_t start = tick_ms();
-    while (!condition()) {
-        if (tick_ms() - start > static_cast<std::uint32_t>(timeout_ms))
-            return false;
-        sleep_ms(1);
-    }
-    return true;
 }
 
 SimDrive::Clock::time_point round_end(double seconds)

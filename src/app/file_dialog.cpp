@@ -1,5 +1,7 @@
 #include "app/file_dialog.h"
 
+#include "widgets/closes_with_window.h"
+
 #include <QFileDialog>
 
 namespace {
@@ -10,10 +12,13 @@ FileDialogHook dialog_hook;
 
 QString run_file_dialog(QWidget* parent, const FileDialogRequest& request)
 {
+    if (window_closed(parent))
+        return {};
     if (dialog_hook)
         return dialog_hook(request);
 
     QFileDialog dialog(parent, request.title, request.folder, request.filter);
+    on_window_closed(&dialog, parent, [&dialog] { dialog.close(); });
     // Qt's own dialog speaks the language chosen; a desktop's would speak the desktop's.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (request.kind == FileDialogRequest::save) {

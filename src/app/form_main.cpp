@@ -635,12 +635,13 @@ void TForm_main::closeEvent(QCloseEvent* event)
 {
     // What a position test would leave on the drive: he decides once,
     // before anything closes, and stays unless he says otherwise.
+    // Not over a message or the progress of a restore (its words may still
+    // be on their way): made again once it is gone.
+    if (!drain_done && !draining && quit_waits_for_restore_window()) {
+        event->ignore();
+        return;
+    }
     if (!drain_done && !draining && !restore_left_agreed && test_restore_left()) {
-        // Not over a message or the progress of a restore: asked once it is gone.
-        if (quit_waits_for_restore_window()) {
-            event->ignore();
-            return;
-        }
         if (!quit_leaving_test_restore(this)) {
             app.close_requested = 0;
             event->ignore();

@@ -1,5 +1,8 @@
 #include "app/modal.h"
 
+#include "widgets/closes_with_window.h"
+#include "widgets/message_on_top.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
@@ -75,34 +78,6 @@ QWidget* in_front_of(QWidget* parent)
     return modal;
 }
 
-// A tell shown over a window in front of the one that raised it outlives
-// that window: as it goes, the box moves back over the window that raised it
-// (or stands alone), still open.
-class Back_To_Raiser : public QObject {
-public:
-    Back_To_Raiser(QMessageBox* box, QWidget* front, QWidget* raiser)
-        : QObject(box)
-        , box_(box)
-        , raiser_(raiser)
-    {
-        front->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Hide) {
-            watched->removeEventFilter(this);
-            box_->setParent(raiser_, box_->windowFlags());
-            box_->show();
-        }
-        return false;
-    }
-
-private:
-    QMessageBox* box_;
-    QPointer<QWidget> raiser_;
-};
-
 void tell_closed(const Message& message)
 {
     if (message != tell_shown)
@@ -142,31 +117,57 @@ void show_next_tell()
             if (QCoreApplication* app = QCoreApplication::instance())
                 QMetaObject::invokeMethod(app, [message] { tell_closed(message); }, Qt::QueuedConnection);
         });
-        if (message->parent != raiser && message->parent != nullptr)
-            new Back_To_Raiser(box, message->parent, raiser);
+        // Shown over a window in front of the one that raised it, it outlives
+        // that window: as it goes, the box moves back over its raiser.
+        keep_message_on_top(box, raiser);
         box->show();
     }
 }
 
-// Waits for the answer of a message the code cannot go on without.
-int wait_for_answer(Open_Message& message)
+// A message with a choice belongs to the window that asks it: closed with
+// that window, unanswered, its answer void.
+bool goes_with_its_window(const MessageRequest& request)
 {
+    return request.buttons != QMessageBox::Ok;
+}
+
+void withdraw(const Message& message);
+
+// Waits for the answer of a message the code cannot go on without.
+int wait_for_answer(const Message& message)
+{
+    QEventLoop loop;
+    if (goes_with_its_window(message->request))
+        on_window_closed(&loop, message->request.parent, [message] { withdraw(message); });
     if (message_hook) {
-        const int answer = hook_answer(message);
-        if (!message.held)
+        const int answer = hook_answer(*message);
+        if (!message->held)
             return answer;
-        QEventLoop loop;
-        message.wait = &loop;
+        message->wait = &loop;
         loop.exec();
-        message.wait = nullptr;
-        return message.answer;
+        message->wait = nullptr;
+        return message->answer;
     }
-    const MessageRequest& request = message.request;
-    QMessageBox box(request.icon, request.title, request.text, request.buttons, request.parent);
+    const MessageRequest& request = message->request;
+    // Not the box's own loop: the box must be free to move above a window
+    // that opens later, which hides and shows it again.
+    auto* box = new QMessageBox(request.icon, request.title, request.text, request.buttons, request.parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
     if (request.default_button != QMessageBox::NoButton)
-        box.setDefaultButton(request.default_button);
-    message.box = &box;
-    return box.exec();
+        box->setDefaultButton(request.default_button);
+    message->box = box;
+    int answer = QMessageBox::NoButton;
+    QObject::connect(box, &QDialog::finished, &loop, [&loop, &answer](int result) {
+        answer = result;
+        loop.quit();
+    });
+    QObject::connect(box, &QObject::destroyed, &loop, &QEventLoop::quit);
+    keep_message_on_top(box, request.parent);
+    box->show();
+    loop.exec(QEventLoop::DialogExec);
+    delete message->box; // answered, it is gone, as the code goes on
+    return answer;
 }
 
 // Ends an open message with `answer`: its box closes, the code waiting on it
@@ -190,15 +191,29 @@ void settle(const Message& message, int answer)
 
 int show_message(const MessageRequest& request)
 {
+    if (goes_with_its_window(request) && window_closed(request.parent))
+        return QMessageBox::NoButton;
     const Message message = raise(request);
     if (request.buttons == QMessageBox::Ok && !tick_tells.empty()) {
         tick_tells.back().push_back(message);
         return QMessageBox::Ok;
     }
-    const int answer = wait_for_answer(*message);
+    const int answer = wait_for_answer(message);
     close_message(message);
     return message->withdrawn ? int(QMessageBox::NoButton) : answer;
 }
+
+namespace {
+
+void withdraw(const Message& message)
+{
+    if (message->withdrawn)
+        return;
+    message->withdrawn = true;
+    settle(message, QMessageBox::NoButton);
+}
+
+} // namespace
 
 void withdraw_messages(const QString& topic)
 {
@@ -222,6 +237,16 @@ bool message_open(const QString& topic)
 
 int run_dialog(QDialog& dialog)
 {
+    QWidget* owner = dialog.parentWidget();
+    if (window_closed(owner))
+        return QDialog::Rejected;
+    // A close request, as the window's own close button makes; watched for
+    // this run only (a dialog may be kept and run again).
+    QObject run;
+    on_window_closed(&run, owner, [shown = QPointer<QDialog>(&dialog)] {
+        if (shown)
+            shown->close();
+    });
     if (dialog_hook)
         return dialog_hook(dialog);
     return dialog.exec();

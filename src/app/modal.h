@@ -4,7 +4,10 @@
 //
 // A message about a matter that can change while it is open (a question
 // whose ground may go) carries a topic: a newer message of the same topic,
-// or withdraw_messages, closes it, and its answer is void.
+// or withdraw_messages, closes it, and its answer is void. A message with a
+// choice, and a dialog, go with the window that opened them: closed with it,
+// unanswered (see widgets/closes_with_window.h). Every box stays above the
+// windows that open after it (widgets/message_on_top.h).
 //
 // A message box never freezes the views behind it. A box that waits for its
 // answer holds the timer whose handler opened it, so a window's tick runs in

@@ -22,6 +22,8 @@ std::vector<int> waiting_words;
 // The last return, and whether it has been judged.
 _Dati_Drive return_holds{};
 std::vector<int> return_unsure;
+// Words the drive may hold or not since a frame on the wire was taken back.
+std::vector<int> words_unsure;
 bool return_unjudged = false;
 int chosen = -1;
 std::uint32_t whole_writes_seen = 0;
@@ -78,12 +80,27 @@ void owe_going(const std::vector<int>& left, bool drive_still_shown)
     owe_restore(std::move(debt));
 }
 
-// A restore all gone out is done: nothing of it is owed or named.
+// A restore all gone out is done: nothing of it is owed or named, and the
+// drive holds every word it wrote.
 bool going_pending()
 {
-    if (in_flight && unit_state(going_unit) == Unit_State::gone)
+    if (in_flight && unit_state(going_unit) == Unit_State::gone) {
         in_flight = false;
+        std::erase_if(words_unsure, [](int w) {
+            return std::any_of(going.words.begin(), going.words.end(), [w](const Owed_Word& o) { return o.word == w; });
+        });
+    }
     return in_flight;
+}
+
+// Of `words`, those the drive holds with another value than the one owed.
+std::vector<int> words_held_otherwise(const Owed_Drive& drive, const std::vector<int>& words)
+{
+    std::vector<int> left;
+    for (const Owed_Word& w : drive.words)
+        if (contains(words, w.word) && image_word(drive.holds, w.word) != w.value)
+            left.push_back(w.word);
+    return left;
 }
 
 // The words of the restore on its way that have not reached the drive yet.
@@ -327,6 +344,8 @@ void note_drive_return(const _Dati_Drive& holds)
     for (int w = 0; w < image_param_word_count; ++w)
         if (cut_frames_wrote(w))
             return_unsure.push_back(w);
+    return_unsure.insert(return_unsure.end(), words_unsure.begin(), words_unsure.end());
+    words_unsure.clear();
     return_unjudged = true;
 }
 
@@ -369,10 +388,15 @@ std::vector<Owed_Listing> drives_still_owed()
 {
     take_back_cut_restore();
     std::vector<Owed_Listing> owed;
+    const auto list = [&owed](const Owed_Drive& drive, const std::vector<int>& words) {
+        std::vector<int> left = words_held_otherwise(drive, words);
+        if (!left.empty())
+            owed.push_back({drive.version, drive.release, std::move(left)});
+    };
     if (going_pending())
-        owed.push_back({going.version, going.release, going_words_left()});
+        list(going, going_words_left());
     for (const Owed_Drive& debt : debts)
-        owed.push_back({debt.version, debt.release, word_list(debt.words)});
+        list(debt, word_list(debt.words));
     return owed;
 }
 
@@ -396,6 +420,11 @@ bool is_owed_word(int w)
     return contains(owed_words_named(), w);
 }
 
+void note_words_unsure(const std::vector<int>& words)
+{
+    words_unsure.insert(words_unsure.end(), words.begin(), words.end());
+}
+
 bool owed_duty_to_hand()
 {
     return !std::exchange(duty_handed, true);
@@ -414,6 +443,7 @@ void forget_owed_restores()
     in_flight = false;
     waiting_words.clear();
     return_unsure.clear();
+    words_unsure.clear();
     return_unjudged = false;
     chosen = -1;
     whole_writes_seen = images_written_whole();

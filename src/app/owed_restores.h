@@ -79,7 +79,9 @@ bool send_chosen_debt();
 // for them, and the value of a word in it.
 const Owed_Drive* chosen_debt();
 // Each drive still owed settings (a debt, or a restore on its way): its
-// versions and the words it keeps until they are written.
+// versions and the words it keeps until they are written, those it holds
+// with another value than the owed one (a word that has it already keeps
+// nothing of the test).
 struct Owed_Listing {
     std::uint8_t version, release;
     std::vector<int> words;
@@ -91,6 +93,10 @@ std::vector<int> owed_words_named();
 QString owed_drive_versions();
 // Whether `w` is a word of the debt in question.
 bool is_owed_word(int w);
+
+// Words a frame taken back on the wire wrote: the drive may have them or
+// not, and the next return does not judge them.
+void note_words_unsure(const std::vector<int>& words);
 
 // The return duty that follows the debts is handed once: true when it has to be.
 bool owed_duty_to_hand();

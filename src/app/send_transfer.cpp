@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr std::uint8_t ask_progress = 1;     // sub-command 7: the transfer progress
 constexpr unsigned poll_queue_limit = 10;    // windows ask only while fewer frames wait
 constexpr std::uint16_t defaults_extra = 1514;
 constexpr std::size_t raw_record_max = 253;  // the count byte of sub-command 9 holds n + 2
@@ -214,7 +213,7 @@ bool xfer_start(Send_Job job)
     });
     if (!queued)
         return false;
-    send_cmd_sub7(ask_progress);
+    send_cmd_sub7(ask_transfer_progress);
     ++started;
     started_versions = versions_now();
     following = true;
@@ -261,7 +260,7 @@ Xfer_Step xfer_follow()
     }
     if (frames_going() < poll_queue_limit) {
         link_flags.B.clear(flag_b::progress_in);
-        send_cmd_sub7(ask_progress);
+        send_cmd_sub7(ask_transfer_progress);
     }
     return step;
 }

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -114,9 +115,12 @@ void rx_n_terminal(const std::uint8_t* payload, std::uint16_t n)
 std::uint16_t take_status_record(const std::uint8_t* record)
 {
     // Not known to answer its own request: it may tell the drive as it was
-    // long before, and no judgement may stand on it.
-    if (!answer_proven())
+    // a moment before, so no judgement may stand on it (the alarms and the
+    // status word stay as last proven), but its live values are shown.
+    if (!answer_proven()) {
+        rx_n_monitor(record + monitor_block_at);
         return 0;
+    }
     std::array<std::uint8_t, status_wire_size> copy;
     std::memcpy(copy.data(), record, copy.size());
     const std::uint16_t status = be16(record + 8);
@@ -144,13 +148,18 @@ void rx_n_status(const std::uint8_t* payload, std::uint16_t n)
 
 void rx_n_command(const std::uint8_t* payload)
 {
-    if (!answer_proven())
-        return; // its status and its value may be an earlier request's
     take_status_record(payload + 1);
     const std::uint8_t* value = payload + command_fixed;
+    // What an answer in doubt says may be an earlier request's: only the
+    // temperatures, live values like the status's, are shown from it.
+    if (!answer_proven() && payload[0] != 3)
+        return;
     switch (payload[0]) {
     case 1:
-        xfer_state.update([value](_Xfer_State& x) { x.progress = be16(value); });
+        xfer_state.update([value](_Xfer_State& x) {
+            x.progress = be16(value);
+            ++x.progress_answers;
+        });
         link_flags.B.set(flag_b::progress_in);
         break;
     case 2:
@@ -181,9 +190,22 @@ void rx_n_version(const std::uint8_t* payload)
     link_flags.B.set(flag_b::version_in);
 }
 
-// An acknowledged chunk of a block transfer: counted once, and only when it is
-// the chunk the transfer is at; then the next chunk goes.
-void rx_n_block_next(const _Tx_Msg& request)
+} // namespace
+
+bool progress_shows_chunk_taken(const _Tx_Msg& chunk)
+{
+    const std::uint8_t sub = chunk.frame[3];
+    const std::uint16_t at = request_offset(chunk);
+    const std::uint8_t n = request_count(chunk);
+    return xfer_state.update([&](const _Xfer_State& x) {
+        if (!x.open || at != (sub == sub::cam_block ? x.dest : x.done))
+            return true; // no chunk the transfer waits for: nothing to send again
+        const unsigned after = x.done + n;
+        return x.progress == (after >= x.total ? x.progress_end : 2 * after);
+    });
+}
+
+void block_chunk_taken(const _Tx_Msg& request)
 {
     const std::uint8_t sub = request.frame[3];
     const std::uint16_t at = request_offset(request);
@@ -208,6 +230,8 @@ void rx_n_block_next(const _Tx_Msg& request)
     });
 }
 
+namespace {
+
 void rx_handle_n(const std::uint8_t* answer, std::uint16_t length, const _Tx_Msg& request)
 {
     const std::uint8_t* payload = answer + n_header;
@@ -228,7 +252,7 @@ void rx_handle_n(const std::uint8_t* answer, std::uint16_t length, const _Tx_Msg
     case sub::block:
     case sub::defaults_block:
     case sub::cam_block:
-        rx_n_block_next(request);
+        block_chunk_taken(request);
         break;
     case sub::motor_record:
         // The motor record is a transfer of one frame: answered, it is all acknowledged.
@@ -282,6 +306,34 @@ bool is_scope_poll_answer(const std::uint8_t* frame, std::uint16_t length)
 
 } // namespace
 
+namespace {
+
+// What an answer tells that a judgement stands on (answer_match.h).
+std::vector<std::uint8_t> answer_says(const std::uint8_t* answer, std::uint16_t length)
+{
+    if (answer[1] != fn_private)
+        return {}; // an echo or an exception: the request itself
+    const std::uint8_t* payload = answer + n_header;
+    const std::uint8_t* end = answer + length - crc_size;
+    switch (answer[3]) {
+    case sub::status:
+        return {payload, payload + monitor_block_at}; // alarms and status word, not the live values
+    case sub::cmd_value: {
+        std::vector<std::uint8_t> said{payload, payload + 1 + monitor_block_at};
+        if (payload[0] != 3) // the temperatures are live values
+            said.insert(said.end(), payload + command_fixed, end);
+        return said;
+    }
+    case sub::image_block:
+    case sub::alarm_history:
+        return {payload, end};
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
 bool answer_fits(const std::uint8_t* answer, std::uint16_t length, const _Tx_Msg& request)
 {
     if (length < 4 || request.len() < 4 || answer[0] != request.frame[0])
@@ -322,7 +374,8 @@ void rx_accept_frame(const std::uint8_t* frame, std::uint16_t length)
             rx_frame_len = length;
             rx_len_filter();
             rx_handle_answer(frame, length, request);
-        });
+        },
+        [&](const _Tx_Msg&) { return answer_says(frame, length); });
     // A poll answer that answered no poll on the wire still tells the
     // capture where the drive's answers stand.
     if (!handled && is_scope_poll_answer(frame, length))

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -17,6 +18,21 @@ struct Debt {
     Tx_Frame frame;
     Clock::time_point sent;
     bool had_turn = false; // an exchange of another kind was answered since
+    // What its answer says, once a send of the same frame was answered with
+    // proof (an image block's bytes): an answer that says otherwise is not its.
+    std::optional<std::vector<std::uint8_t>> answer_known;
+    bool earlier_port = false; // sent before the port was opened again: paid, never a doubt
+};
+
+// Answers in doubt of one kind that said the same thing one after another,
+// and how many of them it takes: with `needed` earlier sends of the kind
+// owed when the run began, at most that many of its answers are theirs, so
+// one more answers a request sent since, and what they all say is so.
+struct Run {
+    Tx_Frame request;
+    std::vector<std::uint8_t> said;
+    std::size_t length = 0;
+    std::size_t needed = 0;
 };
 
 std::mutex in_flight_mutex;
@@ -26,6 +42,7 @@ bool in_flight_proven = false; // what answer_proven says while its handler runs
 Tx_Frame overdue;      // the last frame that went unanswered, until the line settles
 bool late_taken = false; // an answer came for it since
 std::vector<Debt> debts; // oldest first
+std::vector<Run> runs;   // one a kind, by the request of its last answer
 bool stray_since_settled = false;
 std::atomic<std::uint32_t> strays{0};
 std::atomic<std::uint32_t> lates{0};
@@ -90,21 +107,51 @@ bool pay_debt(const std::function<bool(const _Tx_Msg&)>& fits)
     return true;
 }
 
-// Under the lock: whether an open debt of the kind in flight fits an answer
-// that fits the frame in flight (an exception answer names no sub-command).
-bool owed_of_kind(const std::function<bool(const _Tx_Msg&)>& fits)
+// Under the lock: the open debts of the kind in flight that an answer
+// fitting the frame in flight may pay, and that would make it say something
+// else than its own answer (an exception answer names no sub-command; a
+// send of the very same frame gets the same answer, unless it tells the
+// moment it left).
+std::size_t doubt_of(const std::function<bool(const _Tx_Msg&)>& fits, const std::vector<std::uint8_t>& said)
 {
-    return std::any_of(debts.begin(), debts.end(),
-                       [&](const Debt& d) { return same_kind(*d.frame, *in_flight) && fits(*d.frame); });
+    return static_cast<std::size_t>(std::count_if(debts.begin(), debts.end(), [&](const Debt& d) {
+        return !d.earlier_port && same_kind(*d.frame, *in_flight) && fits(*d.frame)
+            && (tells_the_moment(*in_flight) || !same_bytes(*d.frame, *in_flight))
+            && (!d.answer_known || *d.answer_known == said);
+    }));
 }
 
-// Under the lock: whether an answer that fits the frame in flight says what
-// its own answer says, whichever open debt of its kind it may answer.
-bool answers_alike(const std::function<bool(const _Tx_Msg&)>& fits)
+// Under the lock: a proven answer tells what the debts of the very same
+// frame would say, unless it is a poll's (it tells the moment it left, or
+// the place in a stream).
+void note_known_answers(const std::vector<std::uint8_t>& said)
 {
-    return std::all_of(debts.begin(), debts.end(), [&](const Debt& d) {
-        return !same_kind(*d.frame, *in_flight) || !fits(*d.frame) || same_bytes(*d.frame, *in_flight);
-    });
+    if (polled(*in_flight))
+        return;
+    for (Debt& d : debts)
+        if (same_bytes(*d.frame, *in_flight))
+            d.answer_known = said;
+}
+
+// Under the lock: whether an answer in doubt (`doubt` debts it may pay) is
+// the last of a run that proves what it says. A run goes on while the
+// answers of its kind say the same; the first that says otherwise starts a
+// new one.
+bool run_proves(std::size_t doubt, const std::vector<std::uint8_t>& said)
+{
+    auto run = std::find_if(runs.begin(), runs.end(), [](const Run& r) { return same_kind(*r.request, *in_flight); });
+    if (run == runs.end())
+        run = runs.insert(runs.end(), Run{});
+    if (run->length == 0 || run->said != said || !same_bytes(*run->request, *in_flight))
+        *run = Run{in_flight, said, 0, doubt};
+    ++run->length;
+    return run->length > run->needed;
+}
+
+// Under the lock: an answer proven with no doubt ends its kind's run.
+void end_run()
+{
+    std::erase_if(runs, [](const Run& r) { return same_kind(*r.request, *in_flight); });
 }
 
 // Under the lock: the frame in flight has its answer.
@@ -161,18 +208,40 @@ bool wait_answer(int timeout_ms)
     return await_answer(std::chrono::milliseconds(timeout_ms)) == Answer::answered;
 }
 
+void restart_answer_runs()
+{
+    std::lock_guard lock(in_flight_mutex);
+    runs.clear();
+}
+
 bool answer_owed_may_fit(const _Tx_Msg& next)
 {
     std::lock_guard lock(in_flight_mutex);
     forget_old_debts();
     return std::any_of(debts.begin(), debts.end(),
-                       [&](const Debt& d) { return !d.had_turn && same_kind(*d.frame, next); });
+                       [&](const Debt& d) { return !d.had_turn && !d.earlier_port && same_kind(*d.frame, next); });
 }
 
 void forget_owed_answers()
 {
     std::lock_guard lock(in_flight_mutex);
     debts.clear();
+    runs.clear();
+}
+
+void owed_answers_of_an_earlier_port()
+{
+    std::lock_guard lock(in_flight_mutex);
+    for (Debt& d : debts)
+        d.earlier_port = true;
+    runs.clear();
+}
+
+void forget_owed_answers_at_return()
+{
+    std::lock_guard lock(in_flight_mutex);
+    std::erase_if(debts, [](const Debt& d) { return !d.frame->is_n_sub(sub::status); });
+    runs.clear();
 }
 
 bool answer_may_still_come()
@@ -188,22 +257,30 @@ void line_settled()
 }
 
 bool answer_in_flight(const std::function<bool(const _Tx_Msg&)>& fits,
-                      const std::function<void(const _Tx_Msg&)>& handle)
+                      const std::function<void(const _Tx_Msg&)>& handle,
+                      const std::function<std::vector<std::uint8_t>(const _Tx_Msg&)>& says)
 {
     std::lock_guard lock(in_flight_mutex);
     forget_old_debts();
     if (!in_flight || outcome != Answer::none || !fits(*in_flight))
         return pay_debt(fits);
-    const bool owed = owed_of_kind(fits) && (tells_the_moment(*in_flight) || !answers_alike(fits));
-    if (owed && !polled(*in_flight)) {
+    const std::vector<std::uint8_t> said = says(*in_flight);
+    const std::size_t doubt = doubt_of(fits, said);
+    if (doubt == 0)
+        end_run();
+    // A stream's answers are never alike: the capture's own check settles them.
+    const bool proven = doubt == 0 || (!in_flight->is_n_sub(sub::scope_poll) && run_proves(doubt, said));
+    if (proven)
+        note_known_answers(said);
+    if (!proven && !polled(*in_flight)) {
         outcome = Answer::owed; // proves nothing, keeps nothing
         answer_sem.release();
         return true;
     }
-    in_flight_proven = !owed;
+    in_flight_proven = proven;
     // Maybe another request's answer: a reader of a chain of answers trusts
     // it no more than a stray one.
-    if (!in_flight_proven)
+    if (!proven)
         count_stray();
     handle(*in_flight);
     in_flight_proven = false;

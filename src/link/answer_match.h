@@ -16,28 +16,34 @@
 //
 // A send that went unanswered in its turn is a debt of its kind: its answer
 // may come later, whenever that is (a drive busy with it while it answers
-// later requests). Each answer that fits a debt pays it: with nothing in
-// flight it is dropped as late, never counted stray, and it is never taken
-// for a later request of its kind. An answer that fits the frame in flight
-// while a debt of its kind is open could be either's:
-// - a write's echo says which request it answers, and fits only its own;
-// - when every open debt it fits is a send of the very same frame, it says
-//   what the frame's own answer says, and the frame takes it, unless it
-//   tells the moment it left (a status, a command's status and value): a
-//   status is fresh only when no earlier status answer is owed;
-// - otherwise a poll's answer (a status, a command, a scope poll) is taken
-//   but proves nothing (answer_proven), and counts as stray for the readers
-//   of a chain; any other (a parameter write, a chunk, an image block) proves
-//   nothing and keeps nothing (Answer::owed): the frame goes again once the
-//   line is quiet, until an answer comes with no other debt of its kind
-//   open. Of two answers in one wait, the second pays a debt.
+// later requests), or never (a request lost on the line). Each answer that
+// fits a debt pays it: with nothing in flight it is dropped as late, never
+// counted stray, and it is never taken for a later request of its kind. An
+// answer that fits the frame in flight while debts of its kind are open
+// could be either's: it is in doubt, unless it says what the frame's own
+// answer says whichever it answers (a write's echo fits only its own
+// request; a send of the very same frame gets the same answer, unless it
+// tells the moment it left: a status, a command's status and value).
+// A debt whose very frame was answered since with proof is known to say
+// what that answer said (an image block's bytes): an answer that says
+// otherwise is not its, and is in no doubt from it.
+// Doubt is settled by the next exchanges, never waited out: with n debts of
+// its kind open, at most n answers of a run are theirs, so n + 1 answers in
+// a row that say the same (answer_says: a status word, a block's bytes,
+// nothing for an acknowledgement) prove it. Until then:
+// - a poll's answer (a status, a command, a scope poll) is taken but proves
+//   nothing (answer_proven): its live values are shown, nothing a judgement
+//   stands on is kept, and it counts as stray for the readers of a chain;
+// - any other (a parameter write, a chunk, an image block) keeps nothing
+//   (Answer::owed): the frame goes again at its turn (a chunk only when the
+//   drive's progress shows it did not take it), and its answers make the run.
 // A debt no answer paid is forgotten after owed_answer_bound_factor answer
-// time-outs (a request lost on the line is never answered); a scope poll's
-// once an exchange of another kind has been answered: the capture's chain
-// check catches an answer that comes later still.
+// time-outs; a scope poll's once an exchange of another kind has been
+// answered: the capture's chain check catches an answer that comes later.
 // Until an exchange of another kind has been answered, a frame of a kind
 // with a debt does not go (the transmit thread puts such an exchange first),
-// so that on a line that answers in turn the owed answer comes first.
+// so that on a line that answers in turn the owed answer comes first and
+// pays its debt.
 //
 // A frame that came whole (its own header gives its length) with a broken
 // CRC is a garbled answer: it ends the wait at once, so that the request can
@@ -51,6 +57,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 enum class Answer : std::uint8_t {
     none,     // time-out, or answer_sem released to stop the link
@@ -77,10 +84,22 @@ bool same_kind(const _Tx_Msg& a, const _Tx_Msg& b);
 // since it was owed.
 bool answer_owed_may_fit(const _Tx_Msg& next);
 
-// Answer time-outs an owed answer is waited for.
+// Answer time-outs a debt is kept: an answer in doubt costs an exchange
+// meanwhile, never its live values.
 inline constexpr int owed_answer_bound_factor = 25;
-// The drive answers again after a loss: nothing sent before it is waited for.
+// Any thread: what answers in doubt said so far proves nothing that a
+// judgement from now on may stand on (the power gate closed).
+void restart_answer_runs();
+
+// Nothing sent so far is waited for.
 void forget_owed_answers();
+// The port is opened again: an answer to what was sent on it before may
+// still come and is dropped as late, but casts no doubt on the new link's.
+void owed_answers_of_an_earlier_port();
+// The drive answers again after a loss: nothing sent before it is waited
+// for, but a status held across the loss is still owed, so that it is never
+// taken for a fresh one.
+void forget_owed_answers_at_return();
 
 // Transmit thread: whether the line must fall quiet before the next request
 // (a frame is overdue, or a stray came since the line last settled).
@@ -93,8 +112,12 @@ void line_settled();
 // handle(frame) (at most once per expect_answer) and wakes the transmit
 // thread, or pays a debt in its place (above). Otherwise a frame that fits
 // an open debt pays it and is dropped as late. False when it was neither.
+// says(frame) is what the answer tells that a judgement stands on (a status
+// word, a block's bytes; nothing for an acknowledgement): answers in doubt
+// prove it by saying it often enough in a row.
 bool answer_in_flight(const std::function<bool(const _Tx_Msg&)>& fits,
-                      const std::function<void(const _Tx_Msg&)>& handle);
+                      const std::function<void(const _Tx_Msg&)>& handle,
+                      const std::function<std::vector<std::uint8_t>(const _Tx_Msg&)>& says);
 
 // Receive path, inside answer_in_flight's handle: whether the answer being
 // handled is known to answer its own request. One that is not keeps nothing

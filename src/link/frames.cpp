@@ -692,6 +692,11 @@ void make_poll_frame()
     poll_frame.store(Tx_Frame(n_frame(sub::status, {})));
 }
 
+Tx_Frame transfer_progress_request()
+{
+    return Tx_Frame(n_frame(sub::cmd_value, {ask_transfer_progress}));
+}
+
 void make_probe_frame()
 {
     frame_slave.store(set_dat.slave_address);

@@ -5,6 +5,8 @@
 // shown, D the views hold the live data), and returns whether its frame was
 // queued, so that a caller can tell the user when a value did not go out.
 // Builders run in whichever thread calls them.
+#include "link/tx_queue.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -28,6 +30,8 @@ bool request_image_block(std::uint16_t offset, std::uint16_t& left); // 3, P R F
 bool send_param(const void* field, unsigned size,
                 Word_Class word_class = Word_Class::always);         // 4, L P R F, merge mode
 bool request_alarm_history();                                        // 5, P R F
+// The kind of sub-command 7 that asks for the transfer progress.
+inline constexpr std::uint8_t ask_transfer_progress = 1;
 bool send_cmd_sub7(std::uint8_t arg);                                // 7, P R F|O
 bool send_cmd_sub8(std::uint8_t arg,
                    Word_Class word_class = Word_Class::always);      // 8, P R F
@@ -190,6 +194,9 @@ bool send_bus_register(const void* word, Word_Class word_class = Word_Class::alw
 // Built at start-up and again whenever the slave address changes (window
 // thread): they also take the slave address for every other builder, so the
 // link threads never read the settings record.
+// The transmit thread's own question for the drive's transfer progress,
+// never in the queue.
+Tx_Frame transfer_progress_request();
 void make_poll_frame();
 void make_probe_frame();
 void free_poll_frame();

@@ -1,5 +1,6 @@
 #include "link/link_control.h"
 
+#include "link/answer_match.h"
 #include "link/records/link_records.h"
 #include "link/records/window_wake.h"
 #include "link/rx_thread.h"
@@ -25,6 +26,7 @@ bool link_connect(std::string_view port_name, std::uint32_t baud, Parity parity,
                   const std::filesystem::path& dev_root)
 {
     set_answer_timeout(baud);
+    owed_answers_of_an_earlier_port();
     link_flags.A.clear(drive_flags);
     link_flags.B.clear(flag_b::image_taken);
     last_error = ser_open_port(port_name, baud, parity, dev_root);

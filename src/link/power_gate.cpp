@@ -1,5 +1,6 @@
 #include "link/power_gate.h"
 
+#include "link/answer_match.h"
 #include "link/records/link_records.h"
 #include "link/records/window_wake.h"
 
@@ -50,11 +51,13 @@ void power_gate_status_in()
 
 void power_gate_close()
 {
+    restart_answer_runs();
     close_at(status_records_in.load());
 }
 
 void power_gate_close_queued()
 {
+    restart_answer_runs();
     // One status may be on its way: only the one after it was asked for later.
     close_at(status_records_in.load() + 1);
 }

@@ -1,5 +1,6 @@
 #include "link/tx_thread.h"
 
+#include "link/answer_handlers.h"
 #include "link/answer_match.h"
 #include "link/answer_scope.h"
 #include "link/expired_frames.h"
@@ -35,6 +36,10 @@ int failed_reads = 0;
 std::uint32_t image_read_strays = 0;
 // Image reads begun since one last ended cleanly or the link started.
 int image_reads_begun = 0;
+// The chunk whose answer did not prove it (none, garbled, or maybe an
+// earlier send's): it goes again only when the drive's progress shows it
+// did not take it.
+Tx_Frame chunk_in_doubt;
 
 us timeout_us(int factor = 1)
 {
@@ -130,7 +135,7 @@ void drive_found()
 {
     power_gate_forget();
     scope_pieces_forget();
-    forget_owed_answers();
+    forget_owed_answers_at_return();
     link_flags.A.set(flag_a::drive_answers);
     if (!link_flags.A.test(flag_a::full_access))
         return; // the partial and incompatible windows take over
@@ -165,6 +170,7 @@ void probe_step()
 
 void link_lost()
 {
+    chunk_in_doubt.reset();
     queue_remove_sub(sub::image_block);
     remove_scope_polls();
     // A window that sees the drive gone finds its start cut already; the
@@ -231,6 +237,57 @@ void read_failed(const _Tx_Msg& frame)
         begin_image_read();
 }
 
+// A block transfer's chunk: the drive counts every chunk it takes, a repeat
+// too, and a repeated last chunk starts its count again.
+bool is_counted_chunk(const _Tx_Msg& frame)
+{
+    return frame.is_n_sub(sub::block) || frame.is_n_sub(sub::defaults_block) || frame.is_n_sub(sub::cam_block);
+}
+
+enum class Taken : std::uint8_t { yes, no, unknown, silent };
+
+// Asks the drive's progress. An answer in doubt is asked again, as often as
+// it takes to prove it (within a bound: the next step asks on).
+Taken chunk_taken(const _Tx_Msg& chunk)
+{
+    constexpr int asks_in_doubt = 8;
+    for (int asks = 0; asks < asks_in_doubt; ++asks) {
+        const std::uint32_t proven = xfer_state.load().progress_answers;
+        const Answer got = send_and_wait(transfer_progress_request(), timeout_us());
+        if (tx_state.load() != thread_run)
+            return Taken::unknown;
+        if (got == Answer::none)
+            return Taken::silent;
+        if (got == Answer::answered) {
+            ++app.answered_frames;
+            if (xfer_state.load().progress_answers != proven)
+                return progress_shows_chunk_taken(chunk) ? Taken::yes : Taken::no;
+        }
+    }
+    return Taken::unknown;
+}
+
+// True when the step is over: the chunk was taken (and counted), or its
+// fate is still unknown (asked again at the next step). False: it goes
+// again, as it does when the drive answers neither it nor the question:
+// its send is then the next try before the drive is taken for lost.
+bool chunk_settled(const Tx_Frame& frame)
+{
+    chunk_in_doubt = frame;
+    const Taken taken = chunk_taken(*frame);
+    if (taken == Taken::unknown)
+        return true;
+    if (taken == Taken::silent)
+        return false;
+    chunk_in_doubt.reset();
+    if (taken == Taken::no)
+        return false;
+    block_chunk_taken(*frame);
+    queue_drop_head(frame);
+    held_frame_answered(*frame);
+    return true;
+}
+
 // A clean answer to a multi-answer read: handed over once it is complete.
 void multi_answer_finish(const _Tx_Msg& frame)
 {
@@ -264,13 +321,23 @@ void exchange_step()
     const std::uint32_t strays = frame->is_n_sub(sub::image_block) ? image_read_strays : stray_answers();
     if (frame->waits_for_power_off())
         power_gate_close();
+    if (frame == chunk_in_doubt && chunk_settled(frame))
+        return;
     for (int tries = send_tries; tries > 0; --tries) {
         const Answer got = send_and_wait(frame, wait);
         if (tx_state.load() != thread_run)
             return;
         if (got != Answer::answered && frame->is_n_sub(sub::scope_poll))
             scope_poll_unanswered();
+        // Not taken, it goes again: at once when unanswered (a try), else at
+        // its turn, as a write whose answer proves nothing does.
+        if (got != Answer::answered && is_counted_chunk(*frame)) {
+            if (chunk_settled(frame) || got != Answer::none)
+                return;
+            continue;
+        }
         if (got == Answer::answered) {
+            chunk_in_doubt.reset();
             ++app.answered_frames;
             if (multi && stray_answers() != strays) {
                 read_failed(*frame); // an alarm history request stays at the head and goes again
@@ -321,6 +388,7 @@ void TRD_SER_TX::operator()() const
     switch (tx_state.load()) {
     case thread_stop:
         image_reads_clean();
+        chunk_in_doubt.reset();
         rx_state = thread_stop;
         rx_stop_event.signal();
         tx_thread.park();

@@ -1,5 +1,6 @@
 #include "widgets/message_box.h"
 
+#include "widgets/message_on_top.h"
 #include "widgets/ui_language.h"
 
 #include <QMessageBox>
@@ -25,6 +26,7 @@ QMessageBox* show_warning(QWidget* parent, const QString& text)
     auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
+    keep_message_on_top(box, parent);
     box->show();
     return box;
 }

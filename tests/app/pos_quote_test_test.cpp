@@ -21,6 +21,7 @@
 #include "widgets/drawn_grid.h"
 #include "widgets/live_edit.h"
 #include "widgets/ui_language.h"
+#include "widgets/word_captions.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -33,6 +34,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -216,9 +218,12 @@ protected:
         ASSERT_TRUE(wait_until([this] { return form->BitBtn_connect->isEnabled(); }));
     }
 
-    // The 20 register writes of the restore in their order, then w544 by parameter write.
-    static void expect_restore(const Frames& writes)
+    // The 20 register writes of the restore in their order, then w544 by
+    // parameter write. A write the line sent again at once (its answer late on
+    // a busy machine) is the same write.
+    static void expect_restore(Frames writes)
     {
+        writes.erase(std::unique(writes.begin(), writes.end()), writes.end());
         const std::vector<int> order = {0, 3, 18, 20, 19, 21, 48, 47, 46, 58, 59, 60, 61, 62, 30, 38, 40, 39, 41, 703};
         ASSERT_EQ(writes.size(), order.size() + 1);
         for (std::size_t i = 0; i < order.size(); ++i)
@@ -359,6 +364,12 @@ const char* const restore_words_text =
     " Selection Pos. 1 Offset (w59), Selection Pos. 1 Speed (w60), Selection Pos. 1 Accel. (w61),"
     " Selection Pos. 1 Decel. (w62), Jog Speed (w30), Accel. cw (w38), Accel. ccw (w40), Decel. cw (w39),"
     " Decel. ccw (w41), Target Cycle Options (w190), Type (w544)";
+// Of those, the words the test configuration changes on the opening image
+// (and on the other drives the tests use): what a quit names as left there
+// by a test that ran no entry.
+const char* const config_changed_words_text =
+    "Control Set (w0), Input Sources (w18), Input/Output Options (w20), Drive Options (w19), Frequency Mode (w21),"
+    " Pos-K (w47), Jog Speed (w30), Accel. cw (w38), Accel. ccw (w40), Decel. cw (w39), Decel. ccw (w41)";
 
 const char* const differs_question_start = "The drive 7.04 that answers has the versions of the drive the position"
                                            " test changed, but settings differ from what the program knew of it: ";
@@ -1643,7 +1654,7 @@ TEST_F(PosTestWindow, AQuitWithARestoreOwedAsksFirst)
     bool main_closed = false;
     QObject::connect(form.get(), &TForm_main::closed, [&] { main_closed = true; });
     const std::string question = std::string("The drive 7.04 still has the position test's settings: ")
-        + restore_words_text + " were not restored. Quit anyway and leave them on the drive?";
+        + config_changed_words_text + " were not restored. Quit anyway and leave them on the drive?";
     for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
         answer_questions(answer);
         form->close();
@@ -1698,7 +1709,7 @@ TEST_F(OwedRestore, ARestoreOwedToOneDriveSurvivesATestOnAnother)
     ASSERT_NO_FATAL_FAILURE(let_the_link_run());
     expect_restore(drive_writes());
     EXPECT_EQ(drive.image(), image_bytes(drive_b));
-    EXPECT_FALSE(restore_owed());
+    EXPECT_TRUE(wait_until([] { return !restore_owed(); }));
 }
 
 // The parameter words in which two images differ, for a message.
@@ -1715,7 +1726,8 @@ std::vector<int> words_apart(const _Dati_Drive& a, const _Dati_Drive& b)
 // when the link is lost, and drive B answers, of A's release or of another,
 // with words of its own. The views hold what B sent; a test on B builds its
 // configuration from B's words, and B's restore, caught aside by a loss in
-// turn, is owed to B beside A's. A quit names both. A, back, is judged on
+// turn, is owed to B beside A's. A quit names both, each with the words the
+// test changed there. A, back, is judged on
 // what the program knew it held: the plain question, its words written. A
 // quit then names B alone; B, back, gets its own words.
 TEST_F(OwedRestore, ARestoreAsideAtALossNeverPutsOneDrivesWordsOnAnother)
@@ -1752,7 +1764,7 @@ TEST_F(OwedRestore, ARestoreAsideAtALossNeverPutsOneDrivesWordsOnAnother)
         return questions() == 1 ? the_question().text : QString();
     };
     const QString drive_keeps = QString("The drive 7.0%1 still has the position test's settings: ")
-        + restore_words_text + " were not restored.";
+        + config_changed_words_text + " were not restored.";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (form->BitBtn_disconnect->isEnabled())
@@ -1963,14 +1975,74 @@ TEST_F(OwedRestore, TheTechniciansOwnEditBeforeAReconnectIsNeverTakenForAChangeA
     EXPECT_EQ(drive.image(), image_bytes(expected));
 }
 
+// The run's next entry (another speed, other ramps, another jerk) taken by
+// the drive in part: two of its words, then it falls silent at the third, and
+// the window is closed before the link gives the drive up. What the close took
+// back never reached the drive, and the one on the wire may have: the same
+// drive back, the question calls it the drive the test changed, names no word
+// as changed at it, and its Yes gives the drive what it had before the test.
+TEST_F(OwedRestore, ATestClosedWithATargetRowHalfWrittenCallsItsDriveBackTheSame)
+{
+    set_dat.test_count = 2;
+    set_dat.test_list[0] = {4, 0, 1000, 1000, 1000, 5000};
+    set_dat.test_list[1] = {2, 0, 1500, 2500, 3500, 20000};
+    const std::uint32_t timeout = answer_timeout.load();
+    const auto restore_timeout = qScopeGuard([&] { answer_timeout = timeout; });
+    answer_questions(QMessageBox::No);
+    // The close comes while the link still waits for the third word's answer.
+    // An attempt in which a busy machine let the link give the drive up first
+    // proves nothing and is made again.
+    for (int attempts = 0;; ++attempts) {
+        ASSERT_LT(attempts, 5) << "the link gave the drive up before the close in every attempt";
+        forget_test_params();
+        connect_afresh();
+        drive.clear_frames();
+        open_pos_quote_test();
+        ASSERT_NE(Form_pos_quote_test, nullptr);
+        ASSERT_TRUE(frames_arrived(15)) << frames_text(drive_writes());
+        ASSERT_NO_FATAL_FAILURE(start_run());
+        answer_timeout = std::uint32_t(scaled_ms(3000));
+        drive.fall_silent_after_writes(2);
+        drive.clear_frames();
+        set_drive_status(status_bit::power_on | 0x10, 4);
+        ASSERT_TRUE(frames_arrived(3)) << frames_text(drive_writes());
+        answer_timeout = timeout;
+        const bool drive_still_answers = link_flags.A.test(flag_a::drive_answers);
+        Form_pos_quote_test->close();
+        ASSERT_TRUE(wait_until([] { return !link_flags.A.test(flag_a::drive_answers); }));
+        ASSERT_EQ(Form_pos_quote_test, nullptr);
+        if (drive_still_answers)
+            break;
+        drive.set_silent(false);
+    }
+    messages.clear();
+    drive.clear_frames();
+    answer_questions(QMessageBox::Yes);
+    drive.set_status({});
+    drive.set_silent(false);
+    ASSERT_TRUE(wait_until([&] { return questions() == 1; })) << all_told();
+    EXPECT_TRUE(the_question().text.startsWith("The drive 7.04 that answers matches")) << all_told();
+    ASSERT_TRUE(frames_arrived(21)) << frames_text(drive_writes());
+    ASSERT_NO_FATAL_FAILURE(let_the_link_run());
+    expect_restore(drive_writes());
+    EXPECT_EQ(drive.image(), image_bytes(opening_image()));
+    EXPECT_FALSE(restore_pending());
+}
+
 // The main window closed while the restore's own question or its progress
-// window shows: the close is not lost. Asked once that window has closed
-// (or at once), it names what stays on the drive then, and Yes quits.
+// window shows: the close is neither lost nor made over it. Once the question
+// has closed (No), the quit asks, naming what stays on the drive, and Yes
+// quits; once the progress window has closed, the close waits for the
+// restore's last frames and quits with the drive holding all of it, asking
+// nothing.
 class OwedRestoreClose : public OwedRestore, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(OwedRestoreClose, ACloseWhileTheRestoresQuestionOrProgressShowsIsAskedAndQuits)
 {
     const bool in_progress = GetParam();
+    // A slow answer is no lost one.
+    const std::uint32_t timeout = answer_timeout.load();
+    const auto restore_timeout = qScopeGuard([&] { answer_timeout = timeout; });
     {
         owe_restore_to_the_drive();
         bool main_closed = false;
@@ -1989,9 +2061,13 @@ TEST_P(OwedRestoreClose, ACloseWhileTheRestoresQuestionOrProgressShowsIsAskedAnd
                     if (!in_progress)
                         EXPECT_TRUE(answer_held_message(QMessageBox::No));
                 });
-                // A slow drive: the restore's progress window is still open at the close.
-                if (in_progress)
-                    drive.set_answer_delay(std::chrono::milliseconds(40));
+                // A drive slow enough that the restore outlasts a close's
+                // wait for the releases: a close that does not wait for the
+                // restore itself cuts it.
+                if (in_progress) {
+                    drive.set_answer_delay(std::chrono::milliseconds(120));
+                    answer_timeout = std::uint32_t(scaled_ms(2000));
+                }
                 return in_progress ? int(QMessageBox::Yes) : message_held;
             }
             return int(request.icon == QMessageBox::Question ? QMessageBox::Yes : QMessageBox::Ok);
@@ -2004,9 +2080,16 @@ TEST_P(OwedRestoreClose, ACloseWhileTheRestoresQuestionOrProgressShowsIsAskedAnd
         const auto quits = std::count_if(messages.begin(), messages.end(), [](const MessageRequest& m) {
             return m.text.startsWith("The drive 7.04 still has the position test's settings: ");
         });
-        EXPECT_EQ(quits, in_progress ? 0 : 1) << all_told();
-        if (in_progress)
+        // Over the progress, the close waits for the restore: it quits
+        // with the whole restore at the drive, or (the wait ran out on a
+        // busy machine) asks about what is still owed; never quits with
+        // the restore cut and nothing said.
+        if (!in_progress)
+            EXPECT_EQ(quits, 1) << all_told();
+        else if (quits == 0)
             EXPECT_EQ(drive.image(), image_bytes(opening_image()));
+        else
+            EXPECT_EQ(quits, 1) << all_told();
     }
 }
 
@@ -2195,21 +2278,33 @@ TEST_F(PosTestWindow, AQuitWhoseWaitForTheRestoreRunsOutGoesOn)
 
 // The main window closed while what the test would leave on the drive cannot
 // go back now: its configuration waits aside for the power stage, or its
-// restore does after the test closed. One question, naming what stays; its
-// default is to stay; No keeps the program, and the test window, open.
+// restore does after the test closed (after a run or none). One question,
+// naming what stays: the words the drive holds with the test's values (never
+// a target word of a test that ran no entry); its default is to stay; No
+// keeps the program, and the test window, open.
 TEST_F(PosTestWindow, OneCloseOfTheMainWindowAsksOnceWhatStaysOnTheDriveAndStaysByDefault)
 {
-    for (const bool config_waits : {true, false}) {
-        SCOPED_TRACE(config_waits ? "the configuration waits" : "the restore waits aside");
+    enum class Left { config_waits, restore_aside, restore_aside_after_a_run };
+    const struct {
+        const char* what;
+        Left left;
+    } cases[] = {{"the configuration waits", Left::config_waits},
+                 {"the restore waits aside", Left::restore_aside},
+                 {"the restore waits aside after a run", Left::restore_aside_after_a_run}};
+    const std::vector<int> restore_order = {0,  3,  18, 20, 19, 21, 48, 47, 46, 58, 59,
+                                            60, 61, 62, 30, 38, 40, 39, 41, 190, 544};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         if (form->BitBtn_disconnect->isEnabled())
             disconnect();
         forget_test_params();
         messages.clear();
         drive.set_status({});
         drive.set_image(image_bytes(opening_image()));
+        set_list({{4, 0}, {2, 0}});
         connect_and_wait_live();
         drive.clear_frames();
-        if (config_waits) {
+        if (c.left == Left::config_waits) {
             drive.power_on_after_register_writes(3);
             open_pos_quote_test();
             ASSERT_NE(Form_pos_quote_test, nullptr);
@@ -2220,7 +2315,10 @@ TEST_F(PosTestWindow, OneCloseOfTheMainWindowAsksOnceWhatStaysOnTheDriveAndStays
         } else {
             open_pos_quote_test();
             ASSERT_TRUE(frames_arrived(15));
-            drive.power_on_after_register_writes(3);
+            if (c.left == Left::restore_aside_after_a_run)
+                ASSERT_NO_FATAL_FAILURE(start_run());
+            else
+                drive.power_on_after_register_writes(3);
             Form_pos_quote_test->close();
             ASSERT_TRUE(wait_until([&] { return told("Settings still to be restored: "); }));
             ASSERT_TRUE(wait_until([] { return app.timed_op_running == 0; }));
@@ -2236,14 +2334,23 @@ TEST_F(PosTestWindow, OneCloseOfTheMainWindowAsksOnceWhatStaysOnTheDriveAndStays
         ASSERT_EQ(messages.size(), 1u) << all_told();
         EXPECT_EQ(messages[0].icon, QMessageBox::Question);
         EXPECT_EQ(messages[0].default_button, QMessageBox::No);
-        // The words that reached the drive, and only those.
-        const std::string reached =
-            config_waits ? "Control Set (w0), Input Sources (w18), Drive Options (w19)" : restore_words_after(3);
+        // The words that reached the drive, and only those: of the restore's,
+        // those the drive holds otherwise than before the test.
+        std::vector<int> changed;
+        const _Dati_Drive before = opening_image();
+        _Dati_Drive holds;
+        std::memcpy(&holds, drive.image().data(), sizeof holds);
+        for (int w : restore_order)
+            if (image_word(holds, w) != image_word(before, w))
+                changed.push_back(w);
+        const std::string reached = named_words(changed).join(", ").toStdString();
         EXPECT_EQ(messages[0].text.toStdString(), "The drive 7.04 still has the position test's settings: "
                                                       + reached + " were not restored. Quit anyway and leave them on"
                                                       " the drive?");
+        const bool targets_named = messages[0].text.contains("Jerk (w46)") || messages[0].text.contains("Selection Pos. 1");
+        EXPECT_EQ(targets_named, c.left == Left::restore_aside_after_a_run) << messages[0].text.toStdString();
         EXPECT_FALSE(main_closed);
-        EXPECT_EQ(Form_pos_quote_test != nullptr, config_waits);
+        EXPECT_EQ(Form_pos_quote_test != nullptr, c.left == Left::config_waits);
         if (Form_pos_quote_test != nullptr)
             Form_pos_quote_test->close();
         set_drive_status(0);

@@ -13,6 +13,7 @@
 #include "app/form_load_motor_br.h"
 #include "app/form_send_drive.h"
 #include "app/form_send_motor.h"
+#include "app/password_dialog.h"
 #include "app/reading_time.h"
 #include "app/send_commands.h"
 #include "app/send_transfer.h"
@@ -36,6 +37,22 @@
 #include <functional>
 
 namespace {
+
+// The message boxes on screen.
+std::vector<QMessageBox*> boxes()
+{
+    std::vector<QMessageBox*> shown;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(window); box != nullptr && box->isVisible())
+            shown.push_back(box);
+    return shown;
+}
+
+QMessageBox* first_box()
+{
+    const std::vector<QMessageBox*> shown = boxes();
+    return shown.empty() ? nullptr : shown.front();
+}
 
 using namespace main_window_drive;
 
@@ -282,10 +299,12 @@ TEST_F(ReturnTells, ACutToldAtTheReturnSaysWhatTheProgramCanTellOfTheDriveAnswer
             send_and_lose_the_third_block(window);
             switch (c.teller) {
             case Teller::main_after_close_before_loss:
+                // The third block has gone out; its tries after it may have too by
+                // the time this thread wakes.
                 EXPECT_TRUE(drive.wait_for([](const std::vector<SimDrive::Frame>& frames) {
                     return std::count_if(frames.begin(), frames.end(),
                                          [](const auto& f) { return f.is_n(sub::block); })
-                        == 3;
+                        >= 3;
                 }, std::chrono::milliseconds(patient_ms())));
                 window.BitBtn_closeClick();
                 break;
@@ -293,7 +312,7 @@ TEST_F(ReturnTells, ACutToldAtTheReturnSaysWhatTheProgramCanTellOfTheDriveAnswer
                 EXPECT_TRUE(wait_until([&] { return !window.isVisible(); }));
                 break;
             case Teller::window:
-                EXPECT_TRUE(wait_until([&] { return tells_cut(window); }, 10000));
+                EXPECT_TRUE(wait_until([&] { return tells_cut(window); }));
                 told_at_the_loss = window.state_line().toStdString();
                 drive_back(c.back);
                 EXPECT_TRUE(wait_until([&] { return window.state_line().size() > int(cut_told.size()); }));
@@ -473,13 +492,6 @@ TEST_F(ReturnTells, ACutReadOrUnreadMeetsTheSameTellOnTopWhicheverOtherDataVersi
         {"read, the window open, a version-8 drive", Seen::read_window_open, incompatible, "TForm_com_off"},
     };
     const std::string told = "Load Data Default: " + cut_told_sent_to + other;
-    const auto boxes = [] {
-        std::vector<QMessageBox*> shown;
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(window); box != nullptr && box->isVisible())
-                shown.push_back(box);
-        return shown;
-    };
     set_ui_language(1);
     connect_drive();
     for (const auto& c : cases) {
@@ -519,7 +531,7 @@ TEST_F(ReturnTells, ACutReadOrUnreadMeetsTheSameTellOnTopWhicheverOtherDataVersi
             for (QMessageBox* box : boxes()) {
                 tell.texts.push_back(box->text().toStdString());
                 tell.on_top = box->parentWidget() == &dialog && QApplication::activeModalWidget() == box;
-                tell.keyboard = wait_until([box] { return QApplication::activeWindow() == box; }, 5000);
+                tell.keyboard = wait_until([box] { return QApplication::activeWindow() == box; });
                 const QPointer<QMessageBox> answered = box;
                 if (c.left_unread) {
                     drive.set_silent(true);
@@ -566,6 +578,113 @@ TEST_F(ReturnTells, ACutReadOrUnreadMeetsTheSameTellOnTopWhicheverOtherDataVersi
         EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
     }
     set_dialog_hook([](QDialog&) { return 0; });
+}
+
+// The cut told at a return of the same drive and left unread; the link goes
+// again and a drive of another data version answers: the window the main
+// window opens for it comes under the open tell's box, which keeps the
+// keyboard, so Return answers the tell and never presses the window's
+// default button (Disconnect with a version-8 drive). The same when the tell
+// opened over the access-code dialog, which the return closes. Real boxes:
+// the one on screen is judged.
+TEST_F(ReturnTells, AnUnreadTellStaysOnTopWithTheKeyboardWhenASecondLossBringsAnotherDataVersion)
+{
+    const Back partial{4, {}, 6};
+    const Back incompatible{4, {}, 8};
+    const struct {
+        const char* what;
+        const Back& back;
+        const char* window;
+        bool over_password = false;
+    } cases[] = {
+        {"a version-6 drive", partial, "TForm_com_parz"},
+        {"a version-8 drive", incompatible, "TForm_com_off"},
+        {"a version-8 drive, the tell over the access-code dialog", incompatible, "TForm_com_off", true},
+        {"a version-6 drive, the tell over the access-code dialog", partial, "TForm_com_parz", true},
+    };
+    set_ui_language(1);
+    connect_drive();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(connect_afresh());
+        set_modal_message_hook({});
+        struct {
+            std::string window;
+            bool on_top = false, keyboard = false, answered = false, window_stayed = false, link_stayed = false;
+            bool tell_over_password = false; // at the first return
+        } seen;
+        // The first return tells the cut; the tell stays unread across a second loss.
+        const auto return_then_lose_again = [&] {
+            drive_back(same_drive);
+            EXPECT_TRUE(wait_until([&] { return first_box() != nullptr; }));
+            if (QMessageBox* box = first_box())
+                seen.tell_over_password = qobject_cast<TForm_Password*>(box->parentWidget()) != nullptr;
+            drive.set_silent(true);
+            EXPECT_TRUE(wait_until(loss_taken));
+            drive.set_version(c.back.version, c.back.release);
+            drive.set_silent(false);
+        };
+        set_dialog_hook([&](QDialog& dialog) {
+            if (auto* window = qobject_cast<TForm_send_drive*>(&dialog)) {
+                window->show();
+                send_and_lose_the_third_block(*window);
+                QTest::mouseClick(window->BitBtn_close, Qt::LeftButton); // before the loss: the main window tells
+                return 1;
+            }
+            if (qobject_cast<TForm_Password*>(&dialog) != nullptr) {
+                dialog.setWindowModality(Qt::ApplicationModal);
+                dialog.show();
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+                return_then_lose_again();
+                EXPECT_TRUE(wait_until([&] { return !dialog.isVisible(); })) << "closed by the return";
+                return 0;
+            }
+            // The window of a drive of another data version, modal as the program shows it.
+            seen.window = dialog.metaObject()->className();
+            dialog.setWindowModality(Qt::ApplicationModal);
+            dialog.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            QPointer<QMessageBox> box = first_box();
+            EXPECT_NE(box, nullptr) << "the tell is still open";
+            if (box.isNull())
+                return 0;
+            seen.on_top = wait_until([&] {
+                return box->parentWidget() == &dialog && QApplication::activeModalWidget() == box;
+            });
+            seen.keyboard = wait_until([&] { return QApplication::activeWindow() == box; });
+            // Return, where the keyboard is.
+            QWidget* keys = QApplication::focusWidget();
+            QTest::keyClick(keys != nullptr ? keys : QApplication::activeWindow(), Qt::Key_Return);
+            seen.answered = wait_until([&] { return box.isNull() || !box->isVisible(); });
+            let_the_link_run();
+            seen.window_stayed = dialog.isVisible();
+            seen.link_stayed = !form->BitBtn_connect->isEnabled();
+            return 0;
+        });
+        reading_now = tell_at;
+        start_send(true);
+        if (c.over_password)
+            form->Menu_PasswordClick();
+        else
+            return_then_lose_again();
+        EXPECT_TRUE(wait_until([&] { return !seen.window.empty(); }));
+        EXPECT_EQ(seen.window, c.window);
+        if (c.over_password)
+            EXPECT_TRUE(seen.tell_over_password) << "the tell opened over the dialog";
+        EXPECT_TRUE(seen.on_top) << "the tell is the top window";
+        EXPECT_TRUE(seen.keyboard) << "the keyboard is on the tell";
+        EXPECT_TRUE(seen.answered) << "Return answers the tell";
+        EXPECT_TRUE(seen.window_stayed) << "Return pressed the window's button";
+        EXPECT_TRUE(seen.link_stayed) << "the link was dropped";
+        set_modal_message_hook([this](const MessageRequest& request) {
+            messages.push_back(request);
+            return int(QMessageBox::Ok);
+        });
+        set_dialog_hook([](QDialog&) { return 0; });
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(window); box != nullptr && box->isVisible())
+                box->done(QMessageBox::Ok);
+    }
 }
 
 // The send windows' text box shows its whole text at the window's size,
@@ -682,7 +801,7 @@ TEST_F(ReturnTells, AMotorSendCutIsToldAsTheMotorData)
                 });
             cut_link_at(sub::motor_record, 0);
             press_when_enabled(send.BitBtn_continua);
-            EXPECT_TRUE(wait_until([&] { return send.state_line().size() > 40; }, 10000));
+            EXPECT_TRUE(wait_until([&] { return send.state_line().size() > 40; }));
             shown = send.state_line();
             reading_now += std::uint32_t(std::max(c.open_ms, 0));
             send.BitBtn_closeClick();

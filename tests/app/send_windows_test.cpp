@@ -173,19 +173,26 @@ INSTANTIATE_TEST_SUITE_P(ByRelease, SendDefaultsTest,
                                            DefaultsCase{4, sub::block, 2186, 1108}));
 
 // On a line that holds chunk answers back, loses chunk requests, or garbles
-// chunk answers (each garbled one makes the chunk go again, and the drive
-// counts what it receives twice in its progress), "Write Finished" is shown
-// only when the drive holds the whole block.
+// chunk answers (the drive counts every chunk it takes in its progress, a
+// repeat too, and starts its count again after a last chunk), the transfer
+// ends, and "Write Finished" is shown only when the drive holds the whole
+// block.
 enum class ChunkFault : std::uint8_t { held_and_lost, garbled };
 
 struct FaultyLineCase {
     std::uint8_t release;
     ChunkFault fault;
+    int held_every = 3; // held_and_lost: every n-th chunk answer held 600 ms
+    int lost_every = 5; // held_and_lost: every n-th chunk request lost; 0: none
 };
 
 void PrintTo(const FaultyLineCase& c, std::ostream* os)
 {
-    *os << "release " << int(c.release) << (c.fault == ChunkFault::garbled ? ", garbled" : ", held and lost");
+    *os << "release " << int(c.release);
+    if (c.fault == ChunkFault::garbled)
+        *os << ", garbled";
+    else
+        *os << ", every " << c.held_every << " held, every " << c.lost_every << " lost";
 }
 
 class LoadDefaultOnAFaultyLine : public SendWindowsTest, public ::testing::WithParamInterface<FaultyLineCase> {};
@@ -209,10 +216,10 @@ TEST_P(LoadDefaultOnAFaultyLine, WriteFinishedOnlyWithTheWholeBlockAtTheDrive)
         drive.set_baud(57600);
         drive.set_progress(progress_end_of(c.release >= 5 ? Send_Kind::defaults : Send_Kind::all, transfer_block_size));
     } else {
-        // The third chunk's first answer comes during the fourth's first
-        // send, which is lost; no chunk fails three sends in a row.
-        drive.hold_answers_apart(chunk_sub, 3, 600ms);
-        drive.lose_requests(chunk_sub, 5);
+        // A held answer comes during a later chunk's send, or that send is
+        // lost; no chunk fails three sends in a row.
+        drive.hold_answers_apart(chunk_sub, c.held_every, 600ms);
+        drive.lose_requests(chunk_sub, c.lost_every);
     }
     bool finished = false;
     set_dialog_hook([&](QDialog& dialog) {
@@ -229,11 +236,18 @@ TEST_P(LoadDefaultOnAFaultyLine, WriteFinishedOnlyWithTheWholeBlockAtTheDrive)
     });
     ASSERT_TRUE(send_defaults_to_drive(nullptr));
     EXPECT_TRUE(finished);
+    // A chunk goes again only when the drive's progress shows it did not
+    // take it: a lost request is not recorded, a held answer costs no send.
+    if (c.fault == ChunkFault::held_and_lost)
+        EXPECT_EQ(frames_of(drive, chunk_sub).size(), 5u);
 }
 
 INSTANTIATE_TEST_SUITE_P(ByFault, LoadDefaultOnAFaultyLine,
                          ::testing::Values(FaultyLineCase{5, ChunkFault::held_and_lost},
                                            FaultyLineCase{4, ChunkFault::held_and_lost},
+                                           FaultyLineCase{5, ChunkFault::held_and_lost, 2, 0},
+                                           FaultyLineCase{4, ChunkFault::held_and_lost, 2, 0},
+                                           FaultyLineCase{5, ChunkFault::held_and_lost, 3, 4},
                                            FaultyLineCase{5, ChunkFault::garbled},
                                            FaultyLineCase{4, ChunkFault::garbled}));
 

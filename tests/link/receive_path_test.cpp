@@ -461,7 +461,7 @@ TEST_F(ReceivePath, AnAnswerOwedToARepeatIsNeverTakenForTheNextRequestOfItsKind)
 // the very same frame), or else: an answer that tells the moment (a status)
 // is taken as no proof and keeps nothing, any other pays the debt and the
 // request waits on for its own.
-TEST_F(ReceivePath, AnAnswerProvesItsRequestOnlyWhenNoEarlierSendOfItsKindIsOwed)
+TEST_F(ReceivePath, AnAnswerInDoubtIsProvenByTheNextAnswersThatSayTheSame)
 {
     const Bytes w862 = with_crc({1, 0x6E, 10, 4, 0, 23, 0, 2, 0x03, 0x5E, 0, 0});
     const Bytes w863 = with_crc({1, 0x6E, 10, 4, 0, 23, 0, 2, 0x03, 0x5F, 0, 0});
@@ -471,21 +471,35 @@ TEST_F(ReceivePath, AnAnswerProvesItsRequestOnlyWhenNoEarlierSendOfItsKindIsOwed
     Bytes reg_garbled = reg_a;
     reg_garbled.back() ^= 0x5A;
     const Bytes block_at_0 = with_crc({1, 0x6E, 5, 3, 0, 0, 249});
+    const Bytes block_at_1 = with_crc({1, 0x6E, 5, 3, 0, 249, 249});
     const Bytes scope_poll = with_crc({1, 0x6E, 4, 11, 0, 0});
     const Bytes scope_answer = n_frame(1, 11, {0x07, 0, 0, 0, 0});
     const Bytes held_off = n_frame(1, 2, status_wire(0, 1));             // left before the power came on
     const Bytes fresh_on = n_frame(1, 2, status_wire(status_bit::power_on, 2));
-    enum Do : std::uint8_t { send, feed_bytes, ends, speed_is };
+    enum Do : std::uint8_t { send, feed_bytes, ends, status_is, drive_returns, resolver_is };
     struct Step {
         Do what;
         Bytes bytes = {};
         Answer outcome = Answer::none; // ends: what came for the request
-        std::int16_t speed = 0;        // speed_is: the status taken last
+        bool power_on = false;         // status_is: the status word taken last
+        std::int16_t speed = 0;        // status_is: the live value shown
+        std::uint32_t resolver = 0;    // resolver_is: the value kept
     };
     const auto out = [](const Bytes& req) { return Step{send, req}; };
     const auto in = [](const Bytes& answer) { return Step{feed_bytes, answer}; };
     const auto ends_with = [](Answer a) { return Step{ends, {}, a}; };
-    const auto status_taken = [](std::int16_t speed) { return Step{speed_is, {}, Answer::none, speed}; };
+    const Step returns{drive_returns};
+    const auto resolver_taken = [](std::uint32_t value) { return Step{resolver_is, {}, Answer::none, false, 0, value}; };
+    const Bytes ask_resolver = with_crc({1, 0x6E, 3, 7, 2});
+    Bytes resolver_payload{2};
+    for (std::uint8_t b : status_wire(0, 3))
+        resolver_payload.push_back(b);
+    for (std::uint8_t b : {0x01, 0x02, 0x03, 0x04, 2})
+        resolver_payload.push_back(b);
+    const Bytes resolver_answer = n_frame(1, 7, resolver_payload);
+    const auto status_taken = [](bool power_on, std::int16_t speed) {
+        return Step{status_is, {}, Answer::none, power_on, speed};
+    };
     struct Case {
         const char* what;
         std::vector<Step> steps;
@@ -500,9 +514,19 @@ TEST_F(ReceivePath, AnAnswerProvesItsRequestOnlyWhenNoEarlierSendOfItsKindIsOwed
          {out(w862), ends_with(Answer::none), out(w862), in(ack4), ends_with(Answer::answered),
           out(w863), in(ack4), in(ack4), ends_with(Answer::owed), out(w863), in(ack4), ends_with(Answer::answered)},
          1, 0},
-        {"while an earlier write's answer is owed, the next write's answers prove nothing",
+        {"a write's request lost: the next write's first answer proves nothing, its second does",
          {out(w862), ends_with(Answer::none), out(w863), in(ack4), ends_with(Answer::owed), out(w863), in(ack4),
-          ends_with(Answer::owed)},
+          ends_with(Answer::answered)},
+         0, 0},
+        {"two writes' requests lost: the next write needs three answers",
+         {out(w862), ends_with(Answer::none), out(w862), ends_with(Answer::none), out(w863), in(ack4),
+          ends_with(Answer::owed), out(w863), in(ack4), ends_with(Answer::owed), out(w863), in(ack4),
+          ends_with(Answer::answered)},
+         0, 0},
+        {"an image block in doubt is proven by the same bytes twice, not by another block's",
+         {out(block_at_0), ends_with(Answer::none), out(block_at_1), in(n_frame(1, 3, filled(249, 1))),
+          ends_with(Answer::owed), out(block_at_1), in(n_frame(1, 3, filled(249, 2))), ends_with(Answer::owed),
+          out(block_at_1), in(n_frame(1, 3, filled(249, 2))), ends_with(Answer::answered)},
          0, 0},
         {"an image block sent again: the answer says the same whichever send it answers",
          {out(block_at_0), ends_with(Answer::none), out(block_at_0), in(n_frame(1, 3, filled(249))),
@@ -519,16 +543,30 @@ TEST_F(ReceivePath, AnAnswerProvesItsRequestOnlyWhenNoEarlierSendOfItsKindIsOwed
          {out(reg_b), in(reg_a), ends_with(Answer::none)}, 0, 1},
         {"a garbled register echo ends the wait at once",
          {out(reg_a), in(reg_garbled), ends_with(Answer::garbled)}, 0, 0},
-        {"the status answered to a repeated poll is no proof; the next, with nothing owed, is",
-         {status_taken(0), out(status_poll), ends_with(Answer::none), out(status_poll), in(fresh_on),
-          ends_with(Answer::answered), status_taken(0), in(held_off), out(status_poll), in(fresh_on),
-          ends_with(Answer::answered), status_taken(2)},
+        {"the status answered to a repeated poll shows its live values only; the next, with nothing owed, is taken",
+         {status_taken(false, 0), out(status_poll), ends_with(Answer::none), out(status_poll), in(fresh_on),
+          ends_with(Answer::answered), status_taken(false, 2), in(held_off), out(status_poll), in(fresh_on),
+          ends_with(Answer::answered), status_taken(true, 2)},
          1, 1},
-        {"the held status comes during the next poll: neither it nor that poll's own is taken",
+        {"a status owed: the next two answers that say the same prove it",
          {out(status_poll), ends_with(Answer::none), out(status_poll), in(fresh_on), ends_with(Answer::answered),
-          out(status_poll), in(held_off), ends_with(Answer::answered), in(fresh_on), status_taken(0),
-          out(status_poll), in(fresh_on), ends_with(Answer::answered), status_taken(2)},
+          status_taken(false, 2), out(status_poll), in(fresh_on), ends_with(Answer::answered), status_taken(true, 2)},
+         0, 1},
+        {"the held status comes during the next poll: it says otherwise, and nothing is taken but live values",
+         {out(status_poll), ends_with(Answer::none), out(status_poll), in(fresh_on), ends_with(Answer::answered),
+          out(status_poll), in(held_off), ends_with(Answer::answered), in(fresh_on), status_taken(false, 1),
+          out(status_poll), in(fresh_on), ends_with(Answer::answered), status_taken(true, 2)},
          1, 2},
+        {"a command answer in doubt keeps no value; the next that says the same does",
+         {out(ask_resolver), ends_with(Answer::none), out(ask_resolver), in(resolver_answer), ends_with(Answer::answered),
+          resolver_taken(0), out(ask_resolver), in(resolver_answer), ends_with(Answer::answered),
+          resolver_taken(0x01020304)},
+         0, 1},
+        {"a status held across a loss and the return is never taken for a fresh one",
+         {out(status_poll), in(fresh_on), ends_with(Answer::answered), out(status_poll), ends_with(Answer::none),
+          returns, out(status_poll), in(held_off), ends_with(Answer::answered), status_taken(true, 1), in(fresh_on),
+          out(status_poll), in(fresh_on), ends_with(Answer::answered), status_taken(true, 2)},
+         1, 1},
         {"a poll and its repeat unanswered, both answers after: accounted, neither stray",
          {out(scope_poll), ends_with(Answer::none), out(scope_poll), ends_with(Answer::none), in(scope_answer),
           in(scope_answer)},
@@ -537,7 +575,7 @@ TEST_F(ReceivePath, AnAnswerProvesItsRequestOnlyWhenNoEarlierSendOfItsKindIsOwed
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         reset_link_records();
-        forget_owed_answers();
+        resolver_result.store({});
         line_settled();
         const std::uint32_t late = late_answers();
         const std::uint32_t strays = stray_answers();
@@ -553,7 +591,14 @@ TEST_F(ReceivePath, AnAnswerProvesItsRequestOnlyWhenNoEarlierSendOfItsKindIsOwed
             case ends:
                 ASSERT_EQ(await_answer(std::chrono::microseconds(0)), step.outcome);
                 break;
-            case speed_is:
+            case resolver_is:
+                EXPECT_EQ(resolver_result.load().value, step.resolver);
+                break;
+            case drive_returns:
+                forget_owed_answers_at_return();
+                break;
+            case status_is:
+                EXPECT_EQ((stato_drive.load().status & status_bit::power_on) != 0, step.power_on);
                 EXPECT_EQ(stato_drive.load().speed, step.speed);
                 break;
             }

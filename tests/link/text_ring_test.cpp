@@ -1,5 +1,7 @@
 #include "link/text_ring.h"
 
+#include "support/test_time.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,29 +51,51 @@ TEST(TextRing, FullRingKeepsTheUnreadTextAndDropsTheRest)
 }
 
 // The receive thread appends pieces of every length while the terminal takes:
-// the terminal gets every character once and in order.
+// the terminal gets every character once and in order. Each side yields only
+// when it has nothing to do (a full ring, an empty one), and the reader
+// drains the ring after the writer is done, so the test ends when the text is
+// through, however slowly a busy machine runs the two threads. The writer
+// gives up only when the ring has taken nothing for a patient while.
 TEST(TextRing, ConcurrentWriterAndReaderLoseAndRepeatNothing)
 {
     auto ring = std::make_unique<Text_Ring>();
     constexpr std::size_t total = 300000;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    std::atomic<bool> give_up{false};
+    std::atomic<bool> writer_done{false};
+    std::size_t sent = 0;
 
     std::thread writer([&] {
-        std::size_t sent = 0;
-        for (std::size_t piece = 1; sent < total && !give_up.load(); piece = piece % 97 + 1) {
-            sent += ring->append(letters(sent, std::min(piece, total - sent)));
+        auto last_taken = std::chrono::steady_clock::now();
+        for (std::size_t piece = 1; sent < total; piece = piece % 97 + 1) {
+            const std::size_t n = ring->append(letters(sent, std::min(piece, total - sent)));
+            sent += n;
+            if (n > 0) {
+                last_taken = std::chrono::steady_clock::now();
+                continue;
+            }
+            if (std::chrono::steady_clock::now() - last_taken > patient())
+                break;
             std::this_thread::yield();
         }
+        writer_done.store(true, std::memory_order_release);
     });
     std::string received;
-    while (received.size() < total && std::chrono::steady_clock::now() < deadline) {
-        received += ring->take();
+    for (;;) {
+        // Read before the take: a take after the writer's last append gets
+        // everything it appended.
+        const bool finished = writer_done.load(std::memory_order_acquire);
+        const std::string text = ring->take();
+        received += text;
+        if (received.size() > total)
+            break;
+        if (!text.empty())
+            continue;
+        if (finished)
+            break;
         std::this_thread::yield();
     }
-    give_up = true;
     writer.join();
 
+    ASSERT_EQ(sent, total) << "the ring took no text for " << patient().count() << " ms";
     ASSERT_EQ(received.size(), total);
     const auto expected = letters(0, total);
     const auto differs = std::mismatch(received.begin(), received.end(), expected.begin()).first;

@@ -220,6 +220,14 @@ void SimDrive::lose_requests(std::uint8_t sub, int n, int times)
 {
     locked([&] { lost_requests_ = {sub, n, 0, times}; });
 }
+void SimDrive::hold_register_answers_apart(int n, ms delay, int times)
+{
+    locked([&] { held_apart_ = {0, n, 0, times, fn_write_register}; held_apart_delay_ = delay; });
+}
+void SimDrive::lose_register_requests(int n, int times)
+{
+    locked([&] { lost_requests_ = {0, n, 0, times, fn_write_register}; });
+}
 void SimDrive::garble_answers(std::uint8_t sub, int n) { locked([&] { garbled_answers_ = {sub, n, 0, 0}; }); }
 void SimDrive::hold_status_while_powering_on(int count, ms delay)
 {
@@ -228,7 +236,8 @@ void SimDrive::hold_status_while_powering_on(int count, ms delay)
 
 bool SimDrive::SubFault::due(const Bytes& frame)
 {
-    if (every <= 0 || frame.size() < 6 || frame[1] != fn_n || frame[3] != sub || ++count % every != 0)
+    if (every <= 0 || frame.size() < 6 || frame[1] != function || (function == fn_n && frame[3] != sub)
+        || ++count % every != 0)
         return false;
     if (left > 0 && --left == 0)
         every = 0; // the last time
@@ -236,6 +245,7 @@ bool SimDrive::SubFault::due(const Bytes& frame)
 }
 
 void SimDrive::set_recording(bool on) { locked([&] { recording_ = on; }); }
+void SimDrive::on_request(std::function<void(const Bytes&)> hook) { locked([&] { request_hook_ = std::move(hook); }); }
 void SimDrive::clear_frames() { locked([&] { frames_.clear(); }); }
 
 
@@ -388,6 +398,8 @@ void SimDrive::end_frame(std::size_t length, Clock::time_point now)
             return; // lost on the line: the drive never saw it
         if (recording_)
             frames_.push_back({frame, now});
+        if (request_hook_)
+            request_hook_(frame);
         if (lost_after_ >= 0 && frame.size() > 3 && frame[1] == fn_n && frame[3] == lost_sub_ && lost_after_-- == 0)
             silent_ = true;
         // A write it would take, were it not silent.
@@ -748,7 +760,8 @@ void SimDrive::write_wire(std::size_t offset, const std::uint8_t* bytes, std::si
 
 void SimDrive::take_chunk(bool first, std::size_t n, bool last, std::uint16_t end_extra)
 {
-    if (first)
+    // A repeated chunk is counted again; after a last chunk the count starts again.
+    if (first || end_extra_ != 0)
         received_ = end_extra_ = 0;
     received_ = static_cast<std::uint16_t>(received_ + n);
     if (last)

@@ -159,6 +159,9 @@ public:
     // Every n-th request is lost on the line: the drive neither takes nor
     // answers nor records it.
     void lose_requests(std::uint8_t sub, int n, int times = 0);
+    // The same for Modbus register writes (function 6).
+    void hold_register_answers_apart(int n, ms delay, int times = 0);
+    void lose_register_requests(int n, int times = 0);
     // Every n-th answer has a broken CRC (the drive took the request).
     void garble_answers(std::uint8_t sub, int n);
     // Busy while its power stage comes on: once it has answered `count` more
@@ -179,6 +182,9 @@ public:
     // What it received: every frame, and bytes it could not make sense of as
     // one frame per silence. Predicates run under the drive's lock: they must
     // not call the drive.
+    // Called with each request the drive takes, before it answers: a test
+    // acts at a chosen point of the exchange. It must not call the drive.
+    void on_request(std::function<void(const Bytes&)> hook);
     void set_recording(bool on);                       // a long run by hand records nothing
     std::vector<Frame> frames() const;
     std::size_t frame_count() const; // without copying the frames
@@ -226,6 +232,7 @@ private:
     mutable std::condition_variable recorded_;
     std::vector<Frame> frames_;
     bool recording_ = true;
+    std::function<void(const Bytes&)> request_hook_;
 
     std::uint8_t address_;
     std::uint8_t version_ = 7, release_ = 4;
@@ -274,6 +281,7 @@ private:
         int every = 0; // 0: none
         int count = 0;
         int left = 0;  // times still to come; 0: no limit
+        std::uint8_t function = 0x6E; // 'n' frames of `sub`, or frames of another function
         bool due(const Bytes& frame); // counts a frame of its sub-command
     };
     SubFault held_apart_, lost_requests_, garbled_answers_;

@@ -6,6 +6,7 @@
 #include "link/records/image_handover.h"
 #include "link/records/link_records.h"
 #include "link/records/settings_record.h"
+#include "link/answer_match.h"
 #include "link/expired_frames.h"
 #include "link/frames.h"
 #include "link/held_frames.h"
@@ -75,6 +76,7 @@ inline void reset_link_records()
     stato_drive.store({});
     // No status read since: a stopped-only frame waits for one.
     power_gate_forget();
+    forget_owed_answers();
     i2t_temps.store({0, 0});
     app.answered_frames = 0;
     app.answers_per_second = 0;

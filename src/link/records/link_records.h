@@ -158,6 +158,7 @@ struct _Xfer_State {
     std::uint16_t dest = 0;         // destination offset of a cam-table chunk
     std::function<void()> on_done;  // called once by the send window at the end
     std::uint16_t progress = 0;     // reported by the drive
+    std::uint32_t progress_answers = 0; // progress answers known to answer their own request
     std::uint16_t progress_end = 0; // 2 * total + 2
     std::array<std::uint8_t, xfer_block_size> block{}; // big-endian words
     std::uint8_t sub = 0;           // the sub-command the transfer writes with

@@ -677,7 +677,7 @@ QString TForm_pos_quote_test::FormDestroy()
     Timer_test->stop();
     // Whatever of the test is still queued never goes: its releases and its
     // restore take its place.
-    queue_withdraw(Owner::position_test);
+    take_back_test_frames();
     const bool released = release_test_inputs();
     const Restore_Result restored = restore_test_params(app.test_config_applied != 0);
     app.test_config_applied = 0;
@@ -1283,7 +1283,7 @@ QString drive_keeps_text(const Owed_Listing& drive)
 
 bool test_restore_left()
 {
-    return restore_pending() || (test_cannot_give_back() && !test_words_on_drive().words.empty());
+    return !drives_still_owed().empty() || (test_cannot_give_back() && !test_words_on_drive().words.empty());
 }
 
 bool quit_leaving_test_restore(QWidget* parent)

@@ -316,6 +316,26 @@ void apply_test_config()
     show_data_transfer();
 }
 
+void take_back_test_frames()
+{
+    // Writes answered since the last tick are the drive's already.
+    follow_settled_words();
+    std::vector<int> unsent;
+    std::vector<int> on_the_wire;
+    queue_remove_if([&unsent, &on_the_wire](const _Tx_Msg& msg) {
+        if (msg.owner != Owner::position_test)
+            return false;
+        for (int w : written_words(msg))
+            (msg.given ? on_the_wire : unsent).push_back(w);
+        return true;
+    });
+    // A word another frame still writes keeps its value on its way.
+    const std::vector<int> queued = queued_words();
+    std::erase_if(unsent, [&](int w) { return contains(on_the_wire, w) || contains(queued, w); });
+    put_back_drive_values(unsent);
+    note_words_unsure(on_the_wire);
+}
+
 bool test_config_waits()
 {
     return unit_state(config_unit) == Unit_State::aside;
@@ -360,9 +380,19 @@ Restore_Window_Shown::~Restore_Window_Shown()
 {
     if (--restore_windows_shown > 0 || !std::exchange(close_waits, false) || Form_main == nullptr)
         return;
+    // Looked at once the restore the window wrote is on its way.
     QTimer::singleShot(0, Form_main, [] {
-        if (Form_main != nullptr)
-            Form_main->close();
+        if (Form_main == nullptr)
+            return;
+        // Its frames still going out: the close waits for them as for those
+        // of a closing test, and is made again once they are gone.
+        if (restore_on_its_way() && !restore_waits_aside()) {
+            start_timed_op();
+            app.timed_op_state = 1;
+            app.close_requested = 1;
+            return;
+        }
+        Form_main->close();
     });
 }
 
@@ -474,6 +504,10 @@ bool write_test_entry(std::uint16_t index)
 
 void start_test_entry(std::uint16_t index)
 {
+    // The entry before it has reached the drive: what the drive holds of its
+    // words is known before they are on their way again (a close may take
+    // this entry back).
+    follow_settled_words();
     const Owned_Frames test_frames(Owner::position_test);
     write_test_entry(index);
     put_test_input(input_start, true);

@@ -43,6 +43,11 @@ bool test_drive_versions_answer();
 // The test configuration, sent by register writes (w544 by parameter write)
 // as the test's own frames and as one unit, then the transfer window.
 void apply_test_config();
+// The test's frames still queued leave (at its close): the drive never had
+// what those not sent yet would have written, and the live image takes its
+// values back; the one on the wire may have reached it, and the next return
+// does not judge its words.
+void take_back_test_frames();
 // The power stage came on before the configuration was all sent: the rest
 // waits aside for it to go off, and the test may not run on half of it.
 bool test_config_waits();
