@@ -86,6 +86,18 @@ protected:
         return f;
     }
 
+    // A capture's configuration answered, as before any poll: the capture
+    // follows the drive's order of answers afresh, whatever a test before left.
+    void start_capture()
+    {
+        ASSERT_TRUE(exchange(request(with_crc({1, 0x6E, 7, 12, 1, 6, 7, 8, 0})), n_frame(1, 12, {0, 0x20, 0, 0, 1})));
+    }
+    static void end_capture()
+    {
+        capture_on = 0;
+        link_flags.C.clear(flag_c::scope_configured);
+    }
+
     std::uint32_t tick_ = 1000;
 };
 
@@ -614,6 +626,7 @@ TEST_F(ReceivePath, ScopeStatusPiecesAreConvertedFromACopyOnce)
 {
     const Bytes record = status_wire(0x1000, 300);
     const Tx_Frame poll = request(with_crc({1, 0x6E, 4, 11, 0, 0}));
+    start_capture();
     for (std::uint8_t slot = 0; slot < 7; ++slot) {
         EXPECT_EQ(stato_drive.load().speed, 0) << int(slot);
         const Bytes payload{slot, record[4 * slot], record[4 * slot + 1], record[4 * slot + 2], record[4 * slot + 3]};
@@ -626,6 +639,7 @@ TEST_F(ReceivePath, ScopeStatusPiecesAreConvertedFromACopyOnce)
     // A slot beyond the record takes nothing and converts nothing again.
     ASSERT_TRUE(exchange(poll, n_frame(1, 11, {7, 0xFF, 0xFF, 0xFF, 0xFF})));
     EXPECT_EQ(stato_drive.load().speed, 300);
+    end_capture();
 }
 
 // Pieces from before a new set-up never join later ones: the record would
@@ -643,6 +657,7 @@ TEST_F(ReceivePath, AScopeStatusRecordIsMadeOnlyOfPiecesFromOneStretchOfTheLink)
         }
     };
     const Bytes before = status_wire(0x0000, 100), after = status_wire(0x1000, 300);
+    start_capture();
     pieces(before, 0, 7);
     ASSERT_EQ(stato_drive.load().speed, 100);
     const std::uint32_t records = status_records_in.load();
@@ -655,8 +670,7 @@ TEST_F(ReceivePath, AScopeStatusRecordIsMadeOnlyOfPiecesFromOneStretchOfTheLink)
     EXPECT_EQ(status_records_in.load(), records + 1);
     EXPECT_EQ(stato_drive.load().status, 0x1000);
     EXPECT_EQ(stato_drive.load().speed, 300);
-    capture_on = 0;
-    link_flags.C.clear(flag_c::scope_configured);
+    end_capture();
 }
 
 // A whole status record is newer than the capture's pieces taken before it:
@@ -671,6 +685,7 @@ TEST_F(ReceivePath, AWholeStatusRecordIsNeverTakenBackByOlderScopePieces)
         const Bytes payload{slot, record[4 * slot], record[4 * slot + 1], record[4 * slot + 2], record[4 * slot + 3]};
         ASSERT_TRUE(exchange(poll, n_frame(1, 11, payload)));
     };
+    start_capture();
     for (std::uint8_t slot = 0; slot < 6; ++slot)
         piece(older, slot);
     ASSERT_TRUE(exchange(status_request, n_frame(1, 2, newer)));
@@ -681,6 +696,7 @@ TEST_F(ReceivePath, AWholeStatusRecordIsNeverTakenBackByOlderScopePieces)
     for (std::uint8_t slot = 0; slot < 7; ++slot)
         piece(newer, slot);
     EXPECT_EQ(stato_drive.load().status, 0x0200);
+    end_capture();
 }
 
 // A poll answer is taken only where its status piece places it in the
