@@ -67,8 +67,10 @@ std::atomic<bool> realign_due{false}; // an answer was not taken: its poll's own
 bool polled_in_doubt = false;
 bool answer_beside_doubt = false; // another poll answer came while one waits for its check
 // Which poll answer coming beside the one in doubt undoes it: any, when
-// nothing placed it; else one with its very piece (its poll's own answer,
-// where it was an answer held back that carried the piece expected).
+// nothing placed it (the first of a capture, or one further ahead than
+// answers may have gone unseen); else one with its very piece (its poll's
+// own answer, where it was an answer held back that carried the piece
+// expected).
 bool doubt_placed = false;
 std::uint8_t doubt_slot = 0;
 std::uint32_t doubt_strays = 0; // strays counted when the doubtful answer was taken
@@ -87,6 +89,14 @@ std::uint32_t not_taken_run = 0;             // answers not taken since the last
 // which waits for a check like the first of a capture.
 constexpr std::uint32_t lost_order_bound = 2 * status_slots;
 std::uint32_t without_progress = 0;
+// The drive goes on counting its pieces across a new configuration: the
+// pieces of answers it made before it and that have not come (held). Such
+// an answer, coming now, carries bytes of the capture before, maybe with
+// the piece expected; the first answer with each of these pieces is not
+// taken (when the drive gives that piece to a new answer, it costs one
+// exchange).
+std::uint8_t from_before = 0;
+std::uint32_t from_before_until = 0;
 
 // How many answers the drive may have made unseen since the last one taken:
 // only that far ahead of the piece expected can an answer be the next one.
@@ -110,9 +120,22 @@ void forget_doubt_over_time()
 {
     polls_unseen += polls_unanswered.exchange(0);
     const std::uint32_t now = tick_ms();
+    if (static_cast<std::int32_t>(now - from_before_until) > 0)
+        from_before = 0;
     for (unsigned slot = 0; slot < status_slots; ++slot)
         if (made_unseen & slot_bit(slot) && static_cast<std::int32_t>(now - made_unseen_until[slot]) > 0)
             made_unseen = static_cast<std::uint8_t>(made_unseen & ~slot_bit(slot));
+}
+
+// At a new configuration: the answers the drive is known to have made and
+// that have not come.
+void keep_pieces_from_before()
+{
+    forget_doubt_over_time();
+    if (made_unseen == 0)
+        return;
+    from_before = static_cast<std::uint8_t>(from_before | made_unseen);
+    from_before_until = tick_ms() + owed_answer_bound_factor * answer_timeout.load();
 }
 
 void forget_answer_order()
@@ -158,6 +181,13 @@ enum class verdict : std::uint8_t { in_turn, in_doubt, in_doubt_placed, not_take
 verdict judge_answer(std::uint8_t slot)
 {
     forget_doubt_over_time();
+    if (slot < status_slots && from_before & slot_bit(slot)) {
+        from_before = static_cast<std::uint8_t>(from_before & ~slot_bit(slot));
+        if (next_slot && slot == *next_slot)
+            next_slot = static_cast<std::uint8_t>((slot + 1) % status_slots);
+        ++not_taken_run;
+        return verdict::not_taken;
+    }
     if (slot >= status_slots || !next_slot) {
         // Nothing known: taken in doubt; its piece is the drive's place from now on.
         if (slot < status_slots)
@@ -203,6 +233,10 @@ void answer_passed(std::uint8_t slot)
     forget_doubt_over_time();
     if (in_doubt && (!doubt_placed || slot == doubt_slot))
         answer_beside_doubt = true;
+    if (slot < status_slots && from_before & slot_bit(slot)) {
+        from_before = static_cast<std::uint8_t>(from_before & ~slot_bit(slot));
+        return;
+    }
     if (slot >= status_slots || !next_slot)
         return;
     const std::uint8_t bit = slot_bit(slot);
@@ -356,6 +390,7 @@ void rx_n_scope_setup(const std::uint8_t* payload, std::uint16_t n)
     chain_intact = true;
     in_doubt = false;
     realign_due = false;
+    keep_pieces_from_before();
     forget_answer_order();
     capture_on = 1;
     link_flags.C.set(flag_c::scope_configured);

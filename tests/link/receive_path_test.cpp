@@ -850,9 +850,37 @@ TEST_F(ReceivePath, EachScopeAnswerIsDecodedOnceAndAnAnswerInDoubtCostsOnlyItsel
     EXPECT_EQ(in_ring(), 0u);
     ASSERT_TRUE(exchange(poll, answer(1, 2))); // nothing more until a new configuration
     EXPECT_EQ(in_ring(), 0u);
+    link_flags.C.clear(flag_c::capture_dropped);
+
+    // The drive counts its pieces on across a new configuration: an answer
+    // it made before and held back, coming now, moves nothing, even with the
+    // piece expected.
+    const auto no_samples = [](std::uint8_t slot) { return n_frame(1, 11, {slot, 0, 0, 0, 0}); };
+    configure();
+    ASSERT_TRUE(exchange(poll, answer(4, 0)));
+    check();
+    expect_answer(poll); // the drive makes piece 5 and holds it back
+    ASSERT_EQ(await_answer(std::chrono::microseconds(0)), Answer::none);
+    scope_poll_unanswered();
+    ASSERT_TRUE(exchange(poll, answer(6, 1)));
+    configure();
+    ASSERT_TRUE(exchange(poll, answer(0, 0)));
+    check();
+    for (std::uint8_t slot = 1; slot < 5; ++slot)
+        ASSERT_TRUE(exchange(poll, no_samples(slot)));
+    ASSERT_TRUE(exchange(poll, answer(5, 2))); // held from before
+    EXPECT_EQ(in_ring(), in_first);
+    check();
+    ASSERT_TRUE(exchange(poll, answer(6, 1)));
+    // The poll whose answer it took may still get its own, carrying 0.
+    ASSERT_TRUE(exchange(poll, answer(0, 2)));
+    EXPECT_EQ(in_ring(), in_second);
+    check();
+    ASSERT_TRUE(exchange(poll, answer(1, 2)));
+    expect_signal_in_ring(60);
 
     capture_on = 0;
-    link_flags.C.clear(flag_c::capture_dropped);
+    link_flags.C.clear(flag_c::scope_configured);
 }
 
 } // namespace
