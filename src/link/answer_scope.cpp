@@ -185,6 +185,7 @@ verdict judge_answer(std::uint8_t slot)
         from_before = static_cast<std::uint8_t>(from_before & ~slot_bit(slot));
         if (next_slot && slot == *next_slot)
             next_slot = static_cast<std::uint8_t>((slot + 1) % status_slots);
+        ++not_taken_run;
         return verdict::not_taken;
     }
     if (slot >= status_slots || !next_slot) {

@@ -872,7 +872,11 @@ TEST_F(ReceivePath, EachScopeAnswerIsDecodedOnceAndAnAnswerInDoubtCostsOnlyItsel
     EXPECT_EQ(in_ring(), in_first);
     check();
     ASSERT_TRUE(exchange(poll, answer(6, 1)));
+    // The poll whose answer it took may still get its own, carrying 0.
     ASSERT_TRUE(exchange(poll, answer(0, 2)));
+    EXPECT_EQ(in_ring(), in_second);
+    check();
+    ASSERT_TRUE(exchange(poll, answer(1, 2)));
     expect_signal_in_ring(60);
 
     capture_on = 0;
