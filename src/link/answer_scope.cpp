@@ -83,7 +83,13 @@ std::uint32_t made_unseen_until[status_slots] = {}; // tick: a request lost on t
 std::uint8_t may_follow = 0;                 // bit n: a poll sent before the last one taken may have got piece n
 std::uint32_t polls_unseen = 0;              // polls sent since the last answer taken whose answer did not come in turn
 std::atomic<std::uint32_t> polls_unanswered{0}; // the transmit thread's count, taken over by polls_unseen
+std::atomic<std::uint32_t> polls_unanswered_ever{0};
 std::uint32_t not_taken_run = 0;             // answers not taken since the last one taken: their polls' own may be lost
+// Answers with the piece expected not taken only because a poll sent before
+// the last one taken may have got it: each is its own poll's answer, or that
+// poll's own comes next, before an exchange of another kind is answered on
+// a strictly alternating line (held, it shows as a piece skipped).
+std::uint32_t not_taken_in_turn = 0;
 // Answers not taken or undone in a row. So many that the order known no
 // longer matches the drive's: it is followed afresh from the next answer,
 // which waits for a check like the first of a capture.
@@ -92,17 +98,22 @@ std::uint32_t without_progress = 0;
 // The drive goes on counting its pieces across a new configuration: the
 // pieces of answers it made before it and that have not come (held). Such
 // an answer, coming now, carries bytes of the capture before, maybe with
-// the piece expected; the first answer with each of these pieces is not
-// taken (when the drive gives that piece to a new answer, it costs one
-// exchange).
+// the piece expected; an answer with one of these pieces is not taken until
+// the held one came (when the drive gives that piece to a new answer
+// meanwhile, it costs one exchange).
 std::uint8_t from_before = 0;
 std::uint32_t from_before_until = 0;
+
+unsigned answers_may_follow()
+{
+    return polls_unseen + not_taken_run + not_taken_in_turn;
+}
 
 // How many answers the drive may have made unseen since the last one taken:
 // only that far ahead of the piece expected can an answer be the next one.
 unsigned pieces_may_skip()
 {
-    return std::min<unsigned>(pieces_ahead, polls_unseen + not_taken_run);
+    return std::min<unsigned>(pieces_ahead, answers_may_follow());
 }
 
 std::uint8_t slot_bit(unsigned slot)
@@ -127,6 +138,15 @@ void forget_doubt_over_time()
             made_unseen = static_cast<std::uint8_t>(made_unseen & ~slot_bit(slot));
 }
 
+// An answer made before the configuration came: its piece is no longer out.
+void answer_from_before_came(std::uint8_t slot)
+{
+    if (slot >= status_slots)
+        return;
+    made_unseen = static_cast<std::uint8_t>(made_unseen & ~slot_bit(slot));
+    from_before = static_cast<std::uint8_t>(from_before & ~slot_bit(slot));
+}
+
 // At a new configuration: the answers the drive is known to have made and
 // that have not come.
 void keep_pieces_from_before()
@@ -146,6 +166,7 @@ void forget_answer_order()
     polls_unseen = 0;
     polls_unanswered = 0;
     not_taken_run = 0;
+    not_taken_in_turn = 0;
     without_progress = 0;
 }
 
@@ -175,17 +196,27 @@ void skip_to(std::uint8_t slot)
     next_slot = static_cast<std::uint8_t>((slot + 1) % status_slots);
 }
 
-enum class verdict : std::uint8_t { in_turn, in_doubt, in_doubt_placed, not_taken };
+// not_kept: not taken, as its piece is one kept from before the
+// configuration; the drive gave the piece expected to it, so no answer of
+// the poll is still out unless it is the held one, whose own answer is then
+// judged when it comes.
+enum class verdict : std::uint8_t { in_turn, in_doubt, in_doubt_placed, not_taken, not_kept };
 
 // An answer to the poll on the wire.
 verdict judge_answer(std::uint8_t slot)
 {
     forget_doubt_over_time();
     if (slot < status_slots && from_before & slot_bit(slot)) {
-        from_before = static_cast<std::uint8_t>(from_before & ~slot_bit(slot));
-        if (next_slot && slot == *next_slot)
-            next_slot = static_cast<std::uint8_t>((slot + 1) % status_slots);
+        // With the piece expected it may be the capture's own answer, and
+        // the held one may still come: the piece stays kept. Any other
+        // piece kept is the held answer.
         ++not_taken_run;
+        if (next_slot && slot == *next_slot) {
+            next_slot = static_cast<std::uint8_t>((slot + 1) % status_slots);
+            return verdict::not_kept;
+        }
+        if (next_slot)
+            from_before = static_cast<std::uint8_t>(from_before & ~slot_bit(slot));
         return verdict::not_taken;
     }
     if (slot >= status_slots || !next_slot) {
@@ -209,9 +240,12 @@ verdict judge_answer(std::uint8_t slot)
     if ((made_unseen | may_follow) & bit) {
         // The piece expected, which an answer made earlier carries too: which
         // one this is, the drive's next answer tells.
+        if (made_unseen & bit)
+            ++not_taken_run;
+        else
+            ++not_taken_in_turn;
         may_follow = static_cast<std::uint8_t>(may_follow & ~bit);
         next_slot = static_cast<std::uint8_t>((slot + 1) % status_slots);
-        ++not_taken_run;
         return verdict::not_taken;
     }
     // Further ahead than answers may have gone unseen: maybe one of a capture
@@ -220,10 +254,11 @@ verdict judge_answer(std::uint8_t slot)
     const bool earlier_out = made_unseen != 0;
     skip_to(slot);
     may_follow = 0;
-    for (unsigned k = 1; k + ahead <= polls_unseen + not_taken_run && k < status_slots; ++k)
+    for (unsigned k = 1; k + ahead <= answers_may_follow() && k < status_slots; ++k)
         may_follow = static_cast<std::uint8_t>(may_follow | slot_bit(slot + k));
     polls_unseen = 0;
     not_taken_run = 0;
+    not_taken_in_turn = 0;
     return unplaced ? verdict::in_doubt : earlier_out ? verdict::in_doubt_placed : verdict::in_turn;
 }
 
@@ -255,6 +290,8 @@ void answer_passed(std::uint8_t slot)
         --polls_unseen;
     else if (not_taken_run > 0)
         --not_taken_run;
+    else if (not_taken_in_turn > 0)
+        --not_taken_in_turn;
 }
 
 // An exchange that no poll answer fits has been answered: on a strictly
@@ -265,6 +302,7 @@ void order_settled()
 {
     polls_unseen = 0;
     polls_unanswered = 0;
+    not_taken_in_turn = 0;
     may_follow = 0;
 }
 
@@ -407,6 +445,7 @@ void rx_n_scope_data(const std::uint8_t* payload, std::uint16_t n)
     // Answered before a new capture's configuration: the old capture's.
     if (cmp_ring_reset_pending() == ring_reset::on_configure || !chain_intact) {
         take_status_piece(slot, payload + 1);
+        answer_from_before_came(slot);
         return;
     }
     if (in_doubt)
@@ -420,7 +459,7 @@ void rx_n_scope_data(const std::uint8_t* payload, std::uint16_t n)
         if (++without_progress >= lost_order_bound)
             forget_answer_order();
     }
-    if (judged == verdict::not_taken)
+    if (judged == verdict::not_taken || judged == verdict::not_kept)
         return;
     take_status_piece(slot, payload + 1);
     capture_status = status;
@@ -450,8 +489,12 @@ void rx_n_scope_data(const std::uint8_t* payload, std::uint16_t n)
 
 void rx_scope_answer_passed(const std::uint8_t* payload, std::uint16_t n)
 {
-    if (n < scope_data_header || cmp_ring_reset_pending() == ring_reset::on_configure || !chain_intact)
+    if (n < scope_data_header)
         return;
+    if (cmp_ring_reset_pending() == ring_reset::on_configure || !chain_intact) {
+        answer_from_before_came(payload[0] & capture_bit::slot);
+        return;
+    }
     answer_passed(payload[0] & capture_bit::slot);
 }
 
@@ -490,4 +533,10 @@ void scope_pieces_forget()
 void scope_poll_unanswered()
 {
     ++polls_unanswered;
+    ++polls_unanswered_ever;
+}
+
+std::uint32_t scope_polls_unanswered()
+{
+    return polls_unanswered_ever.load();
 }

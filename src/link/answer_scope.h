@@ -54,3 +54,5 @@ void scope_pieces_forget();
 // Transmit thread: a send of a poll got no answer in its turn (a time-out or
 // a garbled answer); the drive may have made one, or may yet.
 void scope_poll_unanswered();
+// Polls sent that got no answer in their turn, since the program started.
+std::uint32_t scope_polls_unanswered();

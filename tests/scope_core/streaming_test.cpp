@@ -295,6 +295,7 @@ TEST_P(StreamingAtBaud, HeldAnswersAndLostRequestsNeverPutAnOldAnswerInTheStream
         capture_status = 0;
         connect(baud);
         drive.clear_frames();
+        const std::uint32_t unanswered_before = scope_polls_unanswered();
         RecordingChart shown;
         ScopeFeed feed(set_dat.scope, shown);
         feed.cmp_start();
@@ -324,12 +325,10 @@ TEST_P(StreamingAtBaud, HeldAnswersAndLostRequestsNeverPutAnOldAnswerInTheStream
         const auto polls = std::count_if(frames.begin(), frames.end(), [](const SimDrive::Frame& f) { return f.is_n(11); });
         const auto status = std::count_if(frames.begin(), frames.end(), [](const SimDrive::Frame& f) { return f.is_n(2); });
         if (c.lose_every != 0) {
-            // Polls unanswered: those lost (the drive records only the ones
-            // it took), and those the program let time out, sent again.
-            long unanswered = polls / (c.lose_every - 1) + 1;
-            for (std::size_t i = 1; i < frames.size(); ++i)
-                unanswered += frames[i].is_n(11) && frames[i].bytes == frames[i - 1].bytes ? 1 : 0;
-            EXPECT_LE(status, 2 * unanswered) << polls << " polls taken";
+            // Polls unanswered in their turn: those lost, and those a busy
+            // machine let time out.
+            const auto unanswered = scope_polls_unanswered() - unanswered_before;
+            EXPECT_LE(std::uint32_t(status), 2 * unanswered) << polls << " polls taken";
         }
         drive.hold_poll_answers(0, ms(0));
         drive.lose_requests(sub::scope_poll, 0);
@@ -476,6 +475,10 @@ TEST_F(Streaming, StopKeepsWhatTheDriveSentBeforeIt)
     drive.set_scope_setup(8192, 1000, 1);
     drive.stream_scope(seed, 100000);
     connect(115200);
+    // The held poll is still on the wire when Stop comes, however slow the
+    // machine between the two.
+    const std::uint32_t timeout = answer_timeout.load();
+    answer_timeout = 60000;
     ScopeFeed feed(set_dat.scope, chart);
     feed.cmp_start();
     ASSERT_TRUE(eventually([&] { feed.diagram_feed_tick(); return chart.samples_fed() > 100; }, std::chrono::seconds(30)));
@@ -489,4 +492,6 @@ TEST_F(Streaming, StopKeepsWhatTheDriveSentBeforeIt)
     EXPECT_TRUE(eventually([&] { feed.diagram_feed_tick(); return chart.samples_fed() > at_stop; },
                            std::chrono::seconds(30)));
     expect_signal(chart.shown());
+    ASSERT_TRUE(link_disconnect());
+    answer_timeout = timeout;
 }
