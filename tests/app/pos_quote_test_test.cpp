@@ -1607,12 +1607,16 @@ TEST_F(PosTestWindow, AFinishJudgesTheRestoreOnAStatusAskedForAfterItsReleases)
         answer_timeout = timeout;
     });
     answer_timeout = std::uint32_t(scaled_ms(20000));
+    // A request sent after this one waits for its answer as long as the
+    // time-out says now.
     drive.clear_frames();
+    ASSERT_TRUE(wait_until([&] { return !drive.frames().empty(); }));
     drive.hold_next_answer(sub::status);
-    ASSERT_TRUE(wait_until([&] { return count_of(sub::status) > 0; })) << "a status asked for, its answer held";
+    ASSERT_TRUE(wait_until([&] { return drive.holds_answer(); })) << "a status asked for, its answer held";
     // In the close's progress window: the releases take effect and the
     // answer from before them comes; the next status waits at the drive
-    // while the main window's ticks judge what they have.
+    // while the main window's ticks judge what they have. The drive holds
+    // one answer at a time: the next is caught only once the first has gone.
     bool aside_seen = false;
     bool first_released = false;
     QTimer step;
@@ -1623,7 +1627,7 @@ TEST_F(PosTestWindow, AFinishJudgesTheRestoreOnAStatusAskedForAfterItsReleases)
             drive.set_status({});
             drive.hold_next_answer(sub::status);
             drive.release_held_answer();
-        } else if (count_of(sub::status) >= 2) {
+        } else if (drive.holds_answer()) {
             step.stop();
             form->Timer_comTimer();
             form->Timer_comTimer();
