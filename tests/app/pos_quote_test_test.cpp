@@ -1167,7 +1167,9 @@ TEST_F(PosTestWindow, AJogLostWithTheLinkIsReleasedFirstAndNeverStartsWhenTheDri
 }
 
 // Each step queues "I.5 off, target words, I.5 on"; whatever answers come,
-// the inputs the test forced are off at the drive after it comes back.
+// the inputs the test forced are off at the drive after it comes back, and
+// the window shows them off, though none of its ticks ran while the drive
+// was away.
 TEST_F(PosTestWindow, TheInputsOfARunningTestAreReleasedWhenTheDriveIsPluggedBack)
 {
     set_list({{2, 0}, {4, 0}});
@@ -1181,13 +1183,14 @@ TEST_F(PosTestWindow, TheInputsOfARunningTestAreReleasedWhenTheDriveIsPluggedBac
 
     fs::remove(root / "dev" / "ttyV0");
     drive.unplug();
-    ASSERT_TRUE(wait_until([] { return !link_flags.A.test(flag_a::drive_answers); }));
+    ASSERT_TRUE(hold_thread_until([] { return !link_flags.A.test(flag_a::drive_answers); }));
     drive.replug();
     fs::create_symlink(drive.slave_path(), root / "dev" / "ttyV0");
-    ASSERT_TRUE(wait_until([] { return link_flags.A.test(flag_a::drive_answers); }, 8000));
+    ASSERT_TRUE(hold_thread_until([] { return link_flags.A.test(flag_a::drive_answers); }, 8000));
     ASSERT_TRUE(wait_until([&] { return (drive.coils() & 0x21) == 0; }));
-    EXPECT_FALSE(Form_pos_quote_test->SpeedButton_power_on_off->isChecked());
-    EXPECT_FALSE(Form_pos_quote_test->SpeedButton_test_on_off->isChecked());
+    // Shown at the window's next tick.
+    EXPECT_TRUE(wait_until([] { return !Form_pos_quote_test->SpeedButton_power_on_off->isChecked(); }));
+    EXPECT_TRUE(wait_until([] { return !Form_pos_quote_test->SpeedButton_test_on_off->isChecked(); }));
 }
 
 // The drive falls silent after 17 of the 21 restore frames: another drive
