@@ -1610,10 +1610,11 @@ TEST_F(PosTestWindow, AFinishJudgesTheRestoreOnAStatusAskedForAfterItsReleases)
         answer_timeout = timeout;
     });
     answer_timeout = std::uint32_t(scaled_ms(20000));
-    // A request sent after this one waits for its answer as long as the
-    // time-out says now.
+    // The exchange under way may still wait as long as the old time-out
+    // said: one that took a status after it waits as long as it says now.
+    const std::uint32_t statuses = status_records_in.load();
+    ASSERT_TRUE(wait_until([&] { return status_records_in.load() >= statuses + 2; }));
     drive.clear_frames();
-    ASSERT_TRUE(wait_until([&] { return !drive.frames().empty(); }));
     drive.hold_next_answer(sub::status);
     ASSERT_TRUE(wait_until([&] { return drive.holds_answer(); })) << "a status asked for, its answer held";
     // In the close's progress window: the releases take effect and the
