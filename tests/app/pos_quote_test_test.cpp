@@ -1175,11 +1175,17 @@ TEST_F(PosTestWindow, TheInputsOfARunningTestAreReleasedWhenTheDriveIsPluggedBac
     set_list({{2, 0}, {4, 0}});
     open_connected(opening_image());
     set_drive_status(status_bit::power_on);
+    // The run starts with no loss, however slow the machine: a late answer
+    // taken for a loss would stop it before the unplug this case is about.
+    const std::uint32_t timeout = answer_timeout.load();
+    const auto restore_timeout = qScopeGuard([&] { answer_timeout = timeout; });
+    answer_timeout = std::uint32_t(scaled_ms(3000));
     Form_pos_quote_test->SpeedButton_power_on_off->click();
     Form_pos_quote_test->SpeedButton_test_on_off->click();
     ASSERT_TRUE(wait_until([&] { return (drive.coils() & 0x21) == 0x21; }));
     set_drive_status(status_bit::power_on | 0x10, 4); // a step: I.5 off and on again
     ASSERT_TRUE(wait_until([&] { return (drive.coils() & 0x20) != 0 && coils_switched_on().size() >= 3; }));
+    answer_timeout = timeout;
 
     fs::remove(root / "dev" / "ttyV0");
     drive.unplug();
