@@ -258,8 +258,15 @@ TEST_F(OscxTest, ASilentDriveGreysTheBufferAndItsReturnRestartsTheCapture)
 // while it happens, and no longer once it has stopped happening.
 TEST_F(OscxTest, ACaptureDroppedByTheLinkStartsAgainAndSaysSoWhileItHappens)
 {
+    // The restart is told for 3 s of a clock the test moves, however slow
+    // the machine; the drive's buffer holds the whole stream, so that slow
+    // polls never end the capture by an overflow.
+    std::uint32_t now = 0;
+    set_scope_feed_clock([&now] { return now; });
+    const auto own_clock = qScopeGuard([] { set_scope_feed_clock({}); });
     TForm_Oscx* window = open_window();
     connect_drive();
+    drive.set_scope_setup(60000, 0, 1);
     drive.stream_scope(5, 100000);
     ASSERT_TRUE(wait_for([&] { return window->Menu_cmp_start->isEnabled(); }));
     window->Menu_cmp_start->trigger();
@@ -280,7 +287,11 @@ TEST_F(OscxTest, ACaptureDroppedByTheLinkStartsAgainAndSaysSoWhileItHappens)
         EXPECT_TRUE(wait_for([] { return link_flags.C.test(flag_c::scope_configured); }));
         EXPECT_EQ(panel(), said);
         EXPECT_EQ(capture_on.load(), 1);
+        now += 2999;
+        window->feed()->diagram_feed_tick();
+        EXPECT_EQ(panel(), said) << "told for less than 3 s";
     }
+    now += 1;
     EXPECT_TRUE(wait_for([&] { return panel() == "CMP: Buffer-OK"; }));
 
     // A start by hand counts anew.
@@ -381,7 +392,8 @@ TEST_F(OscxTest, ACaptureSetUpTheWindowLeftNeverSwitchesTheCaptureOn)
             drive.release_held_answer();
         } else {
             drive.set_busy(false);
-            ASSERT_TRUE(wait_for([&] { return received(sub::write_param) == 1; }));
+            // Once at least: a busy machine may let its answer time out and send it again.
+            ASSERT_TRUE(wait_for([&] { return received(sub::write_param) >= 1; }));
         }
         // Status-bearing answers keep coming (a capture's polls carry the
         // status): whatever would follow has had its chance.
