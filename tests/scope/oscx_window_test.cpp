@@ -336,9 +336,19 @@ TEST_F(OscxTest, ACaptureSetUpTheWindowLeftNeverSwitchesTheCaptureOn)
         {"Start, the set-up on the wire, then Close", false, true, close},
         {"a restart on the wire, then Stop", true, true, stop},
     };
-    const std::uint32_t timeout = answer_timeout.load();
     connect_drive();
-    drive.stream_scope(5, 100000);
+    // No case is about a lost drive: under a long answer time-out a busy
+    // machine's late answers cost no loss, which would take the queue and
+    // the drive's image with it.
+    const std::uint32_t line_timeout = answer_timeout.load();
+    const auto line_timeout_back = qScopeGuard([line_timeout] { answer_timeout = line_timeout; });
+    const auto timeout = std::uint32_t(scaled_ms(3000));
+    answer_timeout = timeout;
+    // The drive's buffer holds the whole stream: however slowly a busy
+    // machine polls, no overflow ends the capture before the case drops it
+    // (an ended capture is not started again, and no restart would go).
+    drive.set_scope_setup(60000, 0, 1);
+    drive.stream_scope(5, 5000);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         // What the case holds back at the drive and in the link goes however
