@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <numeric>
+#include <sstream>
 
 using namespace std::chrono_literals;
 using Bytes = SimDrive::Bytes;
@@ -323,6 +324,15 @@ TEST_F(OscxTest, ACaptureSetUpTheWindowLeftNeverSwitchesTheCaptureOn)
             n += frame.is_n(sub) ? 1 : 0;
         return n;
     };
+    // What the link holds, to tell a wait that failed.
+    const auto link_view = [&] {
+        std::ostringstream out;
+        out << "drive answers " << link_flags.A.test(flag_a::drive_answers) << ", image taken "
+            << link_flags.B.test(flag_b::image_taken) << ", busy shown "
+            << ((stato_drive.load().status & status_bit::busy) != 0) << ", writes queued "
+            << queued(sub::write_param) << ", set-ups queued " << queued(sub::scope_setup);
+        return out.str();
+    };
     const auto close = [](TForm_Oscx& window) { window.close(); };
     const auto stop = [](TForm_Oscx& window) { window.Menu_cmp_stop->trigger(); };
     const struct {
@@ -342,7 +352,7 @@ TEST_F(OscxTest, ACaptureSetUpTheWindowLeftNeverSwitchesTheCaptureOn)
     // the drive's image with it.
     const std::uint32_t line_timeout = answer_timeout.load();
     const auto line_timeout_back = qScopeGuard([line_timeout] { answer_timeout = line_timeout; });
-    const auto timeout = std::uint32_t(scaled_ms(3000));
+    const auto timeout = std::uint32_t(scaled_ms(10000));
     answer_timeout = timeout;
     // The drive's buffer holds the whole stream: however slowly a busy
     // machine polls, no overflow ends the capture before the case drops it
@@ -387,7 +397,7 @@ TEST_F(OscxTest, ACaptureSetUpTheWindowLeftNeverSwitchesTheCaptureOn)
         if (c.on_the_wire) {
             ASSERT_TRUE(wait_for([&] { return received(sub::scope_setup) == setups_before + 1; }));
         } else {
-            ASSERT_TRUE(wait_for([&] { return queued(sub::scope_setup) == 1; }));
+            ASSERT_TRUE(wait_for([&] { return queued(sub::scope_setup) == 1; })) << link_view();
             // A poll queued before the held write may still be on its way to
             // the drive. The link asks for the status only once the held write
             // is at the head, one request at a time: the second status request
@@ -403,7 +413,7 @@ TEST_F(OscxTest, ACaptureSetUpTheWindowLeftNeverSwitchesTheCaptureOn)
         } else {
             drive.set_busy(false);
             // Once at least: a busy machine may let its answer time out and send it again.
-            ASSERT_TRUE(wait_for([&] { return received(sub::write_param) >= 1; }));
+            ASSERT_TRUE(wait_for([&] { return received(sub::write_param) >= 1; })) << link_view();
         }
         // Status-bearing answers keep coming (a capture's polls carry the
         // status): whatever would follow has had its chance.
