@@ -196,7 +196,7 @@ Answer await_answer(std::chrono::microseconds timeout)
         overdue = in_flight;
         late_taken = false;
         if (got == Answer::none)
-            debts.push_back({in_flight, Clock::now()});
+            debts.push_back({in_flight, Clock::now(), false, std::nullopt, false});
     }
     in_flight.reset();
     outcome = Answer::none;

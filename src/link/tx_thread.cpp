@@ -133,6 +133,8 @@ void image_reads_clean()
 
 void drive_found()
 {
+    // Counted before the flag: a window that finds the drive answering sees the return with it.
+    drive_returns.fetch_add(1);
     power_gate_forget();
     scope_pieces_forget();
     forget_owed_answers_at_return();

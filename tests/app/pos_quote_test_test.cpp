@@ -1167,27 +1167,36 @@ TEST_F(PosTestWindow, AJogLostWithTheLinkIsReleasedFirstAndNeverStartsWhenTheDri
 }
 
 // Each step queues "I.5 off, target words, I.5 on"; whatever answers come,
-// the inputs the test forced are off at the drive after it comes back.
+// the inputs the test forced are off at the drive after it comes back, and
+// the window shows them off, though none of its ticks ran while the drive
+// was away.
 TEST_F(PosTestWindow, TheInputsOfARunningTestAreReleasedWhenTheDriveIsPluggedBack)
 {
     set_list({{2, 0}, {4, 0}});
     open_connected(opening_image());
     set_drive_status(status_bit::power_on);
+    // The run starts with no loss, however slow the machine: a late answer
+    // taken for a loss would stop it before the unplug this case is about.
+    const std::uint32_t timeout = answer_timeout.load();
+    const auto restore_timeout = qScopeGuard([&] { answer_timeout = timeout; });
+    answer_timeout = std::uint32_t(scaled_ms(3000));
     Form_pos_quote_test->SpeedButton_power_on_off->click();
     Form_pos_quote_test->SpeedButton_test_on_off->click();
     ASSERT_TRUE(wait_until([&] { return (drive.coils() & 0x21) == 0x21; }));
     set_drive_status(status_bit::power_on | 0x10, 4); // a step: I.5 off and on again
     ASSERT_TRUE(wait_until([&] { return (drive.coils() & 0x20) != 0 && coils_switched_on().size() >= 3; }));
+    answer_timeout = timeout;
 
     fs::remove(root / "dev" / "ttyV0");
     drive.unplug();
-    ASSERT_TRUE(wait_until([] { return !link_flags.A.test(flag_a::drive_answers); }));
+    ASSERT_TRUE(hold_thread_until([] { return !link_flags.A.test(flag_a::drive_answers); }));
     drive.replug();
     fs::create_symlink(drive.slave_path(), root / "dev" / "ttyV0");
-    ASSERT_TRUE(wait_until([] { return link_flags.A.test(flag_a::drive_answers); }, 8000));
+    ASSERT_TRUE(hold_thread_until([] { return link_flags.A.test(flag_a::drive_answers); }, 8000));
     ASSERT_TRUE(wait_until([&] { return (drive.coils() & 0x21) == 0; }));
-    EXPECT_FALSE(Form_pos_quote_test->SpeedButton_power_on_off->isChecked());
-    EXPECT_FALSE(Form_pos_quote_test->SpeedButton_test_on_off->isChecked());
+    // Shown at the window's next tick.
+    EXPECT_TRUE(wait_until([] { return !Form_pos_quote_test->SpeedButton_power_on_off->isChecked(); }));
+    EXPECT_TRUE(wait_until([] { return !Form_pos_quote_test->SpeedButton_test_on_off->isChecked(); }));
 }
 
 // The drive falls silent after 17 of the 21 restore frames: another drive
@@ -1607,12 +1616,17 @@ TEST_F(PosTestWindow, AFinishJudgesTheRestoreOnAStatusAskedForAfterItsReleases)
         answer_timeout = timeout;
     });
     answer_timeout = std::uint32_t(scaled_ms(20000));
+    // The exchange under way may still wait as long as the old time-out
+    // said: one that took a status after it waits as long as it says now.
+    const std::uint32_t statuses = status_records_in.load();
+    ASSERT_TRUE(wait_until([&] { return status_records_in.load() >= statuses + 2; }));
     drive.clear_frames();
     drive.hold_next_answer(sub::status);
-    ASSERT_TRUE(wait_until([&] { return count_of(sub::status) > 0; })) << "a status asked for, its answer held";
+    ASSERT_TRUE(wait_until([&] { return drive.holds_answer(); })) << "a status asked for, its answer held";
     // In the close's progress window: the releases take effect and the
     // answer from before them comes; the next status waits at the drive
-    // while the main window's ticks judge what they have.
+    // while the main window's ticks judge what they have. The drive holds
+    // one answer at a time: the next is caught only once the first has gone.
     bool aside_seen = false;
     bool first_released = false;
     QTimer step;
@@ -1623,7 +1637,7 @@ TEST_F(PosTestWindow, AFinishJudgesTheRestoreOnAStatusAskedForAfterItsReleases)
             drive.set_status({});
             drive.hold_next_answer(sub::status);
             drive.release_held_answer();
-        } else if (count_of(sub::status) >= 2) {
+        } else if (drive.holds_answer()) {
             step.stop();
             form->Timer_comTimer();
             form->Timer_comTimer();

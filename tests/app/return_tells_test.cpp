@@ -824,6 +824,9 @@ TEST_F(ReturnTells, ACaptureRunningAtALossGetsOneSetUpAtTheReturn)
 {
     install_oscx_hooks();
     connect_and_wait_live();
+    // A buffer for the whole stream: a loaded machine's slow polls around the
+    // return must not end the capture by an overflow, which is not this case.
+    drive.set_scope_setup(60000, 0, 1);
     drive.stream_scope(3, 100000);
     form->BitBtn_oscx->click();
     TForm_Oscx* scope = Form_Oscx;

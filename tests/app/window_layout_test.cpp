@@ -103,11 +103,15 @@ protected:
         // The data editors show a file's name only while one is in use.
         drive_file_name = "Taglio.ivt";
         motor_file_name = "Taglio.mot";
+        // The motor data as loaded: a record an earlier test left edited
+        // shows "Modified" on grey, once the window's timer has looked.
+        motor_snapshot = motor_edit;
     }
     void TearDown() override
     {
         drive_file_name = saved_drive_file;
         motor_file_name = saved_motor_file;
+        motor_snapshot = saved_motor_snapshot;
         set_ui_language(saved_language);
         set_dat = saved_settings;
         drive_image[image_live] = saved_live;
@@ -180,6 +184,7 @@ protected:
     _Dati_Drive saved_live = drive_image[image_live];
     std::filesystem::path saved_drive_file = drive_file_name;
     std::filesystem::path saved_motor_file = motor_file_name;
+    _Dati_Motor saved_motor_snapshot = motor_snapshot;
 };
 
 class WindowLayoutBars : public WindowLayout

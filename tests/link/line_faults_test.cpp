@@ -122,6 +122,19 @@ protected:
 
     bool connect(std::uint32_t baud = 115200) { return link_connect("ttyV0", baud, Parity::none, dir_); }
 
+    // A hook of the drive's on the requests it takes, for as long as the test
+    // body's locals it reads live: the link still polls after the body ends.
+    class RequestHook {
+    public:
+        RequestHook(SimDrive& drive, std::function<void(const Bytes&)> hook) : drive_(drive) { drive_.on_request(std::move(hook)); }
+        ~RequestHook() { drive_.on_request({}); }
+        RequestHook(const RequestHook&) = delete;
+        RequestHook& operator=(const RequestHook&) = delete;
+
+    private:
+        SimDrive& drive_;
+    };
+
     static _Dati_Drive take_image()
     {
         _Dati_Drive live{};
@@ -278,11 +291,11 @@ TEST_F(LineFaults, AWriteIsProvenByItsOwnAnswerNeverByAHeldOne)
     EXPECT_EQ(live.limite_cor1, 863);
 }
 
-// The same through a register write, whose echo names its request: the
-// first write's echo held back while the drive answers what follows, the
-// second write's request lost. The held echo answers only the first: the
-// second goes again, and the drive ends holding it.
-TEST_F(LineFaults, ARegisterWriteIsProvenByItsOwnEchoNeverByAHeldOne)
+// A register write's echo names its request: the first write is answered,
+// the second write's first request is lost, and a copy of the first's echo
+// comes while the second waits for its answer. The copy answers only the
+// first: the second goes again, and the drive ends holding it.
+TEST_F(LineFaults, ARegisterWriteIsProvenByItsOwnEchoNeverByACopiedOne)
 {
     ASSERT_TRUE(connect(57600));
     ASSERT_TRUE(eventually(new_image_announced));
@@ -292,13 +305,12 @@ TEST_F(LineFaults, ARegisterWriteIsProvenByItsOwnEchoNeverByAHeldOne)
         const SimDrive::Image held = drive.image();
         return static_cast<std::uint16_t>(held[18 + 2 * reg] | held[19 + 2 * reg] << 8);
     };
-    drive.hold_register_answers_apart(1, 600ms, 1);
-    drive.lose_register_requests(2, 1); // the second write's first send
+    drive.echo_copy_for_the_lost_write_of(0x1235);
     ASSERT_TRUE(send_modbus_write_reg(reg, 0x1234));
     ASSERT_TRUE(send_modbus_write_reg(reg, 0x1235));
-    ASSERT_TRUE(eventually([&] { return at_drive() == 0x1235 && queue_count() == 0; }));
-    const Frames frames = drive.frames();
-    EXPECT_EQ(std::count_if(frames.begin(), frames.end(), [](const SimDrive::Frame& f) { return f.bytes[1] == 6; }), 2);
+    // Its first send never reached the drive: the value is there only if it went again.
+    ASSERT_TRUE(eventually([&] { return at_drive() == 0x1235 && queue_count() == 0; }))
+        << "the second write was taken for answered by the copy of the first's echo";
 }
 
 // A write whose answer proves nothing (an earlier write's request was lost,
@@ -319,7 +331,7 @@ TEST_F(LineFaults, AGeneratorSwitchOffGoesBeforeAWriteWhoseAnswerProvesNothing)
     // The switch-off is asked as the drive takes 863's first send, whose
     // answer then proves nothing.
     bool asked = false;
-    drive.on_request([&](const Bytes& frame) {
+    const RequestHook hook(drive, [&](const Bytes& frame) {
         if (asked || frame.size() < 10 || frame[1] != 0x6E || frame[3] != sub::write_param || frame[9] != 0x5F)
             return;
         asked = true;
@@ -337,7 +349,6 @@ TEST_F(LineFaults, AGeneratorSwitchOffGoesBeforeAWriteWhoseAnswerProvesNothing)
     });
     ASSERT_NE(off, frames.end());
     EXPECT_GE(std::count_if(off, frames.end(), [](const SimDrive::Frame& f) { return f.is_n(sub::write_param); }), 1);
-    drive.on_request({});
     pid_window_open = 0;
 }
 

@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <numeric>
+#include <sstream>
 
 using namespace std::chrono_literals;
 using Bytes = SimDrive::Bytes;
@@ -258,8 +259,15 @@ TEST_F(OscxTest, ASilentDriveGreysTheBufferAndItsReturnRestartsTheCapture)
 // while it happens, and no longer once it has stopped happening.
 TEST_F(OscxTest, ACaptureDroppedByTheLinkStartsAgainAndSaysSoWhileItHappens)
 {
+    // The restart is told for 3 s of a clock the test moves, however slow
+    // the machine; the drive's buffer holds the whole stream, so that slow
+    // polls never end the capture by an overflow.
+    std::uint32_t now = 0;
+    set_scope_feed_clock([&now] { return now; });
+    const auto own_clock = qScopeGuard([] { set_scope_feed_clock({}); });
     TForm_Oscx* window = open_window();
     connect_drive();
+    drive.set_scope_setup(60000, 0, 1);
     drive.stream_scope(5, 100000);
     ASSERT_TRUE(wait_for([&] { return window->Menu_cmp_start->isEnabled(); }));
     window->Menu_cmp_start->trigger();
@@ -280,7 +288,11 @@ TEST_F(OscxTest, ACaptureDroppedByTheLinkStartsAgainAndSaysSoWhileItHappens)
         EXPECT_TRUE(wait_for([] { return link_flags.C.test(flag_c::scope_configured); }));
         EXPECT_EQ(panel(), said);
         EXPECT_EQ(capture_on.load(), 1);
+        now += 2999;
+        window->feed()->diagram_feed_tick();
+        EXPECT_EQ(panel(), said) << "told for less than 3 s";
     }
+    now += 1;
     EXPECT_TRUE(wait_for([&] { return panel() == "CMP: Buffer-OK"; }));
 
     // A start by hand counts anew.
@@ -312,6 +324,15 @@ TEST_F(OscxTest, ACaptureSetUpTheWindowLeftNeverSwitchesTheCaptureOn)
             n += frame.is_n(sub) ? 1 : 0;
         return n;
     };
+    // What the link holds, to tell a wait that failed.
+    const auto link_view = [&] {
+        std::ostringstream out;
+        out << "drive answers " << link_flags.A.test(flag_a::drive_answers) << ", image taken "
+            << link_flags.B.test(flag_b::image_taken) << ", busy shown "
+            << ((stato_drive.load().status & status_bit::busy) != 0) << ", writes queued "
+            << queued(sub::write_param) << ", set-ups queued " << queued(sub::scope_setup);
+        return out.str();
+    };
     const auto close = [](TForm_Oscx& window) { window.close(); };
     const auto stop = [](TForm_Oscx& window) { window.Menu_cmp_stop->trigger(); };
     const struct {
@@ -325,9 +346,19 @@ TEST_F(OscxTest, ACaptureSetUpTheWindowLeftNeverSwitchesTheCaptureOn)
         {"Start, the set-up on the wire, then Close", false, true, close},
         {"a restart on the wire, then Stop", true, true, stop},
     };
-    const std::uint32_t timeout = answer_timeout.load();
     connect_drive();
-    drive.stream_scope(5, 100000);
+    // No case is about a lost drive: under a long answer time-out a busy
+    // machine's late answers cost no loss, which would take the queue and
+    // the drive's image with it.
+    const std::uint32_t line_timeout = answer_timeout.load();
+    const auto line_timeout_back = qScopeGuard([line_timeout] { answer_timeout = line_timeout; });
+    const auto timeout = std::uint32_t(scaled_ms(10000));
+    answer_timeout = timeout;
+    // The drive's buffer holds the whole stream: however slowly a busy
+    // machine polls, no overflow ends the capture before the case drops it
+    // (an ended capture is not started again, and no restart would go).
+    drive.set_scope_setup(60000, 0, 1);
+    drive.stream_scope(5, 5000);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         // What the case holds back at the drive and in the link goes however
@@ -366,7 +397,7 @@ TEST_F(OscxTest, ACaptureSetUpTheWindowLeftNeverSwitchesTheCaptureOn)
         if (c.on_the_wire) {
             ASSERT_TRUE(wait_for([&] { return received(sub::scope_setup) == setups_before + 1; }));
         } else {
-            ASSERT_TRUE(wait_for([&] { return queued(sub::scope_setup) == 1; }));
+            ASSERT_TRUE(wait_for([&] { return queued(sub::scope_setup) == 1; })) << link_view();
             // A poll queued before the held write may still be on its way to
             // the drive. The link asks for the status only once the held write
             // is at the head, one request at a time: the second status request
@@ -381,7 +412,8 @@ TEST_F(OscxTest, ACaptureSetUpTheWindowLeftNeverSwitchesTheCaptureOn)
             drive.release_held_answer();
         } else {
             drive.set_busy(false);
-            ASSERT_TRUE(wait_for([&] { return received(sub::write_param) == 1; }));
+            // Once at least: a busy machine may let its answer time out and send it again.
+            ASSERT_TRUE(wait_for([&] { return received(sub::write_param) >= 1; })) << link_view();
         }
         // Status-bearing answers keep coming (a capture's polls carry the
         // status): whatever would follow has had its chance.

@@ -220,13 +220,13 @@ void SimDrive::lose_requests(std::uint8_t sub, int n, int times)
 {
     locked([&] { lost_requests_ = {sub, n, 0, times}; });
 }
-void SimDrive::hold_register_answers_apart(int n, ms delay, int times)
+void SimDrive::echo_copy_for_the_lost_write_of(std::uint16_t value)
 {
-    locked([&] { held_apart_ = {0, n, 0, times, fn_write_register}; held_apart_delay_ = delay; });
-}
-void SimDrive::lose_register_requests(int n, int times)
-{
-    locked([&] { lost_requests_ = {0, n, 0, times, fn_write_register}; });
+    locked([&] {
+        lost_register_value_ = value;
+        register_echo_to_copy_ = true;
+        register_echo_copy_.reset();
+    });
 }
 void SimDrive::garble_answers(std::uint8_t sub, int n) { locked([&] { garbled_answers_ = {sub, n, 0, 0}; }); }
 void SimDrive::hold_status_while_powering_on(int count, ms delay)
@@ -234,10 +234,19 @@ void SimDrive::hold_status_while_powering_on(int count, ms delay)
     locked([&] { powering_on_after_writes_ = count; powering_on_delay_ = delay; });
 }
 
+bool SimDrive::lost_register_write(const Bytes& frame, Clock::time_point now)
+{
+    if (!register_echo_copy_ || frame.size() != 8 || frame[1] != fn_write_register
+        || (frame[4] << 8 | frame[5]) != lost_register_value_)
+        return false;
+    schedule(std::move(*register_echo_copy_), frame.size(), now);
+    register_echo_copy_.reset();
+    return true;
+}
+
 bool SimDrive::SubFault::due(const Bytes& frame)
 {
-    if (every <= 0 || frame.size() < 6 || frame[1] != function || (function == fn_n && frame[3] != sub)
-        || ++count % every != 0)
+    if (every <= 0 || frame.size() < 6 || frame[1] != fn_n || frame[3] != sub || ++count % every != 0)
         return false;
     if (left > 0 && --left == 0)
         every = 0; // the last time
@@ -394,7 +403,7 @@ void SimDrive::end_frame(std::size_t length, Clock::time_point now)
     rx_.erase(rx_.begin(), rx_.begin() + static_cast<std::ptrdiff_t>(length));
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        if (crc_ok(frame) && lost_requests_.due(frame))
+        if (crc_ok(frame) && (lost_requests_.due(frame) || lost_register_write(frame, now)))
             return; // lost on the line: the drive never saw it
         if (recording_)
             frames_.push_back({frame, now});
@@ -413,6 +422,10 @@ void SimDrive::end_frame(std::size_t length, Clock::time_point now)
             silent_ = true;
         }
         if (auto answer = answer_to(frame)) {
+            if (register_echo_to_copy_ && frame[1] == fn_write_register) {
+                register_echo_to_copy_ = false;
+                register_echo_copy_ = *answer;
+            }
             const bool block = frame.size() >= 6 && frame[1] == fn_n && frame[3] == 3;
             if (block && repeat_blocks_ > 0) {
                 --repeat_blocks_;

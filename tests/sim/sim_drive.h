@@ -159,9 +159,11 @@ public:
     // Every n-th request is lost on the line: the drive neither takes nor
     // answers nor records it.
     void lose_requests(std::uint8_t sub, int n, int times = 0);
-    // The same for Modbus register writes (function 6).
-    void hold_register_answers_apart(int n, ms delay, int times = 0);
-    void lose_register_requests(int n, int times = 0);
+    // Modbus register writes (function 6): the next one is answered, and a
+    // copy of its echo is kept; the first request that writes `value` is
+    // lost on the line, and the copy comes as that request would have been
+    // answered (an echo copied on the line while a later write waits).
+    void echo_copy_for_the_lost_write_of(std::uint16_t value);
     // Every n-th answer has a broken CRC (the drive took the request).
     void garble_answers(std::uint8_t sub, int n);
     // Busy while its power stage comes on: once it has answered `count` more
@@ -205,6 +207,7 @@ private:
     void take_bytes(const std::uint8_t* bytes, std::size_t n, Clock::time_point now);
     void cut_frames(Clock::time_point now);
     void end_frame(std::size_t length, Clock::time_point now);
+    bool lost_register_write(const Bytes& frame, Clock::time_point now); // under the lock
     std::optional<Bytes> answer_to(const Bytes& request);
     std::optional<Bytes> answer_n(const Bytes& request);
     std::optional<Bytes> answer_register(const Bytes& request);
@@ -281,10 +284,12 @@ private:
         int every = 0; // 0: none
         int count = 0;
         int left = 0;  // times still to come; 0: no limit
-        std::uint8_t function = 0x6E; // 'n' frames of `sub`, or frames of another function
         bool due(const Bytes& frame); // counts a frame of its sub-command
     };
     SubFault held_apart_, lost_requests_, garbled_answers_;
+    std::uint16_t lost_register_value_ = 0;
+    bool register_echo_to_copy_ = false;
+    std::optional<Bytes> register_echo_copy_; // sent when a write of lost_register_value_ is lost
     int powering_on_after_writes_ = 0; // register writes until the status answers are held; 0: none
     ms powering_on_delay_{0};
     ms held_apart_delay_{0};

@@ -16,6 +16,7 @@ std::atomic<bool> port_open{false};
 
 std::atomic<std::uint8_t> drive_version{0};
 std::atomic<std::uint8_t> drive_release{0};
+std::atomic<std::uint32_t> drive_returns{0};
 
 Guarded<_Xfer_State> xfer_state;
 std::atomic<std::uint8_t> xfer_started{0};

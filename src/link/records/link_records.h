@@ -136,6 +136,10 @@ extern std::atomic<bool> port_open;        // set by the serial layer while the 
 
 extern std::atomic<std::uint8_t> drive_version; // from the version answer
 extern std::atomic<std::uint8_t> drive_release;
+// Times the drive was found answering since the start, its returns after a
+// loss included: a window whose ticks may miss a loss that ended between
+// two of them sees by the count that the drive was away.
+extern std::atomic<std::uint32_t> drive_returns;
 
 struct _Ver_Soft {
     std::uint8_t data_version;

@@ -632,6 +632,7 @@ void TForm_pos_quote_test::FormShow()
     app.test_config_applied = ready ? 1 : 0;
     app.test_entry = 0;
     status_seen = status_records_in.load();
+    returns_seen = drive_returns.load();
     if (ready)
         save_test_params();
     set_dat.test_count = std::uint8_t(list_count());
@@ -868,12 +869,15 @@ void TForm_pos_quote_test::Timer_testTimer()
     const Window_Tick tick;
     step_running = true;
     // A Disconnect released them; after a link loss the link releases them
-    // when the drive answers again.
-    if (pos_test_link_runs() && !link_flags.A.test(flag_a::drive_answers) && SpeedButton_test_on_off->isChecked())
+    // when the drive answers again, even when it did so before this tick.
+    const std::uint32_t returns = drive_returns.load();
+    const bool returned = returns != std::exchange(returns_seen, returns);
+    const bool away = !link_flags.A.test(flag_a::drive_answers) || returned;
+    if (pos_test_link_runs() && away && SpeedButton_test_on_off->isChecked())
         run_cut_by_loss = true;
-    if (!pos_test_link_runs() || !link_flags.A.test(flag_a::drive_answers))
+    if (!pos_test_link_runs() || away)
         show_inputs_released();
-    if (!link_flags.A.test(flag_a::drive_answers)) {
+    if (away) {
         app.test_config_applied = 0;
         status_seen = status_records_in.load();
         told_other_drive = told_power_on = false;

@@ -121,6 +121,9 @@ private:
     // Status records taken when the drive was last seen silent: one more
     // shows its present power stage.
     std::uint32_t status_seen = 0;
+    // The drive's returns when the window last looked: one more is a loss
+    // its ticks may not have seen.
+    std::uint32_t returns_seen = 0;
     bool told_other_drive = false;
     bool told_power_on = false;
     bool told_config_waits = false;

@@ -19,6 +19,17 @@ constexpr std::uint32_t shortest_window = 10;
 constexpr std::uint32_t restart_shown_ms = 3000;
 constexpr std::uint32_t longest_window = 20000;
 
+std::function<std::uint32_t()>& feed_clock()
+{
+    static std::function<std::uint32_t()> clock;
+    return clock;
+}
+
+std::uint32_t feed_now()
+{
+    return feed_clock() ? feed_clock()() : tick_ms();
+}
+
 std::uint32_t next(std::uint32_t slot)
 {
     return ring_index_add(slot, 1, cmp_ring_size);
@@ -100,11 +111,16 @@ bool ScopeFeed::crosses(double prev, double cur) const
     return cur <= level && level <= prev;
 }
 
+void set_scope_feed_clock(std::function<std::uint32_t()> clock)
+{
+    feed_clock() = std::move(clock);
+}
+
 void ScopeFeed::diagram_feed_tick()
 {
     if (link_flags.C.test(flag_c::capture_dropped))
         restart_dropped_capture();
-    if (link_flags.C.test(flag_c::capture_restarted) && tick_ms() - restarted_at_ >= restart_shown_ms) {
+    if (link_flags.C.test(flag_c::capture_restarted) && feed_now() - restarted_at_ >= restart_shown_ms) {
         link_flags.C.clear(flag_c::capture_restarted);
         chart_.state_changed();
     }
@@ -300,7 +316,7 @@ void ScopeFeed::restart_dropped_capture()
     chart_.redraw();
     restart_capture();
     ++capture_restarts;
-    restarted_at_ = tick_ms();
+    restarted_at_ = feed_now();
     link_flags.C.set(flag_c::capture_restarted);
     chart_.state_changed();
 }

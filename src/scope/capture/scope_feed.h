@@ -20,6 +20,9 @@ inline constexpr std::uint8_t rising = 1u << 2;  // clear: falling slope
 enum trigger_mode_kind : std::uint8_t { mode_rolling = 0, mode_automatic = 1, mode_one_shot = 2 };
 enum trigger_state_kind : std::uint8_t { trigger_armed = 0, trigger_fired = 1, trigger_done = 2 };
 
+// Tests: the clock that times how long a restart is told; empty: tick_ms again.
+void set_scope_feed_clock(std::function<std::uint32_t()> clock);
+
 class ScopeFeed {
 public:
     // `settings` are the live scope settings (set_dat.scope); the feed reads
