@@ -525,6 +525,12 @@ bool scope_chain_check_due()
     return chain_intact && (in_doubt || realign_due);
 }
 
+void scope_answer_order_forget()
+{
+    forget_answer_order();
+    from_before = 0;
+}
+
 void scope_pieces_forget()
 {
     pieces_in = 0;

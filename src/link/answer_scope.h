@@ -51,6 +51,10 @@ bool scope_chain_check_due();
 // record came (receive path): status pieces received until now never join
 // later ones.
 void scope_pieces_forget();
+// Receive thread, or with the link stopped: the drive's order of poll
+// answers and the pieces kept from before a configuration are forgotten, as
+// for a drive that starts afresh.
+void scope_answer_order_forget();
 // Transmit thread: a send of a poll got no answer in its turn (a time-out or
 // a garbled answer); the drive may have made one, or may yet.
 void scope_poll_unanswered();

@@ -437,7 +437,7 @@ TEST_F(Streaming, StatusPiecesFromBeforeALossNeverJoinTheOnesAfterTheReturn)
     } cases[] = {
         {"the link lost, the capture set up again", Cut::loss, 4},
         {"Disconnect and Connect, the capture still set up (no new set-up)", Cut::reconnect, 4},
-        {"Stop and Start, no loss", Cut::new_capture, 3},
+        {"Stop and Start, no loss", Cut::new_capture, 4},
     };
     const std::uint32_t timeout = answer_timeout.load();
     for (const auto& c : cases) {
@@ -499,6 +499,9 @@ TEST_F(Streaming, StatusPiecesFromBeforeALossNeverJoinTheOnesAfterTheReturn)
             feed.cmp_start();
             break;
         }
+        // The drive hands out the pieces the ones before the cut lack: kept,
+        // they would make a record of two moments (the power stage off).
+        drive.set_status_slot(4);
         const auto before = polls();
         // The pieces up to 6 answered after the cut, and a frame after the last: its answer handled.
         ASSERT_TRUE(drive.wait_for([&](const std::vector<SimDrive::Frame>& frames) {

@@ -7,6 +7,7 @@
 #include "link/records/link_records.h"
 #include "link/records/settings_record.h"
 #include "link/answer_match.h"
+#include "link/answer_scope.h"
 #include "link/expired_frames.h"
 #include "link/frames.h"
 #include "link/held_frames.h"
@@ -77,6 +78,7 @@ inline void reset_link_records()
     // No status read since: a stopped-only frame waits for one.
     power_gate_forget();
     forget_owed_answers();
+    scope_answer_order_forget();
     i2t_temps.store({0, 0});
     app.answered_frames = 0;
     app.answers_per_second = 0;
