@@ -750,6 +750,16 @@ TEST_F(ReceivePath, EachScopeAnswerIsDecodedOnceAndAnAnswerInDoubtCostsOnlyItsel
         return first;
     };
 
+    // A capture set up anew whose first answer carries `taken`; the drive
+    // makes the next piece and holds it back, the poll goes unanswered.
+    auto next_held_back = [&](std::uint8_t taken) {
+        configure();
+        ASSERT_TRUE(exchange(poll, answer(taken, 0)));
+        check();
+        expect_answer(poll);
+        ASSERT_EQ(await_answer(std::chrono::microseconds(0)), Answer::none);
+        scope_poll_unanswered();
+    };
     auto passes = [&](const Bytes& frame) { // comes while no poll waits
         line_settled();
         feed(frame);
@@ -796,12 +806,7 @@ TEST_F(ReceivePath, EachScopeAnswerIsDecodedOnceAndAnAnswerInDoubtCostsOnlyItsel
     // Answers made before the last one taken never move the stream: one two
     // pieces back, one whose piece the drive skipped, and the first answer
     // carrying a piece that a poll sent before the one taken may have got.
-    configure();
-    ASSERT_TRUE(exchange(poll, answer(6, 0)));
-    check();
-    expect_answer(poll); // the drive makes piece 0 and holds it back
-    ASSERT_EQ(await_answer(std::chrono::microseconds(0)), Answer::none);
-    scope_poll_unanswered();
+    next_held_back(6); // piece 0
     ASSERT_TRUE(exchange(poll, answer(1, 1))); // piece 0 skipped
     const std::uint32_t in_second = in_ring();
     EXPECT_GT(in_second, in_first);
@@ -856,12 +861,7 @@ TEST_F(ReceivePath, EachScopeAnswerIsDecodedOnceAndAnAnswerInDoubtCostsOnlyItsel
     // it made before and held back, coming now, moves nothing, even with the
     // piece expected.
     const auto no_samples = [](std::uint8_t slot) { return n_frame(1, 11, {slot, 0, 0, 0, 0}); };
-    configure();
-    ASSERT_TRUE(exchange(poll, answer(4, 0)));
-    check();
-    expect_answer(poll); // the drive makes piece 5 and holds it back
-    ASSERT_EQ(await_answer(std::chrono::microseconds(0)), Answer::none);
-    scope_poll_unanswered();
+    next_held_back(4); // piece 5
     ASSERT_TRUE(exchange(poll, answer(6, 1)));
     configure();
     ASSERT_TRUE(exchange(poll, answer(0, 0)));
