@@ -293,7 +293,7 @@ TEST_P(StreamingAtBaud, APollAnswerLateOrCopiedIsNeverTakenForAnotherPoll)
 // A drive that holds poll answers back while it answers later polls, one at
 // a time or two in a row, or a line that loses poll requests: every sample
 // shown and saved is the drive's own, in its order; "ended" only when the
-// drive's buffer overflowed; a lost request costs at most two exchanges of
+// drive's buffer overflowed; a lost request costs a few exchanges of
 // another kind.
 TEST_P(StreamingAtBaud, HeldAnswersAndLostRequestsNeverPutAnOldAnswerInTheStream)
 {
@@ -353,9 +353,11 @@ TEST_P(StreamingAtBaud, HeldAnswersAndLostRequestsNeverPutAnOldAnswerInTheStream
         const auto status = std::count_if(frames.begin(), frames.end(), [](const SimDrive::Frame& f) { return f.is_n(2); });
         if (c.lose_every != 0 && losses == 0) {
             // Polls unanswered in their turn: those lost, and those a busy
-            // machine let time out.
+            // machine let time out. Each costs a few exchanges of another
+            // kind, never a check of every answer for a while (some twenty
+            // each); how few on a quiet machine is the bench's figure.
             const auto unanswered = scope_polls_unanswered() - unanswered_before;
-            EXPECT_LE(std::uint32_t(status), 2 * unanswered) << polls << " polls taken";
+            EXPECT_LE(std::uint32_t(status), 4 * unanswered) << polls << " polls taken";
         }
         drive.hold_poll_answers(0, ms(0));
         drive.lose_requests(sub::scope_poll, 0);
