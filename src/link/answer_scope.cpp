@@ -73,6 +73,7 @@ bool answer_beside_doubt = false; // another poll answer came while one waits fo
 // expected).
 bool doubt_placed = false;
 std::uint8_t doubt_slot = 0;
+std::uint8_t doubt_skipped = 0; // pieces the doubtful answer marked made and not seen
 std::uint32_t doubt_strays = 0; // strays counted when the doubtful answer was taken
 
 // The drive's order of answers, as far as the status pieces tell it.
@@ -181,6 +182,17 @@ void forget_oldest_made_unseen()
             oldest = static_cast<int>(slot);
     if (oldest >= 0)
         made_unseen = static_cast<std::uint8_t>(made_unseen & ~slot_bit(static_cast<unsigned>(oldest)));
+}
+
+// An answer that nothing placed was undone by its check: maybe one made long
+// before (of a capture before, held past the configuration), so the place it
+// gave the drive and the pieces it skipped are no knowledge; the next answer
+// is placed afresh, as the first of a capture.
+void forget_place_of_undone()
+{
+    made_unseen = static_cast<std::uint8_t>(made_unseen & ~doubt_skipped);
+    may_follow = 0;
+    next_slot.reset();
 }
 
 // An answer carrying `slot` came: the pieces the drive gave answers between
@@ -450,6 +462,7 @@ void rx_n_scope_data(const std::uint8_t* payload, std::uint16_t n)
     }
     if (in_doubt)
         polled_in_doubt = true; // its poll acknowledged the doubtful answer
+    const std::uint8_t unseen_before = made_unseen;
     const verdict judged = judge_answer(slot);
     // The poll's own answer may still come: the next exchange is one that no
     // poll answer fits, and a strictly alternating line brings it before
@@ -479,6 +492,7 @@ void rx_n_scope_data(const std::uint8_t* payload, std::uint16_t n)
         answer_beside_doubt = false;
         doubt_placed = judged == verdict::in_doubt_placed;
         doubt_slot = slot;
+        doubt_skipped = static_cast<std::uint8_t>(made_unseen & ~unseen_before);
         doubt_strays = stray_answers();
     }
     if (status & capture_bit::ended) {
@@ -513,7 +527,9 @@ void scope_chain_checked()
         drop_capture();
     } else {
         go_back_to_vouched();
-        if (answer_beside_doubt)
+        if (!doubt_placed)
+            forget_place_of_undone();
+        else if (answer_beside_doubt)
             forget_oldest_made_unseen();
         if (++without_progress >= lost_order_bound)
             forget_answer_order();

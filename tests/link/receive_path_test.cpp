@@ -879,6 +879,25 @@ TEST_F(ReceivePath, EachScopeAnswerIsDecodedOnceAndAnAnswerInDoubtCostsOnlyItsel
     ASSERT_TRUE(exchange(poll, answer(1, 2)));
     expect_signal_in_ring(60);
 
+    // An answer the drive held past a configuration, from a capture before
+    // it, coming far ahead of the piece expected: its check undoes it, as
+    // the poll's own answer came beside it. The place it gave the drive is
+    // forgotten with it: the next answer waits for one check, and the ones
+    // after it are taken in turn.
+    configure();
+    ASSERT_TRUE(exchange(poll, answer(1, 0)));
+    check();
+    ASSERT_TRUE(exchange(poll, answer(4, 1))); // held from before
+    passes(answer(2, 1));                      // the poll's own
+    check();
+    EXPECT_EQ(in_ring(), in_first);
+    ASSERT_TRUE(exchange(poll, answer(3, 1)));
+    EXPECT_TRUE(scope_chain_check_due());
+    check();
+    ASSERT_TRUE(exchange(poll, answer(4, 2)));
+    EXPECT_FALSE(scope_chain_check_due());
+    expect_signal_in_ring(60);
+
     capture_on = 0;
     link_flags.C.clear(flag_c::scope_configured);
 }
