@@ -204,6 +204,32 @@ TEST_F(Streaming, EverySampleOfTheDriveReachesTheDisplayInOrderDespiteALostAnswe
     feed.cmp_stop();
 }
 
+// The drive tells that its buffer overflowed in every answer until it is
+// configured again: the first answer that tells it may be held back, and the
+// capture still ends, at the next answer, having shown only the drive's own
+// samples.
+TEST_F(Streaming, AnEndToldInAnAnswerHeldBackStillEndsTheCapture)
+{
+    drive.set_scope_setup(1000, 1000, 1); // a small buffer
+    drive.stream_scope(seed, 100000);
+    drive.hold_ending_answer(std::chrono::milliseconds(500));
+    set_dat.scope.period_index = 0; // 1 ms: more than 57600 baud carries
+    connect(57600);
+    ScopeFeed feed(set_dat.scope, chart);
+    feed.cmp_start();
+    ASSERT_TRUE(eventually(
+        [&] {
+            feed.diagram_feed_tick();
+            return ended();
+        },
+        patient()))
+        << chart.samples_fed() << " samples";
+    EXPECT_TRUE(drive.scope_stream_stats().overflowed);
+    EXPECT_EQ(capture_on.load(), 0);
+    ASSERT_EQ(chart.windows.size(), 1u);
+    expect_signal(chart.shown());
+}
+
 // Whatever the lateness, the order or the copies of the poll answers, every
 // sample shown and saved is the drive's own, and none is lost: a busy drive
 // that answers in turn costs no stray, and an answer the link cannot vouch

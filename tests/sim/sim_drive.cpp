@@ -195,6 +195,10 @@ void SimDrive::hold_poll_answers(int n, ms delay, Late late)
         polls_answered_ = 0;
     });
 }
+void SimDrive::hold_ending_answer(ms delay)
+{
+    locked([&] { hold_end_delay_ = delay; end_held_ = false; });
+}
 void SimDrive::repeat_poll_answers(int n, ms gap)
 {
     locked([&] { repeat_polls_ = n; repeat_poll_gap_ = gap; polls_answered_ = 0; });
@@ -516,6 +520,12 @@ void SimDrive::schedule_poll_answer(Bytes answer, const Bytes& request, Clock::t
     }
     const bool second_of_pair = hold_poll_late_ == Late::apart_pairs && hold_polls_ > 0 && polls_answered_ > 1
                              && (polls_answered_ - 1) % hold_polls_ == 0;
+    const bool ends = hold_end_delay_ > ms(0) && !end_held_ && answer.size() > 4 && (answer[4] & 0x10) != 0;
+    end_held_ = end_held_ || ends;
+    if (ends) {
+        schedule(std::move(answer), request.size(), at + hold_end_delay_, true);
+        return;
+    }
     const bool held = every(hold_polls_) || second_of_pair;
     schedule(std::move(answer), request.size(), held ? at + hold_poll_delay_ : at,
              held && hold_poll_late_ != Late::in_turn);

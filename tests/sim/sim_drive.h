@@ -134,6 +134,9 @@ public:
     // goes `delay` late as well, so it is still held when the first comes.
     enum class Late { in_turn, apart, apart_disguised, apart_pairs };
     void hold_poll_answers(int n, ms delay, Late late = Late::in_turn);
+    // The first answer that tells the end of the capture (its buffer
+    // overflowed) goes `delay` late, apart: the answers behind it go on time.
+    void hold_ending_answer(ms delay);
     // Every n-th answer to a capture poll is preceded by the previous poll
     // answer once more, as a drive that repeats a stale answer: back to back
     // in one write, or `gap` before the true answer; 0: none.
@@ -278,6 +281,8 @@ private:
     int hold_polls_ = 0, repeat_polls_ = 0, status_polls_ = 0, polls_answered_ = 0;
     ms hold_poll_delay_{0}, repeat_poll_gap_{0};
     Late hold_poll_late_ = Late::in_turn;
+    ms hold_end_delay_{0};
+    bool end_held_ = false;
     Bytes last_poll_answer_;
     struct SubFault {
         std::uint8_t sub = 0;

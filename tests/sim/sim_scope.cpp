@@ -132,8 +132,7 @@ Bytes ScopeStream::answer(std::uint16_t ack, Clock::time_point now, std::uint8_t
     make_samples(now);
     flags = 0;
     if (overflowed_) {
-        flags = 0x10;
-        configured_ = false; // ended until configured again
+        flags = 0x10; // ended, in every answer until configured again
         return {};
     }
     const auto end = std::min(encoder_.whole_bytes(), acked_ + answer_max);

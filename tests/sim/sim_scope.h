@@ -59,7 +59,8 @@ struct StreamStats {
 
 // Once configured, a sample every period; the bytes not yet acknowledged
 // stay below the modulus (beyond that the buffer overflows and the capture
-// ends); each poll gets up to 248 bytes from the acknowledged position.
+// ends: every answer says so until the next configuration); each poll gets up
+// to 248 bytes from the acknowledged position.
 class ScopeStream {
 public:
     ScopeStream(std::uint32_t seed, std::uint32_t samples, std::int32_t noise = full_noise)
