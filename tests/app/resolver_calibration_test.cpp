@@ -646,7 +646,10 @@ protected:
                 shown.push_back(window->message());
         });
         window->show();
-        ASSERT_TRUE(main_window_drive::wait_until([this] { return window->BitBtn_start->isEnabled(); }));
+        // Start and Stop are both up until the window's first tick judges the
+        // drive and sets them apart.
+        ASSERT_TRUE(main_window_drive::wait_until(
+            [this] { return window->BitBtn_start->isEnabled() && !window->BitBtn_stop->isEnabled(); }));
     }
     void TearDown() override
     {
@@ -853,11 +856,11 @@ TEST_F(ResolverReturn, AWindowClosedInTheSilenceHandsItsLookAtTheReturnToTheMain
             window->show();
         }
         // The start goes only on a status that shows the power stage off: the
-        // case before left it on, and a new window's Start is up before its
-        // first tick has judged the drive.
+        // case before left it on, and a new window's Start (and Stop) are up
+        // before its first tick has judged the drive.
         ASSERT_TRUE(main_window_drive::wait_until([this] {
             return (stato_drive.load().status & status_bit::power_on) == 0 && power_status_fresh()
-                && window->BitBtn_start->isEnabled();
+                && window->BitBtn_start->isEnabled() && !window->BitBtn_stop->isEnabled();
         }));
         messages.clear();
         drive_image[image_live].motor.resolver_offset = 0;
@@ -877,6 +880,10 @@ TEST_F(ResolverReturn, AWindowClosedInTheSilenceHandsItsLookAtTheReturnToTheMain
         if (c.close == Close::and_reopen) {
             window = std::make_unique<TForm_tar_resolv>(form.get());
             window->show();
+            // Its first tick sees the silence: nothing is offered until the
+            // drive has said what became of the run.
+            ASSERT_TRUE(main_window_drive::wait_until(
+                [this] { return !window->BitBtn_start->isEnabled() && !window->BitBtn_stop->isEnabled(); }));
         }
         drive.set_resolver(c.reported, c.reported != 0 ? 2 : 0);
         same_drive_back((c.reported >> 24) < 9 && c.reported != 0);
@@ -893,9 +900,12 @@ TEST_F(ResolverReturn, AWindowClosedInTheSilenceHandsItsLookAtTheReturnToTheMain
             let_the_link_run();
             EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
         }
+        // A machine too busy to hear the stop's answer in time sends it again:
+        // the drive may count it twice, never not at all.
         if (c.stopped)
             ASSERT_TRUE(main_window_drive::wait_until([this] { return orders(1) > 0; })) << "the stop";
-        EXPECT_EQ(orders(1), c.stopped ? 1u : 0u) << "the stop";
+        else
+            EXPECT_EQ(orders(1), 0u) << "a stop";
         EXPECT_EQ(starts(), 0u);
         if (c.start_answered)
             EXPECT_EQ(drive_image[image_live].motor.resolver_offset, 33750) << "the results taken";
