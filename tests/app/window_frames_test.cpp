@@ -138,7 +138,8 @@ protected:
     {
         auto window = std::make_unique<TForm_tar_resolv>(form.get());
         window->show();
-        EXPECT_TRUE(wait_until([&] { return window->BitBtn_start->isEnabled(); }));
+        // Judged by its first tick: Start up, Stop down (both are up before it).
+        EXPECT_TRUE(wait_until([&] { return window->BitBtn_start->isEnabled() && !window->BitBtn_stop->isEnabled(); }));
         drive.set_resolver(resolver_running(), 2);
         QTest::mouseClick(window->BitBtn_start, Qt::LeftButton);
         EXPECT_TRUE(wait_until([&] { return tar_resolv_running != 0 && reads_received(resolver_state) > 0; }));
